@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts Zendarc. Without a settings file beside the
+# program it first makes a demo recordings folder and a settings file pointing at it.
+# Without a display it starts the program on a virtual display, saves a screenshot of the
+# main window and prints its path.
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$(pwd)
+./scripts/install-deps.sh
+./scripts/build.sh build -DZENDARC_BUILD_TESTS=OFF -DZENDARC_BUILD_BENCH=OFF
+
+bin=$top/build/bin
+ini=$bin/zendarc.ini
+if [ ! -f "$ini" ]; then
+  demo=$top/demo
+  echo "No settings file yet: making demo recordings in $demo"
+  ./scripts/make-demo.sh "$demo"
+  printf '[Files]\nRecPath=%s\n\n[CDWriter]\nImageFolder=%s\n' \
+    "$demo/opnames" "$demo/cd-image" > "$ini"
+fi
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$bin/zendarc"
+fi
+
+echo "No display found: starting Zendarc on a virtual display (Xvfb)."
+shot=$top/build/zendarc-screenshot.png
+display=:$(( 90 + RANDOM % 100 ))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$app" "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$bin/zendarc" &
+app=$!
+window=
+for _ in $(seq 100); do
+  window=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | awk '/"Zendarc"/ {print $1; exit}')
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+sleep 2
+if [ -n "$window" ]; then
+  DISPLAY=$display import -window "$window" "$shot"
+else
+  DISPLAY=$display import -window root "$shot"
+fi
+echo "Screenshot of the main window: $shot"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs from Debian's packages whatever the build, the program and the tests need and
+# the machine lacks. Safe to run again; does nothing when everything is there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config clang-format
+  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  libsndfile1-dev libburn-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xauth x11-apps x11-utils imagemagick fonts-dejavu-core
+  pulseaudio pulseaudio-utils
+  ffmpeg sox util-linux
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+    || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq || true
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Makes a demo recordings folder with a few generated broadcasts named as the recorder
+# names them (ddmm20yyhh...), for yesterday's and today's hours, and a virtual recorder
+# folder; prints nothing. Usage: scripts/make-demo.sh <demo folder>
+set -euo pipefail
+demo=$1
+recordings=$demo/opnames
+mkdir -p "$recordings" "$demo/cd-image"
+
+stamp() { date -d "$1" +%d%m20%y; }
+today=$(stamp today)
+yesterday=$(stamp yesterday)
+
+tone() { # <file> <seconds> <frequency>
+  ffmpeg -v error -y -f lavfi -i "sine=frequency=$3:sample_rate=44100:duration=$2" \
+    -f lavfi -i "sine=frequency=$(( $3 * 3 / 2 )):sample_rate=44100:duration=$2" \
+    -filter_complex "[0:a][1:a]join=inputs=2:channel_layout=stereo" "$1"
+}
+
+tone "$recordings/${yesterday}0800.wav" 20 440
+tone "$recordings/${yesterday}0900.mp3" 30 330
+tone "$recordings/${yesterday}1000a.mp3" 15 262
+tone "$recordings/${yesterday}1000b.ogg" 15 294
+tone "$recordings/${yesterday}1000c.wav" 15 330
+tone "$recordings/${yesterday}2300.mp2" 10 523
+tone "$recordings/${today}0000.wav" 12 392
+# A recording the recorder left broken: a header and then nothing that decodes.
+head -c 4096 "$recordings/${yesterday}0900.mp3" > "$recordings/${yesterday}1100.mp3"
+printf 'not audio at all\n' >> "$recordings/${yesterday}1100.mp3"
+head -c 3000 /dev/urandom > "$recordings/${today}0100.wav"
+

@@ -1,0 +1,71 @@
+// The audio editor component as the windows see it: one loaded file, its waveform view,
+// a selection, zoom, playback through the sound card and saving the selected part.
+// All calls and signals run on the user-interface thread. A call that fails leaves the
+// editor usable; callers that care read FormatDescription or the returned result.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// Outcome of SaveSelectionAs: ok, or a Dutch text that names the problem for the user.
+struct SaveResult {
+    bool ok = false;
+    QString error;
+};
+
+class AudioEditor : public QObject {
+    Q_OBJECT
+public:
+    // Play modes of Play().
+    static constexpr int PlayNormal = 2;
+    static constexpr int PlayLooped = 3;
+
+    using QObject::QObject;
+    ~AudioEditor() override = default;
+
+    // The waveform view, owned by the editor; the hosting window puts it in its layout.
+    virtual QWidget* view() = 0;
+
+    // Opens the file at the full path. Returns as soon as the file is opened and described;
+    // the waveform fills in afterwards. Loading another file cancels the previous load.
+    // On failure the editor holds no file and FormatDescription says why.
+    virtual bool LoadFile(const QString& path) = 0;
+
+    // Mode PlayNormal plays the selection, or from the cursor to the end when nothing is
+    // selected; PlayLooped repeats that range until Stop. Other modes are ignored.
+    virtual void Play(int mode) = 0;
+    // Harmless when nothing plays.
+    virtual void Stop() = 0;
+
+    virtual void ZoomIn() = 0;
+    virtual void ZoomOut() = 0;
+    virtual void ZoomFull() = 0;
+
+    // Writes the selected part as a WAV file to path. The component writes 16-bit PCM when
+    // asPcm16 is true; format 1 is the PCM WAV container. Never leaves a partial file behind.
+    virtual SaveResult SaveSelectionAs(const QString& path, bool asPcm16, int format) = 0;
+
+    // View state and the two display elements: meanings are documented by the implementation.
+    virtual int ViewState() const = 0;
+    virtual void setViewState(int state) = 0;
+    virtual int DisplayElementAMode() const = 0;
+    virtual void setDisplayElementAMode(int mode) = 0;
+    virtual int DisplayElementBMode() const = 0;
+    virtual void setDisplayElementBMode(int mode) = 0;
+
+    // A text on the loaded file's audio format, or on why it could not be opened.
+    virtual QString FormatDescription() const = 0;
+
+    // Current play position, in sample frames of the loaded file.
+    virtual qint64 Position() const = 0;
+    // The value TimeDisplay::ShowTime expects for a position: milliseconds from the start.
+    virtual qint64 ToDisplayTime(qint64 position) const = 0;
+
+Q_SIGNALS:
+    void PositionChanged();
+    // Peak levels of what is being heard, 0 (silence) to 100 (full scale), per channel.
+    void LevelChanged(int left, int right);
+    void ViewToggleRequest();
+};

@@ -1,0 +1,102 @@
+// The audio CD writer component as the CD windows see it: recorders, the disc in the
+// current recorder, a track list, write settings and the two long operations.
+// Every call and every signal runs on the user-interface thread. A call that fails emits
+// ErrorEx before it returns. Sizes are byte counts; drive and track indexes are as noted.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+class CdWriter : public QObject {
+    Q_OBJECT
+public:
+    // Error codes every implementation uses.
+    static constexpr std::int32_t ErrNoDriveFound = -101;    // the scan found no drive at all
+    static constexpr std::int32_t ErrNoCdWriterFound = -103; // drives, but none writes CD
+    static constexpr std::int32_t ErrScanInterrupted = -104; // the scan was interrupted
+
+    // CurrentOperation values.
+    static constexpr int OperationIdle = 0;
+    static constexpr int OperationErasing = 1;
+    static constexpr int OperationWritingTracks = 11;
+    static constexpr int OperationClosing = 12;
+
+    // WritePhase values.
+    static constexpr int PhaseAnalysing = 0;
+    static constexpr int PhaseReading = 1;
+    static constexpr int PhaseWriting = 2;
+    static constexpr int PhaseClosing = 3;
+
+    using QObject::QObject;
+    ~CdWriter() override = default;
+
+    // Drives. CurrentDrive is 1-based; the drive values follow it.
+    virtual void ScanDrives() = 0;
+    virtual int DriveCount() const = 0;
+    virtual int CurrentDrive() const = 0;
+    virtual void setCurrentDrive(int drive) = 0;
+    virtual QString DriveVendor() const = 0;
+    virtual QString DriveProduct() const = 0;
+    virtual QString DriveRevision() const = 0;
+    virtual QString DriveLetter() const = 0;
+    virtual std::int32_t DriveBufferSize() const = 0;
+    virtual bool DriveBurnProof() const = 0;
+    virtual bool SessionAtOnceSupported() const = 0;
+    virtual QString AccessDeniedDrives() const = 0;
+    virtual void Eject() = 0;
+    virtual void CloseTray() = 0;
+    virtual void LockTray() = 0;
+    virtual void UnlockTray() = 0;
+    // Ends any running operation and releases the drives; call before dropping the object.
+    virtual void Shutdown() = 0;
+
+    // Disc in the current drive, as read by the last ReadDiscInfo.
+    virtual void ReadDiscInfo() = 0;
+    virtual int DiscPresence() const = 0;  // 0 no disc, 2 not recognised, 1 present
+    virtual int DiscMediaType() const = 0; // 0 CD-ROM, 1 CD-R, 2 CD-RW, 3 DVD-ROM ... 9 DVD+R DL
+    virtual int DiscStatus() const = 0;    // 0 empty, 1 open, 2 closed, 3 unknown
+    virtual std::int32_t DiscUsedSize() const = 0;
+    virtual bool AtipValid() const = 0;
+    virtual std::int32_t AtipCapacity() const = 0;
+    virtual int AtipDyeType() const = 0; // 0 none, 1 cyanine, 2 phthalocyanine
+    virtual QString AtipManufacturer() const = 0;
+
+    // Track list. Indexes and the cursor are 0-based. While a write runs the cursor follows
+    // the track being handled, so TrackFile names that track's file.
+    virtual void AddTrack(const QString& path) = 0;
+    virtual void RemoveTrack(int index) = 0;
+    virtual int TrackCount() const = 0;
+    virtual int CurrentTrack() const = 0;
+    virtual void setCurrentTrack(int index) = 0;
+    virtual QString TrackFile() const = 0;
+    virtual void setTrackFile(const QString& path) = 0;
+    virtual std::int32_t EstimatedWriteSize() const = 0;
+
+    // Write settings.
+    virtual int WriteMode() const = 0; // 0 Track-At-Once, 1 Session-At-Once, 2 Disc-At-Once
+    virtual void setWriteMode(int mode) = 0;
+    virtual int WriteMethod() const = 0; // 0 automatic, 1 to 4 manual
+    virtual void setWriteMethod(int method) = 0;
+    virtual int WriteSpeed() const = 0; // the speed factor in force
+    virtual void setWriteSpeed(int factor) = 0;
+    virtual bool TestWrite() const = 0;
+    virtual void setTestWrite(bool on) = 0;
+    virtual bool FinalizeDisc() const = 0;
+    virtual void setFinalizeDisc(bool on) = 0;
+
+    // Long operations: they return once started; the end is OperationProgress(100).
+    virtual void StartErase(bool quick) = 0;
+    virtual void StartWrite() = 0;
+    virtual void AbortOperation() = 0;
+    virtual int CurrentOperation() const = 0;
+    virtual int WritePhase() const = 0;
+    virtual std::int32_t EstimatedBlocks() const = 0;
+    virtual std::int32_t WrittenBlocks() const = 0;
+    virtual int DriveBufferUsage() const = 0; // percent
+
+Q_SIGNALS:
+    void ErrorEx(std::int32_t errCode, const QString& errDescr);
+    void MediaChange();
+    void OperationProgress(short percent);
+};

@@ -1,0 +1,10 @@
+// MessageService on QMessageBox, for the running program.
+#pragma once
+
+#include "MessageService.h"
+
+class BoxMessageService : public MessageService {
+public:
+    void show(QWidget* parent, const QString& text, const QString& title,
+              MessageIcon icon) override;
+};
