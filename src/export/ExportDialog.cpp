@@ -1,0 +1,11 @@
+#include "ExportDialog.h"
+
+#include "DialogRunner.h"
+#include "frmOpslaan.h"
+
+void showExportDialog(QWidget* owner, DialogRunner& runner, AudioEditor& editor,
+                      std::function<QString()> currentRecordingPath, MessageService& messages) {
+    frmOpslaan dialog(editor, std::move(currentRecordingPath), messages, owner);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    runner.run(dialog);
+}

@@ -1,0 +1,26 @@
+// Copying a file to a target path without ever leaving a damaged or partial target: the
+// bytes go to a hidden temporary file beside the target, in checked chunks, and only a
+// complete copy is renamed over the target (which replaces an existing file). Needs no Qt.
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+enum class CopyStatus {
+    Copied,
+    SourceMissing,     // the source does not exist or is not a regular file
+    SourceUnreadable,  // the source could not be opened or read
+    SameFile,          // the target is the source itself; nothing was touched
+    TargetNotWritable, // no file may be created in the target's folder
+    DiskFull,          // the target's file system ran out of room (or the file size limit)
+    WriteFailed,       // any other failure while writing the temporary copy
+    ReplaceFailed,     // the complete copy could not take the target's name
+};
+
+struct CopyResult {
+    CopyStatus status = CopyStatus::Copied;
+    std::error_code error; // the system's reason, when there is one
+};
+
+CopyResult copyFileReplacing(const std::filesystem::path& source,
+                             const std::filesystem::path& target);

@@ -1,0 +1,32 @@
+// The folder list: the folder tree of the file system, folders only. Its path is the folder
+// that was opened (double click or Enter), shown bold with an open-folder picture; moving
+// the highlight alone does not change it.
+#pragma once
+
+#include <QTreeView>
+
+class QFileSystemModel;
+class OpenedFolderModel;
+
+class FolderList : public QTreeView {
+    Q_OBJECT
+public:
+    explicit FolderList(QWidget* parent = nullptr);
+
+    QString path() const { return m_path; }
+    // Opens folder. Returns false, and keeps the previous folder, when it cannot be opened.
+    bool setPath(const QString& folder);
+
+Q_SIGNALS:
+    void pathChanged(const QString& path);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void openRow(const QModelIndex& row);
+
+    QFileSystemModel* m_folders;
+    OpenedFolderModel* m_view;
+    QString m_path;
+};

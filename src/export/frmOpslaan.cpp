@@ -1,0 +1,254 @@
+#include "frmOpslaan.h"
+
+#include "AudioEditor.h"
+#include "DriveList.h"
+#include "ExportIcons.h"
+#include "FileCopy.h"
+#include "FolderList.h"
+#include "MessageService.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Client area 4620 x 4980 twips at 15 twips a pixel.
+constexpr QSize ClientSize(308, 332);
+constexpr QSize PictureButtonSize(44, 40);
+constexpr QSize PictureSize(32, 32);
+
+const QString MissingDataTitle = QStringLiteral("Ontbrekende gegevens");
+const QString CopyFailedTitle = QStringLiteral("Kopiëren mislukt");
+const QString SaveFailedTitle = QStringLiteral("Opslaan mislukt");
+const QString InvalidNameTitle = QStringLiteral("Ongeldige bestandsnaam");
+
+std::filesystem::path toPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+bool folderExists(const QString& folder) {
+    std::error_code error;
+    return !folder.isEmpty() && std::filesystem::is_directory(toPath(folder), error);
+}
+
+QString fileNameOf(const QString& path) {
+    return QString::fromStdU16String(toPath(path).filename().u16string());
+}
+
+QString withoutOuterBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && text.at(first) == u' ')
+        ++first;
+    while (end > first && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(first, end - first);
+}
+
+// A typed name must stay inside the chosen folder: no separator of any platform the
+// program runs on, and not one of the two names that mean a folder.
+bool isPlainFileName(const QString& name) {
+    return !name.contains(u'/') && !name.contains(u'\\') && name != u"." && name != u"..";
+}
+
+QString copyFailureText(const CopyResult& result, const QString& source, const QString& folder,
+                        const QString& target) {
+    switch (result.status) {
+    case CopyStatus::SourceMissing:
+        return u"Het bestand "_s + source + u" bestaat niet meer; er is niets gekopieerd."_s;
+    case CopyStatus::SourceUnreadable:
+        return u"Het bestand "_s + source + u" kan niet gelezen worden; er is niets gekopieerd."_s;
+    case CopyStatus::SameFile:
+        return u"De opname staat al in deze map: "_s + target +
+               u" is het bestand zelf. Kies een andere map; er is niets gekopieerd."_s;
+    case CopyStatus::TargetNotWritable:
+        return u"In de map "_s + folder + u" kan niet geschreven worden; er is niets gekopieerd."_s;
+    case CopyStatus::DiskFull:
+        return u"De schijf van "_s + folder + u" is vol; er is niets gekopieerd."_s;
+    case CopyStatus::WriteFailed:
+        return u"Het schrijven naar "_s + target + u" is mislukt; er is niets gekopieerd."_s;
+    case CopyStatus::ReplaceFailed:
+        return u"Het bestand "_s + target +
+               u" kan niet vervangen worden; er is niets gekopieerd."_s;
+    case CopyStatus::Copied:
+        break;
+    }
+    return {};
+}
+
+void setTexts(QWidget* control, const QString& text, const QString& tooltip = {}) {
+    control->setAccessibleName(text);
+    if (!tooltip.isEmpty()) {
+        control->setToolTip(tooltip);
+        control->setAccessibleDescription(tooltip);
+    }
+}
+
+QPushButton* pictureButton(const QString& objectName, const QIcon& picture, const QString& tooltip,
+                           QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setIcon(picture);
+    button->setIconSize(PictureSize);
+    button->setFixedSize(PictureButtonSize);
+    button->setAutoDefault(false);
+    // The picture is the button's only text, so its tooltip names it for assistive tools.
+    setTexts(button, tooltip, tooltip);
+    return button;
+}
+
+} // namespace
+
+frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentRecordingPath,
+                       MessageService& messages, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_editor(editor), m_currentRecordingPath(std::move(currentRecordingPath)),
+      m_messages(messages) {
+    setObjectName(QStringLiteral("frmOpslaan"));
+    setWindowTitle(QStringLiteral("Opslaan"));
+    setAccessibleName(windowTitle());
+    setWindowIcon(floppyDiskIcon());
+    setFixedSize(ClientSize);
+
+    Frame1 = new QGroupBox(QStringLiteral("Te bewaren bestand"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    setTexts(Frame1, Frame1->title());
+    optMethode0 = new QRadioButton(QStringLiteral("Volledig bestand"), Frame1);
+    optMethode0->setObjectName(QStringLiteral("optMethode0"));
+    setTexts(optMethode0, optMethode0->text());
+    optMethode1 = new QRadioButton(QStringLiteral("Geselecteerd gedeelte"), Frame1);
+    optMethode1->setObjectName(QStringLiteral("optMethode1"));
+    setTexts(optMethode1, optMethode1->text());
+    optMethode = new QButtonGroup(this);
+    optMethode->setObjectName(QStringLiteral("optMethode"));
+    optMethode->addButton(optMethode0, WholeFile);
+    optMethode->addButton(optMethode1, SelectedPart);
+    optMethode0->setChecked(true);
+    auto* methods = new QHBoxLayout(Frame1);
+    methods->addWidget(optMethode0);
+    methods->addWidget(optMethode1);
+
+    Label1 = new QLabel(QStringLiteral("Bestandsnaam ZONDER EXTENSIE"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    setTexts(Label1, Label1->text());
+    txtFile = new QLineEdit(this);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    // The box's own text is what the user types; its caption names it.
+    setTexts(txtFile, Label1->text(), QStringLiteral("Naam van het bestand ZONDER DE EXTENSIE"));
+    Label1->setBuddy(txtFile);
+    Label1->setEnabled(false);
+    txtFile->setEnabled(false);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(Label1);
+    nameRow->addWidget(txtFile, 1);
+
+    Drive1 = new DriveList(this);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Dir1 = new FolderList(this);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    const QString startFolder = QDir::currentPath();
+    Drive1->selectDriveOf(startFolder);
+    Dir1->setPath(startFolder);
+
+    cmdSave = pictureButton(QStringLiteral("cmdSave"), floppyDiskIcon(),
+                            QStringLiteral("Bestand opslaan"), this);
+    cmdExit = pictureButton(QStringLiteral("cmdExit"), exitDoorIcon(),
+                            QStringLiteral("Verlaat dit scherm"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdExit);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1);
+    layout->addLayout(nameRow);
+    layout->addWidget(Drive1);
+    layout->addWidget(Dir1, 1);
+    layout->addLayout(buttons);
+
+    connect(Drive1, &DriveList::driveChanged, this, &frmOpslaan::Drive1_Change);
+    connect(optMethode, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            optMethode_Click(id);
+    });
+    connect(cmdSave, &QPushButton::clicked, this, &frmOpslaan::cmdSave_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmOpslaan::Drive1_Change() {
+    // A drive that cannot be opened leaves the folder list where it was.
+    Dir1->setPath(Drive1->drive());
+}
+
+void frmOpslaan::optMethode_Click(int index) {
+    const bool byName = index == SelectedPart;
+    Label1->setEnabled(byName);
+    txtFile->setEnabled(byName);
+}
+
+void frmOpslaan::cmdSave_Click() {
+    const QString folder = Dir1->path();
+    if (!folderExists(folder))
+        return;
+    if (optMethode0->isChecked())
+        saveWholeFile(folder);
+    else
+        saveSelection(folder);
+}
+
+void frmOpslaan::saveWholeFile(const QString& folder) {
+    const QString source = m_currentRecordingPath();
+    if (source.isEmpty()) {
+        m_messages.show(this, QStringLiteral("Er is geen opname geladen; er is niets gekopieerd."),
+                        CopyFailedTitle, MessageIcon::Exclamation);
+        return;
+    }
+    const QString name = fileNameOf(source);
+    const QString target = folder + u'/' + name;
+    const CopyResult result = copyFileReplacing(toPath(source), toPath(target));
+    if (result.status == CopyStatus::Copied)
+        m_messages.show(this, u"Bestand werd gecopieerd naar "_s + folder + u'/' + name,
+                        QStringLiteral("Mededeling"), MessageIcon::Information);
+    else
+        m_messages.show(this, copyFailureText(result, source, folder, target), CopyFailedTitle,
+                        MessageIcon::Critical);
+}
+
+void frmOpslaan::saveSelection(const QString& folder) {
+    if (txtFile->text().isEmpty()) {
+        refuseName(QStringLiteral("Geef een bestandsnaam ZONDER extensie op !"), MissingDataTitle);
+        return;
+    }
+    const QString name = withoutOuterBlanks(txtFile->text());
+    if (!isPlainFileName(name)) {
+        refuseName(u"\""_s + name +
+                       u"\" is geen bestandsnaam: geef een naam zonder \"/\" of \"\\\", "
+                       u"en niet \".\" of \"..\". Er is niets opgeslagen."_s,
+                   InvalidNameTitle);
+        return;
+    }
+    const SaveResult result = m_editor.SaveSelectionAs(folder + u'/' + name + u".wav"_s, true, 1);
+    if (!result.ok)
+        m_messages.show(this,
+                        result.error.isEmpty()
+                            ? QStringLiteral("Het geselecteerde gedeelte kon niet opgeslagen "
+                                             "worden.")
+                            : result.error,
+                        SaveFailedTitle, MessageIcon::Critical);
+}
+
+void frmOpslaan::refuseName(const QString& text, const QString& title) {
+    m_messages.show(this, text, title, MessageIcon::Exclamation);
+    txtFile->setFocus();
+}

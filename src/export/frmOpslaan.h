@@ -1,0 +1,54 @@
+// The export dialog: saves the loaded recording whole, as a byte copy under its own name, or
+// the part selected in the audio editor, as a WAV file under a typed name plus ".wav", into
+// the folder opened in the folder list. The dialog stays open after a save.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class AudioEditor;
+class DriveList;
+class FolderList;
+class MessageService;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmOpslaan : public QDialog {
+    Q_OBJECT
+public:
+    // Method ids of optMethode.
+    static constexpr int WholeFile = 0;
+    static constexpr int SelectedPart = 1;
+
+    // currentRecordingPath gives the full path of the loaded recording, empty before any load;
+    // it is read at the moment of saving.
+    frmOpslaan(AudioEditor& editor, std::function<QString()> currentRecordingPath,
+               MessageService& messages, QWidget* parent = nullptr);
+
+private:
+    void Drive1_Change();
+    void optMethode_Click(int index);
+    void cmdSave_Click();
+    void saveWholeFile(const QString& folder);
+    void saveSelection(const QString& folder);
+    void refuseName(const QString& text, const QString& title);
+
+    AudioEditor& m_editor;
+    std::function<QString()> m_currentRecordingPath;
+    MessageService& m_messages;
+
+    QGroupBox* Frame1;
+    QButtonGroup* optMethode;
+    QRadioButton* optMethode0;
+    QRadioButton* optMethode1;
+    QLabel* Label1;
+    QLineEdit* txtFile;
+    DriveList* Drive1;
+    FolderList* Dir1;
+    QPushButton* cmdSave;
+    QPushButton* cmdExit;
+};
