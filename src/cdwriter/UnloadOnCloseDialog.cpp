@@ -1,0 +1,25 @@
+#include "UnloadOnCloseDialog.h"
+
+#include <QCloseEvent>
+
+void UnloadOnCloseDialog::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    if (workRunning())
+        m_unloadDeferred = true;
+    else
+        unload();
+}
+
+void UnloadOnCloseDialog::workEnded() {
+    if (!m_unloadDeferred)
+        return;
+    m_unloadDeferred = false;
+    unload();
+}
+
+void UnloadOnCloseDialog::unload() {
+    m_unloaded = true;
+    Q_EMIT unloaded();
+}

@@ -1,0 +1,64 @@
+// The erase dialog "Wissen": erases the CD-RW in the current recorder, quickly or fully,
+// and shows a running clock and a blinking status while the writer works. The program has
+// no timers: the clock and the blinking advance when the CD writer window passes on a
+// progress event (OperationProgress, while the writer's CurrentOperation is 1).
+//
+// The end of an erase (progress of 100 or more, or an error) hides the dialog and keeps it,
+// with the chosen erase kind, for the next erase. The close box unloads it (see
+// UnloadOnCloseDialog), except while an erase runs: then it only hides the dialog, the erase
+// goes on, its progress still has to be passed to this dialog, and its end still has the CD
+// writer window read the disc again; unloaded() follows that end.
+//
+// The CD writer window creates it owned by itself, runs it modally through its DialogRunner
+// from EraseDisc, and passes progress to the dialog it keeps until that one is unloaded.
+#pragma once
+
+#include "CdWriterHost.h"
+#include "UnloadOnCloseDialog.h"
+
+#include <QDateTime>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+class frmErase : public UnloadOnCloseDialog {
+    Q_OBJECT
+public:
+    frmErase(CdWriterHost& host, CdServices services, QWidget* parent = nullptr);
+
+    // The writer's progress of the running erase, in percent.
+    void OperationProgress(short percent);
+    // Shows the time since the erase started, advances the blinking status and lets pending
+    // window events run.
+    void ShowEraseTime();
+
+    bool isErasing() const { return m_state != State::Idle; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool workRunning() const override { return isErasing(); }
+
+private:
+    enum class State { Idle, Erasing, Finishing };
+
+    void cmdErase_Click();
+    void EndErase();
+    void BlinkStatus(const QString& text);
+    void writerErrorDuringErase();
+
+    CdWriterHost& m_host;
+    CdServices m_services;
+    State m_state = State::Idle;
+    QDateTime m_eraseStart;
+    std::optional<QDateTime> m_lastBlink;
+    bool m_blinkBlank = false;
+
+    QRadioButton* optEraseQuick;
+    QRadioButton* optEraseFull;
+    QPushButton* cmdErase;
+    QLabel* lblEraseTime;
+    QLabel* Label1;
+    QLabel* lblEraseStatus;
+};

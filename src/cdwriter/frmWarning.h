@@ -1,0 +1,36 @@
+// The access-denied dialog "Access to CD/DVD drives is denied": names the drives the scan
+// could not open and explains why that may be so. The drive text is read from the component
+// when the dialog is created; OK hides the dialog and keeps it (a later showing shows the
+// text read the first time), the close box unloads it (see UnloadOnCloseDialog).
+// The CD writer window runs it modally, owned by the window, and only for a non-empty text.
+#pragma once
+
+#include "CdWriterHost.h"
+#include "UnloadOnCloseDialog.h"
+
+class QLabel;
+class QPushButton;
+
+class frmWarning : public UnloadOnCloseDialog {
+    Q_OBJECT
+public:
+    frmWarning(CdWriterHost& host, CdServices services, QWidget* parent = nullptr);
+
+private:
+    QLabel* Label1;
+    QLabel* lblAccessDeniedDrives;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label10;
+    QLabel* Label12;
+    QLabel* Label11;
+    QLabel* Label4;
+    QLabel* Label13;
+    QLabel* Label5;
+    QLabel* Label7;
+    QLabel* Label6;
+    QLabel* Label9;
+    QLabel* Label8;
+    QLabel* Label14;
+    QPushButton* OKButton;
+};
