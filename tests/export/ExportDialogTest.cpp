@@ -1,0 +1,500 @@
+// The export dialog with its real widgets and a recording editor double: controls and their
+// initial state, the drive and folder lists, the method choice, the whole-file copy and the
+// selection save, and how every failure is reported without damage.
+#include "ExportDialog.h"
+
+#include "DialogRunner.h"
+#include "DriveList.h"
+#include "ExportHarness.h"
+#include "FakeAudioEditor.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStorageInfo>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString CopyFailedTitle = QStringLiteral("Kopiëren mislukt");
+
+class ExportDialogTest : public testing::Test {
+protected:
+    FakeAudioEditor editor;
+    ExportHarness harness{editor};
+
+    QString addRecording(const QString& name, const QByteArray& bytes) {
+        const QString path = harness.recordingsFolder + u'/' + name;
+        writeFile(path, bytes);
+        return path;
+    }
+};
+
+TEST_F(ExportDialogTest, OpensWithEveryControlInItsInitialState) {
+    ExportHarness fresh(editor);
+    frmOpslaan& dialog = fresh.dialog();
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("frmOpslaan"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Opslaan"));
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    EXPECT_EQ(dialog.size(), QSize(308, 332));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+
+    auto* frame = fresh.control<QGroupBox>("Frame1");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->title(), QStringLiteral("Te bewaren bestand"));
+    auto* methods = fresh.control<QButtonGroup>("optMethode");
+    ASSERT_NE(methods, nullptr);
+    EXPECT_EQ(methods->button(0), fresh.wholeFile());
+    EXPECT_EQ(methods->button(1), fresh.selectedPart());
+    EXPECT_EQ(fresh.wholeFile()->text(), QStringLiteral("Volledig bestand"));
+    EXPECT_EQ(fresh.selectedPart()->text(), QStringLiteral("Geselecteerd gedeelte"));
+    EXPECT_TRUE(fresh.wholeFile()->isChecked());
+    EXPECT_FALSE(fresh.selectedPart()->isChecked());
+    EXPECT_EQ(fresh.wholeFile()->accessibleName(), QStringLiteral("Volledig bestand"));
+
+    auto* label = fresh.control<QLabel>("Label1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Bestandsnaam ZONDER EXTENSIE"));
+    EXPECT_FALSE(label->isEnabled());
+    EXPECT_TRUE(fresh.txtFile()->text().isEmpty());
+    EXPECT_FALSE(fresh.txtFile()->isEnabled());
+    EXPECT_EQ(fresh.txtFile()->toolTip(),
+              QStringLiteral("Naam van het bestand ZONDER DE EXTENSIE"));
+    EXPECT_EQ(fresh.txtFile()->accessibleDescription(), fresh.txtFile()->toolTip());
+
+    auto* exit = fresh.control<QPushButton>("cmdExit");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(fresh.cmdSave()->toolTip(), QStringLiteral("Bestand opslaan"));
+    EXPECT_EQ(exit->toolTip(), QStringLiteral("Verlaat dit scherm"));
+    EXPECT_EQ(exit->accessibleDescription(), QStringLiteral("Verlaat dit scherm"));
+    EXPECT_TRUE(fresh.cmdSave()->isEnabled());
+    EXPECT_TRUE(exit->isEnabled());
+    EXPECT_FALSE(fresh.cmdSave()->icon().isNull());
+    EXPECT_FALSE(exit->icon().isNull());
+    EXPECT_NE(fresh.cmdSave()->icon().pixmap(32).toImage(), exit->icon().pixmap(32).toImage());
+    EXPECT_TRUE(fresh.cmdSave()->text().isEmpty());
+
+    // The harness opened its own folder; a dialog left alone starts in the current folder.
+    frmOpslaan untouched(
+        editor, [] { return QString(); }, fresh.messages);
+    EXPECT_EQ(untouched.findChild<FolderList*>(QStringLiteral("Dir1"))->path(),
+              QDir::currentPath());
+    EXPECT_EQ(untouched.findChild<DriveList*>(QStringLiteral("Drive1"))->drive(),
+              QStorageInfo(QDir::currentPath()).rootPath());
+}
+
+TEST_F(ExportDialogTest, ControlsStandFromTopToBottomWithSaveLeftOfExit) {
+    const auto top = [&](const char* name) {
+        auto* widget = harness.control<QWidget>(name);
+        return widget->mapTo(&harness.dialog(), QPoint(0, 0));
+    };
+    EXPECT_LT(top("Frame1").y(), top("txtFile").y());
+    EXPECT_LT(top("Label1").x(), top("txtFile").x());
+    EXPECT_LT(top("optMethode0").x(), top("optMethode1").x());
+    EXPECT_EQ(top("optMethode0").y(), top("optMethode1").y());
+    EXPECT_LT(top("txtFile").y(), top("Drive1").y());
+    EXPECT_LT(top("Drive1").y(), top("Dir1").y());
+    EXPECT_LT(top("Dir1").y(), top("cmdSave").y());
+    EXPECT_LT(top("cmdSave").x(), top("cmdExit").x());
+    EXPECT_EQ(top("cmdSave").y(), top("cmdExit").y());
+    const QRect client = harness.dialog().rect();
+    for (QWidget* child : harness.dialog().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(client.contains(child->geometry())) << child->objectName().toStdString();
+}
+
+TEST_F(ExportDialogTest, DriveListHoldsTheMountedVolumesRootFirst) {
+    DriveList* drives = harness.Drive1();
+    ASSERT_GT(drives->count(), 0);
+    EXPECT_EQ(drives->itemData(0).toString(), QDir::rootPath());
+    QStringList roots;
+    for (int i = 0; i < drives->count(); ++i)
+        roots.append(drives->itemData(i).toString());
+    EXPECT_EQ(roots.removeDuplicates(), 0);
+}
+
+TEST_F(ExportDialogTest, ChoosingADriveOpensItsRootAndAnUnreadableDriveIsIgnored) {
+    DriveList* drives = harness.Drive1();
+    drives->addItem(QStringLiteral("leeg station"),
+                    harness.root.filePath(QStringLiteral("zonder-medium")));
+    drives->setCurrentIndex(drives->count() - 1);
+    EXPECT_EQ(harness.Dir1()->path(), harness.targetFolder);
+    EXPECT_EQ(drives->currentText(), QStringLiteral("leeg station"));
+
+    drives->setCurrentIndex(0);
+    EXPECT_EQ(harness.Dir1()->path(), QDir::rootPath());
+    EXPECT_TRUE(harness.messages.messages().isEmpty());
+}
+
+TEST_F(ExportDialogTest, FolderListTargetIsTheOpenedFolderNotTheHighlightedOne) {
+    QDir(harness.targetFolder).mkdir(QStringLiteral("a"));
+    QDir(harness.targetFolder).mkdir(QStringLiteral("b"));
+    FolderList* folders = harness.Dir1();
+    ASSERT_TRUE(folders->setPath(harness.targetFolder));
+    auto* model = folders->model();
+    const auto rowOf = [&](const QString& name) {
+        const QModelIndex parent = folders->currentIndex();
+        for (int wait = 0; wait < 200 && model->rowCount(parent) < 2; ++wait)
+            QTest::qWait(10);
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            if (model->index(row, 0, parent).data().toString() == name)
+                return model->index(row, 0, parent);
+        return QModelIndex();
+    };
+
+    const QModelIndex a = rowOf(QStringLiteral("a"));
+    ASSERT_TRUE(a.isValid());
+    folders->setCurrentIndex(a);
+    EXPECT_EQ(folders->path(), harness.targetFolder);
+
+    QTest::keyClick(folders, Qt::Key_Return);
+    EXPECT_EQ(folders->path(), harness.targetFolder + u"/a"_s);
+    EXPECT_EQ(folders->accessibleName(), harness.targetFolder + u"/a"_s);
+
+    ASSERT_TRUE(folders->setPath(harness.targetFolder));
+    const QModelIndex b = rowOf(QStringLiteral("b"));
+    ASSERT_TRUE(b.isValid());
+    folders->scrollTo(b);
+    const QPoint centre = folders->visualRect(b).center();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(folders->path(), harness.targetFolder);
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(folders->path(), harness.targetFolder + u"/b"_s);
+}
+
+TEST_F(ExportDialogTest, MethodChoiceEnablesTheNameBoxAndKeepsItsText) {
+    auto* label = harness.control<QLabel>("Label1");
+    harness.selectedPart()->click();
+    EXPECT_TRUE(label->isEnabled());
+    EXPECT_TRUE(harness.txtFile()->isEnabled());
+    QTest::keyClicks(harness.txtFile(), QStringLiteral("uur 14"));
+
+    harness.wholeFile()->click();
+    EXPECT_FALSE(label->isEnabled());
+    EXPECT_FALSE(harness.txtFile()->isEnabled());
+    EXPECT_EQ(harness.txtFile()->text(), QStringLiteral("uur 14"));
+
+    harness.selectedPart()->click();
+    EXPECT_EQ(harness.txtFile()->text(), QStringLiteral("uur 14"));
+}
+
+TEST_F(ExportDialogTest, WholeFileIsCopiedByteForByteUnderItsOwnNameAndReplacesAnOldCopy) {
+    const QByteArray recording = patternBytes(3 * 64 * 1024 + 1234, 1);
+    harness.currentRecordingPath = addRecording(QStringLiteral("18-12-2026 14.mp3"), recording);
+    const QString target = harness.targetFolder + u"/18-12-2026 14.mp3"_s;
+    writeFile(target, QByteArrayLiteral("oude kopie"));
+    // The name box is ignored for a whole file.
+    harness.chooseSelectedPart(QStringLiteral("andere naam"));
+    harness.wholeFile()->click();
+
+    harness.save();
+
+    EXPECT_EQ(readAll(target), recording);
+    EXPECT_EQ(entriesOf(harness.targetFolder), QStringList{QStringLiteral("18-12-2026 14.mp3")});
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    const RecordedMessage& message = harness.messages.messages().first();
+    EXPECT_EQ(message.text,
+              u"Bestand werd gecopieerd naar "_s + harness.targetFolder + u"/18-12-2026 14.mp3"_s);
+    EXPECT_EQ(message.title, QStringLiteral("Mededeling"));
+    EXPECT_EQ(message.icon, MessageIcon::Information);
+    EXPECT_TRUE(editor.saveCalls.isEmpty());
+
+    // The dialog stays open with its choices, ready for the next save.
+    EXPECT_TRUE(harness.dialog().isVisible());
+    EXPECT_EQ(harness.Dir1()->path(), harness.targetFolder);
+    const QByteArray next = patternBytes(100, 2);
+    harness.currentRecordingPath = addRecording(QStringLiteral("18-12-2026 15.mp3"), next);
+    harness.save();
+    EXPECT_EQ(readAll(harness.targetFolder + u"/18-12-2026 15.mp3"_s), next);
+    EXPECT_EQ(harness.messages.messages().size(), 2);
+}
+
+TEST_F(ExportDialogTest, SelectionIsSavedUnderTheTrimmedTypedNamePlusWav) {
+    struct Case {
+        QString typed;
+        QString fileName;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abc"), QStringLiteral("abc.wav")},
+        {QStringLiteral("  abc "), QStringLiteral("abc.wav")},
+        {QStringLiteral("abc.wav"), QStringLiteral("abc.wav.wav")},
+        {QStringLiteral("   "), QStringLiteral(".wav")},
+        {QStringLiteral("uur 14 deel 2"), QStringLiteral("uur 14 deel 2.wav")},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.typed.toStdString());
+        editor.saveCalls.clear();
+        harness.chooseSelectedPart(row.typed);
+        harness.save();
+        ASSERT_EQ(editor.saveCalls.size(), 1);
+        EXPECT_EQ(editor.saveCalls[0].path, harness.targetFolder + u'/' + row.fileName);
+        EXPECT_TRUE(editor.saveCalls[0].asPcm16);
+        EXPECT_EQ(editor.saveCalls[0].format, 1);
+        EXPECT_TRUE(harness.messages.messages().isEmpty());
+        EXPECT_TRUE(harness.dialog().isVisible());
+    }
+}
+
+TEST_F(ExportDialogTest, EmptyNameIsAskedForAndTheNameBoxGetsTheFocus) {
+    harness.chooseSelectedPart(QString());
+    harness.cmdSave()->setFocus();
+    harness.save();
+
+    EXPECT_TRUE(editor.saveCalls.isEmpty());
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    const RecordedMessage& message = harness.messages.messages().first();
+    EXPECT_EQ(message.text, QStringLiteral("Geef een bestandsnaam ZONDER extensie op !"));
+    EXPECT_EQ(message.title, QStringLiteral("Ontbrekende gegevens"));
+    EXPECT_EQ(message.icon, MessageIcon::Exclamation);
+    EXPECT_EQ(harness.dialog().focusWidget(), harness.txtFile());
+}
+
+TEST_F(ExportDialogTest, NameThatIsAPathIsRefusedAndNothingIsWritten) {
+    const QString names[] = {QStringLiteral("../abc"),   QStringLiteral("map/abc"),
+                             QStringLiteral("/tmp/abc"), QStringLiteral("map\\abc"),
+                             QStringLiteral("."),        QStringLiteral(".."),
+                             QStringLiteral(" .. ")};
+    for (const QString& typed : names) {
+        SCOPED_TRACE(typed.toStdString());
+        harness.messages.clear();
+        harness.chooseSelectedPart(typed);
+        harness.cmdSave()->setFocus();
+        harness.save();
+        EXPECT_TRUE(editor.saveCalls.isEmpty());
+        ASSERT_EQ(harness.messages.messages().size(), 1);
+        const RecordedMessage& message = harness.messages.messages().first();
+        EXPECT_EQ(message.text, u"\""_s + typed.trimmed() +
+                                    u"\" is geen bestandsnaam: geef een naam zonder \"/\" of "
+                                    u"\"\\\", en niet \".\" of \"..\". Er is niets opgeslagen."_s);
+        EXPECT_EQ(message.title, QStringLiteral("Ongeldige bestandsnaam"));
+        EXPECT_EQ(message.icon, MessageIcon::Exclamation);
+        EXPECT_EQ(harness.dialog().focusWidget(), harness.txtFile());
+    }
+}
+
+TEST_F(ExportDialogTest, EditorFailureOnASelectionIsShownAsTheEditorWordsIt) {
+    editor.nextSaveResult = {false, QStringLiteral("Er is geen gedeelte geselecteerd.")};
+    harness.chooseSelectedPart(QStringLiteral("abc"));
+    harness.save();
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    const RecordedMessage& message = harness.messages.messages().first();
+    EXPECT_EQ(message.text, QStringLiteral("Er is geen gedeelte geselecteerd."));
+    EXPECT_EQ(message.title, QStringLiteral("Opslaan mislukt"));
+    EXPECT_EQ(message.icon, MessageIcon::Critical);
+    EXPECT_TRUE(harness.dialog().isVisible());
+}
+
+TEST_F(ExportDialogTest, FolderThatNoLongerExistsMakesTheSaveDoNothing) {
+    const QString gone = harness.targetFolder + u"/weg"_s;
+    QDir().mkpath(gone);
+    ASSERT_TRUE(harness.Dir1()->setPath(gone));
+    QDir(gone).removeRecursively();
+    harness.currentRecordingPath = addRecording(QStringLiteral("rec.mp3"), patternBytes(10, 3));
+
+    harness.save();
+    harness.chooseSelectedPart(QStringLiteral("abc"));
+    harness.save();
+
+    EXPECT_TRUE(harness.messages.messages().isEmpty());
+    EXPECT_TRUE(editor.saveCalls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
+TEST_F(ExportDialogTest, RecordingCopiedOntoItselfIsLeftWhole) {
+    const QByteArray recording = patternBytes(200 * 1024, 4);
+    harness.currentRecordingPath = addRecording(QStringLiteral("rec.mp3"), recording);
+    ASSERT_TRUE(harness.Dir1()->setPath(harness.recordingsFolder));
+
+    harness.save();
+
+    EXPECT_EQ(readAll(harness.currentRecordingPath), recording);
+    EXPECT_EQ(entriesOf(harness.recordingsFolder), QStringList{QStringLiteral("rec.mp3")});
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    EXPECT_EQ(harness.messages.messages().first().text,
+              u"De opname staat al in deze map: "_s + harness.recordingsFolder +
+                  u"/rec.mp3 is het bestand zelf. Kies een andere map; er is niets gekopieerd."_s);
+    EXPECT_EQ(harness.messages.messages().first().title, CopyFailedTitle);
+}
+
+// Failures of a whole-file copy: each is named, and the target folder keeps exactly what it
+// held before (no partial or temporary file, an older copy untouched).
+TEST_F(ExportDialogTest, FailedCopyIsNamedAndLeavesTheTargetFolderAsItWas) {
+    struct Case {
+        const char* situation;
+        std::function<void()> arrange;
+        std::function<QString()> expectedText;
+    };
+    const QString recordingName = QStringLiteral("rec.mp3");
+    const QString source = harness.recordingsFolder + u'/' + recordingName;
+    const QString target = harness.targetFolder + u'/' + recordingName;
+    const QByteArray oldCopy = QByteArrayLiteral("oude kopie");
+    const Case cases[] = {
+        {"no recording loaded", [&] { harness.currentRecordingPath.clear(); },
+         [] { return QStringLiteral("Er is geen opname geladen; er is niets gekopieerd."); }},
+        {"recording deleted since it was loaded",
+         [&] {
+             harness.currentRecordingPath = source;
+             QFile::remove(source);
+         },
+         [&] {
+             return u"Het bestand "_s + source + u" bestaat niet meer; er is niets gekopieerd."_s;
+         }},
+        {"a folder holds the target's name",
+         [&] {
+             QFile::remove(target);
+             QDir().mkpath(target + u"/inhoud"_s);
+         },
+         [&] {
+             return u"Het bestand "_s + target +
+                    u" kan niet vervangen worden; er is niets gekopieerd."_s;
+         }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.situation);
+        harness.messages.clear();
+        QDir(target).removeRecursively();
+        writeFile(source, patternBytes(100 * 1024, 5));
+        writeFile(target, oldCopy);
+        harness.currentRecordingPath = source;
+        row.arrange();
+        const QStringList before = entriesOf(harness.targetFolder);
+        const QByteArray targetBefore = readAll(target);
+
+        harness.save();
+
+        EXPECT_EQ(entriesOf(harness.targetFolder), before);
+        EXPECT_EQ(readAll(target), targetBefore);
+        ASSERT_EQ(harness.messages.messages().size(), 1);
+        const RecordedMessage& message = harness.messages.messages().first();
+        EXPECT_EQ(message.text, row.expectedText());
+        EXPECT_EQ(message.title, CopyFailedTitle);
+        EXPECT_NE(message.icon, MessageIcon::Information);
+        EXPECT_TRUE(harness.dialog().isVisible());
+    }
+}
+
+// The file size limit makes the write fail part-way, as a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+TEST_F(ExportDialogTest, CopyOntoAFullDiskKeepsTheOldCopyAndLeavesNoPartialFile) {
+    const QByteArray recording = patternBytes(300 * 1024, 6);
+    harness.currentRecordingPath = addRecording(QStringLiteral("rec.mp3"), recording);
+    const QString target = harness.targetFolder + u"/rec.mp3"_s;
+    writeFile(target, QByteArrayLiteral("oude kopie"));
+
+    {
+        FileSizeLimit limit(100 * 1024);
+        harness.save();
+    }
+
+    EXPECT_EQ(readAll(target), QByteArrayLiteral("oude kopie"));
+    EXPECT_EQ(entriesOf(harness.targetFolder), QStringList{QStringLiteral("rec.mp3")});
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    EXPECT_EQ(harness.messages.messages().first().text,
+              u"De schijf van "_s + harness.targetFolder + u" is vol; er is niets gekopieerd."_s);
+    EXPECT_EQ(harness.messages.messages().first().title, CopyFailedTitle);
+}
+
+// Root may write anywhere, so as root this case runs in a copy of this program under the
+// unprivileged user "nobody".
+bool ranAsUnprivilegedUser() {
+    if (geteuid() != 0)
+        return false;
+    QTemporaryDir programFolder;
+    QFile::setPermissions(programFolder.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner | QFile::ReadOther |
+                                                    QFile::ExeOther);
+    const QString program = programFolder.filePath(QStringLiteral("export-test"));
+    EXPECT_TRUE(QFile::copy(QStringLiteral("/proc/self/exe"), program));
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter =
+        QString::fromLatin1(test->test_suite_name()) + u'.' + QString::fromLatin1(test->name());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+    environment.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                 QStringLiteral("--clear-groups"), program, u"--gtest_filter="_s + filter});
+    EXPECT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    return true;
+}
+
+TEST_F(ExportDialogTest, CopyIntoAFolderWithoutWriteAccessIsNamed) {
+    if (ranAsUnprivilegedUser())
+        return;
+    harness.currentRecordingPath = addRecording(QStringLiteral("rec.mp3"), patternBytes(1000, 7));
+    QFile::setPermissions(harness.targetFolder, QFile::ReadOwner | QFile::ExeOwner);
+
+    harness.save();
+
+    QFile::setPermissions(harness.targetFolder,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(entriesOf(harness.targetFolder).isEmpty());
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    EXPECT_EQ(harness.messages.messages().first().text,
+              u"In de map "_s + harness.targetFolder +
+                  u" kan niet geschreven worden; er is niets gekopieerd."_s);
+    EXPECT_EQ(harness.messages.messages().first().title, CopyFailedTitle);
+}
+
+TEST_F(ExportDialogTest, ExitButtonClosesTheDialog) {
+    QTest::mouseClick(harness.control<QPushButton>("cmdExit"), Qt::LeftButton);
+    EXPECT_FALSE(harness.dialog().isVisible());
+    EXPECT_EQ(harness.dialog().result(), QDialog::Rejected);
+}
+
+TEST(ExportDialogOpening, EveryOpeningIsAFreshModalDialogOwnedByTheMainWindow) {
+    FakeAudioEditor editor;
+    RecordingMessageService messages;
+    QWidget mainWindow;
+    ScriptedDialogRunner runner;
+    QString recording = QStringLiteral("/opnames/rec.mp3");
+    int openings = 0;
+    const auto checkAndChange = [&](QDialog& dialog) {
+        ++openings;
+        EXPECT_EQ(dialog.parentWidget(), &mainWindow);
+        EXPECT_TRUE(dialog.isModal());
+        auto* wholeFile = dialog.findChild<QRadioButton*>(QStringLiteral("optMethode0"));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("txtFile"));
+        EXPECT_TRUE(wholeFile->isChecked());
+        EXPECT_TRUE(name->text().isEmpty());
+        dialog.findChild<QRadioButton*>(QStringLiteral("optMethode1"))->click();
+        name->setText(QStringLiteral("abc"));
+    };
+    runner.enqueue(checkAndChange);
+    runner.enqueue(checkAndChange);
+
+    for (int i = 0; i < 2; ++i)
+        showExportDialog(
+            &mainWindow, runner, editor, [&] { return recording; }, messages);
+
+    EXPECT_EQ(openings, 2);
+    EXPECT_EQ(runner.shownDialogs(), QStringList(2, QStringLiteral("frmOpslaan")));
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// The export dialog on a temporary recordings folder and target folder, with its controls
+// found by name the way a user finds them on screen.
+#pragma once
+
+#include "AudioEditor.h"
+#include "DriveList.h"
+#include "FolderList.h"
+#include "RecordingMessageService.h"
+#include "frmOpslaan.h"
+
+#include <QButtonGroup>
+#include <QByteArray>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+QByteArray readAll(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+// A recognisable byte pattern that spans several copy chunks and ends inside one.
+QByteArray patternBytes(qsizetype size, int seed);
+QStringList entriesOf(const QString& folder);
+
+class ExportHarness {
+public:
+    explicit ExportHarness(AudioEditor& editor);
+
+    frmOpslaan& dialog() { return *m_dialog; }
+    template <typename T> T* control(const char* name) {
+        return m_dialog->findChild<T*>(QString::fromLatin1(name));
+    }
+    QRadioButton* wholeFile() { return control<QRadioButton>("optMethode0"); }
+    QRadioButton* selectedPart() { return control<QRadioButton>("optMethode1"); }
+    QLineEdit* txtFile() { return control<QLineEdit>("txtFile"); }
+    FolderList* Dir1() { return control<FolderList>("Dir1"); }
+    DriveList* Drive1() { return control<DriveList>("Drive1"); }
+    QPushButton* cmdSave() { return control<QPushButton>("cmdSave"); }
+
+    void chooseSelectedPart(const QString& typedName);
+    void save() { QTest::mouseClick(cmdSave(), Qt::LeftButton); }
+
+    QTemporaryDir root;
+    QString recordingsFolder;
+    QString targetFolder;
+    QString currentRecordingPath;
+    RecordingMessageService messages;
+
+private:
+    std::unique_ptr<frmOpslaan> m_dialog;
+};
