@@ -1,0 +1,166 @@
+// The CD writer window: the track list, the write mode, the state and fill of the disc in
+// the current recorder, the drive commands, and the entry to the recorder, disc
+// information, erase and write dialogs. It owns the one writer object from its first
+// activation until it closes; every dialog reaches the writer through this window.
+#pragma once
+
+#include "CdCapacity.h"
+#include "CdWriterHost.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class RectangleShape;
+class frmChooseRecorder;
+class frmDiscInfo;
+class frmErase;
+class frmWarning;
+class frmWrite;
+
+class frmMainCD : public QMainWindow, public CdWriterHost {
+    Q_OBJECT
+public:
+    using WriterFactory = std::function<std::unique_ptr<CdWriter>()>;
+    using RecordingPath = std::function<QString()>;
+
+    // `createWriter` runs at the first activation; `currentRecordingPath` gives the
+    // recording loaded in the main window (empty when none).
+    frmMainCD(WriterFactory createWriter, CdServices services, RecordingPath currentRecordingPath,
+              QWidget* parent = nullptr);
+    ~frmMainCD() override;
+
+    // The writer exists from the first activation until the window closes; pWriter() may
+    // only be called in that time.
+    bool hasWriter() const { return m_writer != nullptr; }
+    CdWriter& pWriter() override;
+    bool errOperation() const override { return m_errOperation; }
+    void setErrOperation(bool value) override { m_errOperation = value; }
+
+    void RefreshDiscInfo() override;
+    QString DiscMediaTypeString() const override;
+    QString CdStatusString() const override;
+    bool flDiscErasable() const override;
+    bool flNoDisc() const override;
+    bool flMediaUnrecognized() const override;
+    void EraseDisc() override;
+    bool DiscWritable() override;
+    void WriteDisc();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildTrackFrame(QWidget* client);
+    void buildWriteModeFrame(QWidget* client);
+    void buildCapacityFrame(QWidget* client);
+    void buildStatusStrip(QWidget* client);
+    void buildStatusBar();
+    void buildMenus();
+    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption,
+                         void (frmMainCD::*handler)());
+
+    void FirstActivate();
+    void ScanRecorders();
+    void EnableCommands(bool enabled);
+    void RefreshSAOSupportInfo();
+    void selectWriteMode(int mode);
+    void showStatusStrip(const QString& text);
+    void unloadWriter();
+
+    // Disc status and capacity.
+    void RefreshCDSpaceInfo();
+    void CalcCD_ATIPSize();
+    void DrawCDSpaceInfo(std::int32_t volBurnSize, std::int32_t cdUsedSpace,
+                         std::int32_t cdTotalSize);
+    bool flDiscWritable() const;
+    void setPanelText(int panel, const QString& text);
+
+    // Writer events.
+    void pWriter_ErrorEx(std::int32_t errCode, const QString& errDescr);
+    void pWriter_MediaChange();
+    void pWriter_OperationProgress(short percent);
+
+    // Track list.
+    QString SelectAudioFile(const QString& title);
+    void AddAudioFile();
+    void AddCurrentRecording();
+    void DeleteAudioFile();
+    void MoveAudioFileUp();
+    void MoveAudioFileDown();
+    void RefreshTrackList();
+    int selectedRowPosition() const; // 1-based; 0 when no row is selected
+    void selectRowPosition(int position);
+    void swapTrackFiles(int first, int second);
+
+    // Drive commands.
+    void mnuTrayClose_Click();
+    void mnuTrayLock_Click();
+    void mnuTrayUnlock_Click();
+    void mnuCDEject_Click();
+
+    // Dialogs.
+    template <typename Dialog> Dialog& keptDialog(QPointer<Dialog>& kept, QWidget* owner);
+    void openChooseRecorderDialog();
+    void openDiscInfoDialog();
+    void openAccessDeniedDialog();
+    void openEraseDialog();
+    void openWriteDialog();
+
+    WriterFactory m_createWriter;
+    CdServices m_services;
+    RecordingPath m_currentRecordingPath;
+
+    std::unique_ptr<CdWriter> m_writer;
+    bool m_errOperation = false;
+    bool m_firstActivation = true;
+    std::int32_t m_lastWriterError = 0;
+
+    double m_atipSizeMB = 0.0;
+    CdCapacity::BarGeometry m_barGeometry;
+    CdCapacity::BarWidths m_barWidths;
+
+    QGroupBox* frmTrackView = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QPushButton* cmdAddAudioFile = nullptr;
+    QPushButton* cmdDeleteAudioFile = nullptr;
+    QPushButton* cmdMoveUpAudioFile = nullptr;
+    QPushButton* cmdMoveDnAudioFile = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* optTrackAtOnce = nullptr;
+    QRadioButton* optSessionAtOnce = nullptr;
+    QRadioButton* optDiscAtOnce = nullptr;
+    QPushButton* cmdWriteNow = nullptr;
+    QGroupBox* frmEstWriteSpace = nullptr;
+    QLabel* Label2 = nullptr;
+    RectangleShape* shpDiscSize = nullptr;
+    RectangleShape* shpEstWriteSize = nullptr;
+    RectangleShape* shpUsedSize = nullptr;
+    QGroupBox* frmRefreshStatus = nullptr;
+    QLabel* lblRefreshState = nullptr;
+    std::array<QLabel*, 5> stBarPanels{};
+
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuCDRecorder = nullptr;
+    QMenu* mnuCD = nullptr;
+    QMenu* mnuWrite = nullptr;
+
+    // Dialogs that hide when done are kept between showings; one that unloads itself
+    // (closed with its close box) is created again on the next showing.
+    QPointer<frmChooseRecorder> m_chooseRecorder;
+    QPointer<frmDiscInfo> m_discInfo;
+    QPointer<frmWarning> m_warning;
+    QPointer<frmErase> m_erase;
+    QPointer<frmWrite> m_write;
+};
