@@ -1,0 +1,22 @@
+#include "CdWriterWindowOpener.h"
+
+CdWriterWindowOpener::CdWriterWindowOpener(frmMainCD::WriterFactory createWriter,
+                                           CdServices services,
+                                           frmMainCD::RecordingPath currentRecordingPath)
+    : m_createWriter(std::move(createWriter)), m_services(services),
+      m_currentRecordingPath(std::move(currentRecordingPath)) {}
+
+CdWriterWindowOpener::~CdWriterWindowOpener() {
+    delete m_window.data();
+}
+
+void CdWriterWindowOpener::open() {
+    if (!m_window) {
+        // Without a parent: the window has its own taskbar button.
+        m_window = new frmMainCD(m_createWriter, m_services, m_currentRecordingPath);
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}

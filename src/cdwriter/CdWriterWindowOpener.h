@@ -1,0 +1,29 @@
+// Opens the one CD writer window for the main window's burn button: creates it when none
+// is open, and otherwise brings the open one to the front. Closing the window drops it
+// (writer shut down and released), so the next open() starts afresh with a new scan.
+#pragma once
+
+#include "frmMainCD.h"
+
+#include <QPointer>
+
+class CdWriterWindowOpener {
+public:
+    CdWriterWindowOpener(frmMainCD::WriterFactory createWriter, CdServices services,
+                         frmMainCD::RecordingPath currentRecordingPath);
+    // Closes a window that is still open.
+    ~CdWriterWindowOpener();
+
+    CdWriterWindowOpener(const CdWriterWindowOpener&) = delete;
+    CdWriterWindowOpener& operator=(const CdWriterWindowOpener&) = delete;
+
+    void open();
+    // The open window, or null.
+    frmMainCD* window() const { return m_window.data(); }
+
+private:
+    frmMainCD::WriterFactory m_createWriter;
+    CdServices m_services;
+    frmMainCD::RecordingPath m_currentRecordingPath;
+    QPointer<frmMainCD> m_window;
+};
