@@ -1,0 +1,15 @@
+// Dutch texts for the refusals both writers share.
+#pragma once
+
+#include "CdLayout.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace burntext {
+std::int32_t listProblemCode(cdlayout::ListProblem problem);
+QString listProblemText(const cdlayout::ListCheck& check, const QStringList& files,
+                        std::int64_t availableSectors);
+QString trackUnreadableText(int track, const QString& file, const QString& reason);
+} // namespace burntext

@@ -1,0 +1,28 @@
+#include "CueSheet.h"
+
+namespace cuesheet {
+
+QString msf(std::int64_t sectors) {
+    const std::int64_t frames = sectors % 75;
+    const std::int64_t seconds = sectors / 75 % 60;
+    const std::int64_t minutes = sectors / 75 / 60;
+    return QStringLiteral("%1:%2:%3")
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'))
+        .arg(frames, 2, 10, QLatin1Char('0'));
+}
+
+QString sessionText(const QString& binName, int session, const std::vector<Track>& tracks) {
+    QString text = QStringLiteral("REM SESSION %1\n").arg(session, 2, 10, QLatin1Char('0'));
+    if (session == 1)
+        text += QStringLiteral("FILE \"%1\" BINARY\n").arg(binName);
+    for (const Track& track : tracks) {
+        text += QStringLiteral("  TRACK %1 AUDIO\n").arg(track.number, 2, 10, QLatin1Char('0'));
+        if (track.gapStart < track.start)
+            text += QStringLiteral("    INDEX 00 %1\n").arg(msf(track.gapStart));
+        text += QStringLiteral("    INDEX 01 %1\n").arg(msf(track.start));
+    }
+    return text;
+}
+
+} // namespace cuesheet

@@ -1,0 +1,214 @@
+#include "TrackPreparer.h"
+
+#include "CdAudioSource.h"
+#include "CdLayout.h"
+#include "TrackLengthCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+
+namespace {
+
+std::filesystem::path toPath(const QString& file) {
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
+
+// Writes interleaved samples as little-endian bytes whatever the host order.
+bool writeLittleEndian(std::FILE* out, const std::int16_t* samples, std::size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return std::fwrite(samples, sizeof(std::int16_t), count, out) == count;
+    } else {
+        std::vector<std::int16_t> swapped(samples, samples + count);
+        for (auto& sample : swapped)
+            sample = static_cast<std::int16_t>(qbswap(static_cast<std::uint16_t>(sample)));
+        return std::fwrite(swapped.data(), sizeof(std::int16_t), count, out) == count;
+    }
+}
+
+} // namespace
+
+TrackPreparer::TrackPreparer(QObject* parent) : QObject(parent) {}
+
+TrackPreparer::~TrackPreparer() {
+    cancel();
+}
+
+int TrackPreparer::workerCount(int tracks) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(tracks, 1, cores);
+}
+
+QString TrackPreparer::cacheFile(int track) const {
+    if (!cacheDir_)
+        return {};
+    return cacheDir_->filePath(
+        QStringLiteral("track%1.cdda").arg(track + 1, 2, 10, QLatin1Char('0')));
+}
+
+int TrackPreparer::currentTrack() const {
+    if (!run_)
+        return 0;
+    for (std::size_t i = 0; i < run_->done.size(); ++i)
+        if (!run_->done[i]->load())
+            return static_cast<int>(i);
+    return std::max(0, static_cast<int>(run_->done.size()) - 1);
+}
+
+std::int64_t TrackPreparer::framesTotal() const {
+    std::int64_t total = 0;
+    for (const auto frames : frames_)
+        total += frames;
+    return total;
+}
+
+void TrackPreparer::post(int generation, std::function<void()> call) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, call = std::move(call)] {
+            if (generation == generation_)
+                call();
+        },
+        Qt::QueuedConnection);
+}
+
+void TrackPreparer::launch(const Job& job, const std::function<void()>& whenDone) {
+    joinWorkers();
+    auto run = std::make_shared<Run>();
+    for (qsizetype i = 0; i < files_.size(); ++i)
+        run->done.push_back(std::make_unique<std::atomic<bool>>(false));
+    run_ = run;
+    framesDone_ = 0;
+    lastPercent_ = -1;
+    const int generation = ++generation_;
+    const int count = workerCount(static_cast<int>(files_.size()));
+    run->running = count;
+    for (int w = 0; w < count; ++w) {
+        workers_.emplace_back([this, run, job, whenDone, generation] {
+            for (;;) {
+                const int track = run->next.fetch_add(1);
+                if (track >= static_cast<int>(run->done.size()) || run->cancel || run->failed)
+                    break;
+                job(track, *run, generation);
+                run->done[static_cast<std::size_t>(track)]->store(true);
+            }
+            if (run->running.fetch_sub(1) == 1 && !run->cancel && !run->failed)
+                post(generation, [this, whenDone] {
+                    joinWorkers();
+                    whenDone();
+                });
+        });
+    }
+}
+
+void TrackPreparer::joinWorkers() {
+    for (auto& worker : workers_)
+        if (worker.joinable())
+            worker.join();
+    workers_.clear();
+}
+
+void TrackPreparer::cancel() {
+    ++generation_;
+    if (run_)
+        run_->cancel = true;
+    joinWorkers();
+    run_.reset();
+    cacheDir_.reset();
+}
+
+void TrackPreparer::startAnalysing(const QStringList& files) {
+    cancel();
+    files_ = files;
+    frames_.assign(static_cast<std::size_t>(files.size()), 0);
+    if (files.isEmpty()) {
+        QMetaObject::invokeMethod(this, &TrackPreparer::analysed, Qt::QueuedConnection);
+        return;
+    }
+    auto counted = std::make_shared<std::atomic<int>>(0);
+    launch(
+        [this, counted](int track, Run& run, int generation) {
+            const auto counted_frames =
+                TrackLengthCache::instance().frames(files_[track], &run.cancel);
+            if (!counted_frames)
+                return;
+            const CdAudioSource::Result& result = *counted_frames;
+            if (!result.ok) {
+                if (!run.failed.exchange(true))
+                    post(generation, [this, track, reason = QString::fromStdString(result.error)] {
+                        Q_EMIT failed(track, reason);
+                    });
+                return;
+            }
+            frames_[static_cast<std::size_t>(track)] = result.frames;
+            const int percent = cdlayout::percentOf(counted->fetch_add(1) + 1, files_.size());
+            post(generation, [this, percent] { Q_EMIT progress(percent); });
+        },
+        [this] { Q_EMIT analysed(); });
+}
+
+void TrackPreparer::startReading() {
+    joinWorkers();
+    cacheDir_ =
+        std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("zendarc-cd-XXXXXX")));
+    if (!cacheDir_->isValid()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Q_EMIT failed(0, tr("De tijdelijke map voor de audio kon niet worden gemaakt."));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const std::int64_t total = std::max<std::int64_t>(1, framesTotal());
+    launch(
+        [this, total](int track, Run& run, int generation) {
+            auto fail = [&](const QString& reason) {
+                if (!run.failed.exchange(true))
+                    post(generation, [this, track, reason] { Q_EMIT failed(track, reason); });
+            };
+            std::FILE* out = std::fopen(QFile::encodeName(cacheFile(track)).constData(), "wb");
+            if (!out) {
+                fail(tr("De tijdelijke audio kon niet worden geschreven."));
+                return;
+            }
+            bool written = true;
+            std::int64_t delivered = 0;
+            const CdAudioSource::Result result = CdAudioSource::decode(
+                toPath(files_[track]),
+                [&](const std::int16_t* samples, std::size_t count) {
+                    if (!writeLittleEndian(out, samples, count * 2)) {
+                        written = false;
+                        return false;
+                    }
+                    delivered += static_cast<std::int64_t>(count);
+                    const int percent = cdlayout::percentOf(
+                        framesDone_.fetch_add(static_cast<std::int64_t>(count)) +
+                            static_cast<std::int64_t>(count),
+                        total);
+                    int last = lastPercent_.load();
+                    while (percent > last && !lastPercent_.compare_exchange_weak(last, percent)) {
+                    }
+                    if (percent > last)
+                        post(generation, [this, percent] { Q_EMIT progress(percent); });
+                    return !run.cancel.load();
+                },
+                &run.cancel);
+            written = std::fclose(out) == 0 && written;
+            if (run.cancel)
+                return;
+            if (!written) {
+                fail(tr("De tijdelijke audio kon niet worden geschreven."));
+                return;
+            }
+            if (!result.ok) {
+                fail(QString::fromStdString(result.error));
+                return;
+            }
+            frames_[static_cast<std::size_t>(track)] = delivered;
+        },
+        [this] { Q_EMIT cached(); });
+}

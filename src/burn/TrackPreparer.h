@@ -1,0 +1,71 @@
+// The two phases before the drive is fed: analysing counts each track's frames, reading
+// decodes each track into a raw CD-DA cache file (44.1 kHz, 16-bit, stereo, little-endian,
+// no header) in a temporary folder, so that writing never waits for a decoder. Tracks are
+// handled side by side on worker threads; progress and results come back as queued calls
+// on the thread that owns the object (the user-interface thread). A cancelled or replaced
+// run delivers nothing more.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class TrackPreparer : public QObject {
+    Q_OBJECT
+public:
+    explicit TrackPreparer(QObject* parent = nullptr);
+    ~TrackPreparer() override;
+
+    // Starts analysing `files`; ends with analysed() or failed().
+    void startAnalysing(const QStringList& files);
+    // After analysed(): decodes into cache files; ends with cached() or failed().
+    void startReading();
+    // Stops the workers and waits for them; drops the cache.
+    void cancel();
+
+    const std::vector<std::int64_t>& frames() const { return frames_; }
+    QString cacheFile(int track) const;
+    // The lowest-numbered track that is not done yet in the running phase.
+    int currentTrack() const;
+    std::int64_t framesDone() const { return framesDone_.load(); }
+    std::int64_t framesTotal() const;
+
+    static int workerCount(int tracks);
+
+Q_SIGNALS:
+    void progress(int percent);
+    void analysed();
+    void cached();
+    void failed(int track, const QString& reason);
+
+public:
+    struct Run {
+        std::atomic<bool> cancel{false};
+        std::atomic<int> next{0};
+        std::atomic<int> running{0};
+        std::atomic<bool> failed{false};
+        std::vector<std::unique_ptr<std::atomic<bool>>> done;
+    };
+
+private:
+    using Job = std::function<void(int track, Run& run, int generation)>;
+    void launch(const Job& job, const std::function<void()>& whenDone);
+    void joinWorkers();
+    void post(int generation, std::function<void()> call);
+
+    QStringList files_;
+    std::vector<std::int64_t> frames_;
+    std::unique_ptr<QTemporaryDir> cacheDir_;
+    std::shared_ptr<Run> run_;
+    std::vector<std::thread> workers_;
+    std::atomic<std::int64_t> framesDone_{0};
+    std::atomic<int> lastPercent_{-1};
+    int generation_ = 0;
+};

@@ -1,0 +1,969 @@
+#include "VirtualRecorder.h"
+
+#include "BurnTexts.h"
+#include "CdLayout.h"
+#include "CueSheet.h"
+#include "TrackLengthCache.h"
+#include "TrackPreparer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int PacedIntervalMs = 100;
+constexpr int MediaPollMs = 1000;
+constexpr std::int64_t SectorsPerIo = 256;
+constexpr double QuickEraseSeconds = 90;
+constexpr double EraseSectorsPerSecond = 75 * 4;
+
+const QString sessionPartName = QStringLiteral("session.part");
+
+QString stampOf(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.exists())
+        return {};
+    return QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('/') +
+           QString::number(info.size());
+}
+
+} // namespace
+
+struct VirtualRecorder::WriteJob {
+    int drive = 1;
+    QString folder;
+    QStringList files;
+    int mode = 0;
+    bool test = false;
+    bool closeDisc = false;
+    int speed = 1;
+    std::int32_t bufferSize = 0;
+    std::int64_t failAtBlock = -1;
+    std::int32_t failCode = 0;
+    VirtualDisc discBefore;
+    std::vector<std::int64_t> sectors;
+    std::int64_t estimated = 0;
+    std::int64_t written = 0; // blocks of the session sent, pauses included
+    int track = 0;
+    std::int64_t trackDone = 0; // blocks of the current track sent, its pause included
+    QFile staging;
+    QFile cache;
+    std::int64_t closingTotal = 0;
+    std::int64_t closingDone = 0;
+    std::vector<cuesheet::Track> cueTracks;
+
+    std::int64_t trackTotal(int index) const {
+        return cdlayout::gapBeforeTrack(index, mode) + sectors[static_cast<std::size_t>(index)];
+    }
+    bool firstSession() const { return discBefore.sessions == 0 && discBefore.usedBlocks == 0; }
+    std::int64_t available() const {
+        return discBefore.atipBlocks > 0 ? discBefore.atipBlocks - discBefore.usedBlocks : -1;
+    }
+};
+
+VirtualRecorder::VirtualRecorder(Config config, QObject* parent)
+    : CdWriter(parent), config_(std::move(config)) {
+    stepTimer_.setSingleShot(false);
+    connect(&stepTimer_, &QTimer::timeout, this, &VirtualRecorder::tick);
+    mediaTimer_.setInterval(MediaPollMs);
+    connect(&mediaTimer_, &QTimer::timeout, this, &VirtualRecorder::pollMediaChange);
+}
+
+VirtualRecorder::~VirtualRecorder() {
+    if (job_)
+        stopWrite(false);
+}
+
+VirtualDrive VirtualRecorder::folderDrive(const QString& folder) {
+    VirtualDrive drive;
+    drive.folder = folder;
+    drive.letter = folder;
+    return drive;
+}
+
+QString VirtualRecorder::discFile(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("disc.ini"));
+}
+
+QString VirtualRecorder::cueFile(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("disc.cue"));
+}
+
+QString VirtualRecorder::binFile(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("disc.bin"));
+}
+
+const VirtualDrive* VirtualRecorder::driveAt(int index) const {
+    if (index < 1 || index > static_cast<int>(drives_.size()))
+        return nullptr;
+    return &drives_[static_cast<std::size_t>(index - 1)];
+}
+
+const VirtualDrive* VirtualRecorder::drive() const {
+    return driveAt(currentDrive_);
+}
+
+QString VirtualRecorder::folderOf(int index) const {
+    if (const VirtualDrive* d = driveAt(index == 0 ? currentDrive_ : index))
+        return d->folder;
+    return {};
+}
+
+bool VirtualRecorder::requireDrive() {
+    if (drive())
+        return true;
+    fail(burnerror::NoDriveSelected, QStringLiteral("Er is geen CD-schrijver gekozen."));
+    return false;
+}
+
+bool VirtualRecorder::requireIdle() {
+    if (!isBusy())
+        return true;
+    fail(burnerror::DriveBusy, QStringLiteral("De CD-schrijver is bezig; wacht tot hij klaar is."));
+    return false;
+}
+
+void VirtualRecorder::rememberDiscStamp(int index) {
+    if (index >= 1 && index <= static_cast<int>(discStamps_.size()))
+        discStamps_[static_cast<std::size_t>(index - 1)] = stampOf(discFile(folderOf(index)));
+}
+
+void VirtualRecorder::pollMediaChange() {
+    if (isBusy())
+        return;
+    bool changed = false;
+    for (int i = 1; i <= static_cast<int>(drives_.size()); ++i) {
+        const QString stamp = stampOf(discFile(folderOf(i)));
+        if (stamp != discStamps_[static_cast<std::size_t>(i - 1)]) {
+            discStamps_[static_cast<std::size_t>(i - 1)] = stamp;
+            changed = true;
+        }
+    }
+    if (changed)
+        Q_EMIT MediaChange();
+}
+
+bool VirtualRecorder::insertDisc(const VirtualDisc& disc, int index) {
+    const int target = index == 0 ? currentDrive_ : index;
+    const QString folder = folderOf(target);
+    if (folder.isEmpty() || (isBusy() && (!job_ || job_->drive == target || eraseDrive_ == target)))
+        return false;
+    VirtualDisc inserted = disc;
+    inserted.trayOpen = false;
+    if (inserted.sessions == 0) {
+        QFile::remove(cueFile(folder));
+        QFile::remove(binFile(folder));
+    }
+    if (!inserted.save(discFile(folder)))
+        return false;
+    rememberDiscStamp(target);
+    Q_EMIT MediaChange();
+    return true;
+}
+
+bool VirtualRecorder::removeDisc(int index) {
+    const int target = index == 0 ? currentDrive_ : index;
+    const QString folder = folderOf(target);
+    if (folder.isEmpty() || isBusy())
+        return false;
+    QFile::remove(discFile(folder));
+    rememberDiscStamp(target);
+    Q_EMIT MediaChange();
+    return true;
+}
+
+std::optional<VirtualDisc> VirtualRecorder::disc(int index) const {
+    const QString folder = folderOf(index);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return VirtualDisc::load(discFile(folder));
+}
+
+// Drives.
+
+void VirtualRecorder::ScanDrives() {
+    if (!requireIdle())
+        return;
+    drives_ = config_.drives;
+    accessDenied_ = config_.accessDeniedDrives;
+    currentDrive_ = drives_.empty() ? 0 : 1;
+    trayLocked_.assign(drives_.size(), false);
+    discStamps_.assign(drives_.size(), QString());
+    for (int i = 1; i <= static_cast<int>(drives_.size()); ++i)
+        rememberDiscStamp(i);
+    discRead_ = false;
+    discInfo_.reset();
+    if (drives_.empty())
+        mediaTimer_.stop();
+    else
+        mediaTimer_.start();
+    for (const auto& [code, text] : config_.scanErrors)
+        fail(code, text);
+    if (drives_.empty() && config_.scanErrors.empty())
+        fail(ErrNoDriveFound, QStringLiteral("Er is geen CD-schrijver gevonden."));
+}
+
+int VirtualRecorder::DriveCount() const {
+    return static_cast<int>(drives_.size());
+}
+
+int VirtualRecorder::CurrentDrive() const {
+    return currentDrive_;
+}
+
+void VirtualRecorder::setCurrentDrive(int index) {
+    if (index == currentDrive_)
+        return;
+    if (!requireIdle())
+        return;
+    if (!driveAt(index)) {
+        fail(burnerror::NoDriveSelected, QStringLiteral("Schrijver %1 bestaat niet.").arg(index));
+        return;
+    }
+    currentDrive_ = index;
+    discRead_ = false;
+    discInfo_.reset();
+}
+
+QString VirtualRecorder::DriveVendor() const {
+    return drive() ? drive()->vendor : QString();
+}
+
+QString VirtualRecorder::DriveProduct() const {
+    return drive() ? drive()->product : QString();
+}
+
+QString VirtualRecorder::DriveRevision() const {
+    return drive() ? drive()->revision : QString();
+}
+
+QString VirtualRecorder::DriveLetter() const {
+    if (!drive())
+        return {};
+    return drive()->letter.isEmpty() ? drive()->folder : drive()->letter;
+}
+
+std::int32_t VirtualRecorder::DriveBufferSize() const {
+    return drive() ? drive()->bufferSize : 0;
+}
+
+bool VirtualRecorder::DriveBurnProof() const {
+    return drive() && drive()->burnProof;
+}
+
+bool VirtualRecorder::SessionAtOnceSupported() const {
+    return drive() && drive()->sessionAtOnce;
+}
+
+QString VirtualRecorder::AccessDeniedDrives() const {
+    return accessDenied_;
+}
+
+void VirtualRecorder::Eject() {
+    if (!requireDrive() || !requireIdle())
+        return;
+    if (trayLocked_[static_cast<std::size_t>(currentDrive_ - 1)]) {
+        fail(burnerror::TrayCommand,
+             QStringLiteral("De lade is vergrendeld; ontgrendel de schrijver eerst."));
+        return;
+    }
+    const QString file = discFile(drive()->folder);
+    std::optional<VirtualDisc> current = VirtualDisc::load(file);
+    if (!current || current->trayOpen)
+        return;
+    current->trayOpen = true;
+    if (!current->save(file)) {
+        fail(burnerror::TrayCommand, QStringLiteral("De lade van de schrijver ging niet open."));
+        return;
+    }
+    rememberDiscStamp(currentDrive_);
+    Q_EMIT MediaChange();
+}
+
+void VirtualRecorder::CloseTray() {
+    if (!requireDrive())
+        return;
+    const QString file = discFile(drive()->folder);
+    std::optional<VirtualDisc> current = VirtualDisc::load(file);
+    if (!current || !current->trayOpen)
+        return;
+    current->trayOpen = false;
+    if (!current->save(file)) {
+        fail(burnerror::TrayCommand, QStringLiteral("De lade van de schrijver ging niet dicht."));
+        return;
+    }
+    rememberDiscStamp(currentDrive_);
+    Q_EMIT MediaChange();
+}
+
+void VirtualRecorder::LockTray() {
+    if (requireDrive())
+        trayLocked_[static_cast<std::size_t>(currentDrive_ - 1)] = true;
+}
+
+void VirtualRecorder::UnlockTray() {
+    if (requireDrive())
+        trayLocked_[static_cast<std::size_t>(currentDrive_ - 1)] = false;
+}
+
+void VirtualRecorder::Shutdown() {
+    if (job_)
+        stopWrite(false);
+    if (stage_ == Stage::Erasing) {
+        // The drive finishes an erase once started; so does this one, without events.
+        eraseDone_ = eraseSeconds_;
+        stepTimer_.stop();
+        const QString file = discFile(folderOf(eraseDrive_));
+        if (std::optional<VirtualDisc> erased = VirtualDisc::load(file)) {
+            erased->status = 0;
+            erased->usedBlocks = 0;
+            erased->sessions = 0;
+            erased->tracks = 0;
+            QFile::remove(cueFile(folderOf(eraseDrive_)));
+            QFile::remove(binFile(folderOf(eraseDrive_)));
+            erased->save(file);
+        }
+        stage_ = Stage::Idle;
+        operation_ = OperationIdle;
+    }
+    stepTimer_.stop();
+    mediaTimer_.stop();
+    drives_.clear();
+    currentDrive_ = 0;
+    discInfo_.reset();
+}
+
+// Disc.
+
+void VirtualRecorder::ReadDiscInfo() {
+    if (!requireDrive())
+        return;
+    discInfo_ = VirtualDisc::load(discFile(drive()->folder));
+    discRead_ = true;
+    rememberDiscStamp(currentDrive_);
+}
+
+int VirtualRecorder::DiscPresence() const {
+    if (!discInfo_ || discInfo_->trayOpen)
+        return 0;
+    return discInfo_->present;
+}
+
+int VirtualRecorder::DiscMediaType() const {
+    return DiscPresence() == 0 ? -1 : discInfo_->mediaType;
+}
+
+int VirtualRecorder::DiscStatus() const {
+    return DiscPresence() == 0 ? 3 : discInfo_->status;
+}
+
+std::int32_t VirtualRecorder::DiscUsedSize() const {
+    return DiscPresence() == 1 ? cdlayout::reportedBytes(discInfo_->usedBlocks) : 0;
+}
+
+bool VirtualRecorder::AtipValid() const {
+    return DiscPresence() == 1 && (discInfo_->mediaType == 1 || discInfo_->mediaType == 2) &&
+           discInfo_->atipBlocks > 0;
+}
+
+std::int32_t VirtualRecorder::AtipCapacity() const {
+    return AtipValid() ? cdlayout::reportedBytes(discInfo_->atipBlocks) : 0;
+}
+
+int VirtualRecorder::AtipDyeType() const {
+    return AtipValid() ? discInfo_->dye : 0;
+}
+
+QString VirtualRecorder::AtipManufacturer() const {
+    return AtipValid() ? discInfo_->manufacturer : QString();
+}
+
+// Tracks.
+
+void VirtualRecorder::AddTrack(const QString& path) {
+    tracks_.append(path);
+    TrackLengthCache::instance().prefetch(path);
+}
+
+void VirtualRecorder::RemoveTrack(int index) {
+    if (index < 0 || index >= tracks_.size()) {
+        fail(burnerror::TrackIndex, QStringLiteral("Track %1 bestaat niet.").arg(index + 1));
+        return;
+    }
+    tracks_.removeAt(index);
+    cursor_ = std::clamp(cursor_, 0, std::max(0, static_cast<int>(tracks_.size()) - 1));
+}
+
+int VirtualRecorder::TrackCount() const {
+    return static_cast<int>(tracks_.size());
+}
+
+int VirtualRecorder::CurrentTrack() const {
+    return cursor_;
+}
+
+void VirtualRecorder::setCurrentTrack(int index) {
+    if (index < 0 || index >= tracks_.size()) {
+        fail(burnerror::TrackIndex, QStringLiteral("Track %1 bestaat niet.").arg(index + 1));
+        return;
+    }
+    cursor_ = index;
+}
+
+QString VirtualRecorder::TrackFile() const {
+    const QStringList& files = job_ ? job_->files : tracks_;
+    return cursor_ >= 0 && cursor_ < files.size() ? files[cursor_] : QString();
+}
+
+void VirtualRecorder::setTrackFile(const QString& path) {
+    if (cursor_ < 0 || cursor_ >= tracks_.size()) {
+        fail(burnerror::TrackIndex, QStringLiteral("Track %1 bestaat niet.").arg(cursor_ + 1));
+        return;
+    }
+    tracks_[cursor_] = path;
+    TrackLengthCache::instance().prefetch(path);
+}
+
+std::int32_t VirtualRecorder::EstimatedWriteSize() const {
+    std::vector<std::int64_t> sectors;
+    for (const QString& file : tracks_) {
+        const auto count = TrackLengthCache::instance().frames(file);
+        sectors.push_back(count && count->ok ? cdlayout::sectorsForFrames(count->frames) : 0);
+    }
+    return cdlayout::reportedBytes(cdlayout::sessionSectors(sectors, writeMode_));
+}
+
+// Settings.
+
+void VirtualRecorder::setWriteMode(int mode) {
+    if (mode < 0 || mode > 2) {
+        fail(burnerror::InvalidSetting, QStringLiteral("Schrijfmodus %1 bestaat niet.").arg(mode));
+        return;
+    }
+    writeMode_ = mode;
+}
+
+void VirtualRecorder::setWriteMethod(int method) {
+    if (method < 0 || method > 4) {
+        fail(burnerror::InvalidSetting,
+             QStringLiteral("Schrijfmethode %1 bestaat niet.").arg(method));
+        return;
+    }
+    writeMethod_ = method;
+}
+
+int VirtualRecorder::WriteSpeed() const {
+    if (!drive())
+        return 0;
+    const std::vector<int>& accepted = drive()->acceptedSpeeds;
+    const int request = requestedSpeed_ > 0 ? requestedSpeed_ : std::numeric_limits<int>::max();
+    return cdlayout::speedInForce(accepted, request);
+}
+
+void VirtualRecorder::setWriteSpeed(int factor) {
+    requestedSpeed_ = factor;
+}
+
+// Long operations.
+
+int VirtualRecorder::CurrentOperation() const {
+    return operation_;
+}
+
+int VirtualRecorder::WritePhase() const {
+    return phase_;
+}
+
+std::int32_t VirtualRecorder::EstimatedBlocks() const {
+    return job_ ? static_cast<std::int32_t>(job_->estimated) : 0;
+}
+
+std::int32_t VirtualRecorder::WrittenBlocks() const {
+    return job_ ? static_cast<std::int32_t>(job_->written) : 0;
+}
+
+int VirtualRecorder::DriveBufferUsage() const {
+    if (!job_ || stage_ != Stage::Writing)
+        return 0;
+    std::int64_t ahead = 0;
+    const int last = job_->mode == cdlayout::ModeTrackAtOnce
+                         ? job_->track
+                         : static_cast<int>(job_->sectors.size()) - 1;
+    for (int i = job_->track; i <= last; ++i)
+        ahead += job_->trackTotal(i);
+    ahead -= job_->trackDone;
+    return cdlayout::bufferFillPercent(ahead * cdlayout::SectorBytes, job_->bufferSize);
+}
+
+void VirtualRecorder::emitProgress(int percent) {
+    lastPercent_ = percent;
+    Q_EMIT OperationProgress(static_cast<short>(percent));
+}
+
+void VirtualRecorder::startTimer() {
+    stepCarry_ = 0;
+    stepClock_.start();
+    stepTimer_.start(config_.paceFactor > 0 ? PacedIntervalMs : 0);
+}
+
+std::int64_t VirtualRecorder::stepBudget(std::int64_t sectorsPerSecond) {
+    const double elapsed = static_cast<double>(stepClock_.restart()) / 1000.0;
+    stepCarry_ += elapsed * static_cast<double>(sectorsPerSecond) * config_.paceFactor;
+    const double whole = std::floor(stepCarry_);
+    stepCarry_ -= whole;
+    return static_cast<std::int64_t>(whole);
+}
+
+void VirtualRecorder::StartErase(bool quick) {
+    if (!requireIdle() || !requireDrive())
+        return;
+    const std::optional<VirtualDisc> current = VirtualDisc::load(discFile(drive()->folder));
+    if (!current || current->trayOpen || current->present == 0) {
+        fail(burnerror::NoDisc, QStringLiteral("Er zit geen schijf in de schrijver."));
+        return;
+    }
+    if (current->present != 1 || current->mediaType != 2) {
+        fail(burnerror::DiscNotErasable, QStringLiteral("Alleen een CD-RW kan gewist worden."));
+        return;
+    }
+    eraseDrive_ = currentDrive_;
+    eraseDone_ = 0;
+    eraseSeconds_ = quick ? QuickEraseSeconds
+                          : static_cast<double>(std::max<std::int64_t>(current->atipBlocks, 1)) /
+                                EraseSectorsPerSecond;
+    stage_ = Stage::Erasing;
+    operation_ = OperationErasing;
+    ++jobId_;
+    startTimer();
+}
+
+void VirtualRecorder::eraseStep() {
+    if (config_.paceFactor > 0)
+        eraseDone_ += static_cast<double>(stepBudget(1000)) / 1000.0;
+    else
+        eraseDone_ += eraseSeconds_ / 100.0;
+    if (eraseDone_ < eraseSeconds_) {
+        emitProgress(std::min(99, static_cast<int>(eraseDone_ * 100.0 / eraseSeconds_)));
+        return;
+    }
+    stepTimer_.stop();
+    stage_ = Stage::Idle;
+    const int id = ++jobId_;
+    const QString folder = folderOf(eraseDrive_);
+    std::optional<VirtualDisc> erased = VirtualDisc::load(discFile(folder));
+    bool saved = false;
+    if (erased) {
+        erased->status = 0;
+        erased->usedBlocks = 0;
+        erased->sessions = 0;
+        erased->tracks = 0;
+        saved = erased->save(discFile(folder));
+        if (saved) {
+            QFile::remove(cueFile(folder));
+            QFile::remove(binFile(folder));
+        }
+    }
+    rememberDiscStamp(eraseDrive_);
+    if (saved) {
+        emitProgress(100);
+    } else {
+        fail(burnerror::EraseFailed, QStringLiteral("Het wissen van de CD-RW is mislukt."));
+        emitProgress(lastPercent_);
+    }
+    if (id == jobId_)
+        operation_ = OperationIdle;
+}
+
+void VirtualRecorder::StartWrite() {
+    if (!requireIdle() || !requireDrive())
+        return;
+    const VirtualDrive& target = *drive();
+    const std::optional<VirtualDisc> current = VirtualDisc::load(discFile(target.folder));
+    if (!current || current->trayOpen || current->present == 0) {
+        fail(burnerror::NoDisc, QStringLiteral("Er zit geen schijf in de schrijver."));
+        return;
+    }
+    if (current->present != 1 || (current->mediaType != 1 && current->mediaType != 2) ||
+        (current->status != 0 && current->status != 1)) {
+        fail(burnerror::DiscNotWritable,
+             QStringLiteral("Op deze schijf kan niet (meer) geschreven worden."));
+        return;
+    }
+    if (writeMode_ != cdlayout::ModeTrackAtOnce && !target.sessionAtOnce) {
+        fail(burnerror::ModeNotSupported,
+             QStringLiteral("Deze schrijver kent geen Session-At-Once of Disc-At-Once."));
+        return;
+    }
+    if (writeMode_ != cdlayout::ModeTrackAtOnce && current->status != 0) {
+        fail(burnerror::ModeNotSupported,
+             QStringLiteral("Session-At-Once en Disc-At-Once schrijven alleen op een lege schijf; "
+                            "kies Track-At-Once om een sessie toe te voegen."));
+        return;
+    }
+    const std::vector<std::int64_t> unknownLengths(static_cast<std::size_t>(tracks_.size()),
+                                                   std::numeric_limits<std::int64_t>::max() / 4);
+    const cdlayout::ListCheck countCheck = cdlayout::checkTrackList(unknownLengths, writeMode_, -1);
+    if (countCheck.problem != cdlayout::ListProblem::None) {
+        fail(burntext::listProblemCode(countCheck.problem),
+             burntext::listProblemText(countCheck, tracks_, -1));
+        return;
+    }
+
+    job_ = std::make_unique<WriteJob>();
+    job_->drive = currentDrive_;
+    job_->folder = target.folder;
+    job_->files = tracks_;
+    job_->mode = writeMode_;
+    job_->test = testWrite_;
+    job_->closeDisc = finalizeDisc_ || writeMode_ == cdlayout::ModeDiscAtOnce;
+    job_->speed = std::max(1, WriteSpeed());
+    job_->bufferSize = target.bufferSize;
+    job_->failAtBlock = target.failAtBlock;
+    job_->failCode = target.failCode;
+    job_->discBefore = *current;
+
+    if (!preparer_) {
+        preparer_ = new TrackPreparer(this);
+        connect(preparer_, &TrackPreparer::progress, this, &VirtualRecorder::onPrepared);
+        connect(preparer_, &TrackPreparer::analysed, this, &VirtualRecorder::onAnalysed);
+        connect(preparer_, &TrackPreparer::cached, this, &VirtualRecorder::onCached);
+        connect(preparer_, &TrackPreparer::failed, this, &VirtualRecorder::onPrepareFailed);
+    }
+    ++jobId_;
+    stage_ = Stage::Analysing;
+    operation_ = OperationWritingTracks;
+    phase_ = PhaseAnalysing;
+    lastPercent_ = 0;
+    cursor_ = 0;
+    preparer_->startAnalysing(job_->files);
+}
+
+void VirtualRecorder::onPrepared(int percent) {
+    if (stage_ != Stage::Analysing && stage_ != Stage::Reading)
+        return;
+    cursor_ = preparer_->currentTrack();
+    emitProgress(percent);
+}
+
+void VirtualRecorder::onAnalysed() {
+    if (stage_ != Stage::Analysing)
+        return;
+    const cdlayout::ListCheck check =
+        cdlayout::checkTrackList(preparer_->frames(), job_->mode, job_->available());
+    if (check.problem != cdlayout::ListProblem::None) {
+        fail(burntext::listProblemCode(check.problem),
+             burntext::listProblemText(check, job_->files, job_->available()));
+        stopWrite(true);
+        return;
+    }
+    job_->estimated = check.neededSectors;
+    stage_ = Stage::Reading;
+    phase_ = PhaseReading;
+    cursor_ = 0;
+    preparer_->startReading();
+}
+
+void VirtualRecorder::onCached() {
+    if (stage_ != Stage::Reading)
+        return;
+    // The decoded lengths are the exact ones; check them once more before writing.
+    const cdlayout::ListCheck check =
+        cdlayout::checkTrackList(preparer_->frames(), job_->mode, job_->available());
+    if (check.problem != cdlayout::ListProblem::None) {
+        fail(burntext::listProblemCode(check.problem),
+             burntext::listProblemText(check, job_->files, job_->available()));
+        stopWrite(true);
+        return;
+    }
+    job_->sectors.clear();
+    for (const std::int64_t frames : preparer_->frames())
+        job_->sectors.push_back(cdlayout::sectorsForFrames(frames));
+    job_->estimated = check.neededSectors;
+    if (!job_->test) {
+        job_->staging.setFileName(QDir(job_->folder).filePath(sessionPartName));
+        if (!job_->staging.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            fail(burnerror::ImageFile,
+                 QStringLiteral("Het schijfbeeld in %1 kan niet geschreven worden.")
+                     .arg(job_->folder));
+            stopWrite(true);
+            return;
+        }
+    }
+    stage_ = Stage::Writing;
+    phase_ = PhaseWriting;
+    job_->track = 0;
+    job_->trackDone = 0;
+    cursor_ = 0;
+    startTimer();
+}
+
+void VirtualRecorder::onPrepareFailed(int track, const QString& reason) {
+    if (stage_ != Stage::Analysing && stage_ != Stage::Reading)
+        return;
+    fail(burnerror::TrackUnreadable,
+         burntext::trackUnreadableText(track, job_->files.value(track), reason));
+    stopWrite(true);
+}
+
+void VirtualRecorder::tick() {
+    if (inTick_)
+        return;
+    inTick_ = true;
+    switch (stage_) {
+    case Stage::Writing:
+        writeStep();
+        break;
+    case Stage::TrackClosing:
+        closeTrackStep();
+        break;
+    case Stage::SessionClosing:
+        closeSessionStep();
+        break;
+    case Stage::Erasing:
+        eraseStep();
+        break;
+    case Stage::Idle:
+    case Stage::Analysing:
+    case Stage::Reading:
+        stepTimer_.stop();
+        break;
+    }
+    inTick_ = false;
+}
+
+void VirtualRecorder::writeStep() {
+    WriteJob& job = *job_;
+    std::int64_t budget =
+        config_.paceFactor > 0
+            ? stepBudget(static_cast<std::int64_t>(cdlayout::SectorsPerSecond) * job.speed)
+            : std::max<std::int64_t>(1, (job.estimated + 199) / 200);
+    if (budget == 0)
+        return;
+    const int trackCount = static_cast<int>(job.sectors.size());
+    bool trackEnded = false;
+    while (budget > 0 && !trackEnded) {
+        const int gap = cdlayout::gapBeforeTrack(job.track, job.mode);
+        const std::int64_t total = job.trackTotal(job.track);
+        if (job.trackDone == 0) {
+            job.cache.setFileName(preparer_->cacheFile(job.track));
+            if (!job.cache.open(QIODevice::ReadOnly)) {
+                fail(burnerror::CacheFile,
+                     QStringLiteral("De tijdelijke audio van track %1 kan niet gelezen worden.")
+                         .arg(job.track + 1));
+                stopWrite(true);
+                return;
+            }
+            const std::int64_t sessionStart =
+                job.discBefore.sessions == 0
+                    ? 0
+                    : QFileInfo(binFile(job.folder)).size() / cdlayout::SectorBytes;
+            job.cueTracks.push_back({job.discBefore.tracks + job.track + 1,
+                                     sessionStart + job.written, sessionStart + job.written + gap});
+        }
+        std::int64_t chunk = std::min({budget, total - job.trackDone, SectorsPerIo});
+        const bool failsHere =
+            job.failAtBlock >= job.written && job.failAtBlock < job.written + chunk;
+        if (failsHere)
+            chunk = job.failAtBlock - job.written;
+
+        QByteArray bytes(static_cast<qsizetype>(chunk * cdlayout::SectorBytes), '\0');
+        const std::int64_t gapPart = std::clamp<std::int64_t>(gap - job.trackDone, 0, chunk);
+        const std::int64_t dataPart = chunk - gapPart;
+        if (dataPart > 0)
+            job.cache.read(bytes.data() + gapPart * cdlayout::SectorBytes,
+                           dataPart * cdlayout::SectorBytes);
+        if (!job.test && chunk > 0 && job.staging.write(bytes) != bytes.size()) {
+            fail(burnerror::ImageFile,
+                 QStringLiteral("Het schijfbeeld in %1 kan niet geschreven worden.")
+                     .arg(job.folder));
+            stopWrite(true);
+            return;
+        }
+        job.written += chunk;
+        job.trackDone += chunk;
+        budget -= chunk;
+        if (failsHere) {
+            fail(job.failCode,
+                 QStringLiteral("Schrijffout op blok %1: de schrijver kon de schijf niet "
+                                "beschrijven.")
+                     .arg(job.failAtBlock));
+            stopWrite(true);
+            return;
+        }
+        if (job.trackDone == total) {
+            job.cache.close();
+            const bool last = job.track == trackCount - 1;
+            if (job.mode == cdlayout::ModeTrackAtOnce || last) {
+                trackEnded = true;
+            } else {
+                ++job.track;
+                job.trackDone = 0;
+                cursor_ = job.track;
+            }
+        }
+    }
+    if (trackEnded) {
+        stage_ = Stage::TrackClosing;
+        phase_ = PhaseClosing;
+    }
+    emitProgress(cdlayout::percentOf(job.written, job.estimated));
+}
+
+void VirtualRecorder::closeTrackStep() {
+    WriteJob& job = *job_;
+    if (job.track < static_cast<int>(job.sectors.size()) - 1) {
+        ++job.track;
+        job.trackDone = 0;
+        cursor_ = job.track;
+        stage_ = Stage::Writing;
+        phase_ = PhaseWriting;
+        stepClock_.restart();
+        return;
+    }
+    stage_ = Stage::SessionClosing;
+    operation_ = OperationClosing;
+    job.closingTotal =
+        job.firstSession() ? cdlayout::FirstLeadOutSectors : cdlayout::LaterLeadOutSectors;
+    job.closingDone = 0;
+    stepClock_.restart();
+    emitProgress(0);
+}
+
+void VirtualRecorder::closeSessionStep() {
+    WriteJob& job = *job_;
+    job.closingDone +=
+        config_.paceFactor > 0
+            ? stepBudget(static_cast<std::int64_t>(cdlayout::SectorsPerSecond) * job.speed)
+            : (job.closingTotal + 9) / 10;
+    if (job.closingDone < job.closingTotal) {
+        emitProgress(std::min(99, cdlayout::percentOf(job.closingDone, job.closingTotal)));
+        return;
+    }
+    finishWrite(true);
+}
+
+bool VirtualRecorder::commitSession(QString* error) {
+    WriteJob& job = *job_;
+    const QString bin = binFile(job.folder);
+    const QString cue = cueFile(job.folder);
+    const int session = job.discBefore.sessions + 1;
+    job.staging.close();
+    qint64 oldBinSize = 0;
+    if (job.discBefore.sessions == 0) {
+        QFile::remove(bin);
+        if (!QFile::rename(job.staging.fileName(), bin)) {
+            *error = QStringLiteral("Het schijfbeeld %1 kan niet aangemaakt worden.").arg(bin);
+            return false;
+        }
+    } else {
+        QFile out(bin);
+        oldBinSize = out.size();
+        QFile in(job.staging.fileName());
+        bool copied = out.open(QIODevice::Append) && in.open(QIODevice::ReadOnly);
+        while (copied && !in.atEnd()) {
+            const QByteArray block = in.read(1 << 20);
+            copied = out.write(block) == block.size();
+        }
+        copied = out.flush() && copied;
+        out.close();
+        in.close();
+        if (!copied) {
+            QFile::resize(bin, oldBinSize);
+            *error = QStringLiteral("Het schijfbeeld %1 kan niet aangevuld worden.").arg(bin);
+            return false;
+        }
+        QFile::remove(job.staging.fileName());
+    }
+    QString cueText;
+    if (job.discBefore.sessions > 0) {
+        QFile oldCue(cue);
+        if (oldCue.open(QIODevice::ReadOnly))
+            cueText = QString::fromUtf8(oldCue.readAll());
+    }
+    cueText += cuesheet::sessionText(QFileInfo(bin).fileName(), session, job.cueTracks);
+    QSaveFile cueOut(cue);
+    const QByteArray cueBytes = cueText.toUtf8();
+    VirtualDisc after = job.discBefore;
+    after.status = job.closeDisc ? 2 : 1;
+    after.usedBlocks +=
+        job.written + cdlayout::sessionOverheadSectors(job.firstSession(), job.closeDisc);
+    after.sessions = session;
+    after.tracks += static_cast<int>(job.sectors.size());
+    if (!cueOut.open(QIODevice::WriteOnly) || cueOut.write(cueBytes) != cueBytes.size() ||
+        !cueOut.commit() || !after.save(discFile(job.folder))) {
+        if (job.discBefore.sessions == 0)
+            QFile::remove(bin);
+        else
+            QFile::resize(bin, oldBinSize);
+        *error =
+            QStringLiteral("Het schijfbeeld in %1 kan niet afgesloten worden.").arg(job.folder);
+        return false;
+    }
+    return true;
+}
+
+void VirtualRecorder::finishWrite(bool succeeded) {
+    if (!succeeded || !job_) {
+        stopWrite(true);
+        return;
+    }
+    if (!job_->test) {
+        QString error;
+        if (!commitSession(&error)) {
+            fail(burnerror::ImageFile, error);
+            stopWrite(true);
+            return;
+        }
+        rememberDiscStamp(job_->drive);
+    }
+    stepTimer_.stop();
+    stage_ = Stage::Idle;
+    job_.reset();
+    preparer_->cancel();
+    const int id = ++jobId_;
+    emitProgress(100);
+    if (id == jobId_)
+        operation_ = OperationIdle;
+}
+
+void VirtualRecorder::stopWrite(bool emitFinalProgress) {
+    stepTimer_.stop();
+    if (preparer_)
+        preparer_->cancel();
+    if (job_) {
+        WriteJob& job = *job_;
+        job.cache.close();
+        if (job.staging.isOpen() || !job.staging.fileName().isEmpty()) {
+            job.staging.close();
+            QFile::remove(job.staging.fileName());
+        }
+        const bool reachedDisc = !job.test && job.written > 0;
+        if (reachedDisc) {
+            // The broken session stays on the disc: its space is lost, the disc is open.
+            const QString file = discFile(job.folder);
+            VirtualDisc spoiled = VirtualDisc::load(file).value_or(job.discBefore);
+            spoiled.status = 1;
+            spoiled.usedBlocks = job.discBefore.usedBlocks + job.written +
+                                 cdlayout::sessionOverheadSectors(job.firstSession(), false);
+            spoiled.save(file);
+            rememberDiscStamp(job.drive);
+        }
+    }
+    job_.reset();
+    stage_ = Stage::Idle;
+    const int id = ++jobId_;
+    if (emitFinalProgress)
+        emitProgress(std::min(lastPercent_, 99));
+    if (id == jobId_)
+        operation_ = OperationIdle;
+}
+
+void VirtualRecorder::AbortOperation() {
+    if (stage_ == Stage::Analysing || stage_ == Stage::Reading || stage_ == Stage::Writing ||
+        stage_ == Stage::TrackClosing)
+        stopWrite(false);
+}

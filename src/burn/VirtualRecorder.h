@@ -1,0 +1,206 @@
+// A CD recorder in a folder. Each virtual drive keeps its disc in its own folder: the disc
+// description disc.ini (format in VirtualDisc.h) and, once something has been written, a
+// CUE/BIN image disc.cue + disc.bin of raw 2352-byte audio sectors, one track per track
+// file, a 2-second pause before every Track-At-Once track but a session's first, no pause
+// in Session- and Disc-At-Once, later sessions appended while the disc is not closed.
+//
+// A write runs the phases of a real one: analysing (frame counts), reading (decoding into a
+// temporary cache on worker threads), writing at the pace of the speed in force, closing
+// the track (Track-At-Once) and closing the session or disc. Only a completed write
+// changes the image; a write that stops after sectors reached the disc leaves it open
+// with that space used up, as a recordable disc would be, and the image without the
+// broken session. A test write runs every phase and writes nothing.
+//
+// Time-based steps run from a QTimer of this object on the user-interface thread; the
+// pace factor speeds them up (2 = twice real time) and 0 runs them as fast as the event
+// loop goes, still with a progress event per step.
+#pragma once
+
+#include "BurnErrors.h"
+#include "CdWriter.h"
+#include "VirtualDisc.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class TrackPreparer;
+
+struct VirtualDrive {
+    QString folder; // holds disc.ini, disc.cue and disc.bin
+    QString vendor = QStringLiteral("ZENDARC");
+    QString product = QStringLiteral("VIRTUAL CD-RW");
+    QString revision = QStringLiteral("1.0");
+    QString letter; // empty: the folder
+    std::int32_t bufferSize = 2097152;
+    bool burnProof = true;
+    bool sessionAtOnce = true;
+    std::vector<int> acceptedSpeeds = {4, 8, 10, 12, 16, 20, 24, 32, 40, 48};
+    // A write fails with failCode when it is about to write this block of the session
+    // (0-based, pauses included); -1 never.
+    std::int64_t failAtBlock = -1;
+    std::int32_t failCode = burnerror::WriteFailed;
+};
+
+class VirtualRecorder : public CdWriter {
+    Q_OBJECT
+public:
+    struct Config {
+        std::vector<VirtualDrive> drives;
+        // Reported in this order by every scan; a scan without drives and without such
+        // errors reports ErrNoDriveFound.
+        std::vector<std::pair<std::int32_t, QString>> scanErrors;
+        QString accessDeniedDrives;
+        double paceFactor = 1.0;
+    };
+
+    explicit VirtualRecorder(Config config, QObject* parent = nullptr);
+    ~VirtualRecorder() override;
+
+    // The drive a user gets from the settings file: one recorder on that folder.
+    static VirtualDrive folderDrive(const QString& folder);
+    static QString discFile(const QString& folder);
+    static QString cueFile(const QString& folder);
+    static QString binFile(const QString& folder);
+
+    // Changes take effect at the next call; the drive list at the next scan.
+    Config& config() { return config_; }
+    void setPaceFactor(double factor) { config_.paceFactor = factor; }
+    bool isBusy() const { return stage_ != Stage::Idle; }
+
+    // Puts a disc into drive `drive` (1-based as CurrentDrive, 0 the current drive), tray
+    // closed, and raises MediaChange. False when the drive is busy or the file cannot be
+    // written.
+    bool insertDisc(const VirtualDisc& disc, int drive = 0);
+    // Takes the disc out: the tray is empty afterwards. Raises MediaChange.
+    bool removeDisc(int drive = 0);
+    // The disc as its file describes it now; nullopt for an empty tray.
+    std::optional<VirtualDisc> disc(int drive = 0) const;
+
+    void ScanDrives() override;
+    int DriveCount() const override;
+    int CurrentDrive() const override;
+    void setCurrentDrive(int drive) override;
+    QString DriveVendor() const override;
+    QString DriveProduct() const override;
+    QString DriveRevision() const override;
+    QString DriveLetter() const override;
+    std::int32_t DriveBufferSize() const override;
+    bool DriveBurnProof() const override;
+    bool SessionAtOnceSupported() const override;
+    QString AccessDeniedDrives() const override;
+    void Eject() override;
+    void CloseTray() override;
+    void LockTray() override;
+    void UnlockTray() override;
+    void Shutdown() override;
+
+    void ReadDiscInfo() override;
+    int DiscPresence() const override;
+    int DiscMediaType() const override;
+    int DiscStatus() const override;
+    std::int32_t DiscUsedSize() const override;
+    bool AtipValid() const override;
+    std::int32_t AtipCapacity() const override;
+    int AtipDyeType() const override;
+    QString AtipManufacturer() const override;
+
+    void AddTrack(const QString& path) override;
+    void RemoveTrack(int index) override;
+    int TrackCount() const override;
+    int CurrentTrack() const override;
+    void setCurrentTrack(int index) override;
+    QString TrackFile() const override;
+    void setTrackFile(const QString& path) override;
+    std::int32_t EstimatedWriteSize() const override;
+
+    int WriteMode() const override { return writeMode_; }
+    void setWriteMode(int mode) override;
+    int WriteMethod() const override { return writeMethod_; }
+    void setWriteMethod(int method) override;
+    int WriteSpeed() const override;
+    void setWriteSpeed(int factor) override;
+    bool TestWrite() const override { return testWrite_; }
+    void setTestWrite(bool on) override { testWrite_ = on; }
+    bool FinalizeDisc() const override { return finalizeDisc_; }
+    void setFinalizeDisc(bool on) override { finalizeDisc_ = on; }
+
+    void StartErase(bool quick) override;
+    void StartWrite() override;
+    void AbortOperation() override;
+    int CurrentOperation() const override;
+    int WritePhase() const override;
+    std::int32_t EstimatedBlocks() const override;
+    std::int32_t WrittenBlocks() const override;
+    int DriveBufferUsage() const override;
+
+private:
+    enum class Stage { Idle, Analysing, Reading, Writing, TrackClosing, SessionClosing, Erasing };
+    struct WriteJob;
+
+    const VirtualDrive* drive() const;
+    const VirtualDrive* driveAt(int drive) const;
+    QString folderOf(int drive) const;
+    bool requireDrive();
+    bool requireIdle();
+    void fail(std::int32_t code, const QString& text) { Q_EMIT ErrorEx(code, text); }
+    void rememberDiscStamp(int drive);
+    void pollMediaChange();
+    void startTimer();
+    std::int64_t stepBudget(std::int64_t sectorsPerSecond);
+
+    void onPrepared(int percent);
+    void onAnalysed();
+    void onCached();
+    void onPrepareFailed(int track, const QString& reason);
+    void tick();
+    void writeStep();
+    void closeTrackStep();
+    void closeSessionStep();
+    void eraseStep();
+    bool commitSession(QString* error);
+    void finishWrite(bool succeeded);
+    void stopWrite(bool emitFinalProgress);
+    void emitProgress(int percent);
+
+    Config config_;
+    std::vector<VirtualDrive> drives_;
+    QString accessDenied_;
+    int currentDrive_ = 0;
+    std::vector<bool> trayLocked_;
+    std::vector<QString> discStamps_;
+
+    bool discRead_ = false;
+    std::optional<VirtualDisc> discInfo_;
+
+    QStringList tracks_;
+    int cursor_ = 0;
+    int writeMode_ = 0;
+    int writeMethod_ = 0;
+    int requestedSpeed_ = 0;
+    bool testWrite_ = false;
+    bool finalizeDisc_ = false;
+
+    Stage stage_ = Stage::Idle;
+    int operation_ = OperationIdle;
+    int phase_ = PhaseAnalysing;
+    int lastPercent_ = 0;
+    int jobId_ = 0;
+    bool inTick_ = false;
+    std::unique_ptr<WriteJob> job_;
+    TrackPreparer* preparer_ = nullptr;
+    QTimer stepTimer_;
+    QTimer mediaTimer_;
+    QElapsedTimer stepClock_;
+    double stepCarry_ = 0;
+
+    // Erase progress.
+    int eraseDrive_ = 0;
+    double eraseDone_ = 0;
+    double eraseSeconds_ = 0;
+};
