@@ -238,6 +238,14 @@ TEST_F(ExportDialogTest, SelectionIsSavedUnderTheTrimmedTypedNamePlusWav) {
     }
 }
 
+TEST_F(ExportDialogTest, SeparatorIsAddedAlsoAfterTheOneThatEndsTheRootFolder) {
+    ASSERT_TRUE(harness.Dir1()->setPath(QDir::rootPath()));
+    harness.chooseSelectedPart(QStringLiteral("abc"));
+    harness.save();
+    ASSERT_EQ(editor.saveCalls.size(), 1);
+    EXPECT_EQ(editor.saveCalls[0].path, QStringLiteral("//abc.wav"));
+}
+
 TEST_F(ExportDialogTest, EmptyNameIsAskedForAndTheNameBoxGetsTheFocus) {
     harness.chooseSelectedPart(QString());
     harness.cmdSave()->setFocus();
@@ -444,22 +452,37 @@ bool ranAsUnprivilegedUser() {
     return true;
 }
 
-TEST_F(ExportDialogTest, CopyIntoAFolderWithoutWriteAccessIsNamed) {
+TEST_F(ExportDialogTest, CopyWithoutTheRightToReadOrWriteIsNamed) {
     if (ranAsUnprivilegedUser())
         return;
-    harness.currentRecordingPath = addRecording(QStringLiteral("rec.mp3"), patternBytes(1000, 7));
-    QFile::setPermissions(harness.targetFolder, QFile::ReadOwner | QFile::ExeOwner);
+    const QString source = addRecording(QStringLiteral("rec.mp3"), patternBytes(1000, 7));
+    harness.currentRecordingPath = source;
+    const QFile::Permissions ownerAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    struct Case {
+        const char* situation;
+        QString path;
+        QFile::Permissions withheld;
+        QString expectedText;
+    };
+    const Case cases[] = {
+        {"target folder not writable", harness.targetFolder, QFile::WriteOwner,
+         u"In de map "_s + harness.targetFolder +
+             u" kan niet geschreven worden; er is niets gekopieerd."_s},
+        {"recording not readable", source, QFile::ReadOwner | QFile::ExeOwner,
+         u"Het bestand "_s + source + u" kan niet gelezen worden; er is niets gekopieerd."_s},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.situation);
+        harness.messages.clear();
+        QFile::setPermissions(row.path, ownerAll & ~row.withheld);
+        harness.save();
+        QFile::setPermissions(row.path, ownerAll);
 
-    harness.save();
-
-    QFile::setPermissions(harness.targetFolder,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_TRUE(entriesOf(harness.targetFolder).isEmpty());
-    ASSERT_EQ(harness.messages.messages().size(), 1);
-    EXPECT_EQ(harness.messages.messages().first().text,
-              u"In de map "_s + harness.targetFolder +
-                  u" kan niet geschreven worden; er is niets gekopieerd."_s);
-    EXPECT_EQ(harness.messages.messages().first().title, CopyFailedTitle);
+        EXPECT_TRUE(entriesOf(harness.targetFolder).isEmpty());
+        ASSERT_EQ(harness.messages.messages().size(), 1);
+        EXPECT_EQ(harness.messages.messages().first().text, row.expectedText);
+        EXPECT_EQ(harness.messages.messages().first().title, CopyFailedTitle);
+    }
 }
 
 TEST_F(ExportDialogTest, ExitButtonClosesTheDialog) {
