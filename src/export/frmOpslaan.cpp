@@ -26,6 +26,11 @@ namespace {
 constexpr QSize ClientSize(308, 332);
 constexpr QSize PictureButtonSize(44, 40);
 constexpr QSize PictureSize(32, 32);
+// Tight margins keep both method options readable side by side in the narrow client area.
+constexpr QMargins ClientMargins(4, 4, 4, 4);
+constexpr QMargins FrameMargins(2, 2, 2, 2);
+constexpr int ControlSpacing = 4;
+constexpr int OptionSpacing = 2;
 
 const QString MissingDataTitle = QStringLiteral("Ontbrekende gegevens");
 const QString CopyFailedTitle = QStringLiteral("Kopiëren mislukt");
@@ -136,8 +141,11 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     optMethode->addButton(optMethode1, SelectedPart);
     optMethode0->setChecked(true);
     auto* methods = new QHBoxLayout(Frame1);
+    methods->setContentsMargins(FrameMargins);
+    methods->setSpacing(OptionSpacing);
     methods->addWidget(optMethode0);
     methods->addWidget(optMethode1);
+    methods->addStretch();
 
     Label1 = new QLabel(QStringLiteral("Bestandsnaam ZONDER EXTENSIE"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -150,6 +158,7 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     Label1->setEnabled(false);
     txtFile->setEnabled(false);
     auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(ControlSpacing);
     nameRow->addWidget(Label1);
     nameRow->addWidget(txtFile, 1);
 
@@ -171,6 +180,8 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(ClientMargins);
+    layout->setSpacing(ControlSpacing);
     layout->addWidget(Frame1);
     layout->addLayout(nameRow);
     layout->addWidget(Drive1);

@@ -101,6 +101,10 @@ TEST_F(ExportDialogTest, ControlsStandFromTopToBottomWithSaveLeftOfExit) {
     EXPECT_LT(top("Dir1").y(), top("cmdSave").y());
     EXPECT_LT(top("cmdSave").x(), top("cmdExit").x());
     EXPECT_EQ(top("cmdSave").y(), top("cmdExit").y());
+    for (const char* name : {"optMethode0", "optMethode1", "Label1"}) {
+        auto* widget = harness.control<QWidget>(name);
+        EXPECT_GE(widget->width(), widget->sizeHint().width()) << name << " is cut off";
+    }
     const QRect client = harness.dialog().rect();
     for (QWidget* child : harness.dialog().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(client.contains(child->geometry())) << child->objectName().toStdString();
