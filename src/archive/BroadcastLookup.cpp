@@ -1,0 +1,87 @@
+#include "BroadcastLookup.h"
+
+#include "AppState.h"
+#include "AudioEditor.h"
+#include "Clock.h"
+#include "FileList.h"
+#include "LedLabel.h"
+#include "LedPanel.h"
+#include "MessageService.h"
+#include "MonthCalendar.h"
+#include "NameRule.h"
+#include "PlayButton.h"
+
+#include <QLabel>
+
+namespace {
+const QColor Yellow(255, 255, 0);
+const QColor Black(0, 0, 0);
+} // namespace
+
+BroadcastLookup::BroadcastLookup(LookupControls controls, LookupServices services,
+                                 QWidget* messageParent)
+    : QObject(messageParent), m_controls(std::move(controls)), m_services(services),
+      m_messageParent(messageParent) {
+    for (LedPanel* panel : m_controls.panUur)
+        connect(panel, &LedPanel::clicked, this, &BroadcastLookup::panUur_Click);
+    connect(&m_controls.monMaand, &MonthCalendar::DateSelected, this,
+            &BroadcastLookup::monMaand_DateSelected);
+}
+
+QString BroadcastLookup::CountText(int found) {
+    if (found == 0)
+        return QStringLiteral("Geen opnames gevonden");
+    if (found == 1)
+        return QStringLiteral("1 opname gevonden");
+    return QString::number(found) + QStringLiteral(" opnames gevonden");
+}
+
+void BroadcastLookup::panUur_Click(int index) {
+    for (LedPanel* panel : m_controls.panUur) {
+        panel->setBackColor(Black);
+        panel->setForeColor(Yellow);
+    }
+    if (index >= 0 && index < m_controls.panUur.size()) {
+        m_controls.panUur[index]->setBackColor(Yellow);
+        m_controls.panUur[index]->setForeColor(Black);
+    }
+    m_selectedHourText = NameRule::HourText(index);
+    MaakNaam();
+}
+
+void BroadcastLookup::monMaand_DateSelected(const QString& dateText) {
+    m_selectedDateText = dateText;
+    MaakNaam();
+}
+
+void BroadcastLookup::MaakNaam() {
+    if (m_selectedHourText.isEmpty())
+        return;
+    const QDateTime now = m_services.clock.now();
+    if (m_controls.monMaand.date() == now.date() &&
+        m_selectedHourText.toInt() == now.time().hour()) {
+        m_services.messages.show(m_messageParent,
+                                 QStringLiteral("Huidig uur kan niet getoond worden"));
+        return;
+    }
+    m_recordingName = NameRule::RecordingName(m_selectedDateText);
+    m_searchPattern = NameRule::SearchPattern(m_recordingName, m_selectedHourText);
+    FileList& files = m_services.File1;
+    files.setPattern(m_searchPattern);
+    PlayButton& player = m_controls.butPlay;
+    player.setPreviousEnabled(false);
+    m_foundCount = files.count();
+    m_controls.ledInfo.setText(CountText(m_foundCount));
+    if (m_foundCount == 0)
+        return;
+    player.setNextEnabled(m_foundCount > 1);
+    files.setCurrentIndex(0);
+    m_services.state.CurrentRecordingPath =
+        NameRule::RecordingPath(m_services.state.RecordingsFolder, files.currentName());
+    AudioEditor& editor = m_services.editor;
+    editor.Stop();
+    m_controls.lblFile.setText(m_services.state.CurrentRecordingPath);
+    editor.LoadFile(m_services.state.CurrentRecordingPath);
+    m_controls.lblFormat.setText(editor.FormatDescription());
+    player.setPlayEnabled(true);
+}

@@ -1,0 +1,73 @@
+// Choosing a broadcast: the hour panels and the calendar of the main window feed MaakNaam,
+// which builds the hour's name pattern, searches the recordings folder, reports the count on
+// the LED line and loads the first recording into the audio editor.
+//
+// The lookup never reports a failed step: a file the editor cannot open still gets its path
+// shown, and the format label shows what the editor says about it.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class AudioEditor;
+class Clock;
+class FileList;
+class LedLabel;
+class LedPanel;
+class MessageService;
+class MonthCalendar;
+class PlayButton;
+class QLabel;
+class QWidget;
+struct AppState;
+
+// The main-window controls the lookup works on; the window owns them.
+struct LookupControls {
+    MonthCalendar& monMaand;
+    QList<LedPanel*> panUur;
+    LedLabel& ledInfo;
+    PlayButton& butPlay;
+    QLabel& lblFile;
+    QLabel& lblFormat;
+};
+
+struct LookupServices {
+    AudioEditor& editor;
+    FileList& File1;
+    AppState& state;
+    MessageService& messages;
+    const Clock& clock;
+};
+
+class BroadcastLookup : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int HourCount = 24;
+
+    // Connects itself to the panels' clicks and the calendar's date selection. messageParent
+    // owns the message boxes it shows.
+    BroadcastLookup(LookupControls controls, LookupServices services, QWidget* messageParent);
+
+    void panUur_Click(int index);
+    void monMaand_DateSelected(const QString& dateText);
+    void MaakNaam();
+
+    QString SelectedDateText() const { return m_selectedDateText; }
+    QString SelectedHourText() const { return m_selectedHourText; }
+    QString RecordingName() const { return m_recordingName; }
+    QString SearchPattern() const { return m_searchPattern; }
+    int FoundCount() const { return m_foundCount; }
+
+    static QString CountText(int found);
+
+private:
+    LookupControls m_controls;
+    LookupServices m_services;
+    QWidget* m_messageParent;
+    QString m_selectedDateText;
+    QString m_selectedHourText;
+    QString m_recordingName;
+    QString m_searchPattern;
+    int m_foundCount = 0;
+};

@@ -1,0 +1,36 @@
+// The hidden file list of the main window: the names (without folder) of the regular files
+// in one folder that match a wildcard pattern, sorted by name, with a current entry.
+// Hidden files (names starting with a dot) and anything but regular files are left out.
+// It reads its folder when the folder or the pattern is set and on refresh(); a folder that
+// cannot be read gives an empty list.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class FileList {
+public:
+    // Starts in the process's working folder with the pattern "*.*", as a fresh file list does.
+    FileList();
+
+    QString path() const { return m_path; }
+    void setPath(const QString& folder);
+    QString pattern() const { return m_pattern; }
+    void setPattern(const QString& pattern);
+    void refresh();
+
+    int count() const { return static_cast<int>(m_names.size()); }
+    // -1 when no entry is current; reading the folder again clears it.
+    int currentIndex() const { return m_current; }
+    // Indexes outside 0..count()-1 are refused and leave the current entry as it is.
+    bool setCurrentIndex(int index);
+    // The current entry's name, empty when none is current.
+    QString currentName() const;
+    const QStringList& names() const { return m_names; }
+
+private:
+    QString m_path;
+    QString m_pattern = QStringLiteral("*.*");
+    QStringList m_names;
+    int m_current = -1;
+};

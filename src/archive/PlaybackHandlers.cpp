@@ -1,0 +1,158 @@
+#include "PlaybackHandlers.h"
+
+#include "AppState.h"
+#include "AudioEditor.h"
+#include "FileList.h"
+#include "LedGauge.h"
+#include "MessageService.h"
+#include "NameRule.h"
+#include "PlayButton.h"
+#include "TimeDisplay.h"
+
+#include <QLabel>
+
+PlaybackHandlers::PlaybackHandlers(PlaybackControls controls, PlaybackServices services,
+                                   QWidget* messageParent)
+    : QObject(messageParent), m_controls(controls), m_services(std::move(services)),
+      m_messageParent(messageParent) {
+    connect(&m_controls.butPlay, &PlayButton::ButtonPressed, this,
+            &PlaybackHandlers::butPlay_ButtonPressed);
+    AudioEditor* editor = &m_services.editor;
+    connect(editor, &AudioEditor::PositionChanged, this,
+            &PlaybackHandlers::AudioEditor_PositionChanged);
+    connect(editor, &AudioEditor::LevelChanged, this, &PlaybackHandlers::AudioEditor_LevelChanged);
+    connect(editor, &AudioEditor::ViewToggleRequest, this,
+            &PlaybackHandlers::AudioEditor_ViewToggleRequest);
+}
+
+void PlaybackHandlers::StartPlayback() {
+    m_services.editor.Play(AudioEditor::PlayNormal);
+}
+
+void PlaybackHandlers::StopPlayback() {
+    m_services.editor.Stop();
+}
+
+void PlaybackHandlers::butPlay_ButtonPressed(int button) {
+    switch (button) {
+    case PlayButton::Play:
+        StartPlayback();
+        break;
+    case PlayButton::Next:
+        stepForward();
+        break;
+    case PlayButton::Previous:
+        stepBack();
+        break;
+    case PlayButton::Stop:
+        StopPlayback();
+        break;
+    default:
+        break;
+    }
+}
+
+void PlaybackHandlers::loadCurrentEntry() {
+    StopPlayback();
+    AppState& state = m_services.state;
+    state.CurrentRecordingPath =
+        NameRule::RecordingPath(state.RecordingsFolder, m_services.File1.currentName());
+    m_controls.lblFile.setText(state.CurrentRecordingPath);
+    m_services.editor.LoadFile(state.CurrentRecordingPath);
+    m_controls.lblFormat.setText(m_services.editor.FormatDescription());
+}
+
+bool PlaybackHandlers::refuseStepWithoutEntry() {
+    if (m_services.File1.currentIndex() >= 0)
+        return false;
+    m_controls.butPlay.setNextEnabled(false);
+    m_controls.butPlay.setPreviousEnabled(false);
+    return true;
+}
+
+void PlaybackHandlers::stepForward() {
+    if (refuseStepWithoutEntry())
+        return;
+    FileList& files = m_services.File1;
+    PlayButton& player = m_controls.butPlay;
+    const int count = files.count();
+    const int index = files.currentIndex();
+    if (index < count - 1) {
+        player.setNextEnabled(true);
+        files.setCurrentIndex(index + 1);
+    } else {
+        player.setNextEnabled(false);
+    }
+    player.setNextEnabled(files.currentIndex() < count - 1);
+    loadCurrentEntry();
+    player.setPreviousEnabled(files.currentIndex() > 0);
+}
+
+void PlaybackHandlers::stepBack() {
+    if (refuseStepWithoutEntry())
+        return;
+    FileList& files = m_services.File1;
+    PlayButton& player = m_controls.butPlay;
+    const int index = files.currentIndex();
+    if (index > 0)
+        files.setCurrentIndex(index - 1);
+    loadCurrentEntry();
+    player.setPreviousEnabled(files.currentIndex() != 0);
+    player.setNextEnabled(files.count() > 1);
+}
+
+void PlaybackHandlers::cmdStop_Click() {
+    m_services.editor.Stop();
+}
+
+void PlaybackHandlers::Command1_Click() {
+    m_services.editor.Stop();
+    m_services.editor.Play(AudioEditor::PlayLooped);
+}
+
+void PlaybackHandlers::cmdZoomIn_Click() {
+    m_services.editor.ZoomIn();
+}
+
+void PlaybackHandlers::cmdZoomOut_Click() {
+    m_services.editor.ZoomOut();
+}
+
+void PlaybackHandlers::cmdFullZoomOut_Click() {
+    m_services.editor.ZoomFull();
+}
+
+void PlaybackHandlers::cmdExport_Click() {
+    if (m_services.openExport)
+        m_services.openExport(m_messageParent);
+}
+
+void PlaybackHandlers::cmdBurn_Click() {
+    if (m_services.state.CurrentRecordingPath.isEmpty()) {
+        m_services.messages.show(m_messageParent, QStringLiteral("Kies eerst een uitzending !"),
+                                 QStringLiteral("Geen uitzending geselecteerd"),
+                                 MessageIcon::Exclamation);
+        return;
+    }
+    if (m_services.showCdWriter)
+        m_services.showCdWriter();
+}
+
+void PlaybackHandlers::AudioEditor_PositionChanged() {
+    const AudioEditor& editor = m_services.editor;
+    m_controls.disTijd.ShowTime(editor.ToDisplayTime(editor.Position()));
+}
+
+void PlaybackHandlers::AudioEditor_LevelChanged(int left, int right) {
+    m_controls.levLeft.setValue(left);
+    m_controls.levRight.setValue(right);
+}
+
+void PlaybackHandlers::AudioEditor_ViewToggleRequest() {
+    AudioEditor& editor = m_services.editor;
+    const int state = editor.ViewState();
+    if (state == 0)
+        editor.setViewState(1);
+    else if (state == 1)
+        editor.setViewState(0);
+}

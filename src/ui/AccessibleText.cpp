@@ -1,0 +1,190 @@
+#include "AccessibleText.h"
+
+#include "LedGauge.h"
+#include "LedPanel.h"
+#include "PlayButton.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+
+namespace {
+
+class AccessibleTextWidget : public QAccessibleWidget {
+public:
+    AccessibleTextWidget(QWidget* widget, const AccessibleText& source)
+        : QAccessibleWidget(widget, source.accessibleRole()), m_source(source) {
+        if (qobject_cast<LedPanel*>(widget))
+            addControllingSignal(QStringLiteral("clicked(int)"));
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        switch (kind) {
+        case QAccessible::Name:
+            return widget()->accessibleName().isEmpty() ? m_source.visibleText()
+                                                        : widget()->accessibleName();
+        case QAccessible::Description:
+            return widget()->accessibleDescription().isEmpty() ? widget()->toolTip()
+                                                               : widget()->accessibleDescription();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    QAccessible::Role role() const override { return m_source.accessibleRole(); }
+
+    QStringList actionNames() const override {
+        if (qobject_cast<LedPanel*>(widget()) && role() == QAccessible::Button)
+            return {pressAction()};
+        return QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (auto* panel = qobject_cast<LedPanel*>(widget()); panel && action == pressAction())
+            panel->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    const AccessibleText& m_source;
+};
+
+class AccessibleGauge : public AccessibleTextWidget, public QAccessibleValueInterface {
+public:
+    explicit AccessibleGauge(LedGauge* gauge) : AccessibleTextWidget(gauge, *gauge) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return AccessibleTextWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value)
+            return QString::number(gauge()->value());
+        return AccessibleTextWidget::text(kind);
+    }
+
+    QVariant currentValue() const override { return gauge()->value(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return LedGauge::Maximum; }
+    QVariant minimumValue() const override { return LedGauge::Minimum; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    LedGauge* gauge() const { return static_cast<LedGauge*>(widget()); }
+};
+
+// One key of the play-button control; it has no widget of its own.
+class AccessiblePlayKey : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    AccessiblePlayKey(PlayButton* control, int position)
+        : m_control(control), m_position(position) {}
+
+    bool isValid() const override { return !m_control.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return parent() ? parent()->window() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return m_control ? QAccessible::queryAccessibleInterface(m_control) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? PlayButton::keyName(button()) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!m_control)
+            return {};
+        const QRect key = m_control->keyRect(m_position);
+        return {m_control->mapToGlobal(key.topLeft()), key.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override {
+        QAccessible::State result;
+        result.disabled =
+            !m_control || !m_control->isEnabled() || !m_control->isAvailable(button());
+        result.invisible = !m_control || !m_control->isVisible();
+        return result;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& action) override {
+        if (m_control && action == pressAction())
+            m_control->press(button());
+    }
+
+private:
+    PlayButton::Button button() const { return PlayButton::Order[m_position]; }
+
+    QPointer<PlayButton> m_control;
+    int m_position;
+};
+
+class AccessiblePlayButton : public AccessibleTextWidget {
+public:
+    explicit AccessiblePlayButton(PlayButton* control) : AccessibleTextWidget(control, *control) {
+        for (int position = 0; position < PlayButton::KeyCount; ++position) {
+            auto* key = new AccessiblePlayKey(control, position);
+            m_keys.append(QAccessible::registerAccessibleInterface(key));
+        }
+    }
+    ~AccessiblePlayButton() override {
+        for (QAccessible::Id id : m_keys)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return PlayButton::KeyCount; }
+    QAccessibleInterface* child(int index) const override {
+        return index >= 0 && index < m_keys.size() ? QAccessible::accessibleInterface(m_keys[index])
+                                                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* key) const override {
+        for (int index = 0; index < m_keys.size(); ++index)
+            if (QAccessible::accessibleInterface(m_keys[index]) == key)
+                return index;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int index = 0; index < m_keys.size(); ++index)
+            if (child(index)->rect().contains(x, y))
+                return child(index);
+        return nullptr;
+    }
+
+private:
+    QList<QAccessible::Id> m_keys;
+};
+
+QAccessibleInterface* accessibleTextFactory(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    auto* source = dynamic_cast<AccessibleText*>(object);
+    if (!widget || !source)
+        return nullptr;
+    if (auto* gauge = qobject_cast<LedGauge*>(widget))
+        return new AccessibleGauge(gauge);
+    if (auto* control = qobject_cast<PlayButton*>(widget))
+        return new AccessiblePlayButton(control);
+    return new AccessibleTextWidget(widget, *source);
+}
+
+} // namespace
+
+void installAccessibleTextFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleTextFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void notifyAccessibleNameChanged(QObject* widget) {
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}

@@ -1,0 +1,71 @@
+#include "LedPanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+LedPanel::LedPanel(QWidget* parent, int index) : QWidget(parent), m_index(index) {
+    installAccessibleTextFactory();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LedPanel::setCaption(const QString& caption) {
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    update();
+    notifyAccessibleNameChanged(this);
+}
+
+void LedPanel::setBackColor(const QColor& color) {
+    m_backColor = color;
+    update();
+}
+
+void LedPanel::setForeColor(const QColor& color) {
+    m_foreColor = color;
+    update();
+}
+
+QAccessible::Role LedPanel::accessibleRole() const {
+    return m_caption.isEmpty() ? QAccessible::Pane : QAccessible::Button;
+}
+
+QSize LedPanel::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(m_caption) + 12, metrics.height() + 10};
+}
+
+void LedPanel::click() {
+    Q_EMIT clicked(m_index);
+}
+
+void LedPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect area = rect();
+    painter.fillRect(area, m_backColor);
+    // A sunken bevel, as LED panels sit in the front plate.
+    painter.setPen(m_backColor.lightness() > 128 ? m_backColor.darker(160) : QColor(70, 70, 70));
+    painter.drawLine(area.topLeft(), area.topRight());
+    painter.drawLine(area.topLeft(), area.bottomLeft());
+    painter.setPen(m_backColor.lightness() > 128 ? m_backColor.lighter(120) : QColor(25, 25, 25));
+    painter.drawLine(area.bottomLeft(), area.bottomRight());
+    painter.drawLine(area.topRight(), area.bottomRight());
+    if (m_caption.isEmpty())
+        return;
+    painter.setPen(m_foreColor);
+    painter.setFont(font());
+    painter.drawText(area.adjusted(2, 1, -2, -1), Qt::AlignCenter, m_caption);
+}
+
+void LedPanel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+}
+
+void LedPanel::mouseReleaseEvent(QMouseEvent* event) {
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (wasPressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
+        click();
+}
