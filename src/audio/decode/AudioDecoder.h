@@ -1,0 +1,120 @@
+// Opens one audio file with FFmpeg and decodes its best audio stream into blocks of
+// interleaved samples in a format the caller chooses. Only the demuxers, protocols and
+// decoders of the file kinds the program accepts are allowed, so a playlist or concat file
+// under an audio name cannot make FFmpeg open other files.
+// Positions are sample frames of the source at its own rate, counted from the first frame
+// that a straight decode of the whole file delivers. Not thread-safe: one thread per object;
+// open one object per thread to decode parts of a file side by side.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace audio {
+
+struct StreamInfo {
+    std::string containerName; // FFmpeg demuxer, e.g. "mp3", "wav", "asf"
+    std::string codecName;     // FFmpeg decoder, e.g. "mp3float", "pcm_s16le"
+    int sampleRate = 0;
+    int channels = 0;
+    int bitsPerSample = 0;     // of the stored samples for PCM, 0 for compressed formats
+    bool floatSamples = false; // PCM stored as floating point
+    std::int64_t bitRate = 0;  // bits per second, 0 when unknown
+    // Length the container claims, in frames; -1 when it claims none. Not trusted: the
+    // length of a file is what decodes.
+    std::int64_t claimedFrames = -1;
+    std::int64_t fileSize = 0;
+};
+
+enum class SampleType { Int16, Float32 };
+
+// What read() delivers. Zero rate or channels mean "as the source".
+struct OutputFormat {
+    SampleType type = SampleType::Float32;
+    int sampleRate = 0;
+    int channels = 0;
+};
+
+struct DecodedBlock {
+    const void* data = nullptr;   // interleaved samples of the output format
+    std::size_t frames = 0;       // frames in the output format
+    std::int64_t sourceFrame = 0; // source position of the block's first frame
+};
+
+class AudioDecoder {
+public:
+    ~AudioDecoder();
+    AudioDecoder(const AudioDecoder&) = delete;
+    AudioDecoder& operator=(const AudioDecoder&) = delete;
+
+    // Opens the file and decodes its first audio to prove that it plays. On failure returns
+    // null and sets error to a Dutch sentence for the user. cancel, when given, aborts
+    // reading as soon as it becomes true.
+    static std::unique_ptr<AudioDecoder> open(const std::filesystem::path& file, std::string& error,
+                                              const std::atomic<bool>* cancel = nullptr);
+
+    const StreamInfo& info() const { return info_; }
+
+    // Chooses the output; call before the first read() or right after a seek().
+    void setOutput(const OutputFormat& format);
+    const OutputFormat& output() const { return output_; }
+
+    // Makes the next read() start exactly at the given source frame. Seeks before it and
+    // decodes up to it, so lossy formats start with a settled decoder. False when the
+    // frame lies beyond what the file decodes to.
+    bool seek(std::int64_t frame);
+    // Decoding stops at this source frame (exclusive); negative means the end of the file.
+    void setEnd(std::int64_t frame) { endFrame_ = frame; }
+
+    // The next block, or a block of zero frames at the end (or when cancelled).
+    DecodedBlock read();
+
+    // True once a damaged part of the file was skipped or reading stopped on an error.
+    bool damaged() const { return damaged_; }
+    bool cancelled() const;
+
+    struct Context; // FFmpeg state, private to the implementation
+
+private:
+    explicit AudioDecoder(std::unique_ptr<Context> context);
+
+    bool decodeNextFrame();
+    bool configureConverter();
+    void convertCurrent(std::size_t skipFrames, std::size_t keepFrames, bool flush);
+    bool seekBefore(std::int64_t frame, std::int64_t preroll);
+    std::int64_t frameIndexOfCurrent() const;
+
+    std::unique_ptr<Context> context_;
+    StreamInfo info_;
+    OutputFormat output_;
+    std::vector<std::uint8_t> buffer_;
+    std::int64_t nextFrame_ = 0; // source index of the next frame to deliver
+    std::int64_t endFrame_ = -1;
+    std::int64_t skipUntil_ = 0;  // frames before this source index are dropped
+    std::size_t blockFrames_ = 0; // frames in buffer_
+    std::int64_t frameGrid_ = 0;  // every codec frame starts on a multiple of this
+    bool atEnd_ = false;
+    bool flushed_ = false;
+    bool damaged_ = false;
+    bool pendingFrame_ = false; // the first decoded frame is held for the first read()
+    bool indexFromTimestamp_ = true;
+};
+
+// The length a file will decode to, judged from its header and its size before decoding:
+// a header that claims more than the file's bytes can hold is corrected by the size.
+struct LengthEstimate {
+    std::int64_t frames = 0;
+    bool shorterThanClaimed = false;
+};
+LengthEstimate estimateLength(const StreamInfo& info);
+
+// Dutch explanation of why a file cannot be opened, for the cases that the file system
+// already tells (missing, a folder, unreadable, empty). Empty when none of them applies.
+std::string fileProblem(const std::filesystem::path& file);
+
+} // namespace audio

@@ -1,0 +1,58 @@
+#include "CdAudioSource.h"
+
+#include "AudioDecoder.h"
+
+namespace {
+
+constexpr int CdSampleRate = 44100;
+constexpr int CdChannels = 2;
+
+const char* damagedText() {
+    return "Het bestand is beschadigd: niet alles kon gelezen worden.";
+}
+
+const char* cancelledText() {
+    return "Het lezen van het bestand werd afgebroken.";
+}
+
+// Runs the decoder over the whole file in CD format; the sink may be empty (counting only).
+CdAudioSource::Result run(const std::filesystem::path& file, const CdAudioSource::Sink* sink,
+                          const std::atomic<bool>* cancel) {
+    CdAudioSource::Result result;
+    auto decoder = audio::AudioDecoder::open(file, result.error, cancel);
+    if (!decoder)
+        return result;
+    decoder->setOutput({audio::SampleType::Int16, CdSampleRate, CdChannels});
+    for (;;) {
+        const audio::DecodedBlock block = decoder->read();
+        if (block.frames == 0)
+            break;
+        if (sink && !(*sink)(static_cast<const std::int16_t*>(block.data), block.frames)) {
+            result.error = cancelledText();
+            return result;
+        }
+        result.frames += static_cast<std::int64_t>(block.frames);
+    }
+    if (decoder->cancelled()) {
+        result.error = cancelledText();
+        return result;
+    }
+    if (decoder->damaged()) {
+        result.error = damagedText();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+CdAudioSource::Result CdAudioSource::countFrames(const std::filesystem::path& file,
+                                                 const std::atomic<bool>* cancel) {
+    return run(file, nullptr, cancel);
+}
+
+CdAudioSource::Result CdAudioSource::decode(const std::filesystem::path& file, const Sink& sink,
+                                            const std::atomic<bool>* cancel) {
+    return run(file, &sink, cancel);
+}

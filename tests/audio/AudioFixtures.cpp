@@ -1,0 +1,73 @@
+#include "AudioFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <cstring>
+
+AudioFixtures::AudioFixtures() : dir_(QDir::tempPath() + QStringLiteral("/zendarc-audio-XXXXXX")) {}
+
+QString AudioFixtures::path(const QString& name) const {
+    return dir_.filePath(name);
+}
+
+bool AudioFixtures::run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120'000))
+        return false;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString AudioFixtures::make(const QString& name, int sampleRate, int channels, double seconds,
+                            const QStringList& outputOptions) const {
+    QStringList expressions{QStringLiteral("0.5*sin(2*PI*441*t)")};
+    if (channels > 1)
+        expressions << QStringLiteral("0.8*lt(mod(n\\,%1)\\,8)").arg(sampleRate / 10);
+    for (int channel = 2; channel < channels; ++channel)
+        expressions << QStringLiteral("0.25*sin(2*PI*%1*t)").arg(200 + 110 * channel);
+    const QString source = QStringLiteral("aevalsrc=%1:s=%2:d=%3")
+                               .arg(expressions.join(QLatin1Char('|')))
+                               .arg(sampleRate)
+                               .arg(seconds);
+    QStringList arguments{QStringLiteral("-v"),
+                          QStringLiteral("error"),
+                          QStringLiteral("-y"),
+                          QStringLiteral("-f"),
+                          QStringLiteral("lavfi"),
+                          QStringLiteral("-i"),
+                          source};
+    arguments << outputOptions << path(name);
+    return run(QStringLiteral("ffmpeg"), arguments) ? path(name) : QString();
+}
+
+QString AudioFixtures::makeMusepack(const QString& name, double seconds) const {
+    const QString wav = make(name + QStringLiteral(".source.wav"), 44100, 2, seconds,
+                             {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
+    if (wav.isEmpty() ||
+        !run(QStringLiteral("mpcenc"),
+             {QStringLiteral("--silent"), QStringLiteral("--overwrite"), wav, path(name)}))
+        return {};
+    return path(name);
+}
+
+QString AudioFixtures::write(const QString& name, const QByteArray& bytes) const {
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path(name);
+}
+
+std::vector<std::int16_t> AudioFixtures::ffmpegDecode(const QString& file) {
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                   QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-c:a"),
+                   QStringLiteral("pcm_s16le"), QStringLiteral("-")});
+    process.waitForFinished(120'000);
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size()) / 2);
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    return samples;
+}

@@ -1,0 +1,35 @@
+// Small audio files made at test time with ffmpeg (and mpcenc for Musepack), holding a
+// reference signal: a 441 Hz sine at half scale in the first channel, a click every
+// 100 ms in the second, and quieter sines of other pitches in any further channels.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <vector>
+
+class AudioFixtures {
+public:
+    AudioFixtures();
+
+    QString path(const QString& name) const;
+
+    // Writes the reference signal of the given length to name, encoded with the ffmpeg
+    // output options given (codec, bit rate, container). Returns the path, or an empty
+    // string when the tool failed.
+    QString make(const QString& name, int sampleRate, int channels, double seconds,
+                 const QStringList& outputOptions) const;
+    // A Musepack SV8 file made by mpcenc from a 44.1 kHz stereo reference WAV.
+    QString makeMusepack(const QString& name, double seconds) const;
+    // Writes bytes to a file of that name.
+    QString write(const QString& name, const QByteArray& bytes) const;
+
+    static bool run(const QString& program, const QStringList& arguments);
+    // What ffmpeg's own decoder makes of a file: 16-bit interleaved samples at the file's
+    // rate and channel count.
+    static std::vector<std::int16_t> ffmpegDecode(const QString& file);
+
+private:
+    QTemporaryDir dir_;
+};

@@ -1,0 +1,99 @@
+// What LoadFile tells the user: the format of a file that opens, the reason for one that
+// does not; the editor stays usable either way.
+#include "AudioFixtures.h"
+#include "FfmpegAudioEditor.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList options(std::initializer_list<const char*> words) {
+    QStringList list;
+    for (const char* word : words)
+        list << QString::fromLatin1(word);
+    return list;
+}
+
+} // namespace
+
+TEST(EditorLoad, DescribesEveryKindInDutch) {
+    AudioFixtures fixtures;
+    const struct {
+        const char* name;
+        int rate;
+        int channels;
+        QStringList encoder;
+        const char* description;
+    } rows[] = {
+        {"44100-2-16.wav", 44100, 2, options({"-c:a", "pcm_s16le"}),
+         "WAV-bestand, PCM 16 bit, 44100 Hz, stereo, 1411 kbit/s, duur 00:00:02.000"},
+        {"8000-1-u8.wav", 8000, 1, options({"-c:a", "pcm_u8"}),
+         "WAV-bestand, PCM 8 bit, 8000 Hz, mono, 64 kbit/s, duur 00:00:02.000"},
+        {"48000-6-f32.wav", 48000, 6, options({"-c:a", "pcm_f32le"}),
+         "WAV-bestand, PCM 32 bit drijvende komma, 48000 Hz, 6 kanalen, 9216 kbit/s, duur "
+         "00:00:02.000"},
+        {"44100-2-128k.mp3", 44100, 2, options({"-c:a", "libmp3lame", "-b:a", "128k"}),
+         "MPEG-audio-bestand, MPEG Layer 3 (mp3), 44100 Hz, stereo, 128 kbit/s, duur 00:00:02.0"},
+        {"48000-1-mp2.mpeg", 48000, 1, options({"-c:a", "mp2", "-b:a", "128k", "-f", "mpeg"}),
+         "MPEG-programmastroom-bestand, MPEG Layer 2 (mp2), 48000 Hz, mono"},
+        {"44100-2.ogg", 44100, 2, options({"-c:a", "libvorbis"}),
+         "Ogg-bestand, Ogg Vorbis, 44100 Hz, stereo"},
+        {"22050-1.wma", 22050, 1, options({"-c:a", "wmav2", "-b:a", "64k"}),
+         "Windows Media (ASF)-bestand, Windows Media Audio 2, 22050 Hz, mono, 64 kbit/s, duur "
+         "00:00:02"},
+    };
+    FfmpegAudioEditor editor;
+    for (const auto& row : rows) {
+        const QString file =
+            fixtures.make(QString::fromLatin1(row.name), row.rate, row.channels, 2.0, row.encoder);
+        ASSERT_FALSE(file.isEmpty()) << row.name;
+        EXPECT_TRUE(editor.LoadFile(file)) << row.name;
+        EXPECT_TRUE(editor.FormatDescription().startsWith(QString::fromUtf8(row.description)))
+            << row.name << ": " << editor.FormatDescription().toStdString();
+        EXPECT_EQ(editor.sampleRate(), row.rate);
+    }
+    const QString mpc = fixtures.makeMusepack(QStringLiteral("sv8.mpc"), 2.0);
+    ASSERT_FALSE(mpc.isEmpty());
+    EXPECT_TRUE(editor.LoadFile(mpc));
+    EXPECT_TRUE(editor.FormatDescription().startsWith(
+        QStringLiteral("Musepack-bestand, Musepack SV8, 44100 Hz, stereo")))
+        << editor.FormatDescription().toStdString();
+}
+
+// A file that cannot be opened leaves no file in the editor, a reason in the description,
+// and every other operation harmless.
+TEST(EditorLoad, UnopenableFileSaysWhyAndLeavesEditorUsable) {
+    AudioFixtures fixtures;
+    const QString good =
+        fixtures.make(QStringLiteral("good.wav"), 44100, 2, 1.0, options({"-c:a", "pcm_s16le"}));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* description;
+    } rows[] = {
+        {"empty.mp3", QByteArray(), "Het bestand kan niet geopend worden: het is leeg (0 bytes)."},
+        {"letter.wav", QByteArray("Beste collega,\n").repeated(100),
+         "Het bestand kan niet geopend worden: het is geen geluidsbestand van een soort die het "
+         "programma kent (wav, mp3, mp2, mp1, mpeg, ogg, mpc, mp+ of wma), of het is beschadigd."},
+    };
+    FfmpegAudioEditor editor;
+    for (const auto& row : rows) {
+        ASSERT_TRUE(editor.LoadFile(good));
+        const QString file = fixtures.write(QString::fromLatin1(row.name), row.bytes);
+        EXPECT_FALSE(editor.LoadFile(file));
+        EXPECT_EQ(editor.FormatDescription(), QString::fromUtf8(row.description));
+        EXPECT_EQ(editor.frameCount(), 0);
+        editor.Play(AudioEditor::PlayNormal);
+        editor.Play(AudioEditor::PlayLooped);
+        editor.ZoomIn();
+        editor.ZoomOut();
+        editor.ZoomFull();
+        editor.Stop();
+        EXPECT_FALSE(editor.SaveSelectionAs(fixtures.path(QStringLiteral("out.wav")), true, 1).ok);
+        EXPECT_FALSE(QFile::exists(fixtures.path(QStringLiteral("out.wav"))));
+    }
+    EXPECT_FALSE(editor.LoadFile(fixtures.path(QStringLiteral("gone.mp3"))));
+    EXPECT_EQ(editor.FormatDescription(),
+              QStringLiteral("Het bestand kan niet geopend worden: het bestaat niet (meer)."));
+}
