@@ -1,0 +1,95 @@
+#include "DiscDialogsFixture.h"
+
+#include "frmMainCD.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace discdialogs_test {
+
+void CountingRecorder::ReadDiscInfo() {
+    ++discReads;
+    VirtualRecorder::ReadDiscInfo();
+}
+
+int CountingRecorder::CurrentDrive() const {
+    return reportNoCurrentDrive ? 0 : VirtualRecorder::CurrentDrive();
+}
+
+void CountingRecorder::setCurrentDrive(int drive) {
+    reportNoCurrentDrive = false;
+    VirtualRecorder::setCurrentDrive(drive);
+}
+
+CdWindowRig::CdWindowRig(const std::vector<DriveSetup>& drives, double paceFactor,
+                         const QString& accessDeniedDrives)
+    : clock(QDateTime(QDate(2026, 12, 18), QTime(11, 0, 0))) {
+    m_config.paceFactor = paceFactor;
+    m_config.accessDeniedDrives = accessDeniedDrives;
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const QString path = m_root.filePath(u"drive%1"_s.arg(i + 1));
+        QDir().mkpath(path);
+        VirtualDrive drive = VirtualRecorder::folderDrive(path);
+        drive.product = drives[i].product;
+        drive.letter = drives[i].letter;
+        drive.bufferSize = drives[i].bufferSize;
+        drive.burnProof = drives[i].burnProof;
+        m_config.drives.push_back(drive);
+        if (drives[i].disc)
+            drives[i].disc->save(VirtualRecorder::discFile(path));
+    }
+    m_window = std::make_unique<frmMainCD>(
+        [this] {
+            auto recorder = std::make_unique<CountingRecorder>(m_config);
+            m_recorder = recorder.get();
+            return recorder;
+        },
+        CdServices{messages, clock, dialogs}, [] { return QString(); });
+}
+
+CdWindowRig::~CdWindowRig() {
+    if (m_window)
+        m_window->close();
+}
+
+void CdWindowRig::open() {
+    m_window->show();
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(m_window.get(), &activate);
+}
+
+void CdWindowRig::trigger(const QString& menuItem) {
+    QAction* action = m_window->findChild<QAction*>(menuItem);
+    Q_ASSERT(action);
+    action->trigger();
+}
+
+QString CdWindowRig::folder(int drive) const {
+    return m_config.drives[static_cast<std::size_t>(drive - 1)].folder;
+}
+
+QString CdWindowRig::panelText(int panel) const {
+    static const QStringList names = {u"Disc Type"_s, u"Disk Status"_s, u"Used Space"_s,
+                                      u"Estimated Used Space"_s, u"Disc total size (ATIP)"_s};
+    const auto* label = m_window->findChild<QLabel*>(names.value(panel - 1));
+    return label ? label->text() : QString();
+}
+
+bool pumpUntil(const std::function<bool()>& done, FixedClock* clock, qint64 stepMs) {
+    const QDeadlineTimer limit(30'000);
+    while (!done()) {
+        if (limit.hasExpired())
+            return false;
+        if (clock)
+            clock->advanceMs(stepMs);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+} // namespace discdialogs_test
