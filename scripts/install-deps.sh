@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-apps x11-utils imagemagick fonts-dejavu-core
   pulseaudio pulseaudio-utils
-  ffmpeg sox util-linux
+  ffmpeg sox util-linux musepack-tools
 )
 
 missing=()
