@@ -33,6 +33,25 @@ std::shared_future<CdAudioSource::Result> TrackLengthCache::lookup(const Key& ke
     return count;
 }
 
+std::optional<std::shared_future<CdAudioSource::Result>>
+TrackLengthCache::find(const QString& path) {
+    const Key key = keyFor(path);
+    std::lock_guard lock(mutex_);
+    auto found = counts_.find(key);
+    if (found == counts_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void TrackLengthCache::store(const QString& path, const CdAudioSource::Result& result) {
+    if (!result.ok)
+        return;
+    std::promise<CdAudioSource::Result> known;
+    known.set_value(result);
+    std::lock_guard lock(mutex_);
+    counts_.insert_or_assign(keyFor(path), known.get_future().share());
+}
+
 void TrackLengthCache::prefetch(const QString& path) {
     lookup(keyFor(path));
 }

@@ -17,6 +17,10 @@ public:
     static TrackLengthCache& instance();
 
     void prefetch(const QString& path);
+    // The count when one is known or under way, without starting one.
+    std::optional<std::shared_future<CdAudioSource::Result>> find(const QString& path);
+    // Keeps a count found some other way (a full decode).
+    void store(const QString& path, const CdAudioSource::Result& result);
     // Blocks until the count is known, or gives nullopt once `cancel` is set. A failed
     // count is not kept, so it is tried again next time.
     std::optional<CdAudioSource::Result> frames(const QString& path,

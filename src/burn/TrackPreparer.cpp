@@ -81,8 +81,6 @@ void TrackPreparer::launch(const Job& job, const std::function<void()>& whenDone
     for (qsizetype i = 0; i < files_.size(); ++i)
         run->done.push_back(std::make_unique<std::atomic<bool>>(false));
     run_ = run;
-    framesDone_ = 0;
-    lastPercent_ = -1;
     const int generation = ++generation_;
     const int count = workerCount(static_cast<int>(files_.size()));
     run->running = count;
@@ -120,41 +118,65 @@ void TrackPreparer::cancel() {
     cacheDir_.reset();
 }
 
+bool TrackPreparer::makeCacheDir() {
+    cacheDir_ =
+        std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("zendarc-cd-XXXXXX")));
+    return cacheDir_->isValid();
+}
+
+bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
+    auto fail = [&](const QString& reason) {
+        if (!run.failed.exchange(true))
+            post(generation, [this, track, reason] { Q_EMIT failed(track, reason); });
+        return false;
+    };
+    std::FILE* out = std::fopen(QFile::encodeName(cacheFile(track)).constData(), "wb");
+    if (!out)
+        return fail(tr("De tijdelijke audio kon niet worden geschreven."));
+    bool written = true;
+    const CdAudioSource::Result result = CdAudioSource::decode(
+        toPath(files_[track]),
+        [&](const std::int16_t* samples, std::size_t count) {
+            if (!writeLittleEndian(out, samples, count * 2)) {
+                written = false;
+                return false;
+            }
+            const auto frames = static_cast<std::int64_t>(count);
+            reportFrames(framesDone_.fetch_add(frames) + frames, generation);
+            return !run.cancel.load();
+        },
+        &run.cancel);
+    written = std::fclose(out) == 0 && written;
+    if (run.cancel)
+        return false;
+    if (!written)
+        return fail(tr("De tijdelijke audio kon niet worden geschreven."));
+    if (!result.ok)
+        return fail(QString::fromStdString(result.error));
+    frames_[static_cast<std::size_t>(track)] = result.frames;
+    cached_[static_cast<std::size_t>(track)] = 1;
+    TrackLengthCache::instance().store(files_[track], result);
+    return true;
+}
+
+void TrackPreparer::reportFrames(std::int64_t done, int generation) {
+    const std::int64_t total = progressTotal_.load();
+    if (total <= 0)
+        return;
+    const int percent = cdlayout::percentOf(done, total);
+    int last = lastPercent_.load();
+    while (percent > last && !lastPercent_.compare_exchange_weak(last, percent)) {
+    }
+    if (percent > last)
+        post(generation, [this, percent] { Q_EMIT progress(percent); });
+}
+
 void TrackPreparer::startAnalysing(const QStringList& files) {
     cancel();
     files_ = files;
     frames_.assign(static_cast<std::size_t>(files.size()), 0);
-    if (files.isEmpty()) {
-        QMetaObject::invokeMethod(this, &TrackPreparer::analysed, Qt::QueuedConnection);
-        return;
-    }
-    auto counted = std::make_shared<std::atomic<int>>(0);
-    launch(
-        [this, counted](int track, Run& run, int generation) {
-            const auto counted_frames =
-                TrackLengthCache::instance().frames(files_[track], &run.cancel);
-            if (!counted_frames)
-                return;
-            const CdAudioSource::Result& result = *counted_frames;
-            if (!result.ok) {
-                if (!run.failed.exchange(true))
-                    post(generation, [this, track, reason = QString::fromStdString(result.error)] {
-                        Q_EMIT failed(track, reason);
-                    });
-                return;
-            }
-            frames_[static_cast<std::size_t>(track)] = result.frames;
-            const int percent = cdlayout::percentOf(counted->fetch_add(1) + 1, files_.size());
-            post(generation, [this, percent] { Q_EMIT progress(percent); });
-        },
-        [this] { Q_EMIT analysed(); });
-}
-
-void TrackPreparer::startReading() {
-    joinWorkers();
-    cacheDir_ =
-        std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("zendarc-cd-XXXXXX")));
-    if (!cacheDir_->isValid()) {
+    cached_.assign(static_cast<std::size_t>(files.size()), 0);
+    if (!makeCacheDir()) {
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -163,52 +185,51 @@ void TrackPreparer::startReading() {
             Qt::QueuedConnection);
         return;
     }
-    const std::int64_t total = std::max<std::int64_t>(1, framesTotal());
+    progressTotal_ = 0;
+    framesDone_ = 0;
+    lastPercent_ = -1;
+    auto counted = std::make_shared<std::atomic<int>>(0);
+    // A track whose length is known (or being counted since it was added) only has its
+    // count taken here; any other is decoded straight into the cache, so that no file is
+    // decoded twice for one write.
     launch(
-        [this, total](int track, Run& run, int generation) {
-            auto fail = [&](const QString& reason) {
-                if (!run.failed.exchange(true))
-                    post(generation, [this, track, reason] { Q_EMIT failed(track, reason); });
-            };
-            std::FILE* out = std::fopen(QFile::encodeName(cacheFile(track)).constData(), "wb");
-            if (!out) {
-                fail(tr("De tijdelijke audio kon niet worden geschreven."));
+        [this, counted](int track, Run& run, int generation) {
+            auto known = TrackLengthCache::instance().find(files_[track]);
+            if (known) {
+                const auto result = TrackLengthCache::instance().frames(files_[track], &run.cancel);
+                if (!result)
+                    return;
+                if (!result->ok) {
+                    if (!run.failed.exchange(true))
+                        post(generation,
+                             [this, track, reason = QString::fromStdString(result->error)] {
+                                 Q_EMIT failed(track, reason);
+                             });
+                    return;
+                }
+                frames_[static_cast<std::size_t>(track)] = result->frames;
+            } else if (!decodeToCache(track, run, generation)) {
                 return;
             }
-            bool written = true;
-            std::int64_t delivered = 0;
-            const CdAudioSource::Result result = CdAudioSource::decode(
-                toPath(files_[track]),
-                [&](const std::int16_t* samples, std::size_t count) {
-                    if (!writeLittleEndian(out, samples, count * 2)) {
-                        written = false;
-                        return false;
-                    }
-                    delivered += static_cast<std::int64_t>(count);
-                    const int percent = cdlayout::percentOf(
-                        framesDone_.fetch_add(static_cast<std::int64_t>(count)) +
-                            static_cast<std::int64_t>(count),
-                        total);
-                    int last = lastPercent_.load();
-                    while (percent > last && !lastPercent_.compare_exchange_weak(last, percent)) {
-                    }
-                    if (percent > last)
-                        post(generation, [this, percent] { Q_EMIT progress(percent); });
-                    return !run.cancel.load();
-                },
-                &run.cancel);
-            written = std::fclose(out) == 0 && written;
-            if (run.cancel)
-                return;
-            if (!written) {
-                fail(tr("De tijdelijke audio kon niet worden geschreven."));
-                return;
-            }
-            if (!result.ok) {
-                fail(QString::fromStdString(result.error));
-                return;
-            }
-            frames_[static_cast<std::size_t>(track)] = delivered;
+            const int percent = cdlayout::percentOf(counted->fetch_add(1) + 1, files_.size());
+            post(generation, [this, percent] { Q_EMIT progress(percent); });
+        },
+        [this] { Q_EMIT analysed(); });
+}
+
+void TrackPreparer::startReading() {
+    joinWorkers();
+    std::int64_t done = 0;
+    for (std::size_t i = 0; i < frames_.size(); ++i)
+        if (cached_[i])
+            done += frames_[i];
+    framesDone_ = done;
+    lastPercent_ = -1;
+    progressTotal_ = std::max<std::int64_t>(1, framesTotal());
+    launch(
+        [this](int track, Run& run, int generation) {
+            if (!cached_[static_cast<std::size_t>(track)])
+                decodeToCache(track, run, generation);
         },
         [this] { Q_EMIT cached(); });
 }

@@ -58,14 +58,19 @@ private:
     using Job = std::function<void(int track, Run& run, int generation)>;
     void launch(const Job& job, const std::function<void()>& whenDone);
     void joinWorkers();
+    bool makeCacheDir();
+    bool decodeToCache(int track, Run& run, int generation);
+    void reportFrames(std::int64_t done, int generation);
     void post(int generation, std::function<void()> call);
 
     QStringList files_;
     std::vector<std::int64_t> frames_;
+    std::vector<char> cached_; // per track: its cache file is complete
     std::unique_ptr<QTemporaryDir> cacheDir_;
     std::shared_ptr<Run> run_;
     std::vector<std::thread> workers_;
     std::atomic<std::int64_t> framesDone_{0};
     std::atomic<int> lastPercent_{-1};
+    std::atomic<std::int64_t> progressTotal_{0};
     int generation_ = 0;
 };

@@ -479,11 +479,11 @@ int VirtualRecorder::WritePhase() const {
 }
 
 std::int32_t VirtualRecorder::EstimatedBlocks() const {
-    return job_ ? static_cast<std::int32_t>(job_->estimated) : 0;
+    return static_cast<std::int32_t>(job_ ? job_->estimated : finishedEstimated_);
 }
 
 std::int32_t VirtualRecorder::WrittenBlocks() const {
-    return job_ ? static_cast<std::int32_t>(job_->written) : 0;
+    return static_cast<std::int32_t>(job_ ? job_->written : finishedWritten_);
 }
 
 int VirtualRecorder::DriveBufferUsage() const {
@@ -639,6 +639,8 @@ void VirtualRecorder::StartWrite() {
     phase_ = PhaseAnalysing;
     lastPercent_ = 0;
     cursor_ = 0;
+    finishedEstimated_ = 0;
+    finishedWritten_ = 0;
     preparer_->startAnalysing(job_->files);
 }
 
@@ -922,6 +924,7 @@ void VirtualRecorder::finishWrite(bool succeeded) {
     }
     stepTimer_.stop();
     stage_ = Stage::Idle;
+    keepCounters();
     job_.reset();
     preparer_->cancel();
     const int id = ++jobId_;
@@ -953,6 +956,7 @@ void VirtualRecorder::stopWrite(bool emitFinalProgress) {
             rememberDiscStamp(job.drive);
         }
     }
+    keepCounters();
     job_.reset();
     stage_ = Stage::Idle;
     const int id = ++jobId_;
@@ -960,6 +964,11 @@ void VirtualRecorder::stopWrite(bool emitFinalProgress) {
         emitProgress(std::min(lastPercent_, 99));
     if (id == jobId_)
         operation_ = OperationIdle;
+}
+
+void VirtualRecorder::keepCounters() {
+    finishedEstimated_ = job_ ? job_->estimated : 0;
+    finishedWritten_ = job_ ? job_->written : 0;
 }
 
 void VirtualRecorder::AbortOperation() {

@@ -167,6 +167,7 @@ private:
     void finishWrite(bool succeeded);
     void stopWrite(bool emitFinalProgress);
     void emitProgress(int percent);
+    void keepCounters();
 
     Config config_;
     std::vector<VirtualDrive> drives_;
@@ -198,6 +199,8 @@ private:
     QTimer mediaTimer_;
     QElapsedTimer stepClock_;
     double stepCarry_ = 0;
+    std::int64_t finishedEstimated_ = 0; // counters of the last write, kept after it ended
+    std::int64_t finishedWritten_ = 0;
 
     // Erase progress.
     int eraseDrive_ = 0;
