@@ -12,6 +12,7 @@ packages=(
   xvfb xauth x11-apps x11-utils imagemagick fonts-dejavu-core
   pulseaudio pulseaudio-utils
   ffmpeg sox util-linux musepack-tools
+  bchunk cdrdao
 )
 
 missing=()
