@@ -1,5 +1,10 @@
 #include "Main.h"
 
+#include <QApplication>
+
 int main(int argc, char** argv) {
-    return Main(argc, argv);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zendarc"));
+    Main();
+    return QApplication::exec();
 }

@@ -1,0 +1,195 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace {
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+bool isValidUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+QString decodeLine(QByteArrayView bytes) {
+    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// One line of the file: where it starts, where its text ends and where its terminator ends.
+struct Line {
+    qsizetype begin;
+    qsizetype end;
+    qsizetype next;
+};
+
+// What parsing found: the key's last line in the section and where its value lies, and the
+// last non-blank line of the section's last block.
+struct Layout {
+    std::optional<qsizetype> valueBegin;
+    qsizetype valueEnd = 0;
+    std::optional<Line> sectionTail;
+    QString value;
+};
+
+QString unquoted(const QString& text) {
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+Layout parse(const QByteArray& data, const QString& section, const QString& key) {
+    Layout layout;
+    qsizetype position = data.startsWith(Bom) ? Bom.size() : 0;
+    bool inSection = false;
+    while (position < data.size()) {
+        qsizetype newline = data.indexOf('\n', position);
+        const qsizetype next = newline < 0 ? data.size() : newline + 1;
+        qsizetype end = newline < 0 ? data.size() : newline;
+        if (end > position && data[end - 1] == '\r')
+            --end;
+        const Line line{position, end, next};
+        position = next;
+
+        qsizetype first = line.begin;
+        while (first < line.end && isBlank(data[first]))
+            ++first;
+        if (first == line.end)
+            continue;
+        const QByteArrayView text(data.constData() + first, line.end - first);
+        if (text.startsWith('[')) {
+            const qsizetype close = text.indexOf(']');
+            if (close > 0) {
+                const QString name = decodeLine(text.sliced(1, close - 1)).trimmed();
+                inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+                if (inSection)
+                    layout.sectionTail = line;
+                continue;
+            }
+        }
+        if (!inSection)
+            continue;
+        layout.sectionTail = line;
+        if (text.startsWith(';') || text.startsWith('#'))
+            continue;
+        const qsizetype equals = text.indexOf('=');
+        if (equals < 0)
+            continue;
+        if (decodeLine(text.first(equals)).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        qsizetype valueBegin = first + equals + 1;
+        qsizetype valueEnd = line.end;
+        while (valueBegin < valueEnd && isBlank(data[valueBegin]))
+            ++valueBegin;
+        while (valueEnd > valueBegin && isBlank(data[valueEnd - 1]))
+            --valueEnd;
+        layout.valueBegin = valueBegin;
+        layout.valueEnd = valueEnd;
+        layout.value =
+            unquoted(decodeLine(QByteArrayView(data).sliced(valueBegin, valueEnd - valueBegin)));
+    }
+    return layout;
+}
+
+QByteArray lineEnding(const QByteArray& data) {
+    const qsizetype newline = data.indexOf('\n');
+    return newline > 0 && data[newline - 1] == '\r' ? QByteArrayLiteral("\r\n")
+                                                    : QByteArrayLiteral("\n");
+}
+
+QByteArray encodedValue(const QByteArray& file, const QString& value) {
+    const bool keepsOnlyWithQuotes =
+        value != value.trimmed() ||
+        (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'));
+    const QString stored = keepsOnlyWithQuotes ? u'"' + value + u'"' : value;
+    const QByteArrayView body =
+        file.startsWith(Bom) ? QByteArrayView(file).sliced(Bom.size()) : file;
+    const bool latin1File = !isValidUtf8(body);
+    const bool fitsLatin1 =
+        std::all_of(stored.cbegin(), stored.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+    return latin1File && fitsLatin1 ? stored.toLatin1() : stored.toUtf8();
+}
+
+// The reasons a settings file could not be written, in the user's language.
+QString reasonOf(const QFileDevice& file) {
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+    case QFileDevice::OpenError:
+        return QStringLiteral("geen toestemming om hier te schrijven");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("de schijf is vol");
+    case QFileDevice::ReadError:
+        return QStringLiteral("het bestand kan niet gelezen worden");
+    default:
+        return QStringLiteral("schrijffout");
+    }
+}
+
+} // namespace
+
+std::optional<QString> IniFile::read() const {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const Layout layout = parse(file.readAll(), m_section, m_key);
+    if (!layout.valueBegin)
+        return std::nullopt;
+    return layout.value;
+}
+
+QByteArray IniFile::withValue(const QByteArray& original, const QString& value) const {
+    const Layout layout = parse(original, m_section, m_key);
+    const QByteArray stored = encodedValue(original, value);
+    const QByteArray eol = lineEnding(original);
+    QByteArray result = original;
+    if (layout.valueBegin)
+        return result.replace(*layout.valueBegin, layout.valueEnd - *layout.valueBegin, stored);
+    const QByteArray keyLine = m_key.toUtf8() + '=' + stored;
+    if (layout.sectionTail) {
+        const Line tail = *layout.sectionTail;
+        const bool terminated = tail.next > tail.end;
+        return result.insert(tail.next, terminated ? keyLine + eol : eol + keyLine);
+    }
+    if (!result.isEmpty() && !result.endsWith('\n'))
+        result += eol;
+    return result + '[' + m_section.toUtf8() + ']' + eol + keyLine + eol;
+}
+
+bool IniFile::write(const QString& value) {
+    m_error.clear();
+    if (value.contains(u'\n') || value.contains(u'\r')) {
+        m_error = QStringLiteral("de waarde bevat een regeleinde");
+        return false;
+    }
+    QByteArray original;
+    QFile existing(m_path);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly)) {
+            m_error = QStringLiteral("het bestand kan niet gelezen worden");
+            return false;
+        }
+        original = existing.readAll();
+        existing.close();
+    }
+    QSaveFile out(m_path);
+    // A settings file that may be changed in a folder that may not falls back to writing
+    // in place, as an editor would.
+    out.setDirectWriteFallback(true);
+    if (!out.open(QIODevice::WriteOnly)) {
+        m_error = reasonOf(out);
+        return false;
+    }
+    out.write(withValue(original, value));
+    if (!out.commit()) {
+        m_error = reasonOf(out);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#include "Main.h"
+
+#include "AppState.h"
+#include "BoxMessageService.h"
+#include "Clock.h"
+#include "DialogRunner.h"
+#include "FfmpegAudioEditor.h"
+#include "Global.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <memory>
+
+namespace {
+
+// Everything the running program is made of, in the order it must be built; members are
+// destroyed in reverse, so the windows go before the editor and the services they use.
+struct Program {
+    SystemClock clock;
+    BoxMessageService messages;
+    ModalDialogRunner dialogs;
+    AppState state;
+    FfmpegAudioEditor editor;
+    std::unique_ptr<frmMain> mainWindow;
+};
+
+} // namespace
+
+void Main() {
+    auto* program = new Program;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [program] { delete program; });
+
+    QPointer<frmSplash> splash = new frmSplash;
+    splash->show();
+    QCoreApplication::processEvents();
+
+    program->mainWindow = std::make_unique<frmMain>(
+        MainWindowServices{program->editor, program->messages, program->clock, program->dialogs,
+                           program->state, SettingsFilePath()});
+    program->mainWindow->Form_Load(splash);
+    program->mainWindow->show();
+}

@@ -1,0 +1,274 @@
+#include "frmMain.h"
+
+#include "AppState.h"
+#include "AudioEditor.h"
+#include "BroadcastLookup.h"
+#include "ButtonIcons.h"
+#include "Clock.h"
+#include "DialogRunner.h"
+#include "Global.h"
+#include "LedGauge.h"
+#include "LedLabel.h"
+#include "LedPanel.h"
+#include "MessageService.h"
+#include "MonthCalendar.h"
+#include "NameRule.h"
+#include "PlayButton.h"
+#include "PlaybackHandlers.h"
+#include "TimeDisplay.h"
+#include "frmPath.h"
+#include "frmSplash.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+// The client area, 9705 x 9885 twips.
+constexpr int ClientWidth = 9705 / 15;
+constexpr int ClientHeight = 9885 / 15;
+const QColor Yellow(255, 255, 0);
+} // namespace
+
+frmMain::frmMain(MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), m_services(std::move(services)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Zendarc"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    buildMenus();
+    Frame2 = qobject_cast<QGroupBox*>(buildSelectionFrame(client));
+    Frame1 = qobject_cast<QGroupBox*>(buildPlayerFrame(client));
+
+    QWidget* view = m_services.editor.view();
+    view->setParent(client);
+    view->setObjectName(QStringLiteral("AudioEditor"));
+    view->setGeometry(4, 404, ClientWidth - 8, ClientHeight - 408);
+
+    m_lookup = new BroadcastLookup(
+        LookupControls{*monMaand, panUur, *ledInfo, *butPlay, *lblFile, *lblFormat},
+        LookupServices{m_services.editor, m_File1, m_services.state, m_services.messages,
+                       m_services.clock},
+        this);
+    m_playback = new PlaybackHandlers(
+        PlaybackControls{*butPlay, *disTijd, *levLeft, *levRight, *lblFile, *lblFormat},
+        PlaybackServices{m_services.editor, m_File1, m_services.state, m_services.messages,
+                         m_services.openExport, [this] { showCdWriter(); }},
+        this);
+    connect(cmdStop, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdStop_Click);
+    connect(Command1, &QPushButton::clicked, m_playback, &PlaybackHandlers::Command1_Click);
+    connect(cmdZoomIn, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdZoomIn_Click);
+    connect(cmdZoomOut, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdZoomOut_Click);
+    connect(cmdFullZoomOut, &QPushButton::clicked, m_playback,
+            &PlaybackHandlers::cmdFullZoomOut_Click);
+    connect(cmdExport, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdExport_Click);
+    connect(cmdBurn, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdBurn_Click);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+frmMain::~frmMain() {
+    // The editor outlives the window; its view goes back to it rather than die with us.
+    if (QWidget* view = m_services.editor.view(); view && view->parent() != nullptr) {
+        view->hide();
+        view->setParent(nullptr);
+    }
+}
+
+void frmMain::buildMenus() {
+    const auto addMenu = [this](const QString& name, const QString& title) {
+        QMenu* menu = menuBar()->addMenu(title);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name + QStringLiteral("Action"));
+        return menu;
+    };
+    const auto addItem = [this](QMenu* menu, const QString& name, const QString& text,
+                                void (frmMain::*handler)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    addItem(addMenu(QStringLiteral("mnuProg"), QStringLiteral("&Programma")),
+            QStringLiteral("mnuAfsluiten"), QStringLiteral("&Afsluiten"),
+            &frmMain::mnuAfsluiten_Click);
+    addItem(addMenu(QStringLiteral("mnuSetup"), QStringLiteral("&Instellingen")),
+            QStringLiteral("mnuSetupAlg"), QStringLiteral("Algemeen"), &frmMain::mnuSetupAlg_Click);
+    addItem(addMenu(QStringLiteral("mnuInfo"), QStringLiteral("I&nfo")),
+            QStringLiteral("mnuSplash"), QStringLiteral("&Omtrent dit programma"),
+            &frmMain::mnuSplash_Click);
+}
+
+QWidget* frmMain::buildSelectionFrame(QWidget* client) {
+    auto* frame = new QGroupBox(client);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    frame->setGeometry(4, 2, ClientWidth - 8, 226);
+
+    monMaand = new MonthCalendar(frame);
+    monMaand->setObjectName(QStringLiteral("monMaand"));
+    monMaand->setGeometry(6, 8, 254, 212);
+
+    QFont panelFont = QApplication::font();
+    panelFont.setFamily(QStringLiteral("Sans Serif"));
+    panelFont.setPixelSize(11);
+    constexpr int gridLeft = 266, panelWidth = 58, panelHeight = 34, gap = 3;
+    for (int hour = 0; hour < BroadcastLookup::HourCount; ++hour) {
+        auto* panel = new LedPanel(frame, hour);
+        panel->setObjectName(QStringLiteral("panUur%1").arg(hour));
+        panel->setCaption(NameRule::HourCaption(hour));
+        panel->setBackColor(Qt::black);
+        panel->setForeColor(Yellow);
+        panel->setFont(panelFont);
+        panel->setToolTip(QStringLiteral("Klik op het gewenste uur"));
+        panel->setCursor(Qt::PointingHandCursor);
+        panel->setGeometry(gridLeft + (hour % 6) * (panelWidth + gap),
+                           12 + (hour / 6) * (panelHeight + gap), panelWidth, panelHeight);
+        panUur.append(panel);
+    }
+
+    ledInfo = new LedLabel(frame, 25);
+    ledInfo->setObjectName(QStringLiteral("ledInfo"));
+    ledInfo->setGeometry(gridLeft, 170, 6 * panelWidth + 5 * gap, 44);
+    return frame;
+}
+
+QPushButton* frmMain::pictureButton(QWidget* parent, const QString& name, const QIcon& icon,
+                                    const QString& toolTip) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setIcon(icon);
+    button->setIconSize(QSize(26, 26));
+    button->setToolTip(toolTip);
+    button->setAccessibleDescription(toolTip);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+QWidget* frmMain::buildPlayerFrame(QWidget* client) {
+    auto* frame = new QGroupBox(QStringLiteral("AudioSpeler"), client);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setGeometry(4, 230, ClientWidth - 8, 170);
+
+    butPlay = new PlayButton(frame);
+    butPlay->setObjectName(QStringLiteral("butPlay"));
+    butPlay->setGeometry(10, 30, 172, 44);
+
+    MMPanelX1 = new LedPanel(frame);
+    MMPanelX1->setObjectName(QStringLiteral("MMPanelX1"));
+    MMPanelX1->setBackColor(Qt::black);
+    MMPanelX1->setGeometry(192, 20, ClientWidth - 8 - 192 - 8, 100);
+
+    const auto displayLabel = [this](const QString& name, int top) {
+        auto* label = new QLabel(MMPanelX1);
+        label->setObjectName(name);
+        label->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0); background: transparent;"));
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(6, top, MMPanelX1->width() - 12, 18);
+        return label;
+    };
+    lblFile = displayLabel(QStringLiteral("lblFile"), 4);
+    lblFormat = displayLabel(QStringLiteral("lblFormat"), 24);
+
+    disTijd = new TimeDisplay(MMPanelX1);
+    disTijd->setObjectName(QStringLiteral("disTijd"));
+    disTijd->setGeometry(6, 48, 170, 44);
+
+    const int gaugeLeft = 186;
+    const int gaugeWidth = MMPanelX1->width() - gaugeLeft - 8;
+    levLeft = new LedGauge(MMPanelX1);
+    levLeft->setObjectName(QStringLiteral("levLeft"));
+    levLeft->setGeometry(gaugeLeft, 54, gaugeWidth, 14);
+    levRight = new LedGauge(MMPanelX1);
+    levRight->setObjectName(QStringLiteral("levRight"));
+    levRight->setGeometry(gaugeLeft, 74, gaugeWidth, 14);
+
+    const int top = 126;
+    const int size = 36;
+    int left = 192;
+    const auto place = [&](QPushButton* button) {
+        button->setGeometry(left, top, size, size);
+        left += size + 4;
+        return button;
+    };
+    cmdExport =
+        place(pictureButton(frame, QStringLiteral("cmdExport"), ButtonIcons::exportRecording(),
+                            QStringLiteral("Exporteer de geselecteerde opname")));
+    cmdBurn = place(pictureButton(frame, QStringLiteral("cmdBurn"), ButtonIcons::burnCd(),
+                                  QStringLiteral("Schrijf de geselecteerde opname naar audio-cd")));
+    cmdZoomIn = place(pictureButton(frame, QStringLiteral("cmdZoomIn"), ButtonIcons::zoomIn(),
+                                    QStringLiteral("Inzoomen op het geseleceteerde gedeelte")));
+    cmdZoomOut = place(pictureButton(frame, QStringLiteral("cmdZoomOut"), ButtonIcons::zoomOut(),
+                                     QStringLiteral("Uitzoomen")));
+    cmdFullZoomOut =
+        place(pictureButton(frame, QStringLiteral("cmdFullZoomOut"), ButtonIcons::zoomFull(),
+                            QStringLiteral("Bestand volledig weergeven")));
+    Command1 = place(pictureButton(frame, QStringLiteral("Command1"), ButtonIcons::loopPlay(), {}));
+    cmdStop = place(pictureButton(frame, QStringLiteral("cmdStop"), ButtonIcons::stop(), {}));
+    return frame;
+}
+
+void frmMain::Form_Load(QWidget* splash) {
+    m_splash = splash;
+    AppState& state = m_services.state;
+    ReadSettings(state, m_iniFile, m_services.settingsFile);
+    if (FolderExists(state.RecordingsFolder)) {
+        m_File1.setPath(state.RecordingsFolder);
+    } else {
+        m_services.messages.show(
+            this, QStringLiteral("Geef eerst de locatie op waar zich de geluidsbestanden bevinden"),
+            QStringLiteral("Mededeling"), MessageIcon::Exclamation);
+        showFolderDialog();
+    }
+    monMaand->setDate(m_services.clock.now().date());
+    m_services.editor.setDisplayElementAMode(2);
+    m_services.editor.setDisplayElementBMode(3);
+    if (m_splash)
+        m_splash->close();
+}
+
+void frmMain::showFolderDialog() {
+    frmPath dialog(FolderDialogServices{m_services.state, m_File1, m_iniFile,
+                                        m_services.settingsFile, m_services.messages,
+                                        m_services.dialogs},
+                   this);
+    m_services.dialogs.run(dialog);
+}
+
+void frmMain::mnuAfsluiten_Click() {
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(0);
+}
+
+void frmMain::mnuSetupAlg_Click() {
+    showFolderDialog();
+}
+
+void frmMain::mnuSplash_Click() {
+    if (!m_splash)
+        m_splash = new frmSplash;
+    m_splash->show();
+    m_splash->raise();
+    m_splash->activateWindow();
+}
+
+void frmMain::showCdWriter() {
+    if (!m_cdWriterWindow && m_services.createCdWriterWindow)
+        m_cdWriterWindow = m_services.createCdWriterWindow(this);
+    if (!m_cdWriterWindow)
+        return;
+    m_cdWriterWindow->show();
+    m_cdWriterWindow->raise();
+    m_cdWriterWindow->activateWindow();
+}

@@ -1,0 +1,102 @@
+// The main window: the calendar and the 24 hour panels with the LED line, the player with
+// its display, gauges and picture buttons, and the audio editor's waveform view, under the
+// program, settings and info menus. The lookup and the playback handlers live in their own
+// classes; this window builds the controls, runs the load steps and the menu commands.
+#pragma once
+
+#include "FileList.h"
+#include "IniFile.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class AudioEditor;
+class BroadcastLookup;
+class Clock;
+class DialogRunner;
+class LedGauge;
+class LedLabel;
+class LedPanel;
+class MessageService;
+class MonthCalendar;
+class PlayButton;
+class PlaybackHandlers;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class TimeDisplay;
+struct AppState;
+
+struct MainWindowServices {
+    AudioEditor& editor;
+    MessageService& messages;
+    const Clock& clock;
+    DialogRunner& dialogs;
+    AppState& state;
+    QString settingsFile;
+    // Opens the export dialog modally, owned by the given window; none: the button does nothing.
+    std::function<void(QWidget* owner)> openExport = {};
+    // Creates the CD writer window with the given parent; none: the button does nothing.
+    std::function<QWidget*(QWidget* parent)> createCdWriterWindow = {};
+};
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(MainWindowServices services, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The load steps: read the setting, check the folder (asking for it when it is missing),
+    // put the calendar on today, prepare the editor's display, close the splash window.
+    void Form_Load(QWidget* splash);
+
+    void mnuAfsluiten_Click();
+    void mnuSetupAlg_Click();
+    void mnuSplash_Click();
+
+    FileList& File1() { return m_File1; }
+    BroadcastLookup& lookup() { return *m_lookup; }
+    PlaybackHandlers& playback() { return *m_playback; }
+    // The CD writer window once it has been opened.
+    QWidget* cdWriterWindow() const { return m_cdWriterWindow; }
+
+private:
+    void buildMenus();
+    QWidget* buildSelectionFrame(QWidget* client);
+    QWidget* buildPlayerFrame(QWidget* client);
+    QPushButton* pictureButton(QWidget* parent, const QString& name, const QIcon& icon,
+                               const QString& toolTip);
+    void showFolderDialog();
+    void showCdWriter();
+
+    MainWindowServices m_services;
+    FileList m_File1;
+    IniFile m_iniFile;
+
+    QGroupBox* Frame2 = nullptr;
+    MonthCalendar* monMaand = nullptr;
+    QList<LedPanel*> panUur;
+    LedLabel* ledInfo = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    PlayButton* butPlay = nullptr;
+    LedPanel* MMPanelX1 = nullptr;
+    QLabel* lblFile = nullptr;
+    QLabel* lblFormat = nullptr;
+    TimeDisplay* disTijd = nullptr;
+    LedGauge* levLeft = nullptr;
+    LedGauge* levRight = nullptr;
+    QPushButton* cmdExport = nullptr;
+    QPushButton* cmdBurn = nullptr;
+    QPushButton* cmdZoomIn = nullptr;
+    QPushButton* cmdZoomOut = nullptr;
+    QPushButton* cmdFullZoomOut = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* cmdStop = nullptr;
+
+    BroadcastLookup* m_lookup = nullptr;
+    PlaybackHandlers* m_playback = nullptr;
+    QPointer<QWidget> m_splash;
+    QPointer<QWidget> m_cdWriterWindow;
+};

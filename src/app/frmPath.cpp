@@ -1,0 +1,96 @@
+#include "frmPath.h"
+
+#include "AppState.h"
+#include "ButtonIcons.h"
+#include "FileList.h"
+#include "FolderPicker.h"
+#include "Global.h"
+#include "IniFile.h"
+#include "MessageService.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmPath::frmPath(FolderDialogServices services, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
+      m_services(std::move(services)) {
+    setObjectName(QStringLiteral("frmPath"));
+    setWindowTitle(QStringLiteral("Locatie van de geluidsbestanden"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFixedSize(6495 / 15, 1590 / 15);
+
+    txtRecPath = new QLineEdit(this);
+    txtRecPath->setObjectName(QStringLiteral("txtRecPath"));
+    txtRecPath->setGeometry(8, 10, width() - 16 - 36, 24);
+
+    cmdPath = new QPushButton(QStringLiteral("..."), this);
+    cmdPath->setObjectName(QStringLiteral("cmdPath"));
+    cmdPath->setAccessibleName(QStringLiteral("..."));
+    cmdPath->setAutoDefault(false);
+    cmdPath->setGeometry(width() - 8 - 32, 10, 32, 24);
+
+    cmdExit = new QPushButton(this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setIcon(ButtonIcons::exitDoor());
+    cmdExit->setIconSize(QSize(32, 32));
+    cmdExit->setToolTip(QStringLiteral("Verlaat dit scherm"));
+    cmdExit->setAccessibleDescription(cmdExit->toolTip());
+    cmdExit->setAutoDefault(false);
+    cmdExit->setGeometry((width() - 44) / 2, 50, 44, 44);
+
+    folderPicker = new FolderPicker(this);
+    folderPicker->setObjectName(QStringLiteral("folderPicker"));
+    folderPicker->setNewFolderText(QStringLiteral("&Nieuwe map"));
+    folderPicker->setCancelText(QStringLiteral("&Annuleren"));
+    folderPicker->setAcceptText(QStringLiteral("&Kiezen"));
+
+    connect(cmdPath, &QPushButton::clicked, this, &frmPath::cmdPath_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmPath::cmdExit_Click);
+
+    txtRecPath->setText(m_services.state.RecordingsFolder);
+}
+
+QString frmPath::programFolder() const {
+    return QFileInfo(m_services.settingsFile).absolutePath();
+}
+
+void frmPath::cmdPath_Click() {
+    folderPicker->setInstruction(
+        QStringLiteral("Geef de locatie waar de opgenomen programma's bewaard worden"));
+    const QString typed = txtRecPath->text();
+    folderPicker->setStartFolder(typed.isEmpty() ? programFolder() : typed);
+    if (folderPicker->browse(m_services.dialogs, this))
+        txtRecPath->setText(folderPicker->chosenFolder());
+}
+
+void frmPath::cmdExit_Click() {
+    close();
+}
+
+void frmPath::done(int result) {
+    if (!m_closed) {
+        m_closed = true;
+        closingSteps();
+    }
+    QDialog::done(result);
+}
+
+void frmPath::closingSteps() {
+    AppState& state = m_services.state;
+    state.RecordingsFolder = txtRecPath->text();
+    if (!FolderExists(state.RecordingsFolder))
+        return;
+    m_services.File1.setPath(state.RecordingsFolder);
+    IniFile& iniFile = m_services.iniFile;
+    PointAtRecordingsFolder(iniFile, m_services.settingsFile);
+    if (!iniFile.write(state.RecordingsFolder))
+        m_services.messages.show(
+            this,
+            QStringLiteral(
+                "De locatie kon niet worden bewaard in het instellingenbestand %1 (%2).\n"
+                "De gekozen map geldt alleen tot het programma wordt afgesloten.")
+                .arg(m_services.settingsFile, iniFile.errorString()),
+            QStringLiteral("Instellingen niet bewaard"), MessageIcon::Exclamation);
+}

@@ -1,0 +1,47 @@
+// The recordings folder dialog: the folder as text, a button that opens the folder picker
+// and a button that closes the dialog. However the dialog closes, the text becomes the
+// recordings folder for the run; when it names an existing folder the file list is pointed
+// at it and it is stored in the settings file. A settings file that cannot be written is
+// reported; the folder still applies for the run.
+#pragma once
+
+#include <QDialog>
+
+class DialogRunner;
+class FileList;
+class FolderPicker;
+class IniFile;
+class MessageService;
+class QLineEdit;
+class QPushButton;
+struct AppState;
+
+struct FolderDialogServices {
+    AppState& state;
+    FileList& File1;
+    IniFile& iniFile;
+    QString settingsFile;
+    MessageService& messages;
+    DialogRunner& dialogs;
+};
+
+class frmPath : public QDialog {
+    Q_OBJECT
+public:
+    frmPath(FolderDialogServices services, QWidget* owner);
+
+    void cmdPath_Click();
+    void cmdExit_Click();
+    void done(int result) override;
+
+private:
+    void closingSteps();
+    QString programFolder() const;
+
+    FolderDialogServices m_services;
+    QLineEdit* txtRecPath;
+    QPushButton* cmdPath;
+    QPushButton* cmdExit;
+    FolderPicker* folderPicker;
+    bool m_closed = false;
+};

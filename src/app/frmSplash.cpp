@@ -1,0 +1,147 @@
+#include "frmSplash.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+
+// The splash picture: a night sky over a radio mast sending, and a broadcast's waveform
+// running over the hours of a day.
+class SplashPicture : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = rect();
+        QLinearGradient sky(area.topLeft(), area.bottomLeft());
+        sky.setColorAt(0, QColor(8, 16, 48));
+        sky.setColorAt(1, QColor(30, 60, 120));
+        p.fillRect(area, sky);
+
+        const qreal w = area.width();
+        const qreal h = area.height();
+        // The mast, a lattice of two legs and cross braces.
+        const QPointF top(w * 0.16, h * 0.22);
+        const qreal base = h * 0.78;
+        p.setPen(QPen(QColor(220, 220, 230), 2));
+        p.drawLine(top, QPointF(w * 0.11, base));
+        p.drawLine(top, QPointF(w * 0.21, base));
+        for (int i = 1; i < 8; ++i) {
+            const qreal t = i / 8.0;
+            const qreal y = top.y() + (base - top.y()) * t;
+            const qreal half = (w * 0.05) * t;
+            p.drawLine(QPointF(top.x() - half, y), QPointF(top.x() + half, y));
+        }
+        p.setBrush(QColor(255, 60, 60));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(top, 4, 4);
+        // Waves leaving the mast.
+        p.setBrush(Qt::NoBrush);
+        for (int i = 1; i <= 3; ++i) {
+            p.setPen(QPen(QColor(255, 255, 0, 230 - i * 50), 2));
+            const qreal r = i * h * 0.07;
+            p.drawArc(QRectF(top.x() - r, top.y() - r, 2 * r, 2 * r), -50 * 16, 100 * 16);
+        }
+        // The waveform, in the LED yellow of the player.
+        QPainterPath wave;
+        const qreal mid = h * 0.86;
+        wave.moveTo(0, mid);
+        for (int x = 0; x <= static_cast<int>(w); x += 2) {
+            const qreal envelope = 0.5 + 0.5 * std::sin(x * 0.021) * std::sin(x * 0.0073);
+            wave.lineTo(x, mid + std::sin(x * 0.9) * envelope * h * 0.06);
+        }
+        p.setPen(QPen(QColor(255, 255, 0), 1.2));
+        p.drawPath(wave);
+        // Hour ticks along the bottom edge.
+        p.setPen(QPen(QColor(180, 180, 200), 1));
+        for (int hour = 0; hour <= 24; ++hour) {
+            const qreal x = 8 + (w - 16) * hour / 24.0;
+            p.drawLine(QPointF(x, h - 6), QPointF(x, h - (hour % 6 == 0 ? 14 : 10)));
+        }
+    }
+};
+
+// Covers the picture so a click anywhere on it closes the window.
+class ClickArea : public QWidget {
+public:
+    explicit ClickArea(QWidget* window) : QWidget(window), m_window(window) {}
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { m_window->close(); }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+frmSplash::frmSplash(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(9555 / 15, 6015 / 15);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    imgSplash = new SplashPicture(this);
+    imgSplash->setObjectName(QStringLiteral("imgSplash"));
+    imgSplash->setGeometry(8, 8, width() - 16, height() - 40);
+
+    Label1 = new QLabel(QStringLiteral("ZENDARC"), imgSplash);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont heavy(QStringLiteral("Arial Black"));
+    heavy.setWeight(QFont::Black);
+    heavy.setPixelSize(56);
+    Label1->setFont(heavy);
+    Label1->setStyleSheet(QStringLiteral("color: white;"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(imgSplash->width() / 4, 60, imgSplash->width() * 3 / 4 - 20, 80);
+
+    lblWarning =
+        new QLabel(QStringLiteral("Opnames uitsluitend voor gebruik binnen de omroep"), imgSplash);
+    lblWarning->setObjectName(QStringLiteral("lblWarning"));
+    lblWarning->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0);"));
+    lblWarning->setAlignment(Qt::AlignCenter);
+    lblWarning->setGeometry(imgSplash->width() / 4, 145, imgSplash->width() * 3 / 4 - 20, 24);
+
+    lblVersion = new QLabel(QStringLiteral("Versie"), this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblVersion->setGeometry(width() - 160, height() - 28, 150, 20);
+
+    imgLogo = new ClickArea(this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setGeometry(imgSplash->geometry());
+    imgLogo->raise();
+
+    lblVersion->setText(VersionText());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QString frmSplash::VersionText() {
+    return QString::number(ZENDARC_VERSION_MAJOR) + u'.' + QString::number(ZENDARC_VERSION_MINOR) +
+           u'.' + QString::number(ZENDARC_VERSION_REVISION);
+}
+
+void frmSplash::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void frmSplash::keyPressEvent(QKeyEvent*) {
+    close();
+}

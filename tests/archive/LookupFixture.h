@@ -1,0 +1,65 @@
+// The main window's lookup controls as real widgets, with a lookup controller over them, a
+// fixed clock, recorded messages and a recordings folder the test owns.
+#pragma once
+
+#include "AppState.h"
+#include "AudioFixtures.h"
+#include "BroadcastLookup.h"
+#include "Clock.h"
+#include "FileList.h"
+#include "LedLabel.h"
+#include "LedPanel.h"
+#include "MonthCalendar.h"
+#include "NameRule.h"
+#include "PlayButton.h"
+#include "RecordingMessageService.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QWidget>
+
+struct LookupFixture {
+    explicit LookupFixture(AudioEditor& editor)
+        : calendar(&window), ledInfo(&window, 25), butPlay(&window), lblFile(&window),
+          lblFormat(&window) {
+        for (int hour = 0; hour < BroadcastLookup::HourCount; ++hour) {
+            auto* panel = new LedPanel(&window, hour);
+            panel->setCaption(NameRule::HourCaption(hour));
+            panels.append(panel);
+        }
+        state.RecordingsFolder = recordings.path();
+        files.setPath(recordings.path());
+        lookup = new BroadcastLookup(
+            LookupControls{calendar, panels, ledInfo, butPlay, lblFile, lblFormat},
+            LookupServices{editor, files, state, messages, clock}, &window);
+    }
+
+    // A recording of the given date and hour, name ddmm20yyhh + suffix; made as audio by
+    // ffmpeg when the suffix has an audio extension.
+    QString recording(const QDate& date, int hour, const QString& suffix) const {
+        const QString name = date.toString(QStringLiteral("ddMM")) + QStringLiteral("20") +
+                             date.toString(QStringLiteral("yy")) + NameRule::HourText(hour) +
+                             suffix;
+        return recordings.filePath(name);
+    }
+    QString path(const QString& file) const { return state.RecordingsFolder + u'/' + file; }
+
+    void choose(const QDate& date, int hour) {
+        calendar.setDate(date);
+        panels[hour]->click();
+    }
+
+    QTemporaryDir recordings;
+    QWidget window;
+    MonthCalendar calendar;
+    QList<LedPanel*> panels;
+    LedLabel ledInfo;
+    PlayButton butPlay;
+    QLabel lblFile;
+    QLabel lblFormat;
+    AppState state;
+    FileList files;
+    RecordingMessageService messages;
+    FixedClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 30))};
+    BroadcastLookup* lookup;
+};
