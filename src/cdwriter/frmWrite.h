@@ -36,9 +36,10 @@ public:
     // Every show runs the activation (settings read back, speed probe) once the window
     // is on screen.
     void setVisible(bool visible) override;
+    // Escape and the window manager's close act only where "Annuleren" would close.
+    void reject() override;
 
 protected:
-    void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -1,0 +1,313 @@
+#include "WriteDialogFixture.h"
+
+#include "CdAudioSource.h"
+#include "frmMainCD.h"
+#include "frmWrite.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace writedialog_test {
+
+void ScriptedWriter::report(int operationNow, int phaseNow, int track, short percent) {
+    operation = operationNow;
+    phase = phaseNow;
+    cursor = track;
+    Q_EMIT OperationProgress(percent);
+}
+
+QString ScriptedWriter::TrackFile() const {
+    return cursor >= 0 && cursor < tracks.size() ? tracks.at(cursor) : QString();
+}
+
+void ScriptedWriter::setTrackFile(const QString& path) {
+    if (cursor >= 0 && cursor < tracks.size())
+        tracks[cursor] = path;
+}
+
+void ScriptedWriter::setWriteSpeed(int factor) {
+    speedRequests.append(factor);
+    speed = speedAnswer(factor);
+}
+
+void ScriptedWriter::StartWrite() {
+    ++startWriteCalls;
+    if (startWriteError) {
+        Q_EMIT ErrorEx(*startWriteError, QStringLiteral("De schrijver weigert te starten."));
+        return;
+    }
+    operation = OperationWritingTracks;
+    phase = PhaseAnalysing;
+    cursor = 0;
+}
+
+void ScriptedWriter::AbortOperation() {
+    ++abortCalls;
+    if (onAbort)
+        onAbort();
+    operation = OperationIdle;
+}
+
+WriteTestHost::WriteTestHost(CdWriter& writer, MessageService& messages)
+    : m_writer(writer), m_messages(messages) {
+    QObject::connect(
+        &writer, &CdWriter::ErrorEx, &writer,
+        [this](std::int32_t code, const QString& description) {
+            if (code != CdWriter::ErrNoDriveFound && code != CdWriter::ErrScanInterrupted)
+                m_messages.show(nullptr, QStringLiteral("Error: ") + QString::number(code) +
+                                             QStringLiteral(". ") + description);
+            m_errOperation = true;
+        });
+    QObject::connect(&writer, &CdWriter::OperationProgress, &writer, [this](short percent) {
+        if (m_writer.CurrentOperation() != CdWriter::OperationErasing && m_dialog)
+            m_dialog->OperationProgress(percent);
+    });
+}
+
+void WriteTestHost::RefreshDiscInfo() {
+    ++m_refreshCount;
+    m_writer.ReadDiscInfo();
+}
+
+bool WriteTestHost::DiscWritable() {
+    m_writer.ReadDiscInfo();
+    if (m_writer.DiscPresence() == 0) {
+        m_messages.show(nullptr, QStringLiteral("Er zit geen CD in de schrijver!"));
+        return false;
+    }
+    if (m_writer.DiscMediaType() != 1 && m_writer.DiscMediaType() != 2) {
+        m_messages.show(nullptr, QStringLiteral("De CD kan niet beschreven worden "));
+        return false;
+    }
+    if (m_writer.DiscStatus() != 0 && m_writer.DiscStatus() != 1) {
+        m_messages.show(nullptr, QStringLiteral("CD is afgesloten of kan niet beschreven worden."));
+        return false;
+    }
+    return true;
+}
+
+WriteDialogRig::WriteDialogRig(CdWriter& writer)
+    : host(writer, messages),
+      dialog(std::make_unique<frmWrite>(host, CdServices{messages, clock, dialogs})) {
+    host.attach(dialog.get());
+}
+
+WriteDialogRig::~WriteDialogRig() {
+    host.attach(nullptr);
+}
+
+void WriteDialogRig::open() {
+    dialog->show();
+}
+
+QWidget* WriteDialogRig::dialogWidget() const {
+    return dialog.get();
+}
+
+QString WriteDialogRig::text(const char* labelName) const {
+    return control<QLabel>(labelName)->text();
+}
+
+void WriteDialogRig::click(const char* buttonName) const {
+    control<QAbstractButton>(buttonName)->click();
+}
+
+namespace {
+
+bool runFfmpeg(const QStringList& arguments) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} +
+                     arguments);
+    return ffmpeg.waitForFinished(60'000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+           ffmpeg.exitCode() == 0;
+}
+
+QStringList makeAudioTracks(const QString& folder) {
+    const auto tone = [](int frequency, int rate, const char* seconds) {
+        return QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+            .arg(frequency)
+            .arg(rate)
+            .arg(QLatin1String(seconds));
+    };
+    const QString lavfi = QStringLiteral("lavfi");
+    const QString wav = QDir(folder).filePath(QStringLiteral("44100-2-16.wav"));
+    const QString mp3 = QDir(folder).filePath(QStringLiteral("48000-1.mp3"));
+    const QString ogg = QDir(folder).filePath(QStringLiteral("22050-2.ogg"));
+    // Different tones left and right, so a swapped channel shows.
+    const bool made =
+        runFfmpeg({QStringLiteral("-f"), lavfi, QStringLiteral("-i"), tone(440, 44100, "4.3"),
+                   QStringLiteral("-f"), lavfi, QStringLiteral("-i"), tone(1000, 44100, "4.3"),
+                   QStringLiteral("-filter_complex"), QStringLiteral("amerge=inputs=2"),
+                   QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), wav}) &&
+        runFfmpeg({QStringLiteral("-f"), lavfi, QStringLiteral("-i"), tone(660, 48000, "4.6"),
+                   QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
+                   QStringLiteral("128k"), mp3}) &&
+        runFfmpeg({QStringLiteral("-f"), lavfi, QStringLiteral("-i"), tone(330, 22050, "4.1"),
+                   QStringLiteral("-f"), lavfi, QStringLiteral("-i"), tone(770, 22050, "4.1"),
+                   QStringLiteral("-filter_complex"), QStringLiteral("amerge=inputs=2"),
+                   QStringLiteral("-c:a"), QStringLiteral("libvorbis"), QStringLiteral("-q:a"),
+                   QStringLiteral("4"), ogg});
+    return made ? QStringList{wav, mp3, ogg} : QStringList{};
+}
+
+} // namespace
+
+const QStringList& audioTracks() {
+    static QTemporaryDir folder;
+    static const QStringList tracks = makeAudioTracks(folder.path());
+    return tracks;
+}
+
+QByteArray decodedAudio(const QString& file) {
+    QByteArray audio;
+    const CdAudioSource::Result result = CdAudioSource::decode(
+        file.toStdString(), [&audio](const std::int16_t* interleaved, std::size_t frames) {
+            for (std::size_t i = 0; i < frames * 2; ++i) {
+                char sample[2];
+                qToLittleEndian(interleaved[i], sample);
+                audio.append(sample, 2);
+            }
+            return true;
+        });
+    return result.ok ? audio : QByteArray();
+}
+
+QList<qint64> trackStarts(const QString& cueFile) {
+    QFile cue(cueFile);
+    QList<qint64> starts;
+    if (!cue.open(QIODevice::ReadOnly))
+        return starts;
+    static const QRegularExpression index(QStringLiteral("INDEX 01 (\\d+):(\\d+):(\\d+)"));
+    for (auto match = index.globalMatch(QString::fromUtf8(cue.readAll())); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const qint64 sectors =
+            (found.captured(1).toLongLong() * 60 + found.captured(2).toLongLong()) * 75 +
+            found.captured(3).toLongLong();
+        starts.append(sectors * 2352);
+    }
+    return starts;
+}
+
+RecorderRig::RecorderRig(const std::function<void(VirtualDrive&)>& configure,
+                         const VirtualDisc& disc)
+    : m_folder(QDir(m_dir.path()).filePath(QStringLiteral("recorder"))) {
+    QDir().mkpath(m_folder);
+    disc.save(VirtualRecorder::discFile(m_folder));
+    VirtualDrive drive = VirtualRecorder::folderDrive(m_folder);
+    if (configure)
+        configure(drive);
+    m_config.drives = {drive};
+    m_config.paceFactor = 0;
+}
+
+RecorderRig::~RecorderRig() {
+    if (m_window)
+        m_window->close();
+}
+
+void RecorderRig::openWindow(const QStringList& tracks) {
+    const QString current = tracks.value(0);
+    m_window = std::make_unique<frmMainCD>(
+        [this] {
+            auto writer = std::make_unique<VirtualRecorder>(m_config);
+            m_recorder = writer.get();
+            // Connected before the window: each report is taken as the writer gives it, and
+            // completed with the dialog's display when the next one comes, by which time
+            // the dialog has handled it (handling ends by letting further events run, so
+            // the display is not final when the window's handler returns).
+            QObject::connect(m_recorder, &CdWriter::OperationProgress, m_recorder,
+                             [this](short percent) { takeReport(percent); });
+            return writer;
+        },
+        CdServices{messages, clock, dialogs}, [current] { return current; });
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    pumpUntil([this] { return m_recorder != nullptr; });
+    ASSERT_NE(m_recorder, nullptr) << "the CD writer window never became active";
+    for (qsizetype i = 1; i < tracks.size(); ++i)
+        m_recorder->AddTrack(tracks.at(i));
+    messages.onMessage([this](const RecordedMessage&) {
+        if (!m_dialog)
+            return;
+        completeReport();
+        atMessage.append(withDisplay(ProgressSnapshot{}));
+    });
+}
+
+void RecorderRig::takeReport(short percent) {
+    completeReport();
+    if (!m_dialog)
+        return;
+    ProgressSnapshot report;
+    report.operation = m_recorder->CurrentOperation();
+    report.phase = m_recorder->WritePhase();
+    report.track = m_recorder->CurrentTrack();
+    report.percent = percent;
+    m_pending = report;
+}
+
+void RecorderRig::completeReport() {
+    if (m_pending && m_dialog)
+        progress.append(withDisplay(*m_pending));
+    m_pending.reset();
+}
+
+void RecorderRig::withWriteDialog(const std::function<void(frmWrite&)>& steps) {
+    bool ran = false;
+    dialogs.enqueue([&](QDialog& shown) {
+        auto* dialog = qobject_cast<frmWrite*>(&shown);
+        ASSERT_NE(dialog, nullptr);
+        m_dialog = dialog;
+        ran = true;
+        steps(*dialog);
+    });
+    m_window->findChild<QAbstractButton*>(QStringLiteral("cmdWriteNow"))->click();
+    m_pending.reset();
+    m_dialog = nullptr;
+    EXPECT_TRUE(ran) << "the write dialog did not open";
+}
+
+bool RecorderRig::pumpUntil(const std::function<bool()>& done) {
+    // A guard against a hang, not a time limit of the behaviour under test.
+    const QDeadlineTimer guard(120'000);
+    while (!done()) {
+        if (guard.hasExpired())
+            return false;
+        // One round of events at a time: each step of the recorder then sees the clock a
+        // second on, so elapsed times and blinking lines move as they would.
+        QCoreApplication::processEvents();
+        clock.advanceMs(1000);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+bool RecorderRig::writeToTheEnd(frmWrite& dialog) {
+    dialog.findChild<QAbstractButton*>(QStringLiteral("cmdWrite"))->click();
+    return pumpUntil([&] { return !dialog.isWriting() && !m_recorder->isBusy(); });
+}
+
+ProgressSnapshot RecorderRig::withDisplay(ProgressSnapshot shot) const {
+    const auto text = [this](const char* name) {
+        return m_dialog->findChild<QLabel*>(QLatin1String(name))->text();
+    };
+    shot.caption = m_dialog->windowTitle();
+    shot.operationText = text("lblDriveStatus");
+    shot.phaseText = text("lblPhase");
+    shot.status = text("lblStatus");
+    shot.cancelEnabled =
+        m_dialog->findChild<QAbstractButton*>(QStringLiteral("cmdCancel"))->isEnabled();
+    return shot;
+}
+
+} // namespace writedialog_test

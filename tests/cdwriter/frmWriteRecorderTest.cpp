@@ -1,0 +1,299 @@
+// Whole writes through the CD writer window and the write dialog on the virtual recorder:
+// the progress display phase by phase, cancelling, a failing write, the speed probe, and
+// the disc image the recorder made, compared with the decoded source files.
+#include "WriteDialogFixture.h"
+#include "frmMainCD.h"
+#include "frmWrite.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace writedialog_test;
+
+namespace {
+
+const QString CdWritten = QStringLiteral("CD is geschreven !");
+
+QString fileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The dialog's display in the Idle state, after a write ended one way or another.
+void expectIdle(frmWrite& dialog) {
+    const auto text = [&](const char* name) {
+        return dialog.findChild<QLabel*>(QLatin1String(name))->text();
+    };
+    EXPECT_FALSE(dialog.isWriting());
+    EXPECT_EQ(text("lblDriveStatus"), QStringLiteral("Idle"));
+    EXPECT_EQ(text("lblPhase"), QString());
+    EXPECT_EQ(text("lblStatus"), QString());
+    EXPECT_EQ(text("lblTime"), QStringLiteral("00:00:00"));
+    EXPECT_EQ(text("lblDriveWriteBlocks"), QStringLiteral("0"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Write"));
+    EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("cmdWrite"))->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isEnabled());
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+// The BIN holds each track's decoded audio at the start its CUE sheet gives, in list
+// order, and nothing but silence around it (sector padding, pauses).
+void expectImageHoldsTracks(const QString& folder, const QStringList& tracks) {
+    const QByteArray image = fileBytes(VirtualRecorder::binFile(folder));
+    const QList<qint64> starts = trackStarts(VirtualRecorder::cueFile(folder));
+    ASSERT_EQ(starts.size(), tracks.size())
+        << fileText(VirtualRecorder::cueFile(folder)).toStdString();
+    qint64 silenceFrom = 0;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        SCOPED_TRACE(tracks.at(i).toStdString());
+        const QByteArray audio = decodedAudio(tracks.at(i));
+        ASSERT_FALSE(audio.isEmpty());
+        const qint64 start = starts.at(i);
+        ASSERT_LE(start + audio.size(), image.size());
+        EXPECT_EQ(image.mid(silenceFrom, start - silenceFrom).count('\0'), start - silenceFrom);
+        EXPECT_TRUE(image.mid(start, audio.size()) == audio) << "audio differs";
+        silenceFrom = start + audio.size();
+    }
+    const qint64 tail = image.size() - silenceFrom;
+    EXPECT_LT(tail, 2352) << "more than one sector's padding after the last track";
+    EXPECT_EQ(image.mid(silenceFrom).count('\0'), tail);
+}
+
+struct WriteCase {
+    const char* name;
+    int mode;         // 0 Track-At-Once, 1 Session-At-Once, 2 Disc-At-Once
+    int manualMethod; // 0: AUTO
+    bool finalize;
+    const char* caption;
+    bool perTrack;
+    const char* closingText;
+    int discStatusAfter;
+};
+
+class WholeWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(WholeWrite, ShowsEveryPhaseAndWritesTheTracksBitExact) {
+    const WriteCase& c = GetParam();
+    const QStringList& tracks = audioTracks();
+    ASSERT_EQ(tracks.size(), 3) << "ffmpeg could not make the fixtures";
+    RecorderRig rig;
+    rig.openWindow(tracks);
+    ASSERT_EQ(rig.recorder().TrackCount(), 3);
+    const char* modeOptions[] = {"optTrackAtOnce", "optSessionAtOnce", "optDiscAtOnce"};
+    rig.window().findChild<QRadioButton*>(QLatin1String(modeOptions[c.mode]))->click();
+    ASSERT_EQ(rig.recorder().WriteMode(), c.mode);
+
+    rig.withWriteDialog([&](frmWrite& dialog) {
+        auto* finalize = dialog.findChild<QCheckBox*>(QStringLiteral("chkFinalizeCD"));
+        if (finalize->isChecked() != c.finalize)
+            finalize->click();
+        if (c.manualMethod != 0) {
+            dialog.findChild<QRadioButton*>(QStringLiteral("optWriteMethodManual"))->click();
+            auto* methods = dialog.findChild<QComboBox*>(QStringLiteral("cmbManualWriteMethod"));
+            methods->setCurrentIndex(c.manualMethod - 1);
+            Q_EMIT methods->activated(c.manualMethod - 1);
+            ASSERT_EQ(rig.recorder().WriteMethod(), c.manualMethod);
+        }
+        ASSERT_TRUE(rig.writeToTheEnd(dialog));
+        expectIdle(dialog);
+    });
+
+    EXPECT_EQ(rig.messages.texts(), QStringList{CdWritten});
+    ASSERT_EQ(rig.atMessage.size(), 1);
+    EXPECT_EQ(rig.atMessage.first().caption, QString::fromUtf8(c.caption));
+    EXPECT_EQ(rig.atMessage.first().status, QString()) << "the line is cleared before the box";
+
+    const QString sessionName = QStringLiteral("Session 01");
+    bool cancelSeenEnabled = false;
+    bool cancelSeenDisabledWhileWriting = false;
+    QSet<int> tracksRead;
+    QSet<int> tracksWritten;
+    QStringList closingTexts;
+    for (const ProgressSnapshot& shot : std::as_const(rig.progress)) {
+        SCOPED_TRACE(testing::Message()
+                     << "operation " << shot.operation << " phase " << shot.phase << " track "
+                     << shot.track << " at " << shot.percent << "%");
+        if (shot.operation == CdWriter::OperationWritingTracks) {
+            EXPECT_EQ(shot.caption, QString::fromUtf8(c.caption));
+            EXPECT_EQ(shot.operationText, QStringLiteral("Write CD"));
+            const QString trackName = QStringLiteral("Track 0%1").arg(shot.track + 1);
+            EXPECT_EQ(shot.phaseText, c.perTrack ? trackName : sessionName);
+            const QString file = tracks.value(shot.track);
+            switch (shot.phase) {
+            case CdWriter::PhaseAnalysing:
+                EXPECT_EQ(shot.status, QStringLiteral("Analyseert : ") + file);
+                break;
+            case CdWriter::PhaseReading:
+                tracksRead.insert(shot.track);
+                EXPECT_EQ(shot.status, c.perTrack ? QStringLiteral("Leest : ") + file
+                                                  : QStringLiteral("Bestanden in geheugen "
+                                                                   "schrijven"));
+                break;
+            case CdWriter::PhaseWriting:
+                tracksWritten.insert(shot.track);
+                EXPECT_EQ(shot.status, c.perTrack ? QStringLiteral("Schrijft : ") + file
+                                                  : QStringLiteral("Schrijft : Audio sessie"));
+                break;
+            case CdWriter::PhaseClosing:
+                EXPECT_EQ(shot.status, QStringLiteral("Sluit : ") + trackName);
+                break;
+            }
+            // "Annuleren" stays disabled until the writing phase passes 1 percent.
+            if (shot.phase == CdWriter::PhaseWriting && !shot.cancelEnabled)
+                cancelSeenDisabledWhileWriting = true;
+            if (!cancelSeenEnabled && shot.cancelEnabled) {
+                EXPECT_EQ(shot.phase, CdWriter::PhaseWriting);
+                EXPECT_GT(shot.percent, 1);
+                cancelSeenEnabled = true;
+            }
+        } else if (shot.operation == CdWriter::OperationClosing && shot.percent < 100) {
+            EXPECT_EQ(shot.phaseText, QStringLiteral("Lead-Out"));
+            EXPECT_EQ(shot.operationText, QStringLiteral("Finaliseert CD"));
+            EXPECT_FALSE(shot.cancelEnabled);
+            closingTexts.append(shot.status);
+        }
+    }
+    EXPECT_TRUE(cancelSeenEnabled);
+    EXPECT_TRUE(cancelSeenDisabledWhileWriting);
+    // Decoding is shared out over threads, so reports of a track's reading may be folded
+    // into another's; every track is reported while it is written.
+    EXPECT_FALSE(tracksRead.isEmpty());
+    EXPECT_EQ(tracksWritten, (QSet<int>{0, 1, 2}));
+    ASSERT_FALSE(closingTexts.isEmpty());
+    EXPECT_TRUE(closingTexts.contains(QString::fromUtf8(c.closingText)));
+    for (const QString& text : std::as_const(closingTexts))
+        EXPECT_TRUE(text.isEmpty() || text == QString::fromUtf8(c.closingText))
+            << text.toStdString();
+
+    ASSERT_TRUE(rig.recorder().disc().has_value());
+    EXPECT_EQ(rig.recorder().disc()->status, c.discStatusAfter);
+    EXPECT_EQ(rig.recorder().DiscStatus(), c.discStatusAfter) << "the disc was read again";
+    expectImageHoldsTracks(rig.folder(), tracks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModesAndMethods, WholeWrite,
+    testing::Values(WriteCase{"TrackAtOnceAuto", 0, 0, false, "Schrijft (AUTO)", true,
+                              "De sessie wordt afgesloten, even geduld AUB...", 1},
+                    WriteCase{"TrackAtOnceMethod2", 0, 2, true, "Schrijft (METHOD) 2)", true,
+                              "De CD wordt afgesloten, even geduld AUB...", 2},
+                    WriteCase{"SessionAtOnce", 1, 0, false, "Schrijft (Session-At-Once)", false,
+                              "De sessie wordt afgesloten, even geduld AUB...", 1},
+                    WriteCase{"DiscAtOnce", 2, 0, true, "Schrijft (Disc-At-Once)", false,
+                              "De CD wordt afgesloten, even geduld AUB...", 2}),
+    [](const testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.name); });
+
+TEST(WriteOnRecorder, TestWriteEndsLikeARealOneAndWritesNoAudio) {
+    const QStringList& tracks = audioTracks();
+    ASSERT_EQ(tracks.size(), 3);
+    RecorderRig rig;
+    rig.openWindow(tracks);
+    rig.withWriteDialog([&](frmWrite& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("chkTestWrite"))->click();
+        ASSERT_TRUE(rig.writeToTheEnd(dialog));
+        EXPECT_TRUE(rig.recorder().TestWrite());
+        expectIdle(dialog);
+    });
+    EXPECT_EQ(rig.messages.texts(), QStringList{CdWritten});
+    EXPECT_FALSE(QFile::exists(VirtualRecorder::binFile(rig.folder())));
+    EXPECT_EQ(rig.recorder().disc()->status, 0);
+}
+
+TEST(WriteOnRecorder, CancelMidWriteLeavesTheDiscAsTheRecorderReportsIt) {
+    const QStringList& tracks = audioTracks();
+    ASSERT_EQ(tracks.size(), 3);
+    RecorderRig rig;
+    rig.openWindow(tracks);
+    rig.withWriteDialog([&](frmWrite& dialog) {
+        auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdWrite"))->click();
+        ASSERT_TRUE(rig.pumpUntil([&] {
+            return rig.recorder().CurrentTrack() == 1 &&
+                   rig.recorder().WritePhase() == CdWriter::PhaseWriting && cancel->isEnabled();
+        }));
+        ASSERT_TRUE(dialog.isWriting());
+        cancel->click();
+        expectIdle(dialog);
+        EXPECT_FALSE(rig.recorder().isBusy());
+        // Nothing more comes from the recorder, and the dialog stays where it is.
+        rig.pumpUntil([] { return true; });
+        expectIdle(dialog);
+    });
+    EXPECT_TRUE(rig.messages.texts().isEmpty());
+    // Sectors reached the disc: it is open with that space used, and the image holds no
+    // broken session.
+    ASSERT_TRUE(rig.recorder().disc().has_value());
+    EXPECT_EQ(rig.recorder().disc()->status, 1);
+    EXPECT_GT(rig.recorder().disc()->usedBlocks, 0);
+    EXPECT_EQ(rig.recorder().DiscStatus(), rig.recorder().disc()->status);
+    EXPECT_FALSE(QFile::exists(VirtualRecorder::cueFile(rig.folder())));
+}
+
+TEST(WriteOnRecorder, ErrorDuringTheWriteEndsWithoutSuccess) {
+    const QStringList& tracks = audioTracks();
+    ASSERT_EQ(tracks.size(), 3);
+    RecorderRig rig([](VirtualDrive& drive) { drive.failAtBlock = 600; });
+    rig.openWindow(tracks);
+    rig.withWriteDialog([&](frmWrite& dialog) {
+        ASSERT_TRUE(rig.writeToTheEnd(dialog));
+        expectIdle(dialog);
+        EXPECT_FALSE(rig.window().errOperation());
+    });
+    ASSERT_EQ(rig.messages.texts().size(), 1);
+    EXPECT_TRUE(rig.messages.texts().first().startsWith(QStringLiteral("Error: -140. ")))
+        << rig.messages.texts().first().toStdString();
+    EXPECT_FALSE(rig.messages.texts().contains(CdWritten));
+    EXPECT_EQ(rig.recorder().disc()->status, 1);
+}
+
+TEST(WriteOnRecorder, SpeedProbeListsWhatTheRecorderAccepts) {
+    struct Case {
+        const char* recorder;
+        std::vector<int> accepted;
+        QStringList entries;
+        int speedInForce;
+    };
+    std::vector<int> everySpeed;
+    QStringList everyEntry;
+    for (int speed = 1; speed <= 64; ++speed) {
+        everySpeed.push_back(speed);
+        everyEntry.prepend(QString::number(speed));
+    }
+    const Case cases[] = {
+        {"every speed", everySpeed, everyEntry, 64},
+        {"some speeds",
+         {4, 10, 24, 52, 72},
+         {QStringLiteral("52"), QStringLiteral("24"), QStringLiteral("10"), QStringLiteral("4")},
+         52},
+        // Beyond the probed range only: no read-back ever matches.
+        {"no probed speed", {80, 96}, {}, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recorder);
+        RecorderRig rig([&](VirtualDrive& drive) { drive.acceptedSpeeds = c.accepted; });
+        rig.openWindow(audioTracks());
+        rig.withWriteDialog([&](frmWrite& dialog) {
+            auto* speeds = dialog.findChild<QComboBox*>(QStringLiteral("cmbSpeed"));
+            QStringList shown;
+            for (int i = 0; i < speeds->count(); ++i)
+                shown.append(speeds->itemText(i));
+            EXPECT_EQ(shown, c.entries);
+            EXPECT_EQ(speeds->currentText(), c.entries.value(0));
+            EXPECT_EQ(rig.recorder().WriteSpeed(), c.speedInForce);
+            EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isEnabled());
+        });
+    }
+}
+
+} // namespace
