@@ -17,15 +17,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 
 class frmMainCD;
 class frmWrite;
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace writedialog_test {
 
