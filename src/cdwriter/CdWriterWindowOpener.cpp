@@ -11,6 +11,9 @@ CdWriterWindowOpener::~CdWriterWindowOpener() {
 }
 
 void CdWriterWindowOpener::open() {
+    // A closed window deletes itself; it may still exist until the event loop runs.
+    if (m_window && m_window->isUnloaded())
+        m_window.clear();
     if (!m_window) {
         // Without a parent: the window has its own taskbar button.
         m_window = new frmMainCD(m_createWriter, m_services, m_currentRecordingPath);

@@ -329,6 +329,7 @@ void frmMainCD::FirstActivate() {
 }
 
 void frmMainCD::closeEvent(QCloseEvent* event) {
+    m_unloaded = true;
     unloadWriter();
     QMainWindow::closeEvent(event);
 }

@@ -43,6 +43,8 @@ public:
     // The writer exists from the first activation until the window closes; pWriter() may
     // only be called in that time.
     bool hasWriter() const { return m_writer != nullptr; }
+    // True once the window was closed: its writer is gone and it does not open again.
+    bool isUnloaded() const { return m_unloaded; }
     CdWriter& pWriter() override;
     bool errOperation() const override { return m_errOperation; }
     void setErrOperation(bool value) override { m_errOperation = value; }
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<CdWriter> m_writer;
     bool m_errOperation = false;
     bool m_firstActivation = true;
+    bool m_unloaded = false;
     std::int32_t m_lastWriterError = 0;
 
     double m_atipSizeMB = 0.0;
