@@ -12,6 +12,11 @@ void UnloadOnCloseDialog::closeEvent(QCloseEvent* event) {
         unload();
 }
 
+void UnloadOnCloseDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_unloadDeferred = false;
+}
+
 void UnloadOnCloseDialog::workEnded() {
     if (!m_unloadDeferred)
         return;

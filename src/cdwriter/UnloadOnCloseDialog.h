@@ -26,6 +26,8 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Showing the dialog again takes back an unload that waited for the end of its work.
+    void showEvent(QShowEvent* event) override;
     // True while work runs that must reach its end even when the user closes the dialog.
     virtual bool workRunning() const { return false; }
     // Called by the dialog when its work has ended; completes an unload the user asked for

@@ -26,6 +26,10 @@ void CountingRecorder::setCurrentDrive(int drive) {
     VirtualRecorder::setCurrentDrive(drive);
 }
 
+int CountingRecorder::CurrentOperation() const {
+    return operationShown.value_or(VirtualRecorder::CurrentOperation());
+}
+
 CdWindowRig::CdWindowRig(const std::vector<DriveSetup>& drives, double paceFactor,
                          const QString& accessDeniedDrives)
     : clock(QDateTime(QDate(2026, 12, 18), QTime(11, 0, 0))) {

@@ -35,8 +35,11 @@ public:
     void ReadDiscInfo() override;
     int CurrentDrive() const override;
     void setCurrentDrive(int drive) override;
+    int CurrentOperation() const override;
 
     int discReads = 0;
+    // Reported as CurrentOperation instead of the real one, when set.
+    std::optional<int> operationShown;
     // CurrentDrive() gives 0 until the next setCurrentDrive.
     bool reportNoCurrentDrive = false;
 };
