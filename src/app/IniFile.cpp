@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -117,19 +118,16 @@ QByteArray encodedValue(const QByteArray& file, const QString& value) {
     return latin1File && fitsLatin1 ? stored.toLatin1() : stored.toUtf8();
 }
 
-// The reasons a settings file could not be written, in the user's language.
-QString reasonOf(const QFileDevice& file) {
-    switch (file.error()) {
-    case QFileDevice::PermissionsError:
-    case QFileDevice::OpenError:
+// Why a settings file could not be written, in the user's language.
+QString reasonOf(const QFileDevice& file, const QString& path) {
+    const QFileInfo target(path);
+    const bool refused =
+        target.exists() ? !target.isWritable() : !QFileInfo(target.absolutePath()).isWritable();
+    if (refused || file.error() == QFileDevice::PermissionsError)
         return QStringLiteral("geen toestemming om hier te schrijven");
-    case QFileDevice::ResourceError:
+    if (file.error() == QFileDevice::ResourceError)
         return QStringLiteral("de schijf is vol");
-    case QFileDevice::ReadError:
-        return QStringLiteral("het bestand kan niet gelezen worden");
-    default:
-        return QStringLiteral("schrijffout");
-    }
+    return QStringLiteral("schrijffout");
 }
 
 } // namespace
@@ -183,12 +181,12 @@ bool IniFile::write(const QString& value) {
     // in place, as an editor would.
     out.setDirectWriteFallback(true);
     if (!out.open(QIODevice::WriteOnly)) {
-        m_error = reasonOf(out);
+        m_error = reasonOf(out, m_path);
         return false;
     }
     out.write(withValue(original, value));
     if (!out.commit()) {
-        m_error = reasonOf(out);
+        m_error = reasonOf(out, m_path);
         return false;
     }
     return true;

@@ -1,0 +1,44 @@
+// The main window with injected services: a recording editor, recorded messages, a scripted
+// dialog runner, a fixed clock and a settings file in a program folder the test owns.
+#pragma once
+
+#include "AppState.h"
+#include "AudioFixtures.h"
+#include "Clock.h"
+#include "DialogRunner.h"
+#include "RecordingAudioEditor.h"
+#include "RecordingMessageService.h"
+#include "frmMain.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+struct MainWindowFixture {
+    std::unique_ptr<frmMain> build(AudioEditor& audioEditor) {
+        MainWindowServices services{audioEditor, messages, clock, dialogs, state, settingsFile};
+        services.openExport = [this](QWidget* owner) { exportOwners.append(owner); };
+        services.createCdWriterWindow = [this](QWidget* parent) {
+            auto* window = new QWidget(parent, Qt::Window);
+            window->setObjectName(QStringLiteral("frmMainCD"));
+            cdWindows.append(window);
+            return window;
+        };
+        return std::make_unique<frmMain>(std::move(services));
+    }
+    std::unique_ptr<frmMain> build() { return build(editor); }
+    void settings(const QByteArray& bytes) const {
+        EXPECT_TRUE(fixtures::writeBytes(settingsFile, bytes));
+    }
+
+    QTemporaryDir programFolder;
+    QTemporaryDir recordings;
+    QString settingsFile = programFolder.filePath(QStringLiteral("zendarc.ini"));
+    RecordingAudioEditor editor;
+    RecordingMessageService messages;
+    ScriptedDialogRunner dialogs;
+    FixedClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 30))};
+    AppState state;
+    QList<QWidget*> exportOwners;
+    QList<QWidget*> cdWindows;
+};

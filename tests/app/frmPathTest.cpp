@@ -1,0 +1,108 @@
+// The recordings folder dialog: what it shows, where browsing starts, and what its closing
+// steps store and apply for each way of closing it.
+#include "FolderDialogFixture.h"
+#include "FolderPicker.h"
+#include "QtPrinters.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FolderDialogTest : testing::Test, FolderDialogFixture {};
+
+using Closing = void (*)(frmPath&);
+const std::pair<const char*, Closing> ClosingWays[] = {
+    {"cmdExit", [](frmPath& d) { d.findChild<QPushButton*>(QStringLiteral("cmdExit"))->click(); }},
+    {"close box", [](frmPath& d) { d.close(); }},
+    {"escape", [](frmPath& d) { d.reject(); }},
+};
+
+} // namespace
+
+TEST_F(FolderDialogTest, LooksAsDescribed) {
+    state.RecordingsFolder = QStringLiteral(" ");
+    auto dialog = open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Locatie van de geluidsbestanden"));
+    EXPECT_EQ(dialog->size(), QSize(433, 106));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_EQ(text(*dialog)->text(), QStringLiteral(" "));
+    auto* browse = dialog->findChild<QPushButton*>(QStringLiteral("cmdPath"));
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(browse->text(), QStringLiteral("..."));
+    auto* exit = dialog->findChild<QPushButton*>(QStringLiteral("cmdExit"));
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->toolTip(), QStringLiteral("Verlaat dit scherm"));
+    EXPECT_FALSE(exit->icon().isNull());
+    EXPECT_NE(dialog->findChild<FolderPicker*>(QStringLiteral("folderPicker")), nullptr);
+}
+
+TEST_F(FolderDialogTest, AnExistingFolderIsStoredExactlyAndAppliedHoweverTheDialogCloses) {
+    for (const auto& [way, closeIt] : ClosingWays) {
+        QFile::remove(settingsFile);
+        const QString typed = recordings.path() + QStringLiteral("/");
+        auto dialog = open();
+        dialog->show();
+        text(*dialog)->setText(typed);
+        closeIt(*dialog);
+        EXPECT_FALSE(dialog->isVisible()) << way;
+        EXPECT_EQ(state.RecordingsFolder, typed) << way;
+        EXPECT_EQ(files.path(), typed) << way;
+        EXPECT_EQ(settings(), QByteArray("[Files]\nRecPath=") + typed.toUtf8() + '\n') << way;
+        EXPECT_TRUE(messages.messages().isEmpty()) << way;
+    }
+}
+
+TEST_F(FolderDialogTest, AFolderThatDoesNotExistIsNotStoredButHoldsForTheRun) {
+    ASSERT_TRUE(fixtures::writeBytes(settingsFile, "[Files]\r\nRecPath=/old\r\n"));
+    for (const auto& [way, closeIt] : ClosingWays) {
+        const QString typed = recordings.filePath(QStringLiteral("bestaat niet"));
+        auto dialog = open();
+        dialog->show();
+        text(*dialog)->setText(typed);
+        closeIt(*dialog);
+        EXPECT_EQ(state.RecordingsFolder, typed) << way;
+        EXPECT_EQ(files.path(), startFolder) << way;
+        EXPECT_EQ(settings(), QByteArray("[Files]\r\nRecPath=/old\r\n")) << way;
+        EXPECT_TRUE(messages.messages().isEmpty()) << way;
+    }
+}
+
+TEST_F(FolderDialogTest, BrowsingStartsFromTheTextOrElseFromTheProgramFolder) {
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral(" "), QStringLiteral(" ")},
+        {recordings.path(), recordings.path()},
+        {QString(), programFolder.path()},
+    };
+    for (const auto& [typed, start] : rows) {
+        auto dialog = open();
+        text(*dialog)->setText(typed);
+        QString instruction;
+        dialogs.enqueue([&](QDialog& picker) {
+            instruction = picker.findChild<QLabel*>(QStringLiteral("instruction"))->text();
+            picker.reject();
+        });
+        dialog->cmdPath_Click();
+        auto* picker = dialog->findChild<FolderPicker*>(QStringLiteral("folderPicker"));
+        EXPECT_EQ(picker->startFolder(), start);
+        EXPECT_EQ(instruction,
+                  QStringLiteral("Geef de locatie waar de opgenomen programma's bewaard worden"));
+        EXPECT_EQ(text(*dialog)->text(), typed) << "a cancelled picker changes nothing";
+    }
+}
+
+TEST_F(FolderDialogTest, TheChosenFolderReplacesTheText) {
+    const QString chosen = recordings.filePath(QStringLiteral("Opnames één"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    auto dialog = open();
+    dialogs.enqueue([&](QDialog& picker) {
+        auto& fileDialog = static_cast<QFileDialog&>(picker);
+        EXPECT_EQ(fileDialog.labelText(QFileDialog::Reject), QStringLiteral("&Annuleren"));
+        fileDialog.selectFile(chosen);
+        QMetaObject::invokeMethod(&fileDialog, "accept");
+    });
+    dialog->cmdPath_Click();
+    EXPECT_EQ(text(*dialog)->text(), chosen);
+}
