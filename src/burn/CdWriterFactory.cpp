@@ -1,0 +1,49 @@
+#include "CdWriterFactory.h"
+
+#include "CombinedWriter.h"
+#include "LibburnWriter.h"
+#include "VirtualRecorder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+QString imageFolderSetting(const QString& iniPath) {
+    QFile file(iniPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    bool inSection = false;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = line.mid(1, line.size() - 2)
+                            .trimmed()
+                            .compare(QLatin1String("CDWriter"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (inSection && equals > 0 &&
+            line.left(equals).trimmed().compare(QLatin1String("ImageFolder"),
+                                                Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1).trimmed();
+    }
+    return {};
+}
+
+std::unique_ptr<CdWriter> createCdWriter(const QString& iniPath) {
+    auto real = std::make_unique<LibburnWriter>();
+    const QString folder = imageFolderSetting(iniPath);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return real;
+    VirtualRecorder::Config config;
+    config.drives.push_back(VirtualRecorder::folderDrive(folder));
+    std::vector<std::unique_ptr<CdWriter>> backends;
+    backends.push_back(std::move(real));
+    backends.push_back(std::make_unique<VirtualRecorder>(std::move(config)));
+    return std::make_unique<CombinedWriter>(std::move(backends));
+}

@@ -1,0 +1,16 @@
+// Builds the CD writer the program uses: the real drives through libburn, and when the
+// settings file names an existing folder under [CDWriter] ImageFolder=, a virtual recorder
+// on that folder listed after them.
+#pragma once
+
+#include "CdWriter.h"
+
+#include <QString>
+#include <memory>
+
+// The ImageFolder value of section CDWriter in the INI file; empty when absent. Section
+// and key names are matched without regard to case, the value is taken as typed (blanks
+// around it removed).
+QString imageFolderSetting(const QString& iniPath);
+
+std::unique_ptr<CdWriter> createCdWriter(const QString& iniPath);
