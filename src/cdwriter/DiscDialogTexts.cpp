@@ -1,36 +1,18 @@
 #include "DiscDialogTexts.h"
 
-#include <algorithm>
-#include <cmath>
+#include "CdNumberFormat.h"
 
 using namespace Qt::StringLiterals;
 
 namespace DiscDialogTexts {
-
-QString formatFixed(double value, int minIntegerDigits, int decimals, const QLocale& locale) {
-    QString digits = QString::number(std::abs(value), 'f', decimals);
-    const bool negative = value < 0 && std::any_of(digits.cbegin(), digits.cend(),
-                                                   [](QChar c) { return c >= u'1' && c <= u'9'; });
-    const qsizetype point = digits.indexOf(u'.');
-    QString integerPart = point < 0 ? digits : digits.left(point);
-    const QString fraction = point < 0 ? QString() : digits.mid(point + 1);
-    integerPart = integerPart.rightJustified(minIntegerDigits, u'0');
-    QString text = negative ? u"-"_s + integerPart : integerPart;
-    if (decimals > 0)
-        text += locale.decimalPoint() + fraction;
-    return text;
-}
-
-double megabytes(std::int32_t bytes) {
-    return static_cast<double>(bytes) / 1024.0 / 1024.0;
-}
 
 QString driveEntryText(const QString& vendor, const QString& product, const QString& revision) {
     return u" "_s + vendor + u"  "_s + product + u"  "_s + revision;
 }
 
 QString driveBufferSizeText(std::int32_t bytes, const QLocale& locale) {
-    return formatFixed(megabytes(bytes), 1, 1, locale) + u" MB"_s;
+    return CdNumberFormat::fixed(CdNumberFormat::megabytes(bytes), 1, 1, locale.decimalPoint()) +
+           u" MB"_s;
 }
 
 QString burnProofText(bool burnProof) {
@@ -38,11 +20,12 @@ QString burnProofText(bool burnProof) {
 }
 
 QString discUsedSizeText(std::int32_t bytes, const QLocale& locale) {
-    return formatFixed(megabytes(bytes), 1, 3, locale) + u" MB"_s;
+    return CdNumberFormat::usedSpaceText(CdNumberFormat::megabytes(bytes), locale.decimalPoint());
 }
 
 QString atipCapacityText(std::int32_t bytes, const QLocale& locale) {
-    return formatFixed(megabytes(bytes), 3, 2, locale) + u" MB"_s;
+    return CdNumberFormat::fixed(CdNumberFormat::megabytes(bytes), 3, 2, locale.decimalPoint()) +
+           u" MB"_s;
 }
 
 QString dyeTypeText(int dyeCode) {

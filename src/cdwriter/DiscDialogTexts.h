@@ -1,6 +1,7 @@
-// Texts of the recorder, disc information and erase dialogs: number patterns with the
-// user's decimal separator, the drive list entry, the dye names, the erase clock and the
-// pace of the blinking status. Pure functions, so each rule can be checked on its own.
+// Texts of the recorder, disc information and erase dialogs: sizes in megabytes of
+// 1024 × 1024 bytes with the locale's decimal separator, the drive list entry, the dye
+// names, the erase clock and the pace of the blinking status. Pure functions, so each rule
+// can be checked on its own.
 #pragma once
 
 #include <QDateTime>
@@ -10,14 +11,6 @@
 #include <optional>
 
 namespace DiscDialogTexts {
-
-// value rounded to `decimals` places, at least `minIntegerDigits` digits before the
-// separator (padded with zeros), no grouping: "#0.0" is (1, 1), "#0.000" (1, 3),
-// "#000.00" (3, 2).
-QString formatFixed(double value, int minIntegerDigits, int decimals, const QLocale& locale);
-
-// Bytes as megabytes of 1024 × 1024 bytes.
-double megabytes(std::int32_t bytes);
 
 // " " + vendor + "  " + product + "  " + revision.
 QString driveEntryText(const QString& vendor, const QString& product, const QString& revision);

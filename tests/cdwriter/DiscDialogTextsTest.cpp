@@ -60,14 +60,6 @@ TEST(DiscDialogTexts, AtipCapacityHasAtLeastThreeIntegerDigits) {
     }
 }
 
-TEST(DiscDialogTexts, FixedPatternRoundsAndKeepsTheSignOfNonZeroResults) {
-    EXPECT_EQ(formatFixed(0.96, 1, 1, English), u"1.0"_s);
-    EXPECT_EQ(formatFixed(99.999, 3, 2, English), u"100.00"_s);
-    EXPECT_EQ(formatFixed(-1.5, 1, 1, English), u"-1.5"_s);
-    EXPECT_EQ(formatFixed(-2.5, 3, 2, English), u"-002.50"_s);
-    EXPECT_EQ(formatFixed(-0.01, 1, 1, English), u"0.0"_s);
-}
-
 TEST(DiscDialogTexts, DriveEntryHasOneLeadingBlankAndTwoBetweenParts) {
     EXPECT_EQ(driveEntryText(u"PLEXTOR"_s, u"DVDR PX-716A"_s, u"1.09"_s),
               u" PLEXTOR  DVDR PX-716A  1.09"_s);
