@@ -81,6 +81,10 @@ struct WriteCase {
     int discStatusAfter;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class WholeWrite : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(WholeWrite, ShowsEveryPhaseAndWritesTheTracksBitExact) {
@@ -120,11 +124,13 @@ TEST_P(WholeWrite, ShowsEveryPhaseAndWritesTheTracksBitExact) {
     QSet<int> tracksRead;
     QSet<int> tracksWritten;
     QStringList closingTexts;
+    QString lastTrackStatus;
     for (const ProgressSnapshot& shot : std::as_const(rig.progress)) {
         SCOPED_TRACE(testing::Message()
                      << "operation " << shot.operation << " phase " << shot.phase << " track "
                      << shot.track << " at " << shot.percent << "%");
         if (shot.operation == CdWriter::OperationWritingTracks) {
+            lastTrackStatus = shot.status;
             EXPECT_EQ(shot.caption, QString::fromUtf8(c.caption));
             EXPECT_EQ(shot.operationText, QStringLiteral("Write CD"));
             const QString trackName = QStringLiteral("Track 0%1").arg(shot.track + 1);
@@ -161,7 +167,10 @@ TEST_P(WholeWrite, ShowsEveryPhaseAndWritesTheTracksBitExact) {
             EXPECT_EQ(shot.phaseText, QStringLiteral("Lead-Out"));
             EXPECT_EQ(shot.operationText, QStringLiteral("Finaliseert CD"));
             EXPECT_FALSE(shot.cancelEnabled);
-            closingTexts.append(shot.status);
+            // The line blinks: it changes when a whole second has passed since its last
+            // change, so until the first change it still shows the track's last text.
+            if (!closingTexts.isEmpty() || shot.status != lastTrackStatus)
+                closingTexts.append(shot.status);
         }
     }
     EXPECT_TRUE(cancelSeenEnabled);
