@@ -32,7 +32,6 @@
 namespace {
 
 constexpr int ClientWidthTwips = 8850;
-constexpr int ClientHeightTwips = 6105;
 constexpr int StatusBarTopTwips = 5610;
 constexpr int StatusBarHeightTwips = 495;
 constexpr std::array<int, 4> FixedPanelWidthsTwips = {1840, 1140, 1840, 1840};
@@ -120,7 +119,6 @@ void frmMainCD::buildTrackFrame(QWidget* client) {
     // The list view lies on the window, in front of the frame's upper part.
     ListView1 = new QTreeWidget(client);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("Tracklijst"));
     setToolTipAndDescription(ListView1, QStringLiteral("Track To Burn List"));
     ListView1->setColumnCount(2);
     ListView1->setHeaderLabels({QStringLiteral("Track"), QStringLiteral("File Name - ID Tag")});

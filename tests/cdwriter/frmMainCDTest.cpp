@@ -501,6 +501,21 @@ TEST_F(CdWindow, RefreshAfterAFailedScanEnablesTheCommands) {
     expectCommandsEnabled(true);
 }
 
+TEST_F(CdWindow, ProgressGoesToTheWriteDialogOnceItExists) {
+    addDrive(VirtualDisc::blankCdR());
+    open();
+    const int reads = counts.discReads;
+    Q_EMIT recorder().OperationProgress(50); // no write dialog yet: nobody to tell
+    EXPECT_EQ(counts.discReads, reads);
+
+    click("cmdWriteNow");
+    const int afterCheck = counts.discReads;
+    // A report while no write runs resets the write dialog, which reads the disc again.
+    Q_EMIT recorder().OperationProgress(50);
+    EXPECT_EQ(counts.discReads, afterCheck + 1);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
 // ---- Opening, reopening and closing ----
 
 TEST_F(CdWindow, BurnButtonTwiceBringsTheSameWindowWithoutASecondCopy) {
