@@ -128,10 +128,16 @@ TEST(LibburnMapping, writtenBlocksAddUpAcrossTracksAndSurviveTheResetAtTheEnd) {
     WriteCounter counter({1000, 500, 300});
     EXPECT_EQ(counter.total(), 1800);
     const std::vector<std::tuple<int, int, std::int64_t>> steps = {
-        {0, 0, 0},      {0, 400, 400},  {0, 1000, 1000}, {1, 0, 1000},
-        {1, 250, 1250}, {2, 300, 1800}, {2, 0, 1800}, // libburn sets the counters to 0 when it is
-                                                      // done
-        {0, 0, 1800},   {7, 10, 1800}};
+        {0, 0, 0},
+        {0, 400, 400},
+        {0, 1000, 1000},
+        {1, 0, 1000},
+        {1, 250, 1250},
+        {2, 300, 1800},
+        {2, 0, 1800}, // libburn sets the counters to 0 when it is
+                      // done
+        {0, 0, 1800},
+        {7, 10, 1800}};
     for (const auto& [track, sector, written] : steps) {
         counter.update(track, sector);
         EXPECT_EQ(counter.written(), written) << track << "/" << sector;
