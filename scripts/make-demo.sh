@@ -23,9 +23,30 @@ tone "$recordings/${yesterday}1000a.mp3" 15 262
 tone "$recordings/${yesterday}1000b.ogg" 15 294
 tone "$recordings/${yesterday}1000c.wav" 15 330
 tone "$recordings/${yesterday}2300.mp2" 10 523
-tone "$recordings/${today}0000.wav" 12 392
+tone "$recordings/${today}0000a.wav" 12 392
+tone "$recordings/${today}0000b.mp3" 10 440
+tone "$recordings/${today}0000c.ogg" 8 494
 # A recording the recorder left broken: a header and then nothing that decodes.
 head -c 4096 "$recordings/${yesterday}0900.mp3" > "$recordings/${yesterday}1100.mp3"
 printf 'not audio at all\n' >> "$recordings/${yesterday}1100.mp3"
 head -c 3000 /dev/urandom > "$recordings/${today}0100.wav"
 
+
+# The virtual recorder's tray holds a blank 80-minute CD-R (format in src/burn/VirtualDisc.h);
+# a disc already there, perhaps written in an earlier run, is kept.
+if [ ! -f "$demo/cd-image/disc.ini" ]; then
+  cat > "$demo/cd-image/disc.ini" <<'DISC'
+; The disc in a Zendarc virtual recorder.
+[Disc]
+Present=1
+TrayOpen=0
+MediaType=1
+Status=0
+AtipBlocks=359846
+Manufacturer=Taiyo Yuden Company Limited
+Dye=1
+UsedBlocks=0
+Sessions=0
+Tracks=0
+DISC
+fi
