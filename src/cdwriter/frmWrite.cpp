@@ -81,6 +81,10 @@ frmWrite::frmWrite(CdWriterHost& host, CdServices services, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Schrijven"));
     setFixedSize(twips(0, 0, 8520, 4140).size());
+    // The layout is measured for the classic 8-point dialog font.
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
     buildControls();
     Load();
 }
@@ -90,40 +94,40 @@ CdWriter& frmWrite::writer() {
 }
 
 void frmWrite::buildControls() {
-    Frame1 = frame(this, "Frame1", QStringLiteral("Schrijfopties"), twips(90, 60, 3960, 1335));
+    Frame1 = frame(this, "Frame1", QStringLiteral("Schrijfopties"), twips(60, 60, 4140, 1335));
     chkFinalizeCD = button<QCheckBox>(Frame1, "chkFinalizeCD",
                                       QStringLiteral("Finaliseer de CD (de CD wordt afgesloten)"),
-                                      twips(150, 330, 3735, 375));
+                                      twips(150, 330, 3930, 375));
     chkTestWrite =
         button<QCheckBox>(Frame1, "chkTestWrite", QStringLiteral("Schrijftest uitvoeren"),
-                          twips(150, 780, 3735, 375));
+                          twips(150, 780, 3930, 375));
 
-    Frame2 = frame(this, "Frame2", QStringLiteral("Snelheidsopties"), twips(4140, 60, 2835, 1335));
+    Frame2 = frame(this, "Frame2", QStringLiteral("Snelheidsopties"), twips(4260, 60, 2550, 1335));
     Label1 = label(Frame2, "Label1", QStringLiteral("Snelheid :"), twips(120, 360, 840, 255));
     cmbSpeed =
-        dropDown(Frame2, "cmbSpeed", QStringLiteral("Burn Speed"), twips(1020, 300, 1650, 315));
+        dropDown(Frame2, "cmbSpeed", QStringLiteral("Burn Speed"), twips(1020, 300, 1380, 315));
     lblCDSpeed = label(Frame2, "lblCDSpeed", QStringLiteral("(CD 1x = 176 400 bytes/sec)"),
-                       twips(120, 840, 2595, 255));
-    ProgressBar2 = place(new QProgressBar(this), "ProgressBar2", twips(4200, 1230, 2715, 120));
+                       twips(120, 840, 2400, 255));
+    ProgressBar2 = place(new QProgressBar(this), "ProgressBar2", twips(4320, 1230, 2430, 120));
     ProgressBar2->setRange(0, 100);
     ProgressBar2->setValue(0);
     ProgressBar2->setTextVisible(false);
     ProgressBar2->hide();
 
     cmdWrite = button<QPushButton>(this, "cmdWrite", QStringLiteral("Schrijf"),
-                                   twips(7095, 120, 1335, 375));
+                                   twips(6870, 120, 1590, 375));
     cmdAdvanced = button<QPushButton>(this, "cmdAdvanced", QStringLiteral("Geavanceerd >>"),
-                                      twips(7095, 570, 1335, 375));
+                                      twips(6870, 570, 1590, 375));
     cmdCancel = button<QPushButton>(this, "cmdCancel", QStringLiteral("Annuleren"),
-                                    twips(7095, 1020, 1335, 375));
+                                    twips(6870, 1020, 1590, 375));
     for (QPushButton* each : {cmdWrite, cmdAdvanced, cmdCancel})
         each->setAutoDefault(false);
 
     frmProgress =
-        frame(this, "frmProgress", QStringLiteral("Voortgang"), twips(90, 1455, 8340, 2610));
+        frame(this, "frmProgress", QStringLiteral("Voortgang"), twips(60, 1455, 8400, 2610));
     lblStatus =
         label(frmProgress, "lblStatus", QStringLiteral("SCHRIJFT : C:\\My Music\\Track 01.mp3"),
-              twips(120, 270, 8100, 315));
+              twips(120, 270, 8160, 315));
     lblStatus->setFrameShape(QFrame::Box);
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setAutoFillBackground(true);
@@ -131,7 +135,7 @@ void frmWrite::buildControls() {
     statusColours.setColor(QPalette::Window, QColor(64, 64, 64));
     statusColours.setColor(QPalette::WindowText, QColor(255, 255, 0));
     lblStatus->setPalette(statusColours);
-    ProgressBar1 = place(new QProgressBar(frmProgress), "ProgressBar1", twips(120, 660, 8100, 255));
+    ProgressBar1 = place(new QProgressBar(frmProgress), "ProgressBar1", twips(120, 660, 8160, 255));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
@@ -145,20 +149,20 @@ void frmWrite::buildControls() {
     lblTime = valueLabel(frmProgress, "lblTime", QStringLiteral("00:00:00"),
                          twips(1755, 1920, 2205, 285));
     label(frmProgress, "Label27", QStringLiteral("Blokken berekend :"),
-          twips(4200, 1080, 1980, 285));
+          twips(4260, 1080, 1980, 285));
     lblDriveEstBlocks = valueLabel(frmProgress, "lblDriveEstBlocks", QStringLiteral("0"),
-                                   twips(6240, 1080, 1980, 285));
+                                   twips(6300, 1080, 1980, 285));
     label(frmProgress, "Label29", QStringLiteral("Blokken geschreven :"),
-          twips(4200, 1500, 1980, 285));
+          twips(4260, 1500, 1980, 285));
     lblDriveWriteBlocks = valueLabel(frmProgress, "lblDriveWriteBlocks", QStringLiteral("0"),
-                                     twips(6240, 1500, 1980, 285));
+                                     twips(6300, 1500, 1980, 285));
     label(frmProgress, "Label31", QStringLiteral("Buffer gebruik (%):"),
-          twips(4200, 1920, 1980, 285));
+          twips(4260, 1920, 1980, 285));
     lblDriveBuffer = valueLabel(frmProgress, "lblDriveBuffer", QStringLiteral("0"),
-                                twips(6240, 1920, 1980, 285));
+                                twips(6300, 1920, 1980, 285));
 
     frmAdvancedOptions = frame(this, "frmAdvancedOptions", QStringLiteral("Geavanceerde opties"),
-                               twips(90, 4110, 8340, 1965));
+                               twips(60, 4110, 8400, 1965));
     label(frmAdvancedOptions, "Label2", QStringLiteral("Drive writing method: "),
           twips(120, 270, 3000, 255));
     optWriteMethodAuto =
@@ -171,14 +175,14 @@ void frmWrite::buildControls() {
         frmAdvancedOptions, "cmbManualWriteMethod",
         QStringLiteral("Select the write  method from this list recommended only if your drive is "
                        "old or exotic model and it is don't write using write method AUTO."),
-        twips(1395, 870, 4200, 315));
+        twips(1395, 870, 4800, 315));
     QLabel* note = label(
         frmAdvancedOptions, "Label3",
         QStringLiteral("(It is strongly recommended to change these settings only if you have an "
                        "old model of CD drive or in case it is not fully MMC-compliant and writing "
                        "process does not completes successfully using default autodetect "
                        "setting.)"),
-        twips(120, 1230, 8100, 675));
+        twips(120, 1230, 8160, 675));
     note->setWordWrap(true);
 
     // User actions only; selections made from code call the handlers themselves.
