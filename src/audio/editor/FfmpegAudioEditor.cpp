@@ -2,70 +2,289 @@
 
 #include "AudioDecoder.h"
 #include "FormatText.h"
+#include "PeakBuilder.h"
+#include "PeakStore.h"
+#include "Playback.h"
+#include "WavLayout.h"
+#include "WaveformView.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <thread>
 
 FfmpegAudioEditor::FfmpegAudioEditor(QObject* parent)
-    : AudioEditor(parent), view_(std::make_unique<QWidget>()) {
-    view_->setObjectName(QStringLiteral("AudioEditor"));
-    view_->setAccessibleName(QStringLiteral("Golfvorm"));
+    : AudioEditor(parent), view_(new WaveformView), playback_(std::make_unique<Playback>()),
+      writerFactory_(audio::makeSndfileWriter),
+      repaintQueued_(std::make_shared<std::atomic<bool>>(false)) {
+    view_->setRulerMode(displayElementAMode_);
+    view_->setInfoMode(displayElementBMode_);
+    connect(view_, &WaveformView::viewToggleRequested, this, &AudioEditor::ViewToggleRequest);
+    connect(view_, &WaveformView::selectionChanged, this, [this] {
+        if (!playback_->isPlaying()) {
+            position_ = view_->cursor();
+            Q_EMIT PositionChanged();
+        }
+        Q_EMIT selectionChanged();
+    });
+    connect(playback_.get(), &Playback::positionChanged, this, [this](qint64 frame) {
+        position_ = frame;
+        if (view_)
+            view_->setPlayPosition(frame);
+        Q_EMIT PositionChanged();
+    });
+    connect(playback_.get(), &Playback::levelChanged, this, &AudioEditor::LevelChanged);
 }
 
-FfmpegAudioEditor::~FfmpegAudioEditor() = default;
+FfmpegAudioEditor::~FfmpegAudioEditor() {
+    playback_->stop();
+    builder_.reset();
+    retired_.clear();
+    // The hosting window may have taken the view into its own widget tree and deleted it.
+    delete view_.data();
+}
 
 QWidget* FfmpegAudioEditor::view() {
-    return view_.get();
+    return view_;
+}
+
+WaveformView* FfmpegAudioEditor::waveformView() const {
+    return view_;
+}
+
+void FfmpegAudioEditor::cancelLoad() {
+    ++generation_;
+    std::erase_if(retired_, [](const auto& builder) { return builder->finished(); });
+    if (builder_) {
+        builder_->cancel();
+        retired_.push_back(std::move(builder_));
+    }
 }
 
 bool FfmpegAudioEditor::LoadFile(const QString& path) {
+    playback_->stop();
+    cancelLoad();
+    path_.clear();
     frames_ = 0;
     sampleRate_ = 0;
+    channels_ = 0;
+    position_ = 0;
+    peaksComplete_ = false;
+    peaks_.reset();
+    info_.reset();
+    if (view_)
+        view_->clear();
+
     std::string error;
-    const auto decoder = audio::AudioDecoder::open(path.toStdString(), error);
+    const std::filesystem::path file = path.toStdString();
+    const auto decoder = audio::AudioDecoder::open(file, error);
     if (!decoder) {
         description_ = QString::fromStdString(error);
         return false;
     }
-    const audio::LengthEstimate length = audio::estimateLength(decoder->info());
-    frames_ = length.frames;
-    sampleRate_ = decoder->info().sampleRate;
-    description_ = audio::describeFormat(decoder->info(), frames_, length.shorterThanClaimed);
+    info_ = std::make_unique<audio::StreamInfo>(decoder->info());
+    path_ = path;
+    sampleRate_ = info_->sampleRate;
+    channels_ = info_->channels;
+    const audio::LengthEstimate estimate = audio::estimateLength(*info_);
+    frames_ = estimate.frames;
+    if (const auto layout = audio::readPcm16WavLayout(file);
+        layout && layout->channels == channels_ && layout->sampleRate == sampleRate_)
+        frames_ = layout->frames;
+    description_ = audio::describeFormat(*info_, frames_, estimate.shorterThanClaimed);
+
+    peaks_ = std::make_shared<audio::PeakStore>(channels_);
+    if (view_)
+        view_->setSource(peaks_, frames_, sampleRate_, channels_);
+
+    const int generation = generation_;
+    const auto repaintQueued = repaintQueued_;
+    auto progress = [this, repaintQueued, generation] {
+        if (repaintQueued->exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, repaintQueued, generation] {
+                repaintQueued->store(false);
+                if (generation == generation_ && view_)
+                    view_->update();
+            },
+            Qt::QueuedConnection);
+    };
+    auto done = [this, generation](const audio::PeakResult& result) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, result] {
+                if (generation == generation_)
+                    peaksFinished(result);
+            },
+            Qt::QueuedConnection);
+    };
+    builder_ = std::make_unique<audio::PeakBuilder>(file, *info_, frames_, peaks_, progress, done);
     return true;
 }
 
-void FfmpegAudioEditor::Play(int) {}
-void FfmpegAudioEditor::Stop() {}
-void FfmpegAudioEditor::ZoomIn() {}
-void FfmpegAudioEditor::ZoomOut() {}
-void FfmpegAudioEditor::ZoomFull() {}
-
-SaveResult FfmpegAudioEditor::SaveSelectionAs(const QString&, bool, int) {
-    return {false, QStringLiteral("Er is geen gedeelte geselecteerd.")};
+void FfmpegAudioEditor::peaksFinished(const audio::PeakResult& result) {
+    if (result.cancelled)
+        return;
+    peaksComplete_ = true;
+    frames_ = result.frames;
+    if (view_) {
+        view_->setFrameCount(frames_);
+        view_->update();
+    }
+    describe(result.damaged);
+    Q_EMIT formatDescriptionChanged();
+    Q_EMIT peaksReady();
 }
 
-int FfmpegAudioEditor::ViewState() const {
-    return viewState_;
+void FfmpegAudioEditor::describe(bool damaged) {
+    const bool shorter =
+        info_->claimedFrames > 0 &&
+        static_cast<double>(frames_) < 0.97 * static_cast<double>(info_->claimedFrames);
+    description_ = audio::describeFormat(*info_, frames_, shorter);
+    if (damaged)
+        description_ += QStringLiteral(" (beschadigd: niet alles kon gelezen worden)");
 }
+
+void FfmpegAudioEditor::Play(int mode) {
+    if (path_.isEmpty() || (mode != PlayNormal && mode != PlayLooped))
+        return;
+    qint64 start = view_ ? view_->selectionStart() : 0;
+    qint64 end = view_ && view_->hasSelection() ? view_->selectionEnd() : -1;
+    if (end < 0 && peaksComplete_ && start >= frames_)
+        return;
+    if (end >= 0 && end <= start)
+        return;
+    if (playback_->start(path_, start, end, mode == PlayLooped)) {
+        position_ = start;
+        if (view_)
+            view_->setPlayPosition(start);
+        Q_EMIT PositionChanged();
+    }
+}
+
+void FfmpegAudioEditor::Stop() {
+    playback_->stop();
+}
+
+bool FfmpegAudioEditor::isPlaying() const {
+    return playback_->isPlaying();
+}
+
+void FfmpegAudioEditor::ZoomIn() {
+    if (view_)
+        view_->zoomIn();
+}
+
+void FfmpegAudioEditor::ZoomOut() {
+    if (view_)
+        view_->zoomOut();
+}
+
+void FfmpegAudioEditor::ZoomFull() {
+    if (view_)
+        view_->zoomFull();
+}
+
+SaveResult FfmpegAudioEditor::SaveSelectionAs(const QString& path, bool asPcm16, int format) {
+    if (path_.isEmpty())
+        return {false, QStringLiteral("Er is geen opname geladen.")};
+    if (!asPcm16 || format != 1)
+        return {false, QStringLiteral("Alleen 16-bit PCM WAV kan bewaard worden.")};
+    if (!hasSelection())
+        return {false, QStringLiteral("Er is niets geselecteerd: selecteer eerst een gedeelte van "
+                                      "de opname.")};
+    if (saving_)
+        return {false, QStringLiteral("Er wordt al een gedeelte bewaard.")};
+    saving_ = true;
+    const std::filesystem::path source = path_.toStdString();
+    const std::filesystem::path target = path.toStdString();
+    const qint64 start = selectionStart();
+    const qint64 end = selectionEnd();
+    std::unique_ptr<audio::PcmFileWriter> writer = writerFactory_();
+    audio::SaveOutcome outcome;
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    // The user-interface thread keeps painting and playing while the part is written;
+    // user input waits until the save is over.
+    std::thread worker([&] {
+        outcome = audio::saveRange(source, start, end, target, *writer);
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    saving_ = false;
+    return {outcome.ok, QString::fromStdString(outcome.error)};
+}
+
 void FfmpegAudioEditor::setViewState(int state) {
     viewState_ = state;
+    if (view_)
+        view_->setScale(state == 1 ? WaveformView::Decibels : WaveformView::Linear);
 }
-int FfmpegAudioEditor::DisplayElementAMode() const {
-    return displayElementAMode_;
-}
+
 void FfmpegAudioEditor::setDisplayElementAMode(int mode) {
     displayElementAMode_ = mode;
+    if (view_)
+        view_->setRulerMode(mode);
 }
-int FfmpegAudioEditor::DisplayElementBMode() const {
-    return displayElementBMode_;
-}
+
 void FfmpegAudioEditor::setDisplayElementBMode(int mode) {
     displayElementBMode_ = mode;
+    if (view_)
+        view_->setInfoMode(mode);
 }
-QString FfmpegAudioEditor::FormatDescription() const {
-    return description_;
-}
+
 qint64 FfmpegAudioEditor::Position() const {
-    return 0;
+    return playback_->isPlaying() ? playback_->position() : position_;
 }
 
 qint64 FfmpegAudioEditor::ToDisplayTime(qint64 position) const {
     return sampleRate_ > 0 ? position * 1000 / sampleRate_ : 0;
+}
+
+void FfmpegAudioEditor::setSelection(qint64 startFrame, qint64 endFrame) {
+    if (!view_)
+        return;
+    view_->setSelection(startFrame, endFrame);
+    if (!playback_->isPlaying())
+        position_ = view_->cursor();
+}
+
+qint64 FfmpegAudioEditor::selectionStart() const {
+    return view_ ? view_->selectionStart() : 0;
+}
+qint64 FfmpegAudioEditor::selectionEnd() const {
+    return view_ ? view_->selectionEnd() : 0;
+}
+bool FfmpegAudioEditor::hasSelection() const {
+    return view_ && view_->hasSelection();
+}
+qint64 FfmpegAudioEditor::viewStart() const {
+    return view_ ? view_->viewStart() : 0;
+}
+qint64 FfmpegAudioEditor::viewEnd() const {
+    return view_ ? view_->viewEnd() : 0;
+}
+
+bool FfmpegAudioEditor::waitForPeaks(int timeoutMilliseconds) {
+    if (path_.isEmpty())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!peaksComplete_ && timer.elapsed() < timeoutMilliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        connect(this, &FfmpegAudioEditor::peaksReady, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return peaksComplete_;
+}
+
+void FfmpegAudioEditor::setWriterFactory(
+    std::function<std::unique_ptr<audio::PcmFileWriter>()> factory) {
+    writerFactory_ = std::move(factory);
 }

@@ -1,15 +1,42 @@
-// The audio editor on FFmpeg: opens a file, describes its format, and (as it grows) draws
-// the waveform, plays and saves the selection. All calls on the user-interface thread.
+// The audio editor on FFmpeg, libsndfile and Qt Multimedia.
+//
+// LoadFile opens and describes a file at once; the waveform fills in from background
+// threads, and loading another file cancels the previous load. Positions are sample frames
+// of the loaded file; ToDisplayTime gives milliseconds.
+//
+// Settings:
+// - DisplayElementAMode: the time ruler above the waveform; DisplayElementBMode: the
+//   information line below it (selection, cursor and the part in view). Both take the same
+//   modes: 0 hidden, 1 positions in sample frames, 2 clock time hh:mm:ss.mmm, 3 clock time
+//   with the sample frame in brackets. Any other value hides the element.
+// - ViewState: 0 draws amplitudes linearly, 1 on a decibel scale down to -60 dB, so quiet
+//   speech shows as clearly as music. Any other value is kept and draws linearly.
+// - ViewToggleRequest is raised by a double click on the ruler or the information line.
+//
+// Levels are 0 to 100: the peak of what is heard over the last 40 ms, as a percentage of
+// full scale. PositionChanged comes about 25 times a second while playing, and when a
+// click moves the cursor.
 #pragma once
 
 #include "AudioEditor.h"
+#include "SelectionWriter.h"
 
-#include <QWidget>
+#include <QPointer>
+#include <QString>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
+
+class Playback;
+class WaveformView;
 
 namespace audio {
-class AudioDecoder;
-}
+class PeakBuilder;
+class PeakStore;
+struct PeakResult;
+struct StreamInfo;
+} // namespace audio
 
 class FfmpegAudioEditor : public AudioEditor {
     Q_OBJECT
@@ -25,25 +52,67 @@ public:
     void ZoomOut() override;
     void ZoomFull() override;
     SaveResult SaveSelectionAs(const QString& path, bool asPcm16, int format) override;
-    int ViewState() const override;
+    int ViewState() const override { return viewState_; }
     void setViewState(int state) override;
-    int DisplayElementAMode() const override;
+    int DisplayElementAMode() const override { return displayElementAMode_; }
     void setDisplayElementAMode(int mode) override;
-    int DisplayElementBMode() const override;
+    int DisplayElementBMode() const override { return displayElementBMode_; }
     void setDisplayElementBMode(int mode) override;
-    QString FormatDescription() const override;
+    QString FormatDescription() const override { return description_; }
     qint64 Position() const override;
     qint64 ToDisplayTime(qint64 position) const override;
 
+    // Selection in frames; start == end selects nothing and puts the cursor there.
+    void setSelection(qint64 startFrame, qint64 endFrame);
+    qint64 selectionStart() const;
+    qint64 selectionEnd() const;
+    bool hasSelection() const;
+    // Frames of the loaded file: an estimate from the header while the waveform fills in,
+    // what decoded once it is complete. 0 without a file.
     qint64 frameCount() const { return frames_; }
     int sampleRate() const { return sampleRate_; }
+    int channelCount() const { return channels_; }
+    bool isPlaying() const;
+    // True once the whole waveform is in (and frameCount() final).
+    bool peaksComplete() const { return peaksComplete_; }
+    // Runs events until the waveform is complete; false on timeout.
+    bool waitForPeaks(int timeoutMilliseconds);
+    qint64 viewStart() const;
+    qint64 viewEnd() const;
+    WaveformView* waveformView() const;
+    const Playback& playback() const { return *playback_; }
+    std::shared_ptr<const audio::PeakStore> peaks() const { return peaks_; }
+    // Where SaveSelectionAs writes its samples; libsndfile unless a test says otherwise.
+    void setWriterFactory(std::function<std::unique_ptr<audio::PcmFileWriter>()> factory);
+
+Q_SIGNALS:
+    void peaksReady();
+    void formatDescriptionChanged();
+    void selectionChanged();
 
 private:
-    std::unique_ptr<QWidget> view_;
+    void cancelLoad();
+    void peaksFinished(const audio::PeakResult& result);
+    void describe(bool damaged);
+
+    QPointer<WaveformView> view_;
+    std::unique_ptr<Playback> playback_;
+    std::shared_ptr<audio::PeakStore> peaks_;
+    std::unique_ptr<audio::PeakBuilder> builder_;
+    std::vector<std::unique_ptr<audio::PeakBuilder>> retired_;
+    std::unique_ptr<audio::StreamInfo> info_;
+    std::function<std::unique_ptr<audio::PcmFileWriter>()> writerFactory_;
+    std::shared_ptr<std::atomic<bool>> repaintQueued_;
+    QString path_;
     QString description_;
     qint64 frames_ = 0;
     int sampleRate_ = 0;
+    int channels_ = 0;
+    qint64 position_ = 0;
+    int generation_ = 0;
+    bool peaksComplete_ = false;
+    bool saving_ = false;
     int viewState_ = 0;
-    int displayElementAMode_ = 0;
-    int displayElementBMode_ = 0;
+    int displayElementAMode_ = 2;
+    int displayElementBMode_ = 3;
 };

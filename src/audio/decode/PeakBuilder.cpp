@@ -1,0 +1,267 @@
+#include "PeakBuilder.h"
+
+#include "WavLayout.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace audio {
+
+namespace {
+
+constexpr std::size_t BatchBuckets = 1024;
+// Shorter segments would spend more on opening and pre-roll than they save.
+constexpr double MinSegmentSeconds = 20.0;
+
+std::int16_t quantise(float value) {
+    const long scaled = std::lrintf(value * 32767.0f);
+    return static_cast<std::int16_t>(std::clamp<long>(scaled, -32768, 32767));
+}
+
+// Min/max of each channel over frames interleaved 16-bit samples.
+void bucketPeaks(const std::int16_t* samples, std::size_t frames, int channels, Peak* out) {
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    if (channels == 1 || channels == 2) {
+        const std::size_t vectors = frames * static_cast<std::size_t>(channels) / 8;
+        __m128i low = _mm_set1_epi16(32767);
+        __m128i high = _mm_set1_epi16(-32768);
+        for (std::size_t i = 0; i < vectors; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples) + i);
+            low = _mm_min_epi16(low, v);
+            high = _mm_max_epi16(high, v);
+        }
+        // Fold the lanes: stereo keeps left in lane 0 and right in lane 1.
+        low = _mm_min_epi16(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(1, 0, 3, 2)));
+        high = _mm_max_epi16(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(1, 0, 3, 2)));
+        low = _mm_min_epi16(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
+        high = _mm_max_epi16(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(2, 3, 0, 1)));
+        if (channels == 1) {
+            low = _mm_min_epi16(low, _mm_shufflelo_epi16(low, _MM_SHUFFLE(2, 3, 0, 1)));
+            high = _mm_max_epi16(high, _mm_shufflelo_epi16(high, _MM_SHUFFLE(2, 3, 0, 1)));
+        }
+        for (int channel = 0; channel < channels; ++channel) {
+            const auto lane = channel == 0 ? _mm_extract_epi16(low, 0) : _mm_extract_epi16(low, 1);
+            const auto top = channel == 0 ? _mm_extract_epi16(high, 0) : _mm_extract_epi16(high, 1);
+            if (vectors > 0) {
+                out[channel].include(
+                    {static_cast<std::int16_t>(lane), static_cast<std::int16_t>(top)});
+            }
+        }
+        done = vectors * 8 / static_cast<std::size_t>(channels);
+    }
+#endif
+    for (std::size_t frame = done; frame < frames; ++frame)
+        for (int channel = 0; channel < channels; ++channel) {
+            const std::int16_t value = samples[frame * static_cast<std::size_t>(channels) +
+                                               static_cast<std::size_t>(channel)];
+            out[channel].include({value, value});
+        }
+}
+
+} // namespace
+
+PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
+                         std::int64_t estimatedFrames, std::shared_ptr<PeakStore> store,
+                         std::function<void()> progress,
+                         std::function<void(const PeakResult&)> done, unsigned threads)
+    : file_(std::move(file)), info_(info), store_(std::move(store)), progress_(std::move(progress)),
+      done_(std::move(done)) {
+    if (threads == 0)
+        threads = std::max(1u, std::thread::hardware_concurrency());
+
+    if constexpr (std::endian::native == std::endian::little) {
+        if (const auto layout = readPcm16WavLayout(file_); layout &&
+                                                           layout->channels == info_.channels &&
+                                                           layout->sampleRate == info_.sampleRate) {
+            wavFrames_ = layout->frames;
+            mappedWav(layout->dataOffset, layout->frames, threads);
+            if (!threads_.empty())
+                return;
+            wavFrames_ = -1;
+        }
+    }
+
+    const double segmentFrames = MinSegmentSeconds * info_.sampleRate;
+    const auto count = static_cast<unsigned>(std::clamp<double>(
+        std::floor(static_cast<double>(estimatedFrames) / segmentFrames), 1.0, threads));
+    segments_.resize(count);
+    const std::int64_t length =
+        estimatedFrames / count / PeakStore::BucketFrames * PeakStore::BucketFrames;
+    for (unsigned i = 0; i < count; ++i) {
+        segments_[i].start = i * length;
+        segments_[i].end = i + 1 < count ? (i + 1) * length : -1;
+        segments_[i].stop = std::make_unique<std::atomic<bool>>(false);
+    }
+    running_ = static_cast<int>(count);
+    for (unsigned i = 0; i < count; ++i)
+        threads_.emplace_back([this, i] {
+            decodeSegment(segments_[i]);
+            segmentFinished();
+        });
+}
+
+PeakBuilder::~PeakBuilder() {
+    cancel();
+    for (std::thread& thread : threads_)
+        thread.join();
+    if (mapping_ != nullptr)
+        munmap(mapping_, mappingBytes_);
+}
+
+void PeakBuilder::cancel() {
+    cancel_ = true;
+    for (Segment& segment : segments_)
+        *segment.stop = true;
+}
+
+void PeakBuilder::decodeSegment(Segment& segment) {
+    std::string error;
+    auto decoder = AudioDecoder::open(file_, error, segment.stop.get());
+    if (!decoder) {
+        segment.damaged = !*segment.stop;
+        return;
+    }
+    decoder->setOutput({SampleType::Float32, 0, 0});
+    if (segment.start > 0 && !decoder->seek(segment.start))
+        return;
+    decoder->setEnd(segment.end);
+    const int channels = decoder->output().channels;
+    const auto width = static_cast<std::size_t>(channels);
+    std::vector<float> low(width), high(width);
+    const auto reset = [&] {
+        std::fill(low.begin(), low.end(), 1.0f);
+        std::fill(high.begin(), high.end(), -1.0f);
+    };
+    reset();
+    std::vector<Peak> batch;
+    batch.reserve(BatchBuckets * width);
+    std::int64_t batchFirst = segment.start / PeakStore::BucketFrames;
+    std::int64_t inBucket = 0;
+    std::int64_t decoded = 0;
+    const auto closeBucket = [&] {
+        for (std::size_t channel = 0; channel < width; ++channel)
+            batch.push_back({quantise(low[channel]), quantise(high[channel])});
+        reset();
+        inBucket = 0;
+    };
+    const auto flush = [&] {
+        if (batch.empty())
+            return;
+        store_->write(batchFirst, batch.data(), batch.size() / width);
+        batchFirst += static_cast<std::int64_t>(batch.size() / width);
+        batch.clear();
+        if (progress_)
+            progress_();
+    };
+    for (;;) {
+        const DecodedBlock block = decoder->read();
+        if (block.frames == 0)
+            break;
+        const auto* samples = static_cast<const float*>(block.data);
+        for (std::size_t frame = 0; frame < block.frames; ++frame) {
+            for (std::size_t channel = 0; channel < width; ++channel) {
+                const float value = samples[frame * width + channel];
+                low[channel] = std::min(low[channel], value);
+                high[channel] = std::max(high[channel], value);
+            }
+            if (++inBucket == PeakStore::BucketFrames) {
+                closeBucket();
+                if (batch.size() >= BatchBuckets * width)
+                    flush();
+            }
+        }
+        decoded += static_cast<std::int64_t>(block.frames);
+    }
+    if (inBucket > 0)
+        closeBucket();
+    flush();
+    segment.decodedEnd = segment.start + decoded;
+    segment.damaged = decoder->damaged();
+    const bool endedEarly = segment.end < 0 || segment.decodedEnd < segment.end;
+    if (endedEarly && !*segment.stop) {
+        // The file ends here: segments that start later will find nothing.
+        for (Segment& later : segments_)
+            if (later.start >= segment.decodedEnd && &later != &segment)
+                *later.stop = true;
+    }
+}
+
+void PeakBuilder::mappedWav(std::int64_t dataOffset, std::int64_t frames, unsigned threads) {
+    if (frames <= 0)
+        return;
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const auto page = static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
+    const std::int64_t mapStart = dataOffset / page * page;
+    const std::size_t bytesPerFrame = 2 * static_cast<std::size_t>(info_.channels);
+    mappingBytes_ = static_cast<std::size_t>(dataOffset - mapStart) +
+                    static_cast<std::size_t>(frames) * bytesPerFrame;
+    void* mapped = mmap(nullptr, mappingBytes_, PROT_READ, MAP_SHARED, fd, mapStart);
+    ::close(fd);
+    if (mapped == MAP_FAILED)
+        return;
+    mapping_ = mapped;
+    madvise(mapping_, mappingBytes_, MADV_WILLNEED);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(static_cast<const char*>(mapping_) +
+                                                                (dataOffset - mapStart));
+
+    const std::int64_t buckets = (frames + PeakStore::BucketFrames - 1) / PeakStore::BucketFrames;
+    const auto count = static_cast<unsigned>(std::clamp<std::int64_t>(
+        buckets / static_cast<std::int64_t>(BatchBuckets * 4), 1, threads));
+    running_ = static_cast<int>(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const std::int64_t first = buckets * i / count;
+        const std::int64_t last = buckets * (i + 1) / count;
+        threads_.emplace_back([this, samples, frames, first, last] {
+            const int channels = info_.channels;
+            const auto width = static_cast<std::size_t>(channels);
+            std::vector<Peak> batch(BatchBuckets * width);
+            for (std::int64_t bucket = first; bucket < last && !cancel_;) {
+                const std::int64_t batchEnd =
+                    std::min(last, bucket + static_cast<std::int64_t>(BatchBuckets));
+                std::fill(batch.begin(), batch.end(), Peak{});
+                for (std::int64_t b = bucket; b < batchEnd; ++b) {
+                    const std::int64_t from = b * PeakStore::BucketFrames;
+                    const std::int64_t to = std::min(frames, from + PeakStore::BucketFrames);
+                    bucketPeaks(samples + from * channels, static_cast<std::size_t>(to - from),
+                                channels, &batch[static_cast<std::size_t>(b - bucket) * width]);
+                }
+                store_->write(bucket, batch.data(), static_cast<std::size_t>(batchEnd - bucket));
+                bucket = batchEnd;
+                if (progress_)
+                    progress_();
+            }
+            segmentFinished();
+        });
+    }
+}
+
+void PeakBuilder::segmentFinished() {
+    if (--running_ != 0)
+        return;
+    PeakResult result;
+    result.cancelled = cancel_;
+    if (wavFrames_ >= 0) {
+        result.frames = wavFrames_;
+    } else {
+        for (const Segment& segment : segments_) {
+            result.frames = std::max(result.frames, segment.decodedEnd);
+            result.damaged = result.damaged || segment.damaged;
+        }
+    }
+    finished_ = true;
+    if (done_)
+        done_(result);
+}
+
+} // namespace audio

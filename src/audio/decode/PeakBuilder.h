@@ -1,0 +1,68 @@
+// Builds the peaks of a file in the background. 16-bit PCM WAV is read straight from the
+// mapped file with a vectorised min/max; every other file is decoded in segments side by
+// side, one decoder each, because FFmpeg's audio decoders use one thread. Destroying the
+// builder cancels it and waits for its threads, which stop within one decoded block.
+#pragma once
+
+#include "AudioDecoder.h"
+#include "PeakStore.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace audio {
+
+struct PeakResult {
+    std::int64_t frames = 0; // frames the file decoded to
+    bool damaged = false;
+    bool cancelled = false;
+};
+
+class PeakBuilder {
+public:
+    // progress runs on a builder thread after each batch of peaks; done runs once, on a
+    // builder thread, when all are in. threads 0 means one per core.
+    PeakBuilder(std::filesystem::path file, const StreamInfo& info, std::int64_t estimatedFrames,
+                std::shared_ptr<PeakStore> store, std::function<void()> progress,
+                std::function<void(const PeakResult&)> done, unsigned threads = 0);
+    ~PeakBuilder();
+    PeakBuilder(const PeakBuilder&) = delete;
+    PeakBuilder& operator=(const PeakBuilder&) = delete;
+
+    void cancel();
+    bool finished() const { return finished_; }
+
+private:
+    struct Segment {
+        std::int64_t start = 0;
+        std::int64_t end = -1; // -1: to the end of the file
+        std::int64_t decodedEnd = 0;
+        bool damaged = false;
+        std::unique_ptr<std::atomic<bool>> stop; // set on cancel or when the file ends before
+    };
+
+    void decodeSegment(Segment& segment);
+    void mappedWav(std::int64_t dataOffset, std::int64_t frames, unsigned threads);
+    void segmentFinished();
+
+    const std::filesystem::path file_;
+    const StreamInfo info_;
+    std::shared_ptr<PeakStore> store_;
+    std::function<void()> progress_;
+    std::function<void(const PeakResult&)> done_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<int> running_{0};
+    std::vector<Segment> segments_;
+    std::int64_t wavFrames_ = -1;
+    void* mapping_ = nullptr;
+    std::size_t mappingBytes_ = 0;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace audio

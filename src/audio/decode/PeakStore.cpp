@@ -1,0 +1,88 @@
+#include "PeakStore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace audio {
+
+PeakStore::PeakStore(int channels) : channels_(std::max(channels, 1)), levels_(Levels) {}
+
+void PeakStore::write(std::int64_t firstBucket, const Peak* peaks, std::size_t count) {
+    if (count == 0 || firstBucket < 0)
+        return;
+    const auto channels = static_cast<std::size_t>(channels_);
+    std::lock_guard lock(mutex_);
+    auto first = static_cast<std::size_t>(firstBucket);
+    auto end = first + count;
+    std::vector<Peak>& base = levels_[0];
+    if (base.size() < end * channels)
+        base.resize(end * channels);
+    std::copy(peaks, peaks + count * channels,
+              base.begin() + static_cast<std::ptrdiff_t>(first * channels));
+    written_ += static_cast<std::int64_t>(count);
+    // Each coarser bucket is made again from the finer buckets it covers.
+    for (int level = 1; level < Levels; ++level) {
+        const std::vector<Peak>& finer = levels_[static_cast<std::size_t>(level - 1)];
+        std::vector<Peak>& coarser = levels_[static_cast<std::size_t>(level)];
+        const std::size_t finerBuckets = finer.size() / channels;
+        first /= LevelFactor;
+        end = (end + LevelFactor - 1) / LevelFactor;
+        if (coarser.size() < end * channels)
+            coarser.resize(end * channels);
+        for (std::size_t bucket = first; bucket < end; ++bucket) {
+            for (std::size_t channel = 0; channel < channels; ++channel) {
+                Peak merged;
+                const std::size_t from = bucket * LevelFactor;
+                const std::size_t to = std::min(from + LevelFactor, finerBuckets);
+                for (std::size_t child = from; child < to; ++child)
+                    merged.include(finer[child * channels + channel]);
+                coarser[bucket * channels + channel] = merged;
+            }
+        }
+    }
+}
+
+void PeakStore::columns(double startFrame, double framesPerColumn, int columnCount,
+                        std::vector<Peak>& out) const {
+    const auto channels = static_cast<std::size_t>(channels_);
+    out.assign(static_cast<std::size_t>(std::max(columnCount, 0)) * channels, Peak{});
+    if (columnCount <= 0 || framesPerColumn <= 0)
+        return;
+    std::lock_guard lock(mutex_);
+    int level = 0;
+    double bucketFrames = BucketFrames;
+    while (level + 1 < Levels && bucketFrames * LevelFactor <= framesPerColumn) {
+        ++level;
+        bucketFrames *= LevelFactor;
+    }
+    const std::vector<Peak>& peaks = levels_[static_cast<std::size_t>(level)];
+    const auto buckets = static_cast<std::int64_t>(peaks.size() / channels);
+    for (int column = 0; column < columnCount; ++column) {
+        const double from = startFrame + column * framesPerColumn;
+        const double to = from + framesPerColumn;
+        auto first = static_cast<std::int64_t>(std::floor(from / bucketFrames));
+        auto last = static_cast<std::int64_t>(std::ceil(to / bucketFrames));
+        first = std::max<std::int64_t>(first, 0);
+        last = std::min(std::max(last, first + 1), buckets);
+        Peak* target = &out[static_cast<std::size_t>(column) * channels];
+        for (std::int64_t bucket = first; bucket < last; ++bucket)
+            for (std::size_t channel = 0; channel < channels; ++channel)
+                target[channel].include(
+                    peaks[static_cast<std::size_t>(bucket) * channels + channel]);
+    }
+}
+
+std::int64_t PeakStore::writtenBuckets() const {
+    std::lock_guard lock(mutex_);
+    return written_;
+}
+
+std::size_t PeakStore::memoryBytes() const {
+    std::lock_guard lock(mutex_);
+    std::size_t bytes = 0;
+    for (const auto& level : levels_)
+        bytes += level.capacity() * sizeof(Peak);
+    return bytes;
+}
+
+} // namespace audio

@@ -1,0 +1,57 @@
+// Waveform peaks of one file at several resolutions: the minimum and maximum sample of
+// every channel over buckets of 256 frames, and coarser levels of 4, 16, ... of those
+// buckets, so any zoom level draws from a few thousand values. Builders write from their
+// threads while the view reads; every call locks briefly and never waits on decoding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+namespace audio {
+
+struct Peak {
+    std::int16_t min = std::numeric_limits<std::int16_t>::max();
+    std::int16_t max = std::numeric_limits<std::int16_t>::min();
+    bool empty() const { return min > max; }
+    void include(const Peak& other) {
+        if (other.min < min)
+            min = other.min;
+        if (other.max > max)
+            max = other.max;
+    }
+};
+
+class PeakStore {
+public:
+    static constexpr std::int64_t BucketFrames = 256;
+    static constexpr int LevelFactor = 4;
+    static constexpr int Levels = 7; // 256 frames up to 1,048,576 frames a bucket
+
+    explicit PeakStore(int channels);
+
+    int channels() const { return channels_; }
+
+    // Stores base buckets first .. first+count-1; peaks holds count * channels values,
+    // bucket by bucket. Buckets not yet written stay empty.
+    void write(std::int64_t firstBucket, const Peak* peaks, std::size_t count);
+
+    // The peaks of columns of equal width starting at startFrame: out gets
+    // columns * channels values; a column with nothing decoded yet is empty.
+    void columns(double startFrame, double framesPerColumn, int columnCount,
+                 std::vector<Peak>& out) const;
+
+    // Base buckets written so far (for progress).
+    std::int64_t writtenBuckets() const;
+    std::size_t memoryBytes() const;
+
+private:
+    const int channels_;
+    mutable std::mutex mutex_;
+    std::vector<std::vector<Peak>> levels_;
+    std::int64_t written_ = 0;
+};
+
+} // namespace audio

@@ -1,0 +1,262 @@
+#include "Playback.h"
+
+#include "AudioDecoder.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int ChunkMilliseconds = 10;
+constexpr int QueueMilliseconds = 400;
+constexpr int SinkBufferMilliseconds = 150;
+constexpr int LevelWindowMilliseconds = 40;
+
+int levelOf(float peak) {
+    return std::clamp(static_cast<int>(std::lround(peak * 100.0f)), 0, 100);
+}
+
+} // namespace
+
+Playback::Playback(QObject* parent) : QObject(parent) {
+    feedTimer_.setInterval(ChunkMilliseconds);
+    feedTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&feedTimer_, &QTimer::timeout, this, &Playback::feed);
+    reportTimer_.setInterval(LevelWindowMilliseconds);
+    reportTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&reportTimer_, &QTimer::timeout, this, &Playback::report);
+}
+
+Playback::~Playback() {
+    stop();
+}
+
+bool Playback::start(const QString& file, qint64 start, qint64 end, bool loop) {
+    stop();
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return false;
+    QAudioFormat format = device.preferredFormat();
+    if (format.sampleRate() <= 0 || format.channelCount() <= 0)
+        format = QAudioFormat();
+    if (!format.isValid()) {
+        format.setSampleRate(44100);
+        format.setChannelCount(2);
+    }
+    if (format.sampleFormat() != QAudioFormat::Float)
+        format.setSampleFormat(QAudioFormat::Int16);
+    const bool isFloat = format.sampleFormat() == QAudioFormat::Float;
+    bytesPerFrame_ = format.bytesPerFrame();
+    deviceRate_ = format.sampleRate();
+    position_ = start;
+    sourceWrittenEnd_ = start;
+    deviceFramesWritten_ = 0;
+    heard_.clear();
+    havePartial_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        queuedFrames_ = 0;
+        producerDone_ = false;
+    }
+    quit_ = false;
+    firstChunkAnnounced_ = false;
+    firstBufferNanoseconds_ = -1;
+    sinceStart_.start();
+
+    sink_ = new QAudioSink(device, format, this);
+    sink_->setBufferSize(format.bytesForDuration(SinkBufferMilliseconds * 1000));
+    io_ = sink_->start();
+    if (io_ == nullptr) {
+        delete sink_;
+        sink_ = nullptr;
+        return false;
+    }
+    producer_ = std::thread(&Playback::produce, this, file, start, end, loop, isFloat ? 1 : 0,
+                            format.sampleRate(), format.channelCount());
+    feedTimer_.start();
+    reportTimer_.start();
+    return true;
+}
+
+void Playback::stop() {
+    quit_ = true;
+    room_.notify_all();
+    if (producer_.joinable())
+        producer_.join();
+    feedTimer_.stop();
+    reportTimer_.stop();
+    if (sink_ != nullptr) {
+        sink_->stop();
+        delete sink_;
+        sink_ = nullptr;
+        io_ = nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+    queuedFrames_ = 0;
+}
+
+void Playback::produce(QString file, qint64 start, qint64 end, bool loop, int type, int rate,
+                       int channels) {
+    std::string error;
+    auto decoder = audio::AudioDecoder::open(file.toStdString(), error, &quit_);
+    const auto finish = [this] {
+        std::lock_guard lock(mutex_);
+        producerDone_ = true;
+    };
+    if (!decoder) {
+        finish();
+        return;
+    }
+    const bool isFloat = type == 1;
+    decoder->setOutput(
+        {isFloat ? audio::SampleType::Float32 : audio::SampleType::Int16, rate, channels});
+    const double sourcePerDevice = double(decoder->info().sampleRate) / rate;
+    sourcePerDevice_ = sourcePerDevice;
+    const auto sampleBytes = static_cast<std::size_t>(isFloat ? 4 : 2);
+    const std::size_t frameBytes = sampleBytes * static_cast<std::size_t>(channels);
+    const auto chunkFrames = static_cast<std::size_t>(std::max(rate * ChunkMilliseconds / 1000, 1));
+    const qint64 queueLimit = qint64(rate) * QueueMilliseconds / 1000;
+
+    bool positioned = decoder->seek(start);
+    decoder->setEnd(end);
+    while (positioned && !quit_) {
+        const audio::DecodedBlock block = decoder->read();
+        if (block.frames == 0) {
+            if (!loop || decoder->cancelled())
+                break;
+            positioned = decoder->seek(start);
+            decoder->setEnd(end);
+            continue;
+        }
+        const auto* bytes = static_cast<const char*>(block.data);
+        for (std::size_t offset = 0; offset < block.frames && !quit_; offset += chunkFrames) {
+            const std::size_t frames = std::min(chunkFrames, block.frames - offset);
+            Chunk chunk;
+            chunk.bytes.assign(bytes + offset * frameBytes, bytes + (offset + frames) * frameBytes);
+            chunk.frames = static_cast<qint64>(frames);
+            chunk.sourceStart = block.sourceFrame +
+                                static_cast<qint64>(std::llround(double(offset) * sourcePerDevice));
+            float peaks[2] = {0, 0};
+            for (std::size_t frame = 0; frame < frames; ++frame) {
+                for (int channel = 0; channel < std::min(channels, 2); ++channel) {
+                    const std::size_t at = (frame * static_cast<std::size_t>(channels) +
+                                            static_cast<std::size_t>(channel)) *
+                                           sampleBytes;
+                    float value;
+                    if (isFloat) {
+                        std::memcpy(&value, chunk.bytes.data() + at, 4);
+                    } else {
+                        std::int16_t sample;
+                        std::memcpy(&sample, chunk.bytes.data() + at, 2);
+                        value = sample / 32767.0f;
+                    }
+                    peaks[channel] = std::max(peaks[channel], std::abs(value));
+                }
+            }
+            chunk.left = levelOf(peaks[0]);
+            chunk.right = levelOf(channels > 1 ? peaks[1] : peaks[0]);
+            std::unique_lock lock(mutex_);
+            room_.wait(lock, [&] { return quit_ || queuedFrames_ < queueLimit; });
+            queuedFrames_ += chunk.frames;
+            queue_.push_back(std::move(chunk));
+            lock.unlock();
+            if (!firstChunkAnnounced_.exchange(true))
+                QMetaObject::invokeMethod(this, &Playback::feed, Qt::QueuedConnection);
+        }
+    }
+    finish();
+}
+
+qint64 Playback::heardDeviceFrame() const {
+    if (sink_ == nullptr)
+        return deviceFramesWritten_;
+    const qint64 buffered = (sink_->bufferSize() - sink_->bytesFree()) / bytesPerFrame_;
+    return std::max<qint64>(deviceFramesWritten_ - std::max<qint64>(buffered, 0), 0);
+}
+
+void Playback::feed() {
+    if (sink_ == nullptr || io_ == nullptr)
+        return;
+    for (;;) {
+        const qint64 free = sink_->bytesFree() / bytesPerFrame_ * bytesPerFrame_;
+        if (free <= 0)
+            break;
+        if (!havePartial_) {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty())
+                break;
+            partial_ = std::move(queue_.front());
+            queue_.pop_front();
+            queuedFrames_ -= partial_.frames;
+            partialOffset_ = 0;
+            havePartial_ = true;
+            room_.notify_one();
+            heard_.push_back({deviceFramesWritten_, partial_.frames, partial_.sourceStart,
+                              partial_.left, partial_.right});
+            sourceWrittenEnd_ = partial_.sourceStart +
+                                static_cast<qint64>(double(partial_.frames) * sourcePerDevice_);
+        }
+        const auto remaining = static_cast<qint64>(partial_.bytes.size() - partialOffset_);
+        const qint64 written =
+            io_->write(partial_.bytes.data() + partialOffset_, std::min(free, remaining));
+        if (written <= 0)
+            break;
+        if (firstBufferNanoseconds_ < 0)
+            firstBufferNanoseconds_ = sinceStart_.nsecsElapsed();
+        sinceLastWrite_.start();
+        partialOffset_ += static_cast<std::size_t>(written);
+        deviceFramesWritten_ += written / bytesPerFrame_;
+        if (partialOffset_ >= partial_.bytes.size())
+            havePartial_ = false;
+    }
+    bool drained;
+    {
+        std::lock_guard lock(mutex_);
+        drained = producerDone_ && queue_.empty() && !havePartial_;
+    }
+    // Everything is in the sink: the range ends once the sink has played it, or when it
+    // has been silent for longer than its buffer lasts.
+    if (drained) {
+        const bool played = heardDeviceFrame() >= deviceFramesWritten_;
+        const bool stale = !sinceLastWrite_.isValid() ||
+                           sinceLastWrite_.elapsed() > SinkBufferMilliseconds * 4 + 200;
+        if (played || stale) {
+            stop();
+            position_ = sourceWrittenEnd_;
+            Q_EMIT positionChanged(position_);
+            Q_EMIT levelChanged(0, 0);
+            Q_EMIT finished();
+        }
+    }
+}
+
+void Playback::report() {
+    if (sink_ == nullptr)
+        return;
+    const qint64 heard = heardDeviceFrame();
+    const qint64 window = qint64(deviceRate_) * LevelWindowMilliseconds / 1000;
+    while (heard_.size() > 1 && heard_[1].deviceStart + window < heard)
+        heard_.pop_front();
+    int left = 0;
+    int right = 0;
+    for (const Heard& entry : heard_) {
+        if (entry.deviceStart > heard)
+            break;
+        if (entry.deviceStart + entry.frames < heard - window)
+            continue;
+        left = std::max(left, entry.left);
+        right = std::max(right, entry.right);
+        position_ = entry.sourceStart +
+                    static_cast<qint64>(double(std::min(heard - entry.deviceStart, entry.frames)) *
+                                        sourcePerDevice_);
+    }
+    Q_EMIT positionChanged(position_);
+    Q_EMIT levelChanged(left, right);
+}

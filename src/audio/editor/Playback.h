@@ -1,0 +1,95 @@
+// Plays a range of a file through the default audio output with Qt Multimedia. A thread
+// decodes ahead into a short queue, already in the device's format; a timer on the
+// user-interface thread hands the queue to the sink, and another reports the position and
+// the levels of what is being heard about 25 times a second. Positions are source frames.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class QAudioSink;
+class QIODevice;
+
+class Playback : public QObject {
+    Q_OBJECT
+public:
+    explicit Playback(QObject* parent = nullptr);
+    ~Playback() override;
+
+    // Plays frames [start, end) of the file (end -1: to its end); with loop the range
+    // repeats until stop().
+    // False, with nothing playing, when there is no output device.
+    bool start(const QString& file, qint64 start, qint64 end, bool loop);
+    // Harmless when nothing plays. Returns once the decoding thread has ended.
+    void stop();
+    bool isPlaying() const { return sink_ != nullptr; }
+
+    // The source frame being heard now.
+    qint64 position() const { return position_; }
+    // Time from start() to the first samples handed to the sink, -1 before that.
+    qint64 firstBufferNanoseconds() const { return firstBufferNanoseconds_; }
+
+Q_SIGNALS:
+    void positionChanged(qint64 frame);
+    // Peak level of what is heard in the last 40 ms, 0 (silence) to 100 (full scale).
+    void levelChanged(int left, int right);
+    // The range has been played to its end (never for a loop).
+    void finished();
+
+private:
+    struct Chunk {
+        std::vector<char> bytes;
+        qint64 sourceStart = 0;
+        qint64 frames = 0; // device frames
+        int left = 0;
+        int right = 0;
+    };
+    struct Heard { // what went to the sink: device frame where a chunk starts, and its source
+        qint64 deviceStart = 0;
+        qint64 frames = 0;
+        qint64 sourceStart = 0;
+        int left = 0;
+        int right = 0;
+    };
+
+    void produce(QString file, qint64 start, qint64 end, bool loop, int type, int rate,
+                 int channels);
+    void feed();
+    void report();
+    qint64 heardDeviceFrame() const;
+
+    QAudioSink* sink_ = nullptr;
+    QIODevice* io_ = nullptr;
+    QTimer feedTimer_;
+    QTimer reportTimer_;
+    QElapsedTimer sinceStart_;
+    QElapsedTimer sinceLastWrite_;
+    std::thread producer_;
+    std::mutex mutex_;
+    std::condition_variable room_;
+    std::deque<Chunk> queue_;
+    qint64 queuedFrames_ = 0;
+    bool producerDone_ = false;
+    std::atomic<bool> quit_{false};
+    std::atomic<bool> firstChunkAnnounced_{false};
+
+    Chunk partial_;
+    std::size_t partialOffset_ = 0;
+    bool havePartial_ = false;
+    std::deque<Heard> heard_;
+    qint64 deviceFramesWritten_ = 0;
+    int bytesPerFrame_ = 4;
+    int deviceRate_ = 44100;
+    std::atomic<double> sourcePerDevice_{1.0};
+    qint64 position_ = 0;
+    qint64 sourceWrittenEnd_ = 0; // source frame after the last chunk handed to the sink
+    qint64 firstBufferNanoseconds_ = -1;
+};

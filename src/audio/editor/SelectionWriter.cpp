@@ -1,0 +1,248 @@
+#include "SelectionWriter.h"
+
+#include "AudioDecoder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <sndfile.h>
+#include <thread>
+#include <vector>
+
+namespace audio {
+
+namespace {
+
+constexpr std::size_t WriteBytes = 64 * 1024;
+constexpr std::size_t PieceBytes = 4 * 1024 * 1024;
+constexpr unsigned MaxWorkers = 8;
+
+class SndfileWriter : public PcmFileWriter {
+public:
+    ~SndfileWriter() override {
+        if (file_ != nullptr)
+            sf_close(file_);
+    }
+    bool open(const std::filesystem::path& path, int sampleRate, int channels) override {
+        SF_INFO info{};
+        info.samplerate = sampleRate;
+        info.channels = channels;
+        // RF64 that turns itself into a plain WAV when the data stays under 4 GiB.
+        info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+        file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+        if (file_ == nullptr) {
+            error_ = sf_strerror(nullptr);
+            return false;
+        }
+        sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+        return true;
+    }
+    bool write(const std::int16_t* interleaved, std::size_t frames) override {
+        const auto count = static_cast<sf_count_t>(frames);
+        if (sf_writef_short(file_, interleaved, count) != count) {
+            error_ = sf_strerror(file_);
+            return false;
+        }
+        return true;
+    }
+    bool close() override {
+        if (file_ == nullptr)
+            return false;
+        sf_write_sync(file_);
+        const int result = sf_close(file_);
+        file_ = nullptr;
+        if (result != 0) {
+            error_ = sf_error_number(result);
+            return false;
+        }
+        return true;
+    }
+    std::string error() const override { return error_; }
+
+private:
+    SNDFILE* file_ = nullptr;
+    std::string error_;
+};
+
+std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
+    std::random_device random;
+    for (;;) {
+        const auto candidate =
+            target.parent_path() / ("." + target.filename().string() + "." +
+                                    std::to_string(random() % 1'000'000'000u) + ".part");
+        std::error_code error;
+        if (!std::filesystem::exists(candidate, error))
+            return candidate;
+    }
+}
+
+struct Piece {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::vector<std::int16_t> samples;
+    bool ready = false;
+};
+
+} // namespace
+
+std::unique_ptr<PcmFileWriter> makeSndfileWriter() {
+    return std::make_unique<SndfileWriter>();
+}
+
+SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, std::int64_t end,
+                      const std::filesystem::path& target, PcmFileWriter& writer,
+                      unsigned threads) {
+    SaveOutcome outcome;
+    if (end <= start) {
+        outcome.error = "Er is niets geselecteerd: selecteer eerst een gedeelte van de opname.";
+        return outcome;
+    }
+    std::error_code fsError;
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    if (!std::filesystem::is_directory(folder, fsError)) {
+        outcome.error = "De map " + folder.string() + " bestaat niet.";
+        return outcome;
+    }
+    std::string error;
+    auto probe = AudioDecoder::open(source, error);
+    if (!probe) {
+        outcome.error = error;
+        return outcome;
+    }
+    const int channels = probe->info().channels;
+    const int sampleRate = probe->info().sampleRate;
+
+    const std::size_t frameBytes = 2 * static_cast<std::size_t>(channels);
+    const auto pieceFrames = static_cast<std::int64_t>(
+        std::max<std::size_t>(PieceBytes / frameBytes, static_cast<std::size_t>(sampleRate)));
+    std::vector<Piece> pieces;
+    for (std::int64_t from = start; from < end; from += pieceFrames)
+        pieces.push_back({from, std::min(end, from + pieceFrames), {}, false});
+    if (threads == 0)
+        threads = std::max(1u, std::thread::hardware_concurrency());
+    const auto workers =
+        static_cast<unsigned>(std::min<std::size_t>({threads, MaxWorkers, pieces.size()}));
+    const std::size_t window = workers + 2;
+
+    const std::filesystem::path temporary = temporaryBeside(target);
+    if (!writer.open(temporary, sampleRate, channels)) {
+        std::filesystem::remove(temporary, fsError);
+        outcome.error =
+            "Het bestand kan niet aangemaakt worden in " + folder.string() + ": " + writer.error();
+        return outcome;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t nextPiece = 0;
+    std::size_t writtenPieces = 0;
+    std::atomic<bool> abort{false};
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w) {
+        pool.emplace_back([&, w] {
+            std::unique_ptr<AudioDecoder> decoder;
+            if (w == 0) {
+                decoder = std::move(probe);
+            } else {
+                std::string ignored;
+                decoder = AudioDecoder::open(source, ignored, &abort);
+            }
+            for (;;) {
+                std::size_t index;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] {
+                        return abort || nextPiece >= pieces.size() ||
+                               nextPiece < writtenPieces + window;
+                    });
+                    if (abort || nextPiece >= pieces.size())
+                        return;
+                    index = nextPiece++;
+                }
+                Piece& piece = pieces[index];
+                std::vector<std::int16_t> samples;
+                if (decoder) {
+                    decoder->setOutput({SampleType::Int16, 0, 0});
+                    if (decoder->seek(piece.start)) {
+                        decoder->setEnd(piece.end);
+                        samples.reserve(static_cast<std::size_t>(piece.end - piece.start) *
+                                        static_cast<std::size_t>(channels));
+                        for (;;) {
+                            const DecodedBlock block = decoder->read();
+                            if (block.frames == 0)
+                                break;
+                            const auto* data = static_cast<const std::int16_t*>(block.data);
+                            samples.insert(samples.end(), data,
+                                           data +
+                                               block.frames * static_cast<std::size_t>(channels));
+                        }
+                    }
+                }
+                std::lock_guard lock(mutex);
+                piece.samples = std::move(samples);
+                piece.ready = true;
+                changed.notify_all();
+            }
+        });
+    }
+
+    bool failed = false;
+    for (std::size_t index = 0; index < pieces.size() && !failed; ++index) {
+        std::vector<std::int16_t> samples;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return pieces[index].ready; });
+            samples = std::move(pieces[index].samples);
+        }
+        const std::size_t framesPerWrite = std::max<std::size_t>(WriteBytes / frameBytes, 1);
+        const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+        for (std::size_t done = 0; done < frames && !failed; done += framesPerWrite) {
+            const std::size_t count = std::min(framesPerWrite, frames - done);
+            failed =
+                !writer.write(samples.data() + done * static_cast<std::size_t>(channels), count);
+        }
+        outcome.frames += static_cast<std::int64_t>(frames);
+        std::lock_guard lock(mutex);
+        ++writtenPieces;
+        changed.notify_all();
+    }
+    {
+        std::lock_guard lock(mutex);
+        abort = true;
+        changed.notify_all();
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+
+    const std::string writeError = writer.error();
+    const bool closed = writer.close();
+    if (failed || !closed) {
+        std::filesystem::remove(temporary, fsError);
+        outcome.frames = 0;
+        const std::string reason = writer.error().empty() ? writeError : writer.error();
+        outcome.error = "Het bestand kon niet volledig geschreven worden (schijf vol of niet "
+                        "schrijfbaar?): " +
+                        reason;
+        return outcome;
+    }
+    if (outcome.frames == 0) {
+        std::filesystem::remove(temporary, fsError);
+        outcome.error = "Het geselecteerde gedeelte bevat geen geluid dat te lezen is.";
+        return outcome;
+    }
+    std::filesystem::rename(temporary, target, fsError);
+    if (fsError) {
+        const std::string reason = fsError.message();
+        std::filesystem::remove(temporary, fsError);
+        outcome.frames = 0;
+        outcome.error = "Het bestand kon niet onder zijn naam bewaard worden: " + reason;
+        return outcome;
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
+} // namespace audio

@@ -1,0 +1,40 @@
+// Writes a range of a file as 16-bit PCM WAV, sample for sample as FFmpeg decodes it.
+// The samples go to a temporary file beside the target in checked 64 KiB writes, and
+// only a complete file is renamed to the target: a failure leaves no partial file and
+// never replaces an existing one. Parts of the range are decoded side by side and
+// written in order, with a bounded number in memory.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace audio {
+
+// Where the samples go; the libsndfile writer by default, a failing one in tests.
+class PcmFileWriter {
+public:
+    virtual ~PcmFileWriter() = default;
+    virtual bool open(const std::filesystem::path& file, int sampleRate, int channels) = 0;
+    virtual bool write(const std::int16_t* interleaved, std::size_t frames) = 0;
+    // Flushes to disk and closes; false when any of it failed.
+    virtual bool close() = 0;
+    virtual std::string error() const = 0;
+};
+
+std::unique_ptr<PcmFileWriter> makeSndfileWriter();
+
+struct SaveOutcome {
+    bool ok = false;
+    std::string error; // Dutch, for the user
+    std::int64_t frames = 0;
+};
+
+// Frames [start, end) of source to target. threads 0 means one per core.
+SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, std::int64_t end,
+                      const std::filesystem::path& target, PcmFileWriter& writer,
+                      unsigned threads = 0);
+
+} // namespace audio

@@ -1,0 +1,115 @@
+// The waveform view: each channel in its own lane, yellow on black, the selection, the
+// cursor and the play position, a time ruler above and an information line below, and a
+// scroll bar when zoomed in. It draws from a PeakStore and never waits for decoding.
+// Positions are sample frames of the loaded file.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QScrollBar;
+
+namespace audio {
+class PeakStore;
+struct Peak;
+} // namespace audio
+
+class WaveformView : public QWidget {
+    Q_OBJECT
+public:
+    // How the ruler (element A) and the information line (element B) show positions.
+    enum TimeMode { Hidden = 0, Frames = 1, Clock = 2, ClockAndFrames = 3 };
+    // Amplitude scale of the lanes.
+    enum Scale { Linear = 0, Decibels = 1 };
+
+    static constexpr qint64 MinimumSpan = 256;
+
+    explicit WaveformView(QWidget* parent = nullptr);
+    ~WaveformView() override;
+
+    void setSource(std::shared_ptr<const audio::PeakStore> peaks, qint64 frames, int sampleRate,
+                   int channels);
+    void clear();
+    // The length became known or changed; a view of the whole file keeps showing all of it.
+    void setFrameCount(qint64 frames);
+    qint64 frameCount() const { return frames_; }
+
+    // start == end leaves nothing selected and puts the cursor there.
+    void setSelection(qint64 start, qint64 end);
+    qint64 selectionStart() const { return selectionStart_; }
+    qint64 selectionEnd() const { return selectionEnd_; }
+    bool hasSelection() const { return selectionEnd_ > selectionStart_; }
+    qint64 cursor() const { return selectionStart_; }
+
+    // -1 hides the play position.
+    void setPlayPosition(qint64 frame);
+    qint64 playPosition() const { return playPosition_; }
+
+    qint64 viewStart() const { return viewStart_; }
+    qint64 viewEnd() const { return viewEnd_; }
+    void setViewRange(qint64 start, qint64 end);
+    void zoomIn();
+    void zoomOut();
+    void zoomFull();
+
+    void setRulerMode(int mode);
+    void setInfoMode(int mode);
+    void setScale(Scale scale);
+    Scale scale() const { return scale_; }
+
+    // The frame under an x coordinate of the view.
+    qint64 frameAt(int x) const;
+    // The x coordinate of a frame (may lie outside the view).
+    double xOf(qint64 frame) const;
+    QRect waveArea() const;
+    QRect rulerArea() const;
+    QRect infoArea() const;
+
+    // Text of a position in a time mode, as the ruler and the information line show it.
+    QString positionText(qint64 frame, int mode) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The user changed the selection or the cursor.
+    void selectionChanged();
+    // The user asked to switch the view (double click on the ruler or the information line).
+    void viewToggleRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void paintRuler(class QPainter& painter);
+    void paintWave(class QPainter& painter);
+    void paintInfo(class QPainter& painter);
+    void updateScrollBar();
+    void updateAccessibleDescription();
+    double levelToY(int sample, double centre, double halfHeight) const;
+
+    std::shared_ptr<const audio::PeakStore> peaks_;
+    QScrollBar* scrollBar_ = nullptr;
+    qint64 frames_ = 0;
+    int sampleRate_ = 0;
+    int channels_ = 0;
+    qint64 selectionStart_ = 0;
+    qint64 selectionEnd_ = 0;
+    qint64 anchor_ = 0;
+    bool dragging_ = false;
+    qint64 playPosition_ = -1;
+    qint64 viewStart_ = 0;
+    qint64 viewEnd_ = 0;
+    int rulerMode_ = Clock;
+    int infoMode_ = ClockAndFrames;
+    Scale scale_ = Linear;
+    qint64 scrollUnit_ = 1;
+    std::vector<audio::Peak> columns_;
+};

@@ -1,0 +1,262 @@
+// The waveform: peaks that match the samples at every zoom level whichever way they were
+// built, the length once decoded, cancelling a load, and the view's selection, zoom,
+// drawing and toggle gesture.
+#include "AudioFixtures.h"
+#include "FfmpegAudioEditor.h"
+#include "PeakBuilder.h"
+#include "PeakStore.h"
+#include "WaveformView.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+QStringList words(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* word : list)
+        result << QString::fromLatin1(word);
+    return result;
+}
+
+// Builds the peaks of a file with the given number of threads and waits for them.
+std::shared_ptr<audio::PeakStore> buildPeaks(const QString& file, unsigned threads,
+                                             audio::PeakResult& result) {
+    std::string error;
+    auto decoder = audio::AudioDecoder::open(file.toStdString(), error);
+    EXPECT_TRUE(decoder) << error;
+    if (!decoder)
+        return nullptr;
+    auto store = std::make_shared<audio::PeakStore>(decoder->info().channels);
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    audio::PeakBuilder builder(
+        file.toStdString(), decoder->info(), audio::estimateLength(decoder->info()).frames, store,
+        nullptr,
+        [&](const audio::PeakResult& r) {
+            std::lock_guard lock(mutex);
+            result = r;
+            done = true;
+            finished.notify_all();
+        },
+        threads);
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return done; });
+    return store;
+}
+
+std::vector<audio::Peak> columnsOf(const audio::PeakStore& store, qint64 frames, int columns) {
+    std::vector<audio::Peak> out;
+    store.columns(0, double(frames) / columns, columns, out);
+    return out;
+}
+
+bool samePeaks(const std::vector<audio::Peak>& a, const std::vector<audio::Peak>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](const audio::Peak& x, const audio::Peak& y) {
+                                                  return x.min == y.min && x.max == y.max;
+                                              });
+}
+
+class EditorView : public testing::Test {
+protected:
+    static AudioFixtures& fixtures() {
+        static AudioFixtures instance;
+        return instance;
+    }
+    static QString longMp3() {
+        static const QString file =
+            fixtures().make(QStringLiteral("44100-2-90s.mp3"), 44100, 2, 90.0,
+                            words({"-c:a", "libmp3lame", "-b:a", "128k"}));
+        return file;
+    }
+    static QString wav() {
+        static const QString file = fixtures().make(QStringLiteral("44100-2-16.wav"), 44100, 2, 5.0,
+                                                    words({"-c:a", "pcm_s16le"}));
+        return file;
+    }
+};
+
+} // namespace
+
+// Peaks decoded in segments side by side equal those of one straight decode, at the base
+// level and every coarser one, and their length is what FFmpeg decodes.
+TEST_F(EditorView, SegmentedPeaksEqualOneStraightDecode) {
+    ASSERT_FALSE(longMp3().isEmpty());
+    audio::PeakResult straight, segmented;
+    const auto one = buildPeaks(longMp3(), 1, straight);
+    const auto many = buildPeaks(longMp3(), 4, segmented);
+    ASSERT_TRUE(one && many);
+    const auto expectedFrames =
+        static_cast<std::int64_t>(AudioFixtures::ffmpegDecode(longMp3()).size() / 2);
+    EXPECT_EQ(straight.frames, expectedFrames);
+    EXPECT_EQ(segmented.frames, expectedFrames);
+    EXPECT_FALSE(segmented.damaged);
+    for (const int columns : {1, 7, 640, 20000, int(expectedFrames / 256)})
+        EXPECT_TRUE(samePeaks(columnsOf(*one, expectedFrames, columns),
+                              columnsOf(*many, expectedFrames, columns)))
+            << columns << " columns";
+    // The sine at half scale and the clicks at 0.8 show in their own channels.
+    const auto whole = columnsOf(*many, expectedFrames, 1);
+    EXPECT_NEAR(whole[0].max, 16384, 1200);
+    EXPECT_NEAR(whole[0].min, -16384, 1200);
+    EXPECT_NEAR(whole[1].max, 26214, 2500);
+}
+
+// A 16-bit WAV's peaks come from the mapped file; they must be the min/max of exactly the
+// samples FFmpeg decodes, bucket by bucket.
+TEST_F(EditorView, MappedWavPeaksAreTheSampleMinMax) {
+    ASSERT_FALSE(wav().isEmpty());
+    audio::PeakResult result;
+    const auto store = buildPeaks(wav(), 3, result);
+    const std::vector<std::int16_t> samples = AudioFixtures::ffmpegDecode(wav());
+    const auto frames = static_cast<std::int64_t>(samples.size() / 2);
+    ASSERT_EQ(result.frames, frames);
+    std::vector<audio::Peak> expected(static_cast<std::size_t>((frames + 255) / 256) * 2);
+    for (std::int64_t frame = 0; frame < frames; ++frame)
+        for (int channel = 0; channel < 2; ++channel) {
+            const std::int16_t value = samples[static_cast<std::size_t>(frame * 2 + channel)];
+            expected[static_cast<std::size_t>(frame / 256 * 2 + channel)].include({value, value});
+        }
+    std::vector<audio::Peak> base;
+    store->columns(0, 256, static_cast<int>(expected.size() / 2), base);
+    EXPECT_TRUE(samePeaks(base, expected));
+}
+
+// The editor's length settles on what decodes, and its description says the file is
+// shorter than its header claims.
+TEST_F(EditorView, TruncatedFileEndsUpWithItsDecodedLength) {
+    ASSERT_FALSE(longMp3().isEmpty());
+    QFile source(longMp3());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString cut = fixtures().write(QStringLiteral("cut.mp3"), source.read(source.size() / 3));
+    FfmpegAudioEditor editor;
+    QSignalSpy described(&editor, &FfmpegAudioEditor::formatDescriptionChanged);
+    ASSERT_TRUE(editor.LoadFile(cut));
+    ASSERT_TRUE(editor.waitForPeaks(60000));
+    EXPECT_EQ(editor.frameCount(),
+              static_cast<qint64>(AudioFixtures::ffmpegDecode(cut).size() / 2));
+    EXPECT_EQ(described.count(), 1);
+    EXPECT_TRUE(editor.FormatDescription().contains(
+        QRegularExpression(QStringLiteral("duur 00:00:(29|30)\\.\\d{3} "))))
+        << editor.FormatDescription().toStdString();
+    EXPECT_TRUE(editor.FormatDescription().contains(QStringLiteral("afgebroken")));
+}
+
+// Loading another file drops the previous load at once: its late results never reach
+// the new file.
+TEST_F(EditorView, NextLoadCancelsThePreviousOne) {
+    ASSERT_FALSE(longMp3().isEmpty());
+    FfmpegAudioEditor editor;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(editor.LoadFile(longMp3()));
+        ASSERT_TRUE(editor.LoadFile(wav()));
+    }
+    ASSERT_TRUE(editor.waitForPeaks(30000));
+    EXPECT_EQ(editor.frameCount(), 5 * 44100);
+    QTest::qWait(50);
+    EXPECT_EQ(editor.frameCount(), 5 * 44100);
+}
+
+// Selection with the mouse, zoom on it, one step out, the whole file, and the double click
+// on the ruler that asks to toggle the view.
+TEST_F(EditorView, MouseSelectionZoomAndToggle) {
+    FfmpegAudioEditor editor;
+    ASSERT_TRUE(editor.LoadFile(wav()));
+    ASSERT_TRUE(editor.waitForPeaks(30000));
+    WaveformView* view = editor.waveformView();
+    view->resize(1000, 200);
+    view->show();
+    const QRect area = view->waveArea();
+    const qint64 frames = editor.frameCount();
+    const int y = area.center().y();
+
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(area.left() + 200, y));
+    QTest::mouseMove(view, QPoint(area.left() + 400, y));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(area.left() + 400, y));
+    EXPECT_TRUE(editor.hasSelection());
+    EXPECT_EQ(editor.selectionStart(), view->frameAt(area.left() + 200));
+    EXPECT_EQ(editor.selectionEnd(), view->frameAt(area.left() + 400));
+    EXPECT_NEAR(double(editor.selectionStart()), 0.2 * frames, frames / 500.0);
+
+    // Shift+click beyond the end moves the end; before the start, the start.
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(area.left() + 600, y));
+    EXPECT_EQ(editor.selectionStart(), view->frameAt(area.left() + 200));
+    EXPECT_EQ(editor.selectionEnd(), view->frameAt(area.left() + 600));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(area.left() + 100, y));
+    EXPECT_EQ(editor.selectionStart(), view->frameAt(area.left() + 100));
+    EXPECT_EQ(editor.selectionEnd(), view->frameAt(area.left() + 600));
+
+    editor.setSelection(44100, 66150);
+    editor.ZoomIn();
+    EXPECT_EQ(editor.viewStart(), 44100);
+    EXPECT_EQ(editor.viewEnd(), 66150);
+    editor.ZoomOut();
+    EXPECT_EQ(editor.viewEnd() - editor.viewStart(), 44100);
+    EXPECT_EQ((editor.viewStart() + editor.viewEnd()) / 2, (44100 + 66150) / 2);
+    editor.ZoomOut();
+    editor.ZoomOut();
+    editor.ZoomOut();
+    EXPECT_EQ(editor.viewStart(), 0);
+    EXPECT_EQ(editor.viewEnd(), frames);
+    editor.setSelection(100, 110);
+    editor.ZoomIn();
+    EXPECT_EQ(editor.viewEnd() - editor.viewStart(), WaveformView::MinimumSpan);
+    editor.ZoomFull();
+    EXPECT_EQ(editor.viewStart(), 0);
+    EXPECT_EQ(editor.viewEnd(), frames);
+    editor.setSelection(frames / 2, frames / 2);
+    editor.ZoomIn();
+    EXPECT_EQ(editor.viewEnd() - editor.viewStart(), frames / 2);
+    EXPECT_EQ(editor.Position(), frames / 2);
+
+    QSignalSpy toggles(&editor, &AudioEditor::ViewToggleRequest);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, view->rulerArea().center());
+    EXPECT_EQ(toggles.count(), 1);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, area.center());
+    EXPECT_EQ(toggles.count(), 1);
+}
+
+// What is drawn: the selection's background, the waveform in yellow inside it, black
+// outside it, and the red play position.
+TEST_F(EditorView, DrawsSelectionWaveAndPlayPosition) {
+    FfmpegAudioEditor editor;
+    ASSERT_TRUE(editor.LoadFile(wav()));
+    ASSERT_TRUE(editor.waitForPeaks(30000));
+    WaveformView* view = editor.waveformView();
+    view->resize(500, 200);
+    const QRect area = view->waveArea();
+    editor.setSelection(view->frameAt(100), view->frameAt(200));
+    view->setPlayPosition(view->frameAt(300));
+    QImage image(view->size(), QImage::Format_RGB32);
+    view->render(&image);
+
+    const int quietY = area.top() + 2; // above the half-scale sine in the first lane
+    EXPECT_EQ(image.pixelColor(150, quietY), QColor(70, 70, 110));
+    EXPECT_EQ(image.pixelColor(250, quietY), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(300, quietY), QColor(255, 40, 40));
+    const int laneCentre = area.top() + area.height() / 4;
+    EXPECT_EQ(image.pixelColor(150, laneCentre), QColor(255, 255, 0));
+    EXPECT_EQ(image.pixelColor(250, laneCentre), QColor(255, 255, 0));
+
+    // The decibel view (ViewState 1) draws the same sine taller.
+    auto heightOfWave = [&](const QImage& picture) {
+        int count = 0;
+        for (int row = area.top(); row < area.top() + area.height() / 2; ++row)
+            count += picture.pixelColor(250, row) == QColor(255, 255, 0);
+        return count;
+    };
+    const int linear = heightOfWave(image);
+    editor.setViewState(1);
+    view->render(&image);
+    EXPECT_GT(heightOfWave(image), linear + 10);
+    editor.setViewState(7);
+    EXPECT_EQ(editor.ViewState(), 7);
+}
