@@ -138,6 +138,26 @@ TEST_F(WriteDialog, DesignTextsToolTipsAndGeometry) {
     EXPECT_TRUE(rig->control<QWidget>("ProgressBar2")->isHidden());
 }
 
+TEST_F(WriteDialog, EveryCaptionFitsItsControl) {
+    rig->open();
+    rig->click("cmdAdvanced");
+    rig->click("optWriteMethodManual");
+    auto* methods = rig->control<QComboBox>("cmbManualWriteMethod");
+    methods->setCurrentIndex(3);
+    for (QWidget* widget : rig->dialog->findChildren<QWidget*>()) {
+        auto* text = qobject_cast<QLabel*>(widget);
+        if (text && text->wordWrap())
+            continue;
+        if (!text && !qobject_cast<QAbstractButton*>(widget) && !qobject_cast<QComboBox*>(widget))
+            continue;
+        EXPECT_LE(widget->sizeHint().width(), widget->width())
+            << widget->objectName().toStdString();
+    }
+    EXPECT_LE(
+        rig->control<QWidget>("Label3")->heightForWidth(rig->control<QWidget>("Label3")->width()),
+        rig->control<QWidget>("Label3")->height());
+}
+
 TEST_F(WriteDialog, LoadingSetsTheWriterToAutomaticMethod) {
     writer.method = 3;
     WriteDialogRig other(writer);
