@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -82,9 +83,13 @@ void frmErase::OperationProgress(short percent) {
         EndErase();
         return;
     }
+    const QPointer<frmErase> alive(this);
     ShowEraseTime();
+    // The pending events that ShowEraseTime let run may have ended the erase, or closed the
+    // CD writer window and with it this dialog.
+    if (!alive)
+        return;
     repaint();
-    // The pending events that ShowEraseTime let run may have ended the erase already.
     if (m_state != State::Erasing || percent < 100)
         return;
     m_state = State::Finishing;
@@ -98,7 +103,12 @@ void frmErase::ShowEraseTime() {
     const QDateTime now = m_services.clock.now();
     setText(lblEraseTime, DiscDialogTexts::elapsedText(m_eraseStart.msecsTo(now)));
     BlinkStatus(u"Wist CD-RW"_s);
-    QCoreApplication::processEvents();
+    // Hidden by the close box, the dialog no longer holds the CD writer window modal and has
+    // nothing to keep responsive; the main event loop handles the window's events then, so
+    // that closing the window (which releases the writer and this dialog) never runs inside
+    // a progress event.
+    if (isVisible())
+        QCoreApplication::processEvents();
 }
 
 void frmErase::BlinkStatus(const QString& text) {

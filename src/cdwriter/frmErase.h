@@ -30,8 +30,8 @@ public:
 
     // The writer's progress of the running erase, in percent.
     void OperationProgress(short percent);
-    // Shows the time since the erase started, advances the blinking status and lets pending
-    // window events run.
+    // Shows the time since the erase started, advances the blinking status and, while the
+    // dialog is shown, lets pending window events run.
     void ShowEraseTime();
 
     bool isErasing() const { return m_state != State::Idle; }

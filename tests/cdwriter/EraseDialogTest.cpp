@@ -280,6 +280,24 @@ TEST(EraseDialog, CloseBoxDuringAnEraseKeepsItsEnd) {
     EXPECT_FALSE(first);
 }
 
+TEST(EraseDialog, ClosingTheWindowDuringAHiddenEraseReleasesEverythingAndTheEraseCompletes) {
+    CdWindowRig rig(cdRwWriter(), Unthrottled);
+    rig.open();
+    QPointer<QDialog> erase;
+    rig.dialogs.enqueue([&](QDialog& dialog) {
+        erase = &dialog;
+        eraseButton(dialog)->click();
+    }); // closed with the close box
+    rig.trigger(u"mnuCDErase"_s);
+    int progressEvents = 0;
+    QObject::connect(&rig.recorder(), &CdWriter::OperationProgress, [&] { ++progressEvents; });
+    ASSERT_TRUE(pumpUntil([&] { return progressEvents >= 10; }, &rig.clock, 250));
+    const QString folder = rig.folder(1);
+    rig.window().close();
+    EXPECT_FALSE(erase);
+    EXPECT_EQ(VirtualDisc::load(VirtualRecorder::discFile(folder))->status, 0);
+}
+
 TEST(EraseDialog, ReopenedDuringAnEraseShowsItRunningAndStaysLoaded) {
     CdWindowRig rig(cdRwWriter(), AlmostStill);
     rig.open();
