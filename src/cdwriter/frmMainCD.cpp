@@ -36,6 +36,7 @@ constexpr int StatusBarTopTwips = 5610;
 constexpr int StatusBarHeightTwips = 495;
 constexpr std::array<int, 4> FixedPanelWidthsTwips = {1840, 1140, 1840, 1840};
 constexpr int TrackColumnWidthTwips = 850;
+constexpr double WindowFontPoints = 8.0;
 
 constexpr int MediaCdRw = 2;
 constexpr int DiscEmpty = 0;
@@ -73,6 +74,11 @@ frmMainCD::frmMainCD(WriterFactory createWriter, CdServices services,
     setObjectName(QStringLiteral("frmMainCD"));
     setWindowTitle(QStringLiteral("Zendarc CD-Schrijver"));
     setAccessibleName(windowTitle());
+    // The layout is measured for an 8-point dialog font: at the larger desktop default
+    // "Session-At-Once" would run under the next option.
+    QFont dialogFont = font();
+    dialogFont.setPointSizeF(WindowFontPoints);
+    setFont(dialogFont);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));

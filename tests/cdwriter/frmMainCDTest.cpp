@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -122,6 +124,30 @@ TEST_F(CdWindow, ControlsCarryTheirNamesTextsAndPlaces) {
         ASSERT_NE(statusPanel, nullptr) << name.toStdString();
         EXPECT_EQ(statusPanel->toolTip(), name);
         EXPECT_EQ(statusPanel->accessibleDescription(), name);
+    }
+}
+
+TEST_F(CdWindow, CaptionsFitBeforeTheNextControl) {
+    addDrive();
+    frmMainCD& shown = open();
+    const auto textWidth = [](const QAbstractButton* button) {
+        return QFontMetrics(button->font()).horizontalAdvance(button->text());
+    };
+    // The options overlap by design; each caption must end before the next option starts.
+    const char* const options[] = {"optTrackAtOnce", "optSessionAtOnce", "optDiscAtOnce"};
+    for (int i = 0; i < 3; ++i) {
+        const QRadioButton* current = option(options[i]);
+        const int room = i < 2 ? option(options[i + 1])->x() - current->x() : current->width();
+        const QStyle* style = current->style();
+        const int needed =
+            style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, current) +
+            style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, current) +
+            textWidth(current);
+        EXPECT_LE(needed, room) << options[i];
+    }
+    for (const char* name : Buttons) {
+        const auto* button = shown.findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_LE(textWidth(button), button->width() - 8) << name;
     }
 }
 
