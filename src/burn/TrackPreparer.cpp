@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
@@ -38,7 +39,7 @@ TrackPreparer::~TrackPreparer() {
 }
 
 int TrackPreparer::workerCount(int tracks) {
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = std::max(1, QThread::idealThreadCount());
     return std::clamp(tracks, 1, cores);
 }
 
