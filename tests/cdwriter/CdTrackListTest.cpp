@@ -186,12 +186,10 @@ TEST_F(TrackList, MovesSwapNeighboursThroughTheCursor) {
 }
 
 TEST_F(TrackList, MovingDoesNotRunTheCapacityRefreshButAddingDoes) {
-    // After a disc refresh of an unknown disc panels 3 and 4 show "0"; only a capacity
+    // After a disc refresh of an empty recorder panels 3 and 4 show "0"; only a capacity
     // refresh turns them into sizes.
-    VirtualDisc unknown = VirtualDisc::blankCdR();
-    unknown.status = 3;
     const QStringList files = makeFiles(3);
-    addDrive(unknown);
+    addDrive(std::nullopt);
     currentRecording = files[0];
     open();
     add(files[1]);
