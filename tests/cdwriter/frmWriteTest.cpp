@@ -139,23 +139,28 @@ TEST_F(WriteDialog, DesignTextsToolTipsAndGeometry) {
 }
 
 TEST_F(WriteDialog, EveryCaptionFitsItsControl) {
+    const auto expectEverythingFits = [this] {
+        for (QWidget* widget : rig->dialog->findChildren<QWidget*>()) {
+            auto* text = qobject_cast<QLabel*>(widget);
+            if (text && text->wordWrap()) {
+                EXPECT_LE(text->heightForWidth(text->width()), text->height())
+                    << widget->objectName().toStdString();
+                continue;
+            }
+            if (text || qobject_cast<QAbstractButton*>(widget) ||
+                qobject_cast<QComboBox*>(widget)) {
+                EXPECT_LE(widget->sizeHint().width(), widget->width())
+                    << widget->objectName().toStdString();
+            }
+        }
+    };
     rig->open();
+    expectEverythingFits();
+    // Unfolded, with the longest manual method chosen.
     rig->click("cmdAdvanced");
     rig->click("optWriteMethodManual");
-    auto* methods = rig->control<QComboBox>("cmbManualWriteMethod");
-    methods->setCurrentIndex(3);
-    for (QWidget* widget : rig->dialog->findChildren<QWidget*>()) {
-        auto* text = qobject_cast<QLabel*>(widget);
-        if (text && text->wordWrap())
-            continue;
-        if (!text && !qobject_cast<QAbstractButton*>(widget) && !qobject_cast<QComboBox*>(widget))
-            continue;
-        EXPECT_LE(widget->sizeHint().width(), widget->width())
-            << widget->objectName().toStdString();
-    }
-    EXPECT_LE(
-        rig->control<QWidget>("Label3")->heightForWidth(rig->control<QWidget>("Label3")->width()),
-        rig->control<QWidget>("Label3")->height());
+    rig->control<QComboBox>("cmbManualWriteMethod")->setCurrentIndex(3);
+    expectEverythingFits();
 }
 
 TEST_F(WriteDialog, LoadingSetsTheWriterToAutomaticMethod) {
