@@ -19,23 +19,23 @@ frmChooseRecorder::frmChooseRecorder(CdWriterHost& host, CdServices, QWidget* pa
     DiscDialogControls::makeFixedDialog(*this, u"frmChooseRecorder"_s, u"Kies Schrijver"_s, 4365,
                                         1770);
 
-    lblDriveLetter = DiscDialogControls::addValueLabel(this, u"lblDriveLetter"_s, QString(),
-                                                       twips(120, 135, 615, 315), Qt::AlignHCenter);
+    lblDriveLetter = DiscDialogControls::addValueLabel(
+        this, u"lblDriveLetter"_s, QString(), twips(120, 135, 1095, 315), Qt::AlignHCenter);
     cmbDrive = new QComboBox(this);
     cmbDrive->setObjectName(u"cmbDrive"_s);
-    cmbDrive->setGeometry(twips(840, 120, 3405, 330));
+    cmbDrive->setGeometry(twips(1290, 120, 2955, 330));
 
     frmProperties = DiscDialogControls::addFrame(this, u"frmProperties"_s, u"Eigenschappen"_s,
                                                  twips(120, 570, 2895, 1080));
     Label9 = DiscDialogControls::addLabel(frmProperties, u"Label9"_s, u"Buffer grootte :"_s,
-                                          twips(120, 330, 1200, 255));
+                                          twips(120, 330, 1395, 255));
     lblDriveBufferSize = DiscDialogControls::addLabel(frmProperties, u"lblDriveBufferSize"_s,
-                                                      u"0"_s, twips(1380, 330, 1395, 255));
+                                                      u"0"_s, twips(1575, 330, 1215, 255));
     Label3 = DiscDialogControls::addLabel(frmProperties, u"Label3"_s, u"Burn-Proof:"_s,
-                                          twips(120, 690, 1200, 255));
+                                          twips(120, 690, 1395, 255));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblDriveBurnProof = DiscDialogControls::addLabel(frmProperties, u"lblDriveBurnProof"_s,
-                                                     QString(), twips(1380, 690, 1395, 255));
+                                                     QString(), twips(1575, 690, 1215, 255));
     cmdOK = DiscDialogControls::addButton(this, u"cmdOK"_s, u"OK"_s, twips(3120, 1260, 1125, 375));
     cmdOK->setDefault(true);
 

@@ -65,8 +65,9 @@ frmWarning::frmWarning(CdWriterHost& host, CdServices, QWidget* parent)
     lblAccessDeniedDrives->setPalette(drivePalette);
     layout->addWidget(lblAccessDeniedDrives);
 
-    // The white, bordered panel behind the explanation.
-    Label2 = new QLabel(this);
+    // The white, bordered panel behind the explanation: a caption-less label, made a plain
+    // frame so that its size follows the texts laid out on it.
+    Label2 = new QFrame(this);
     Label2->setObjectName(u"Label2"_s);
     Label2->setFrameShape(QFrame::Box);
     Label2->setAutoFillBackground(true);

@@ -8,6 +8,7 @@
 #include "CdWriterHost.h"
 #include "UnloadOnCloseDialog.h"
 
+class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -19,7 +20,7 @@ public:
 private:
     QLabel* Label1;
     QLabel* lblAccessDeniedDrives;
-    QLabel* Label2;
+    QFrame* Label2;
     QLabel* Label3;
     QLabel* Label10;
     QLabel* Label12;
