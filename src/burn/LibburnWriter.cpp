@@ -867,7 +867,8 @@ void LibburnWriter::pollBurn() {
     if (reportMessages())
         errorDuringJob_ = true;
     if (status == BURN_DRIVE_IDLE) {
-        const bool wroteWell = burn_->erase || burn_drive_wrote_well(d) == 1;
+        // An erase has no such verdict: it counts only when libburn was seen erasing.
+        const bool wroteWell = burn_->erase ? burn_->sawActivity : burn_drive_wrote_well(d) == 1;
         endBurn(wroteWell && !errorDuringJob_ && !burn_->aborted, true);
         return;
     }

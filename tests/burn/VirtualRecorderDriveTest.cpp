@@ -383,9 +383,30 @@ TEST(CdWriterFactory, virtualRecorderComesAfterTheRealDrivesWhenTheFolderExists)
     writer->ReadDiscInfo();
     EXPECT_EQ(writer->DiscPresence(), 1);
     EXPECT_EQ(writer->DiscMediaType(), 1);
-    writer->AddTrack(QStringLiteral("/x.wav"));
+    // A write through the combined writer reaches the folder and reports as the recorder does.
+    const QString track = dir.filePath(QStringLiteral("44100-2-16.wav"));
+    ASSERT_TRUE(makeTone(track, 4.5, 44100, QStringLiteral("-c:a pcm_s16le")));
+    writer->AddTrack(track);
     EXPECT_EQ(writer->TrackCount(), 1);
+    writer->StartWrite();
+    QElapsedTimer clock;
+    clock.start();
+    while (!events.sawSuccess() && events.errors.empty() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_TRUE(events.sawSuccess());
+    EXPECT_TRUE(QFile::exists(VirtualRecorder::cueFile(folder)));
     writer->Shutdown();
+}
+
+TEST(CdWriterFactory, demoFolderHoldsABlankCdR) {
+    QTemporaryDir dir;
+    const QString script = QStringLiteral(ZENDARC_SOURCE_DIR "/scripts/make-demo.sh");
+    ASSERT_TRUE(run(QStringLiteral("bash '%1' '%2'").arg(script, dir.path())));
+    const auto disc =
+        VirtualDisc::load(VirtualRecorder::discFile(dir.filePath(QStringLiteral("cd-image"))));
+    ASSERT_TRUE(disc.has_value());
+    EXPECT_EQ(*disc, VirtualDisc::blankCdR());
 }
 
 } // namespace

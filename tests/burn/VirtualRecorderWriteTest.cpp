@@ -99,6 +99,15 @@ TEST_P(VirtualWriteModes, imageHoldsDecodedAudioInOrderWithTheGapsOfTheMode) {
     ASSERT_FALSE(events->progress.empty());
     EXPECT_EQ(events->progress.back().percent, 100);
     EXPECT_EQ(events->progress.back().operation, CdWriter::OperationClosing);
+    std::vector<int> phases;
+    for (const Event& event : events->progress)
+        if (event.operation == CdWriter::OperationWritingTracks &&
+            (phases.empty() || phases.back() != event.phase))
+            phases.push_back(event.phase);
+    // Track-At-Once closes every track; the other modes close once, after the last.
+    EXPECT_EQ(phases, mode.mode == cdlayout::ModeTrackAtOnce
+                          ? std::vector<int>{0, 1, 2, 3, 2, 3, 2, 3}
+                          : std::vector<int>{0, 1, 2, 3});
 
     const std::vector<CueIndex> tracks = parseCue(cue());
     ASSERT_EQ(tracks.size(), 3u);
