@@ -105,9 +105,10 @@ TEST_P(VirtualWriteModes, imageHoldsDecodedAudioInOrderWithTheGapsOfTheMode) {
             (phases.empty() || phases.back() != event.phase))
             phases.push_back(event.phase);
     // Track-At-Once closes every track; the other modes close once, after the last.
-    EXPECT_EQ(phases, mode.mode == cdlayout::ModeTrackAtOnce
-                          ? std::vector<int>{0, 1, 2, 3, 2, 3, 2, 3}
-                          : std::vector<int>{0, 1, 2, 3});
+    const std::vector<int> expectedPhases = mode.mode == cdlayout::ModeTrackAtOnce
+                                                ? std::vector<int>{0, 1, 2, 3, 2, 3, 2, 3}
+                                                : std::vector<int>{0, 1, 2, 3};
+    EXPECT_EQ(phases, expectedPhases);
 
     const std::vector<CueIndex> tracks = parseCue(cue());
     ASSERT_EQ(tracks.size(), 3u);
