@@ -26,20 +26,27 @@ fi
 echo "No display found: starting Zendarc on a virtual display (Xvfb)."
 shot=$top/build/zendarc-screenshot.png
 display=:$(( 90 + RANDOM % 100 ))
+app=
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$app" "$xvfb" 2>/dev/null || true' EXIT
+trap 'kill $app $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$bin/zendarc" &
 app=$!
 window=
 for _ in $(seq 100); do
-  window=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | awk '/"Zendarc"/ {print $1; exit}')
+  window=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | awk '/"Zendarc": \("zendarc"/ {print $1; exit}')
   [ -n "$window" ] && break
   sleep 0.1
 done
 sleep 2
 if [ -n "$window" ]; then
+  # Show a lookup: the calendar stands on today; click the panel of hour 0 (hour 1 when it
+  # is now past midnight, since the current hour is not shown). Panel centres in window
+  # pixels, below the menu bar.
+  if [ "$(date +%H)" = "00" ]; then panel_x=360; else panel_x=299; fi
+  DISPLAY=$display xdotool mousemove --window "$window" "$panel_x" 55 click 1 2>/dev/null || true
+  sleep 2
   DISPLAY=$display import -window "$window" "$shot"
 else
   DISPLAY=$display import -window root "$shot"

@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libsndfile1-dev libburn-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth x11-apps x11-utils imagemagick fonts-dejavu-core
+  xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-dejavu-core
   pulseaudio pulseaudio-utils
   ffmpeg sox util-linux musepack-tools
   bchunk cdrdao

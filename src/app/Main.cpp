@@ -2,8 +2,12 @@
 
 #include "AppState.h"
 #include "BoxMessageService.h"
+#include "CdWriterFactory.h"
+#include "CdWriterHost.h"
+#include "CdWriterWindowOpener.h"
 #include "Clock.h"
 #include "DialogRunner.h"
+#include "ExportDialog.h"
 #include "FfmpegAudioEditor.h"
 #include "Global.h"
 #include "frmMain.h"
@@ -23,6 +27,7 @@ struct Program {
     ModalDialogRunner dialogs;
     AppState state;
     FfmpegAudioEditor editor;
+    std::unique_ptr<CdWriterWindowOpener> cdWriterWindow;
     std::unique_ptr<frmMain> mainWindow;
 };
 

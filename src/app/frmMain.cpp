@@ -54,6 +54,7 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     view->setParent(client);
     view->setObjectName(QStringLiteral("AudioEditor"));
     view->setGeometry(4, 404, ClientWidth - 8, ClientHeight - 408);
+    view->show();
 
     m_lookup = new BroadcastLookup(
         LookupControls{*monMaand, panUur, *ledInfo, *butPlay, *lblFile, *lblFormat},
@@ -63,7 +64,7 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     m_playback = new PlaybackHandlers(
         PlaybackControls{*butPlay, *disTijd, *levLeft, *levRight, *lblFile, *lblFormat},
         PlaybackServices{m_services.editor, m_File1, m_services.state, m_services.messages,
-                         m_services.openExport, [this] { showCdWriter(); }},
+                         m_services.openExport, m_services.showCdWriter},
         this);
     connect(cmdStop, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdStop_Click);
     connect(Command1, &QPushButton::clicked, m_playback, &PlaybackHandlers::Command1_Click);
@@ -118,12 +119,12 @@ QWidget* frmMain::buildSelectionFrame(QWidget* client) {
 
     monMaand = new MonthCalendar(frame);
     monMaand->setObjectName(QStringLiteral("monMaand"));
-    monMaand->setGeometry(6, 8, 254, 212);
+    monMaand->setGeometry(6, 8, 246, 212);
 
     QFont panelFont = QApplication::font();
     panelFont.setFamily(QStringLiteral("Sans Serif"));
-    panelFont.setPixelSize(11);
-    constexpr int gridLeft = 266, panelWidth = 58, panelHeight = 34, gap = 3;
+    panelFont.setPixelSize(10);
+    constexpr int gridLeft = 256, panelWidth = 60, panelHeight = 34, gap = 3;
     for (int hour = 0; hour < BroadcastLookup::HourCount; ++hour) {
         auto* panel = new LedPanel(frame, hour);
         panel->setObjectName(QStringLiteral("panUur%1").arg(hour));
@@ -261,14 +262,4 @@ void frmMain::mnuSplash_Click() {
     m_splash->show();
     m_splash->raise();
     m_splash->activateWindow();
-}
-
-void frmMain::showCdWriter() {
-    if (!m_cdWriterWindow && m_services.createCdWriterWindow)
-        m_cdWriterWindow = m_services.createCdWriterWindow(this);
-    if (!m_cdWriterWindow)
-        return;
-    m_cdWriterWindow->show();
-    m_cdWriterWindow->raise();
-    m_cdWriterWindow->activateWindow();
 }

@@ -38,8 +38,8 @@ struct MainWindowServices {
     QString settingsFile;
     // Opens the export dialog modally, owned by the given window; none: the button does nothing.
     std::function<void(QWidget* owner)> openExport = {};
-    // Creates the CD writer window with the given parent; none: the button does nothing.
-    std::function<QWidget*(QWidget* parent)> createCdWriterWindow = {};
+    // Shows the CD writer window, creating it when none is open; none: the button does nothing.
+    std::function<void()> showCdWriter = {};
 };
 
 class frmMain : public QMainWindow {
@@ -59,8 +59,6 @@ public:
     FileList& File1() { return m_File1; }
     BroadcastLookup& lookup() { return *m_lookup; }
     PlaybackHandlers& playback() { return *m_playback; }
-    // The CD writer window once it has been opened.
-    QWidget* cdWriterWindow() const { return m_cdWriterWindow; }
 
 private:
     void buildMenus();
@@ -69,7 +67,6 @@ private:
     QPushButton* pictureButton(QWidget* parent, const QString& name, const QIcon& icon,
                                const QString& toolTip);
     void showFolderDialog();
-    void showCdWriter();
 
     MainWindowServices m_services;
     FileList m_File1;
@@ -98,5 +95,4 @@ private:
     BroadcastLookup* m_lookup = nullptr;
     PlaybackHandlers* m_playback = nullptr;
     QPointer<QWidget> m_splash;
-    QPointer<QWidget> m_cdWriterWindow;
 };

@@ -18,12 +18,7 @@ struct MainWindowFixture {
     std::unique_ptr<frmMain> build(AudioEditor& audioEditor) {
         MainWindowServices services{audioEditor, messages, clock, dialogs, state, settingsFile};
         services.openExport = [this](QWidget* owner) { exportOwners.append(owner); };
-        services.createCdWriterWindow = [this](QWidget* parent) {
-            auto* window = new QWidget(parent, Qt::Window);
-            window->setObjectName(QStringLiteral("frmMainCD"));
-            cdWindows.append(window);
-            return window;
-        };
+        services.showCdWriter = [this] { ++cdWriterOpened; };
         return std::make_unique<frmMain>(std::move(services));
     }
     std::unique_ptr<frmMain> build() { return build(editor); }
@@ -40,5 +35,5 @@ struct MainWindowFixture {
     FixedClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 30))};
     AppState state;
     QList<QWidget*> exportOwners;
-    QList<QWidget*> cdWindows;
+    int cdWriterOpened = 0;
 };

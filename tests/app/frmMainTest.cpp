@@ -66,7 +66,12 @@ TEST_F(MainWindowTest, HasEveryControlCaptionAndTooltip) {
     auto* levRight = control<LedGauge>(*window, "levRight");
     EXPECT_EQ(levLeft->barColor(), QColor(255, 255, 0));
     EXPECT_LT(levLeft->y(), levRight->y());
-    EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("AudioEditor")), nullptr);
+    QWidget* view = window->findChild<QWidget*>(QStringLiteral("AudioEditor"));
+    ASSERT_EQ(view, editor.view());
+    window->show();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_GT(view->y(), control<QGroupBox>(*window, "Frame1")->geometry().bottom());
+    EXPECT_GE(view->width(), 600);
 
     for (int hour = 0; hour < 24; ++hour) {
         auto* panel = control<LedPanel>(*window, qPrintable(QStringLiteral("panUur%1").arg(hour)));
@@ -75,6 +80,9 @@ TEST_F(MainWindowTest, HasEveryControlCaptionAndTooltip) {
         EXPECT_EQ(panel->backColor(), QColor(Qt::black));
         EXPECT_EQ(panel->foreColor(), QColor(255, 255, 0));
         EXPECT_EQ(panel->index(), hour);
+        EXPECT_LE(QFontMetrics(panel->font()).horizontalAdvance(panel->caption()),
+                  panel->width() - 4)
+            << "caption cut off: " << panel->caption().toStdString();
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(panel);
         EXPECT_EQ(face->text(QAccessible::Name), panel->caption());
         EXPECT_EQ(face->text(QAccessible::Description), panel->toolTip());
@@ -271,7 +279,7 @@ TEST_F(MainWindowTest, AfsluitenClosesEveryWindow) {
     EXPECT_FALSE(other.isVisible());
 }
 
-TEST_F(MainWindowTest, CdButtonOpensOneCdWindowOnceARecordingWasLoadedExportAlways) {
+TEST_F(MainWindowTest, CdButtonOpensTheCdWindowOnceARecordingWasLoadedExportAlways) {
     ASSERT_TRUE(fixtures::writeBytes(recordings.filePath(QStringLiteral("0403202608.wav")), "x"));
     settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
     auto window = build();
@@ -279,7 +287,7 @@ TEST_F(MainWindowTest, CdButtonOpensOneCdWindowOnceARecordingWasLoadedExportAlwa
     auto* burn = control<QPushButton>(*window, "cmdBurn");
     burn->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Kies eerst een uitzending !")});
-    EXPECT_TRUE(cdWindows.isEmpty());
+    EXPECT_EQ(cdWriterOpened, 0);
     control<QPushButton>(*window, "cmdExport")->click();
     EXPECT_EQ(exportOwners, QList<QWidget*>{window.get()});
 
@@ -287,10 +295,8 @@ TEST_F(MainWindowTest, CdButtonOpensOneCdWindowOnceARecordingWasLoadedExportAlwa
     control<LedPanel>(*window, "panUur8")->click();
     burn->click();
     burn->click();
-    ASSERT_EQ(cdWindows.size(), 1);
-    EXPECT_EQ(cdWindows[0]->parentWidget(), window.get());
-    EXPECT_TRUE(cdWindows[0]->isVisible());
-    EXPECT_EQ(window->cdWriterWindow(), cdWindows[0]);
+    EXPECT_EQ(cdWriterOpened, 2);
+    EXPECT_EQ(messages.messages().size(), 1);
 }
 
 TEST_F(MainWindowTest, PlayButtonAndEditorEventsAreWired) {
