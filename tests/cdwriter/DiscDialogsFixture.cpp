@@ -30,6 +30,11 @@ int CountingRecorder::CurrentOperation() const {
     return operationShown.value_or(VirtualRecorder::CurrentOperation());
 }
 
+void CountingRecorder::StartErase(bool quick) {
+    lastEraseQuick = quick;
+    VirtualRecorder::StartErase(quick);
+}
+
 CdWindowRig::CdWindowRig(const std::vector<DriveSetup>& drives, double paceFactor,
                          const QString& accessDeniedDrives)
     : clock(QDateTime(QDate(2026, 12, 18), QTime(11, 0, 0))) {

@@ -36,10 +36,13 @@ public:
     int CurrentDrive() const override;
     void setCurrentDrive(int drive) override;
     int CurrentOperation() const override;
+    void StartErase(bool quick) override;
 
     int discReads = 0;
     // Reported as CurrentOperation instead of the real one, when set.
     std::optional<int> operationShown;
+    // The kind of the last erase asked for: true for a quick one.
+    std::optional<bool> lastEraseQuick;
     // CurrentDrive() gives 0 until the next setCurrentDrive.
     bool reportNoCurrentDrive = false;
 };

@@ -103,6 +103,21 @@ TEST(EraseDialog, QuickEraseRunsToTheEndAndLeavesABlankDisc) {
     EXPECT_FALSE(static_cast<frmErase*>(shown.data())->isUnloaded());
 }
 
+TEST(EraseDialog, EachOptionStartsItsKindOfErase) {
+    CdWindowRig rig(cdRwWriter(), Unthrottled);
+    rig.open();
+    for (const auto& [name, quick] : {std::pair{"optEraseFull", false}, {"optEraseQuick", true}}) {
+        rig.dialogs.enqueue([&](QDialog& dialog) {
+            option(dialog, name)->click();
+            eraseButton(dialog)->click();
+            EXPECT_EQ(rig.recorder().lastEraseQuick, quick) << name;
+            EXPECT_TRUE(pumpUntil([&] { return !dialog.isVisible(); }, &rig.clock, 250));
+        });
+        rig.trigger(u"mnuCDErase"_s);
+    }
+    EXPECT_EQ(rig.messages.texts(), (QStringList{Erased, Erased}));
+}
+
 TEST(EraseDialog, ClockAndBlinkingStatusAdvanceWithProgressEvents) {
     CdWindowRig rig(cdRwWriter(), AlmostStill);
     rig.open();
