@@ -1,4 +1,4 @@
-// The export dialog with its real widgets and a recording editor double: controls and their
+// The export dialog with its real widgets and an audio editor double: controls and their
 // initial state, the drive and folder lists, the method choice, the whole-file copy and the
 // selection save, and how every failure is reported without damage.
 #include "ExportDialog.h"
