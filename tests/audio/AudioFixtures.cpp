@@ -1,5 +1,7 @@
 #include "AudioFixtures.h"
 
+#include "AudioDecoder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -27,8 +29,13 @@ QString AudioFixtures::make(const QString& name, int sampleRate, int channels, d
         expressions << QStringLiteral("0.8*lt(mod(n\\,%1)\\,8)").arg(sampleRate / 10);
     for (int channel = 2; channel < channels; ++channel)
         expressions << QStringLiteral("0.25*sin(2*PI*%1*t)").arg(200 + 110 * channel);
+    return makeSignal(name, sampleRate, expressions, seconds, outputOptions);
+}
+
+QString AudioFixtures::makeSignal(const QString& name, int sampleRate, const QStringList& channels,
+                                  double seconds, const QStringList& outputOptions) const {
     const QString source = QStringLiteral("aevalsrc=%1:s=%2:d=%3")
-                               .arg(expressions.join(QLatin1Char('|')))
+                               .arg(channels.join(QLatin1Char('|')))
                                .arg(sampleRate)
                                .arg(seconds);
     QStringList arguments{QStringLiteral("-v"),
@@ -60,11 +67,15 @@ QString AudioFixtures::write(const QString& name, const QByteArray& bytes) const
 }
 
 std::vector<std::int16_t> AudioFixtures::ffmpegDecode(const QString& file) {
+    // The same FFmpeg decoder as the program's (it prefers the floating-point MPEG ones).
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error")};
+    std::string error;
+    if (const auto ours = audio::AudioDecoder::open(file.toStdString(), error))
+        arguments << QStringLiteral("-c:a") << QString::fromStdString(ours->info().codecName);
+    arguments << QStringLiteral("-i") << file << QStringLiteral("-f") << QStringLiteral("s16le")
+              << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << QStringLiteral("-");
     QProcess process;
-    process.start(QStringLiteral("ffmpeg"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
-                   QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-c:a"),
-                   QStringLiteral("pcm_s16le"), QStringLiteral("-")});
+    process.start(QStringLiteral("ffmpeg"), arguments);
     process.waitForFinished(120'000);
     const QByteArray bytes = process.readAllStandardOutput();
     std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size()) / 2);

@@ -20,14 +20,17 @@ public:
     // string when the tool failed.
     QString make(const QString& name, int sampleRate, int channels, double seconds,
                  const QStringList& outputOptions) const;
+    // Any signal: one ffmpeg aevalsrc expression per channel.
+    QString makeSignal(const QString& name, int sampleRate, const QStringList& channels,
+                       double seconds, const QStringList& outputOptions) const;
     // A Musepack SV8 file made by mpcenc from a 44.1 kHz stereo reference WAV.
     QString makeMusepack(const QString& name, double seconds) const;
     // Writes bytes to a file of that name.
     QString write(const QString& name, const QByteArray& bytes) const;
 
     static bool run(const QString& program, const QStringList& arguments);
-    // What ffmpeg's own decoder makes of a file: 16-bit interleaved samples at the file's
-    // rate and channel count.
+    // What the ffmpeg command makes of a file with the decoder the program uses: 16-bit
+    // interleaved samples at the file's rate and channel count.
     static std::vector<std::int16_t> ffmpegDecode(const QString& file);
 
 private:

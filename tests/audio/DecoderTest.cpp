@@ -150,9 +150,15 @@ TEST_P(EveryKind, RangeAfterSeekMatchesStraightDecode) {
     const Decoded whole = decodeFile(file);
     const int channels = GetParam().channels;
     const std::int64_t rate = GetParam().sampleRate;
-    for (const std::int64_t start : {std::int64_t{1}, rate / 3, rate + 577, 2 * rate + 1001}) {
+    // One decoder seeks from range to range, forwards and back, as the saving and the
+    // playback loop do.
+    std::string error;
+    auto decoder = AudioDecoder::open(file.toStdString(), error);
+    ASSERT_TRUE(decoder) << error;
+    for (const std::int64_t start : {std::int64_t{1}, rate / 3, rate + 577,
+                                     rate + 577 + rate / 2 + 3, 2 * rate + 1001, rate / 5}) {
         const std::int64_t end = std::min(start + rate / 2 + 3, whole.frames);
-        const Decoded part = decodeFile(file, start, end);
+        const Decoded part = decodeRange(*decoder, start, end);
         ASSERT_EQ(part.frames, end - start) << "start " << start;
         const auto offset = static_cast<std::ptrdiff_t>(start * channels);
         EXPECT_TRUE(

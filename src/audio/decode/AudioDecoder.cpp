@@ -44,6 +44,26 @@ double prerollSeconds(AVCodecID codec) {
     }
 }
 
+const char* floatingPointVariant(AVCodecID codec) {
+    switch (codec) {
+    case AV_CODEC_ID_MP1:
+        return "mp1float";
+    case AV_CODEC_ID_MP2:
+        return "mp2float";
+    case AV_CODEC_ID_MP3:
+        return "mp3float";
+    default:
+        return nullptr;
+    }
+}
+
+// Decoders whose output depends on everything decoded before (Musepack's synthesis
+// rounds with a running remainder): only a decode from the start gives exact samples.
+bool dependsOnWholeHistory(std::string_view decoder) {
+    return decoder == "mpc7" || decoder == "mpc8" || decoder == "mp1" || decoder == "mp2" ||
+           decoder == "mp3";
+}
+
 int interruptRequested(void* opaque) {
     const auto* cancel = static_cast<const std::atomic<bool>*>(opaque);
     return cancel != nullptr && cancel->load(std::memory_order_relaxed) ? 1 : 0;
@@ -165,6 +185,12 @@ std::string openContext(AudioDecoder::Context& c) {
         return cannotOpen("de geluidscodering wordt niet ondersteund");
     if (c.streamIndex < 0)
         return cannotOpen("het bevat geen geluid");
+    // The fixed-point MPEG audio decoders carry their rounding from sample to sample for
+    // ever, so a range decoded after a seek differs from a straight decode in the last
+    // bit; the floating-point ones start afresh at every frame.
+    if (const char* floating = floatingPointVariant(decoder->id))
+        if (const AVCodec* variant = avcodec_find_decoder_by_name(floating))
+            decoder = variant;
     if (!isAllowedDecoder(decoder->name))
         return cannotOpen(std::string("de geluidscodering ") + decoder->name +
                           " wordt niet ondersteund");
@@ -216,6 +242,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::filesystem::path& fi
     StreamInfo& info = decoder->info_;
     info.containerName = c.format->iformat->name;
     info.codecName = c.codec->codec->name;
+    decoder->historyDependent_ = dependsOnWholeHistory(info.codecName);
     info.sampleRate = c.codec->sample_rate;
     info.channels = c.codec->ch_layout.nb_channels;
     const auto storedFormat = static_cast<AVSampleFormat>(c.codec->sample_fmt);
@@ -258,6 +285,9 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::filesystem::path& fi
         c.startTime = firstStamp;
     decoder->frameGrid_ = c.codec->frame_size > 0 ? c.codec->frame_size : c.frame->nb_samples;
     decoder->pendingFrame_ = true;
+    decoder->heldValid_ = true;
+    decoder->heldFirst_ = 0;
+    decoder->heldFrames_ = c.frame->nb_samples;
     decoder->setOutput(OutputFormat{});
     return decoder;
 }
@@ -345,6 +375,7 @@ std::int64_t AudioDecoder::frameIndexOfCurrent() const {
 
 bool AudioDecoder::seekBefore(std::int64_t frame, std::int64_t preroll) {
     Context& c = *context_;
+    heldValid_ = false;
     const std::int64_t landing = frame - preroll;
     if (landing <= 0) {
         // Reopening gives exactly the state of a straight decode from the start.
@@ -369,17 +400,33 @@ bool AudioDecoder::seekBefore(std::int64_t frame, std::int64_t preroll) {
     return true;
 }
 
-bool AudioDecoder::seek(std::int64_t frame) {
+bool AudioDecoder::seek(std::int64_t frame, SeekPrecision precision) {
     frame = std::max<std::int64_t>(frame, 0);
+    if (flushed_) {
+        swr_free(&context_->converter);
+        context_->converterInFormat = -1;
+    }
     atEnd_ = false;
     flushed_ = false;
+    const auto basePreroll =
+        static_cast<std::int64_t>(prerollSeconds(context_->codec->codec_id) * info_.sampleRate);
+    // A target inside or shortly after the frame in hand is reached by decoding on: that
+    // is exact for every codec and cheaper than a seek.
+    const bool exactFromStart = precision == SeekPrecision::SampleExact && historyDependent_;
+    if (heldValid_ && frame >= heldFirst_ &&
+        (exactFromStart || frame < heldFirst_ + heldFrames_ + basePreroll)) {
+        pendingFrame_ = true;
+        nextFrame_ = heldFirst_;
+        indexFromTimestamp_ = false;
+        skipUntil_ = frame;
+        return true;
+    }
     pendingFrame_ = false;
     swr_free(&context_->converter);
     context_->converterInFormat = -1;
-    const auto basePreroll =
-        static_cast<std::int64_t>(prerollSeconds(context_->codec->codec_id) * info_.sampleRate);
     std::int64_t preroll = basePreroll;
-    for (int attempt = 0; attempt < 3 && frame - preroll > 0; ++attempt, preroll *= 2) {
+    for (int attempt = 0; attempt < 3 && frame - preroll > 0 && !exactFromStart;
+         ++attempt, preroll *= 2) {
         if (!seekBefore(frame, preroll))
             break;
         if (!decodeNextFrame())
@@ -484,6 +531,7 @@ DecodedBlock AudioDecoder::read() {
     while (!atEnd_) {
         if (!pendingFrame_ && !decodeNextFrame()) {
             atEnd_ = true;
+            heldValid_ = false;
             break;
         }
         pendingFrame_ = false;
@@ -495,6 +543,9 @@ DecodedBlock AudioDecoder::read() {
                 first = stamped;
             indexFromTimestamp_ = false;
         }
+        heldValid_ = true;
+        heldFirst_ = first;
+        heldFrames_ = frames;
         nextFrame_ = first + frames;
         if (nextFrame_ <= skipUntil_)
             continue;

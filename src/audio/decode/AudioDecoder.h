@@ -40,6 +40,8 @@ struct OutputFormat {
     int channels = 0;
 };
 
+enum class SeekPrecision { SampleExact, Settled };
+
 struct DecodedBlock {
     const void* data = nullptr;   // interleaved samples of the output format
     std::size_t frames = 0;       // frames in the output format
@@ -65,9 +67,14 @@ public:
     const OutputFormat& output() const { return output_; }
 
     // Makes the next read() start exactly at the given source frame. Seeks before it and
-    // decodes up to it, so lossy formats start with a settled decoder. False when the
-    // frame lies beyond what the file decodes to.
-    bool seek(std::int64_t frame);
+    // decodes up to it, so lossy formats start with a settled decoder. SampleExact also
+    // gives the very samples of a straight decode for the few codecs whose output depends
+    // on all that came before, by decoding those from the start (or on from where the
+    // decoder is); Settled accepts last-bit differences there, for playback and peaks.
+    // False when the file cannot be positioned.
+    bool seek(std::int64_t frame, SeekPrecision precision = SeekPrecision::SampleExact);
+    // True when SampleExact positioning decodes from the start of the file.
+    bool exactSeekDecodesFromStart() const { return historyDependent_; }
     // Decoding stops at this source frame (exclusive); negative means the end of the file.
     void setEnd(std::int64_t frame) { endFrame_ = frame; }
 
@@ -103,6 +110,11 @@ private:
     bool damaged_ = false;
     bool pendingFrame_ = false; // the first decoded frame is held for the first read()
     bool indexFromTimestamp_ = true;
+    bool historyDependent_ = false;
+    // The frame last taken from the decoder, still in hand for a seek just past it.
+    bool heldValid_ = false;
+    std::int64_t heldFirst_ = 0;
+    std::int64_t heldFrames_ = 0;
 };
 
 // The length a file will decode to, judged from its header and its size before decoding:

@@ -131,7 +131,7 @@ void PeakBuilder::decodeSegment(Segment& segment) {
         return;
     }
     decoder->setOutput({SampleType::Float32, 0, 0});
-    if (segment.start > 0 && !decoder->seek(segment.start))
+    if (segment.start > 0 && !decoder->seek(segment.start, SeekPrecision::Settled))
         return;
     decoder->setEnd(segment.end);
     const int channels = decoder->output().channels;

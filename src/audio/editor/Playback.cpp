@@ -124,14 +124,14 @@ void Playback::produce(QString file, qint64 start, qint64 end, bool loop, int ty
     const auto chunkFrames = static_cast<std::size_t>(std::max(rate * ChunkMilliseconds / 1000, 1));
     const qint64 queueLimit = qint64(rate) * QueueMilliseconds / 1000;
 
-    bool positioned = decoder->seek(start);
+    bool positioned = decoder->seek(start, audio::SeekPrecision::Settled);
     decoder->setEnd(end);
     while (positioned && !quit_) {
         const audio::DecodedBlock block = decoder->read();
         if (block.frames == 0) {
             if (!loop || decoder->cancelled())
                 break;
-            positioned = decoder->seek(start);
+            positioned = decoder->seek(start, audio::SeekPrecision::Settled);
             decoder->setEnd(end);
             continue;
         }

@@ -25,18 +25,20 @@ public:
         if (file_ != nullptr)
             sf_close(file_);
     }
-    bool open(const std::filesystem::path& path, int sampleRate, int channels) override {
+    bool open(const std::filesystem::path& path, int sampleRate, int channels,
+              std::int64_t frames) override {
         SF_INFO info{};
         info.samplerate = sampleRate;
         info.channels = channels;
-        // RF64 that turns itself into a plain WAV when the data stays under 4 GiB.
-        info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+        // A plain WAV holds 4 GiB of samples; RF64 carries larger parts.
+        const std::int64_t bytes = frames * 2 * channels;
+        const bool large = bytes > std::int64_t{0xFFFFFFFF} - 1024;
+        info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
         file_ = sf_open(path.c_str(), SFM_WRITE, &info);
         if (file_ == nullptr) {
             error_ = sf_strerror(nullptr);
             return false;
         }
-        sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
         return true;
     }
     bool write(const std::int16_t* interleaved, std::size_t frames) override {
@@ -92,8 +94,8 @@ std::unique_ptr<PcmFileWriter> makeSndfileWriter() {
 }
 
 SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, std::int64_t end,
-                      const std::filesystem::path& target, PcmFileWriter& writer,
-                      unsigned threads) {
+                      const std::filesystem::path& target, PcmFileWriter& writer, unsigned threads,
+                      std::int64_t pieceFrames) {
     SaveOutcome outcome;
     if (end <= start) {
         outcome.error = "Er is niets geselecteerd: selecteer eerst een gedeelte van de opname.";
@@ -116,19 +118,24 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
     const int sampleRate = probe->info().sampleRate;
 
     const std::size_t frameBytes = 2 * static_cast<std::size_t>(channels);
-    const auto pieceFrames = static_cast<std::int64_t>(
-        std::max<std::size_t>(PieceBytes / frameBytes, static_cast<std::size_t>(sampleRate)));
+    if (pieceFrames <= 0)
+        pieceFrames = static_cast<std::int64_t>(
+            std::max<std::size_t>(PieceBytes / frameBytes, static_cast<std::size_t>(sampleRate)));
     std::vector<Piece> pieces;
     for (std::int64_t from = start; from < end; from += pieceFrames)
         pieces.push_back({from, std::min(end, from + pieceFrames), {}, false});
     if (threads == 0)
         threads = std::max(1u, std::thread::hardware_concurrency());
+    // Where exact samples need a decode from the start, one decoder goes through the
+    // pieces in order instead.
+    if (probe->exactSeekDecodesFromStart())
+        threads = 1;
     const auto workers =
         static_cast<unsigned>(std::min<std::size_t>({threads, MaxWorkers, pieces.size()}));
     const std::size_t window = workers + 2;
 
     const std::filesystem::path temporary = temporaryBeside(target);
-    if (!writer.open(temporary, sampleRate, channels)) {
+    if (!writer.open(temporary, sampleRate, channels, end - start)) {
         std::filesystem::remove(temporary, fsError);
         outcome.error =
             "Het bestand kan niet aangemaakt worden in " + folder.string() + ": " + writer.error();

@@ -17,7 +17,9 @@ namespace audio {
 class PcmFileWriter {
 public:
     virtual ~PcmFileWriter() = default;
-    virtual bool open(const std::filesystem::path& file, int sampleRate, int channels) = 0;
+    // frames is how many will be written, so the container can be chosen up front.
+    virtual bool open(const std::filesystem::path& file, int sampleRate, int channels,
+                      std::int64_t frames) = 0;
     virtual bool write(const std::int16_t* interleaved, std::size_t frames) = 0;
     // Flushes to disk and closes; false when any of it failed.
     virtual bool close() = 0;
@@ -32,9 +34,10 @@ struct SaveOutcome {
     std::int64_t frames = 0;
 };
 
-// Frames [start, end) of source to target. threads 0 means one per core.
+// Frames [start, end) of source to target. threads 0 means one per core; pieceFrames 0
+// decodes parts of about 4 MiB each.
 SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, std::int64_t end,
                       const std::filesystem::path& target, PcmFileWriter& writer,
-                      unsigned threads = 0);
+                      unsigned threads = 0, std::int64_t pieceFrames = 0);
 
 } // namespace audio

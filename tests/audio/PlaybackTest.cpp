@@ -1,0 +1,147 @@
+// Playback through a real PulseAudio server with a null sink: the position advances, the
+// levels follow what is heard, a loop wraps until stopped, and stop really stops.
+#include "Playback.h"
+
+#include "AudioFixtures.h"
+#include "FfmpegAudioEditor.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList words(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* word : list)
+        result << QString::fromLatin1(word);
+    return result;
+}
+
+constexpr int Rate = 44100;
+
+class Playing : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // ./test.sh starts the server; a run by hand starts its own.
+        if (qEnvironmentVariableIsEmpty("PULSE_SERVER") &&
+            !qEnvironmentVariableIsEmpty("ZENDARC_START_PULSE")) {
+            QProcess start;
+            start.start(qEnvironmentVariable("ZENDARC_START_PULSE"), {});
+            if (start.waitForFinished(20000) && start.exitCode() == 0) {
+                const QByteArray server = start.readAllStandardOutput().trimmed();
+                qputenv("PULSE_SERVER", server);
+                startedServer_ = true;
+            }
+        }
+    }
+    static void TearDownTestSuite() {
+        if (!startedServer_)
+            return;
+        // The server was started with its runtime folder beside its socket.
+        const QString socket = qEnvironmentVariable("PULSE_SERVER").mid(5);
+        const QString runtime = socket.left(socket.lastIndexOf(QLatin1Char('/')));
+        QProcess kill;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("HOME"), runtime);
+        kill.setProcessEnvironment(environment);
+        kill.start(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
+        kill.waitForFinished(10000);
+    }
+    void SetUp() override {
+        if (QMediaDevices::defaultAudioOutput().isNull())
+            GTEST_SKIP() << "no audio output device (PulseAudio with a null sink is needed; "
+                            "./test.sh starts one)";
+        // A loud tone on the left, silence on the right.
+        file_ = fixtures_.makeSignal(QStringLiteral("loud-left.wav"), Rate,
+                                     {QStringLiteral("0.9*sin(2*PI*441*t)"), QStringLiteral("0")},
+                                     3.0, words({"-c:a", "pcm_s16le"}));
+        ASSERT_FALSE(file_.isEmpty());
+        ASSERT_TRUE(editor_.LoadFile(file_));
+    }
+
+    static inline bool startedServer_ = false;
+    AudioFixtures fixtures_;
+    FfmpegAudioEditor editor_;
+    QString file_;
+};
+
+} // namespace
+
+TEST_F(Playing, SelectionPlaysToItsEndWithPositionAndLevels) {
+    ASSERT_TRUE(editor_.waitForPeaks(30000));
+    const qint64 start = Rate / 2;
+    const qint64 end = 2 * Rate;
+    editor_.setSelection(start, end);
+    std::vector<qint64> positions;
+    QObject::connect(&editor_, &AudioEditor::PositionChanged, &editor_,
+                     [&] { positions.push_back(editor_.Position()); });
+    QSignalSpy levels(&editor_, &AudioEditor::LevelChanged);
+    editor_.Play(AudioEditor::PlayNormal);
+    ASSERT_TRUE(editor_.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor_.isPlaying(), 15000);
+
+    ASSERT_GE(positions.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_GE(positions.front(), start);
+    EXPECT_NEAR(double(positions.back()), double(end), 64);
+    EXPECT_EQ(editor_.ToDisplayTime(editor_.Position()), 2000);
+    int loudestLeft = 0;
+    int loudestRight = 0;
+    for (const QList<QVariant>& level : levels) {
+        loudestLeft = std::max(loudestLeft, level.at(0).toInt());
+        loudestRight = std::max(loudestRight, level.at(1).toInt());
+    }
+    EXPECT_GE(loudestLeft, 85);
+    EXPECT_LE(loudestLeft, 100);
+    EXPECT_EQ(loudestRight, 0);
+    // The last report after the end is silence.
+    EXPECT_EQ(levels.last().at(0).toInt(), 0);
+}
+
+TEST_F(Playing, LoopWrapsUntilStopAndStopStops) {
+    const qint64 start = Rate;
+    const qint64 end = Rate + Rate * 3 / 10;
+    editor_.setSelection(start, end);
+    std::vector<qint64> positions;
+    QObject::connect(&editor_, &AudioEditor::PositionChanged, &editor_,
+                     [&] { positions.push_back(editor_.Position()); });
+    editor_.Play(AudioEditor::PlayLooped);
+    const auto wrapped = [&] {
+        return std::adjacent_find(positions.begin(), positions.end(),
+                                  [](qint64 a, qint64 b) { return b < a; }) != positions.end();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(wrapped(), 10000);
+    for (const qint64 position : positions) {
+        EXPECT_GE(position, start);
+        EXPECT_LE(position, end);
+    }
+    EXPECT_TRUE(editor_.isPlaying());
+
+    editor_.Stop();
+    EXPECT_FALSE(editor_.isPlaying());
+    const qint64 stoppedAt = editor_.Position();
+    const std::size_t reports = positions.size();
+    QTest::qWait(300);
+    EXPECT_EQ(positions.size(), reports);
+    EXPECT_EQ(editor_.Position(), stoppedAt);
+    editor_.Stop();
+}
+
+// Playback starts at once, also before the waveform is complete, and runs from the cursor
+// to the end when nothing is selected. Unknown modes do nothing.
+TEST_F(Playing, PlaysFromCursorToEndAndIgnoresOtherModes) {
+    editor_.Play(1);
+    editor_.Play(4);
+    EXPECT_FALSE(editor_.isPlaying());
+    editor_.setSelection(5 * Rate / 2, 5 * Rate / 2);
+    editor_.Play(AudioEditor::PlayNormal);
+    EXPECT_TRUE(editor_.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor_.isPlaying(), 15000);
+    EXPECT_NEAR(double(editor_.Position()), 3.0 * Rate, 64);
+    EXPECT_GE(editor_.playback().firstBufferNanoseconds(), 0);
+}

@@ -1,0 +1,228 @@
+// Saving the selection: sample for sample what FFmpeg decodes of that range, as 16-bit
+// PCM WAV at the source's rate and channels; and when it cannot be done, no file, no
+// partial file, and an existing file left as it was.
+#include "AudioFixtures.h"
+#include "FfmpegAudioEditor.h"
+#include "SelectionWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/resource.h>
+
+namespace {
+
+QStringList words(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* word : list)
+        result << QString::fromLatin1(word);
+    return result;
+}
+
+struct WavContents {
+    SF_INFO info{};
+    std::vector<std::int16_t> samples;
+};
+
+WavContents readWav(const QString& file) {
+    WavContents contents;
+    SNDFILE* handle = sf_open(file.toLocal8Bit().constData(), SFM_READ, &contents.info);
+    if (handle == nullptr)
+        return contents;
+    contents.samples.resize(
+        static_cast<std::size_t>(contents.info.frames * contents.info.channels));
+    sf_readf_short(handle, contents.samples.data(), contents.info.frames);
+    sf_close(handle);
+    return contents;
+}
+
+QStringList leftovers(const QString& folder) {
+    return QDir(folder).entryList(QStringList{QStringLiteral("*.part")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
+}
+
+struct Kind {
+    const char* name;
+    int rate;
+    int channels;
+    QStringList options;
+};
+
+class SaveEveryKind : public testing::TestWithParam<Kind> {
+protected:
+    static AudioFixtures& fixtures() {
+        static AudioFixtures instance;
+        return instance;
+    }
+};
+
+} // namespace
+
+// The saved part holds exactly the samples of FFmpeg's own decode of that range, for
+// ranges that start and end inside codec frames.
+TEST_P(SaveEveryKind, SavedPartIsSampleExact) {
+    const Kind& kind = GetParam();
+    const QString name = QString::fromLatin1(kind.name);
+    const QString file = name.endsWith(QLatin1String(".mpc"))
+                             ? fixtures().makeMusepack(name, 8.0)
+                             : fixtures().make(name, kind.rate, kind.channels, 8.0, kind.options);
+    ASSERT_FALSE(file.isEmpty());
+    const std::vector<std::int16_t> reference = AudioFixtures::ffmpegDecode(file);
+    FfmpegAudioEditor editor;
+    ASSERT_TRUE(editor.LoadFile(file));
+    ASSERT_TRUE(editor.waitForPeaks(30000));
+    const qint64 start = kind.rate + 333;
+    const qint64 end = 6 * qint64(kind.rate) + 1027;
+    editor.setSelection(start, end);
+    const QString target = fixtures().path(name + QStringLiteral(".part-of.wav"));
+    const SaveResult result = editor.SaveSelectionAs(target, true, 1);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+
+    const WavContents saved = readWav(target);
+    EXPECT_EQ(saved.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_EQ(saved.info.samplerate, kind.rate);
+    EXPECT_EQ(saved.info.channels, kind.channels);
+    ASSERT_EQ(saved.info.frames, end - start);
+    EXPECT_TRUE(std::equal(saved.samples.begin(), saved.samples.end(),
+                           reference.begin() + start * kind.channels))
+        << kind.name;
+    EXPECT_TRUE(leftovers(fixtures().path(QString())).isEmpty());
+
+    // Many small parts decoded side by side come out in order and just as exact.
+    const QString pieces = fixtures().path(name + QStringLiteral(".pieces.wav"));
+    const auto writer = audio::makeSndfileWriter();
+    const audio::SaveOutcome outcome =
+        audio::saveRange(file.toStdString(), start, end, pieces.toStdString(), *writer, 3, 7777);
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_TRUE(readWav(pieces).samples == saved.samples) << kind.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SaveEveryKind,
+    testing::Values(Kind{"44100-2-16.wav", 44100, 2, words({"-c:a", "pcm_s16le"})},
+                    Kind{"96000-1-24.wav", 96000, 1, words({"-c:a", "pcm_s24le"})},
+                    Kind{"48000-6-f32.wav", 48000, 6, words({"-c:a", "pcm_f32le"})},
+                    Kind{"44100-2-128k.mp3", 44100, 2,
+                         words({"-c:a", "libmp3lame", "-b:a", "128k"})},
+                    Kind{"48000-2.mp2", 48000, 2, words({"-c:a", "mp2"})},
+                    Kind{"44100-2.ogg", 44100, 2, words({"-c:a", "libvorbis"})},
+                    Kind{"44100-2.wma", 44100, 2, words({"-c:a", "wmav2"})},
+                    Kind{"44100-2-sv8.mpc", 44100, 2, {}}),
+    [](const testing::TestParamInfo<Kind>& row) {
+        std::string name = row.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+namespace {
+
+class SaveFailures : public testing::Test {
+protected:
+    void SetUp() override {
+        source_ = fixtures_.make(QStringLiteral("source.wav"), 44100, 2, 3.0,
+                                 words({"-c:a", "pcm_s16le"}));
+        ASSERT_FALSE(source_.isEmpty());
+        ASSERT_TRUE(editor_.LoadFile(source_));
+        ASSERT_TRUE(editor_.waitForPeaks(30000));
+        target_ = fixtures_.path(QStringLiteral("existing.wav"));
+        QFile existing(target_);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write(QByteArray("previous contents"));
+    }
+    QByteArray targetContents() const {
+        QFile file(target_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    AudioFixtures fixtures_;
+    FfmpegAudioEditor editor_;
+    QString source_;
+    QString target_;
+};
+
+// Fails on the given write call, as a full disk would.
+class FailingWriter : public audio::PcmFileWriter {
+public:
+    explicit FailingWriter(int failingWrite) : failingWrite_(failingWrite) {}
+    bool open(const std::filesystem::path& file, int rate, int channels,
+              std::int64_t frames) override {
+        return inner_->open(file, rate, channels, frames);
+    }
+    bool write(const std::int16_t* samples, std::size_t frames) override {
+        return ++writes_ != failingWrite_ && inner_->write(samples, frames);
+    }
+    bool close() override { return inner_->close(); }
+    std::string error() const override { return "No space left on device"; }
+
+private:
+    std::unique_ptr<audio::PcmFileWriter> inner_ = audio::makeSndfileWriter();
+    int failingWrite_;
+    int writes_ = 0;
+};
+
+} // namespace
+
+TEST_F(SaveFailures, NothingSelectedWritesNothing) {
+    editor_.setSelection(1000, 1000);
+    const QString target = fixtures_.path(QStringLiteral("nothing.wav"));
+    const SaveResult result = editor_.SaveSelectionAs(target, true, 1);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(
+        result.error,
+        QStringLiteral("Er is niets geselecteerd: selecteer eerst een gedeelte van de opname."));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(SaveFailures, MissingFolderIsReported) {
+    editor_.setSelection(0, 44100);
+    const SaveResult result =
+        editor_.SaveSelectionAs(fixtures_.path(QStringLiteral("gone/part.wav")), true, 1);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("bestaat niet")))
+        << result.error.toStdString();
+}
+
+// A write that fails part way leaves the existing target untouched and no temporary file.
+TEST_F(SaveFailures, FailedWriteKeepsExistingFileAndLeavesNoPart) {
+    editor_.setSelection(0, 3 * 44100);
+    for (const int failingWrite : {1, 5}) {
+        editor_.setWriterFactory(
+            [failingWrite] { return std::make_unique<FailingWriter>(failingWrite); });
+        const SaveResult result = editor_.SaveSelectionAs(target_, true, 1);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(QStringLiteral("No space left on device")))
+            << result.error.toStdString();
+        EXPECT_EQ(targetContents(), QByteArray("previous contents"));
+        EXPECT_TRUE(leftovers(fixtures_.path(QString())).isEmpty());
+    }
+}
+
+// The real writer against a file-size limit, which refuses writes the way a full disk
+// does (root is not exempt from it, unlike from a read-only folder).
+TEST_F(SaveFailures, RealWriterOnFullDiskKeepsExistingFile) {
+    editor_.setSelection(0, 3 * 44100);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 200 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult result = editor_.SaveSelectionAs(target_, true, 1);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(
+        result.error.startsWith(QStringLiteral("Het bestand kon niet volledig geschreven worden")))
+        << result.error.toStdString();
+    EXPECT_EQ(targetContents(), QByteArray("previous contents"));
+    EXPECT_TRUE(leftovers(fixtures_.path(QString())).isEmpty());
+
+    // With room again the same save replaces the file with the complete part.
+    const SaveResult retry = editor_.SaveSelectionAs(target_, true, 1);
+    ASSERT_TRUE(retry.ok) << retry.error.toStdString();
+    EXPECT_EQ(readWav(target_).info.frames, 3 * 44100);
+}
