@@ -34,7 +34,6 @@ public:
     QString cacheFile(int track) const;
     // The lowest-numbered track that is not done yet in the running phase.
     int currentTrack() const;
-    std::int64_t framesDone() const { return framesDone_.load(); }
     std::int64_t framesTotal() const;
 
     static int workerCount(int tracks);

@@ -195,7 +195,6 @@ void VirtualRecorder::ScanDrives() {
     discStamps_.assign(drives_.size(), QString());
     for (int i = 1; i <= static_cast<int>(drives_.size()); ++i)
         rememberDiscStamp(i);
-    discRead_ = false;
     discInfo_.reset();
     if (drives_.empty())
         mediaTimer_.stop();
@@ -225,7 +224,6 @@ void VirtualRecorder::setCurrentDrive(int index) {
         return;
     }
     currentDrive_ = index;
-    discRead_ = false;
     discInfo_.reset();
 }
 
@@ -343,7 +341,6 @@ void VirtualRecorder::ReadDiscInfo() {
     if (!requireDrive())
         return;
     discInfo_ = VirtualDisc::load(discFile(drive()->folder));
-    discRead_ = true;
     rememberDiscStamp(currentDrive_);
 }
 
@@ -845,7 +842,7 @@ void VirtualRecorder::closeSessionStep() {
         emitProgress(std::min(99, cdlayout::percentOf(job.closingDone, job.closingTotal)));
         return;
     }
-    finishWrite(true);
+    finishWrite();
 }
 
 bool VirtualRecorder::commitSession(QString* error) {
@@ -908,11 +905,7 @@ bool VirtualRecorder::commitSession(QString* error) {
     return true;
 }
 
-void VirtualRecorder::finishWrite(bool succeeded) {
-    if (!succeeded || !job_) {
-        stopWrite(true);
-        return;
-    }
+void VirtualRecorder::finishWrite() {
     if (!job_->test) {
         QString error;
         if (!commitSession(&error)) {

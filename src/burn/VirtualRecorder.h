@@ -164,7 +164,7 @@ private:
     void closeSessionStep();
     void eraseStep();
     bool commitSession(QString* error);
-    void finishWrite(bool succeeded);
+    void finishWrite();
     void stopWrite(bool emitFinalProgress);
     void emitProgress(int percent);
     void keepCounters();
@@ -176,7 +176,6 @@ private:
     std::vector<bool> trayLocked_;
     std::vector<QString> discStamps_;
 
-    bool discRead_ = false;
     std::optional<VirtualDisc> discInfo_;
 
     QStringList tracks_;
