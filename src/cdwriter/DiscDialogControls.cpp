@@ -10,6 +10,8 @@ namespace DiscDialogControls {
 
 namespace {
 constexpr int TwipsPerPixel = 15;
+// The classic dialog font the twip layouts are measured for.
+constexpr int DialogFontPoints = 8;
 
 int toPixels(int twipsValue) {
     return (twipsValue + TwipsPerPixel / 2) / TwipsPerPixel;
@@ -28,6 +30,13 @@ void makeFixedDialog(QDialog& dialog, const QString& objectName, const QString& 
     dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog.setFixedSize(toPixels(clientWidthTwips), toPixels(clientHeightTwips));
+    useDialogFont(dialog);
+}
+
+void useDialogFont(QWidget& widget) {
+    QFont font = widget.font();
+    font.setPointSize(DialogFontPoints);
+    widget.setFont(font);
 }
 
 QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text,

@@ -18,7 +18,11 @@ namespace DiscDialogControls {
 // Twips to pixels at 96 dots per inch (15 twips a pixel).
 QRect twips(int left, int top, int width, int height);
 
-// Fixed border, fixed client size, a close box and no other title-bar buttons.
+// The 8-point dialog font the layouts are measured for.
+void useDialogFont(QWidget& widget);
+
+// Fixed border, fixed client size, a close box and no other title-bar buttons, and the
+// dialog font.
 void makeFixedDialog(QDialog& dialog, const QString& objectName, const QString& caption,
                      int clientWidthTwips, int clientHeightTwips);
 

@@ -17,9 +17,9 @@ QLabel* addRow(QWidget* frame, int row, QLabel*& caption, const QString& caption
                const QString& captionText, const QString& valueName, const QString& valueText) {
     const int top = 300 + row * 345;
     caption = DiscDialogControls::addLabel(frame, captionName, captionText,
-                                           twips(120, top + 30, 1080, 255));
+                                           twips(120, top + 30, 960, 255));
     return DiscDialogControls::addValueLabel(frame, valueName, valueText,
-                                             twips(1260, top, 2595, 285), Qt::AlignRight);
+                                             twips(1110, top, 2805, 285), Qt::AlignRight);
 }
 } // namespace
 

@@ -33,7 +33,7 @@ frmErase::frmErase(CdWriterHost& host, CdServices services, QWidget* parent)
     Label1 =
         DiscDialogControls::addLabel(this, u"Label1"_s, u"Status:"_s, twips(120, 900, 1200, 255));
     lblEraseStatus = DiscDialogControls::addValueLabel(
-        this, u"lblEraseStatus"_s, u"Wist CD-RW"_s, twips(120, 1170, 4680, 315), Qt::AlignHCenter);
+        this, u"lblEraseStatus"_s, u"Wist CD-RW"_s, twips(30, 1170, 4860, 315), Qt::AlignHCenter);
     lblEraseStatus->setAutoFillBackground(true);
     QPalette statusPalette = lblEraseStatus->palette();
     statusPalette.setColor(QPalette::Window, Qt::white);

@@ -7,6 +7,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +89,24 @@ QString CdWindowRig::panelText(int panel) const {
                                       u"Estimated Used Space"_s, u"Disc total size (ATIP)"_s};
     const auto* label = m_window->findChild<QLabel*>(names.value(panel - 1));
     return label ? label->text() : QString();
+}
+
+QStringList controlsCutShort(const QWidget& dialog) {
+    QStringList cut;
+    const auto check = [&](const QWidget* control, int needed) {
+        if (needed > control->width())
+            cut.append(control->objectName());
+    };
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (!label->wordWrap())
+            check(label, label->sizeHint().width());
+    for (const QRadioButton* option : dialog.findChildren<QRadioButton*>())
+        check(option, option->sizeHint().width());
+    // A button's size hint has a minimum width of the style's; the caption needs less.
+    constexpr int ButtonMargin = 8;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        check(button, button->fontMetrics().horizontalAdvance(button->text()) + ButtonMargin);
+    return cut;
 }
 
 bool pumpUntil(const std::function<bool()>& done, FixedClock* clock, qint64 stepMs) {

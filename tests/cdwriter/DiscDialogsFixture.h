@@ -85,6 +85,10 @@ private:
     std::unique_ptr<frmMainCD> m_window;
 };
 
+// The objectNames of the labels (those that do not wrap), buttons and options under
+// `dialog` whose text needs more width than the control has.
+QStringList controlsCutShort(const QWidget& dialog);
+
 // Processes events until `done` holds or a generous limit passes; true when it held.
 // Each round moves `clock` on by `stepMs`, so elapsed-time displays advance.
 bool pumpUntil(const std::function<bool()>& done, FixedClock* clock = nullptr, qint64 stepMs = 0);

@@ -84,6 +84,7 @@ TEST_P(DiscInformation, ShowsTheDiscTheWindowReadLast) {
         EXPECT_EQ(button(dialog, "cmdErase")->isEnabled(), c.eraseEnabled);
         EXPECT_EQ(button(dialog, "cmdEject")->isEnabled(), c.ejectEnabled);
         EXPECT_TRUE(button(dialog, "cmdRefresh")->isEnabled());
+        EXPECT_EQ(controlsCutShort(dialog), QStringList());
         inspected = true;
         button(dialog, "cmdOK")->click();
     });

@@ -85,6 +85,7 @@ TEST(EraseDialog, QuickEraseRunsToTheEndAndLeavesABlankDisc) {
         EXPECT_TRUE(label(dialog, "lblEraseTime")->isVisible());
         EXPECT_EQ(label(dialog, "lblEraseStatus")->text(), StartText);
         EXPECT_EQ(dialog.cursor().shape(), Qt::WaitCursor);
+        EXPECT_EQ(controlsCutShort(dialog), QStringList());
         EXPECT_TRUE(pumpUntil([&] { return !dialog.isVisible(); }, &rig.clock, 250));
     });
     rig.trigger(u"mnuCDErase"_s);

@@ -88,6 +88,7 @@ TEST_P(RecorderListBuilding, ListsEveryWriterAndKeepsTheCurrentOne) {
         EXPECT_EQ(list->currentIndex(), c.current - 1);
         EXPECT_EQ(rig.recorder().CurrentDrive(), c.current);
         EXPECT_EQ(rig.recorder().discReads, c.refreshes);
+        EXPECT_EQ(controlsCutShort(dialog), QStringList());
         const Shown shown = shownProperties(dialog);
         EXPECT_EQ(shown.letter, c.letter);
         EXPECT_EQ(shown.bufferSize, c.bufferSize);
@@ -245,6 +246,7 @@ TEST(AccessDeniedDialog, ShowsTheDeniedDrivesAndEveryExplanationText) {
         for (const char* heading : {"Label12", "Label13"})
             EXPECT_TRUE(
                 dialog.findChild<QLabel*>(QString::fromLatin1(heading))->font().underline());
+        EXPECT_EQ(controlsCutShort(dialog), QStringList());
         const auto* solution = dialog.findChild<QLabel*>(u"Label11"_s);
         const auto* reason = dialog.findChild<QLabel*>(u"Label10"_s);
         EXPECT_GT(solution->mapTo(&dialog, QPoint(0, 0)).x(),
