@@ -33,9 +33,10 @@ trap 'kill $app $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$bin/zendarc" &
 app=$!
+# The main window is the program's 647-pixel-wide window; the splash carries the same name.
 window=
 for _ in $(seq 100); do
-  window=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | awk '/"Zendarc": \("zendarc"/ {print $1; exit}')
+  window=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | awk '/"Zendarc": \("zendarc"/ && / 647x/ {print $1; exit}')
   [ -n "$window" ] && break
   sleep 0.1
 done
