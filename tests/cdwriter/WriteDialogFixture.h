@@ -1,7 +1,9 @@
-// Test rig of the write dialog: a CD writer window stand-in that plays the window's part
-// for the dialog (error flag, disc check, progress routing, disc refresh), and a writer
-// whose state a test sets by hand, for progress sequences a well-behaved recorder never
-// produces (unknown phases, percentages out of range, a write that never reports its end).
+// Test rigs of the write dialog. WriteDialogRig: the dialog on a stand-in of the CD writer
+// window (error flag, disc check, progress routing, disc refresh, as the window does them)
+// with a writer whose state a test sets by hand, for progress sequences a well-behaved
+// recorder never produces (unknown phases, percentages out of range, a write that never
+// reports its end). RecorderRig: the real CD writer window on the virtual recorder, for
+// whole writes, with the audio fixtures and the image checks they need.
 #pragma once
 
 #include "CdWriter.h"

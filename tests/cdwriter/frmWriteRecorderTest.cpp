@@ -266,6 +266,24 @@ TEST(WriteOnRecorder, ErrorDuringTheWriteEndsWithoutSuccess) {
     EXPECT_EQ(rig.recorder().disc()->status, 1);
 }
 
+TEST(WriteOnRecorder, DiscTakenOutWhileTheDialogIsOpenStopsTheStart) {
+    RecorderRig rig;
+    rig.openWindow(audioTracks());
+    rig.withWriteDialog([&](frmWrite& dialog) {
+        ASSERT_TRUE(rig.recorder().removeDisc());
+        rig.messages.clear();
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdWrite"))->click();
+        EXPECT_EQ(rig.messages.texts(),
+                  QStringList{QStringLiteral("Er zit geen CD in de schrijver!")});
+        EXPECT_FALSE(dialog.isWriting());
+        EXPECT_FALSE(rig.recorder().isBusy());
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Schrijven"));
+        EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("cmdWrite"))->isEnabled());
+        EXPECT_TRUE(dialog.findChild<QComboBox*>(QStringLiteral("cmbSpeed"))->isEnabled());
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QString());
+    });
+}
+
 TEST(WriteOnRecorder, SpeedProbeListsWhatTheRecorderAccepts) {
     struct Case {
         const char* recorder;

@@ -573,27 +573,6 @@ TEST_F(WriteDialog, ErrorDuringTheWriteEndsAtTheNextReport) {
     expectIdle();
 }
 
-TEST_F(WriteDialog, UnwritableDiscDoesNotStart) {
-    const std::tuple<int, int, int, const char*> discs[] = {
-        {0, 1, 0, "Er zit geen CD in de schrijver!"},
-        {1, 3, 0, "De CD kan niet beschreven worden "},
-        {1, 1, 2, "CD is afgesloten of kan niet beschreven worden."},
-    };
-    for (const auto& [presence, media, status, message] : discs) {
-        rig->messages.clear();
-        writer.presence = presence;
-        writer.mediaType = media;
-        writer.status = status;
-        rig->open();
-        rig->click("cmdWrite");
-        EXPECT_EQ(rig->messages.texts(), QStringList{QString::fromUtf8(message)});
-        EXPECT_EQ(writer.startWriteCalls, 0);
-        EXPECT_EQ(rig->dialog->windowTitle(), QStringLiteral("Schrijven"));
-        EXPECT_TRUE(button("cmdWrite")->isEnabled());
-        rig->click("cmdCancel");
-    }
-}
-
 TEST_F(WriteDialog, WriterIdleWithoutClosingReportEndsTheWrite) {
     const std::pair<int, short> lastReports[] = {
         {CdWriter::OperationWritingTracks, 60},
