@@ -349,6 +349,7 @@ TEST_F(WriteDialog, ManualMethodOnlyForTrackAtOnce) {
     Q_EMIT methods->activated(2);
     EXPECT_EQ(writer.method, 3);
     rig->click("cmdCancel");
+    // Controls moved behind the writer's back: the next show takes the writer's method.
     methods->setCurrentIndex(0);
     automatic->setChecked(true);
     rig->open();
