@@ -1,6 +1,5 @@
 #include "TrackLengthCache.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
@@ -11,12 +10,15 @@ TrackLengthCache& TrackLengthCache::instance() {
 }
 
 TrackLengthCache::Key TrackLengthCache::keyFor(const QString& path) {
-    const QFileInfo info(path);
+    // std::filesystem rather than QFileInfo: no local-time conversion on worker threads.
     Key key;
-    key.path = info.absoluteFilePath();
-    if (info.isFile()) {
-        key.size = info.size();
-        key.modified = info.lastModified().toMSecsSinceEpoch();
+    key.path = QFileInfo(path).absoluteFilePath();
+    std::error_code error;
+    const std::filesystem::path file(QFile::encodeName(key.path).toStdString());
+    if (std::filesystem::is_regular_file(file, error)) {
+        key.size = static_cast<qint64>(std::filesystem::file_size(file, error));
+        key.modified = static_cast<qint64>(
+            std::filesystem::last_write_time(file, error).time_since_epoch().count());
     }
     return key;
 }

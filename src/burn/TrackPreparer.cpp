@@ -136,7 +136,7 @@ bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
         return fail(tr("De tijdelijke audio kon niet worden geschreven."));
     bool written = true;
     const CdAudioSource::Result result = CdAudioSource::decode(
-        toPath(files_[track]),
+        toPath(files_.at(track)),
         [&](const std::int16_t* samples, std::size_t count) {
             if (!writeLittleEndian(out, samples, count * 2)) {
                 written = false;
@@ -156,7 +156,7 @@ bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
         return fail(QString::fromStdString(result.error));
     frames_[static_cast<std::size_t>(track)] = result.frames;
     cached_[static_cast<std::size_t>(track)] = 1;
-    TrackLengthCache::instance().store(files_[track], result);
+    TrackLengthCache::instance().store(files_.at(track), result);
     return true;
 }
 
@@ -195,9 +195,9 @@ void TrackPreparer::startAnalysing(const QStringList& files) {
     // decoded twice for one write.
     launch(
         [this, counted](int track, Run& run, int generation) {
-            auto known = TrackLengthCache::instance().find(files_[track]);
+            auto known = TrackLengthCache::instance().find(files_.at(track));
             if (known) {
-                const auto result = TrackLengthCache::instance().frames(files_[track], &run.cancel);
+                const auto result = TrackLengthCache::instance().frames(files_.at(track), &run.cancel);
                 if (!result)
                     return;
                 if (!result->ok) {
