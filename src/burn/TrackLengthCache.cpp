@@ -1,5 +1,6 @@
 #include "TrackLengthCache.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
@@ -71,4 +72,11 @@ std::optional<CdAudioSource::Result> TrackLengthCache::frames(const QString& pat
         counts_.erase(key);
     }
     return result;
+}
+
+CdAudioSource::Result TrackLengthCache::framesKeepingWindowsPainted(const QString& path) {
+    const auto count = lookup(keyFor(path));
+    while (count.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return *frames(path);
 }

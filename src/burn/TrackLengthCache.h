@@ -25,6 +25,9 @@ public:
     // count is not kept, so it is tried again next time.
     std::optional<CdAudioSource::Result> frames(const QString& path,
                                                 const std::atomic<bool>* cancel = nullptr);
+    // The same for the user-interface thread: while it waits, the windows keep painting
+    // (user input waits until the count is there).
+    CdAudioSource::Result framesKeepingWindowsPainted(const QString& path);
 
 private:
     struct Key {

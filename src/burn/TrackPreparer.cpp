@@ -197,7 +197,8 @@ void TrackPreparer::startAnalysing(const QStringList& files) {
         [this, counted](int track, Run& run, int generation) {
             auto known = TrackLengthCache::instance().find(files_.at(track));
             if (known) {
-                const auto result = TrackLengthCache::instance().frames(files_.at(track), &run.cancel);
+                const auto result =
+                    TrackLengthCache::instance().frames(files_.at(track), &run.cancel);
                 if (!result)
                     return;
                 if (!result->ok) {

@@ -428,8 +428,8 @@ void VirtualRecorder::setTrackFile(const QString& path) {
 std::int32_t VirtualRecorder::EstimatedWriteSize() const {
     std::vector<std::int64_t> sectors;
     for (const QString& file : tracks_) {
-        const auto count = TrackLengthCache::instance().frames(file);
-        sectors.push_back(count && count->ok ? cdlayout::sectorsForFrames(count->frames) : 0);
+        const auto count = TrackLengthCache::instance().framesKeepingWindowsPainted(file);
+        sectors.push_back(count.ok ? cdlayout::sectorsForFrames(count.frames) : 0);
     }
     return cdlayout::reportedBytes(cdlayout::sessionSectors(sectors, writeMode_));
 }
