@@ -176,6 +176,9 @@ QWidget* frmMain::buildPlayerFrame(QWidget* client) {
         label->setObjectName(name);
         label->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0); background: transparent;"));
         label->setTextFormat(Qt::PlainText);
+        QFont small = label->font();
+        small.setPixelSize(11);
+        label->setFont(small);
         label->setGeometry(6, top, MMPanelX1->width() - 12, 18);
         return label;
     };

@@ -8,6 +8,7 @@
 #include "RecordingAudioEditor.h"
 #include "TimeDisplay.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,17 +137,21 @@ TEST_F(PlaybackTest, ButtonCodesPlayStopOrDoNothing) {
 }
 
 TEST_F(PlaybackTest, PictureButtonsCallTheEditor) {
-    const std::pair<void (PlaybackHandlers::*)(), QStringList> rows[] = {
+    struct Row {
+        std::function<void(PlaybackHandlers&)> click;
+        QStringList calls;
+    };
+    const Row rows[] = {
         {&PlaybackHandlers::cmdStop_Click, {QStringLiteral("Stop")}},
         {&PlaybackHandlers::Command1_Click, {QStringLiteral("Stop"), QStringLiteral("Play 3")}},
         {&PlaybackHandlers::cmdZoomIn_Click, {QStringLiteral("ZoomIn")}},
         {&PlaybackHandlers::cmdZoomOut_Click, {QStringLiteral("ZoomOut")}},
         {&PlaybackHandlers::cmdFullZoomOut_Click, {QStringLiteral("ZoomFull")}},
     };
-    for (const auto& [handler, calls] : rows) {
+    for (const Row& row : rows) {
         editor.clearCalls();
-        (handlers->*handler)();
-        EXPECT_EQ(editor.calls(), calls);
+        row.click(*handlers);
+        EXPECT_EQ(editor.calls(), row.calls);
     }
 }
 
