@@ -102,6 +102,7 @@ public:
     Grab(const Grab&) = delete;
     Grab& operator=(const Grab&) = delete;
     burn_drive* drive() const { return drive_; }
+    burn_drive_info* info() const { return drive_ ? info_ : nullptr; }
     void release(int eject) {
         if (drive_)
             burn_drive_release(drive_, eject);
@@ -184,6 +185,8 @@ LibburnWriter::Disc readDisc(burn_drive* d, std::vector<int>* speeds) {
 struct LibburnWriter::Burn {
     std::unique_ptr<Grab> grab;
     burn_disc* disc = nullptr;
+    burn_session* session = nullptr;
+    std::vector<burn_track*> tracks;
     burn_write_opts* options = nullptr;
     libburnmap::WriteCounter counter;
     bool sessionAtOnce = false;
@@ -192,8 +195,13 @@ struct LibburnWriter::Burn {
     bool sawActivity = false;
 
     ~Burn() {
+        // The disc structure is freed only now that the drive is idle again.
         if (options)
             burn_write_opts_free(options);
+        for (burn_track* track : tracks)
+            burn_track_free(track);
+        if (session)
+            burn_session_free(session);
         if (disc)
             burn_disc_free(disc);
     }
@@ -795,7 +803,13 @@ void LibburnWriter::startBurn() {
     job->counter = libburnmap::WriteCounter(sectors);
     estimatedBlocks_ = job->counter.total();
     Burn* raw = job.get();
-    runBlocking([&] { raw->grab = std::make_unique<Grab>(address); });
+    const bool raw96 = writeMethod_ == 1 && writeMode_ == cdlayout::ModeTrackAtOnce;
+    runBlocking([&] {
+        raw->grab = std::make_unique<Grab>(address);
+        // Raw writing needs the drive's real CD write modes, not the defaults of the scan.
+        if (raw96 && raw->grab->info())
+            burn_drive_probe_cd_write_modes(raw->grab->info());
+    });
     if (!job->grab->drive()) {
         errorDuringJob_ = true;
         if (!reportMessages())
@@ -807,23 +821,21 @@ void LibburnWriter::startBurn() {
     }
     burn_drive* d = job->grab->drive();
     job->disc = burn_disc_create();
-    burn_session* session = burn_session_create();
-    burn_disc_add_session(job->disc, session, BURN_POS_END);
+    job->session = burn_session_create();
+    burn_disc_add_session(job->disc, job->session, BURN_POS_END);
     bool sourcesOk = true;
     for (int i = 0; i < static_cast<int>(sectors.size()); ++i) {
         burn_track* track = burn_track_create();
+        job->tracks.push_back(track);
         burn_track_define_data(track, 0, 0, 1, BURN_AUDIO);
         const QByteArray cache = QFile::encodeName(preparer_->cacheFile(i));
         burn_source* source = burn_file_source_new(cache.constData(), nullptr);
         sourcesOk = sourcesOk && source && burn_track_set_source(track, source) == BURN_SOURCE_OK;
         if (source)
             burn_source_free(source);
-        burn_session_add_track(session, track, BURN_POS_END);
-        burn_track_free(track);
+        burn_session_add_track(job->session, track, BURN_POS_END);
     }
-    burn_session_free(session);
     job->options = burn_write_opts_new(d);
-    const bool raw96 = writeMethod_ == 1 && writeMode_ == cdlayout::ModeTrackAtOnce;
     if (raw96) {
         burn_write_opts_set_write_type(job->options, BURN_WRITE_RAW, BURN_BLOCK_RAW96R);
         burn_write_opts_set_force(job->options, 1);

@@ -1,12 +1,15 @@
 // The libburn back end: a scan through the real library on a machine without drives, and
 // the mapping of libburn's states, codes and counters as tables.
 #include "BurnErrors.h"
+#include "BurnFixtures.h"
+#include "CdLayout.h"
 #include "CdWriter.h"
 #include "LibburnMapping.h"
 #include "LibburnWriter.h"
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace burn;
@@ -157,4 +160,31 @@ TEST(LibburnMapping, messagesBecomeDutch) {
     EXPECT_EQ(quotedDevice(QStringLiteral("Failed to open device '/dev/sr1' during scan")),
               QStringLiteral("/dev/sr1"));
     EXPECT_EQ(quotedDevice(QStringLiteral("no quotes")), QString());
+}
+
+TEST(LibburnWriter, estimatedWriteSizeFollowsTheModeWithoutADrive) {
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("44100-2-16-5s.wav"));
+    const QString second = dir.filePath(QStringLiteral("32000-1-16-6s.wav"));
+    ASSERT_TRUE(burntest::makeTone(first, 5.0, 44100, QStringLiteral("-c:a pcm_s16le")));
+    ASSERT_TRUE(burntest::makeTone(second, 6.0, 32000, QStringLiteral("-c:a pcm_s16le")));
+    LibburnWriter writer;
+    QSignalSpy errors(&writer, &CdWriter::ErrorEx);
+    writer.AddTrack(first);
+    writer.AddTrack(second);
+    const std::int64_t sectors =
+        cdlayout::sectorsForFrames(5 * 44100) + cdlayout::sectorsForFrames(6 * 44100);
+    const std::vector<std::pair<int, std::int64_t>> rows = {
+        {cdlayout::ModeTrackAtOnce, sectors + cdlayout::GapSectors},
+        {cdlayout::ModeSessionAtOnce, sectors},
+        {cdlayout::ModeDiscAtOnce, sectors}};
+    for (const auto& [mode, expected] : rows) {
+        writer.setWriteMode(mode);
+        EXPECT_EQ(writer.EstimatedWriteSize(), expected * 2048) << mode;
+    }
+    EXPECT_EQ(errors.size(), 0);
+    writer.RemoveTrack(2);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0][0].value<std::int32_t>(), burnerror::TrackIndex);
+    writer.Shutdown();
 }
