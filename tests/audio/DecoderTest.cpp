@@ -272,6 +272,8 @@ TEST(BadInput, EachCaseSaysWhyOrGivesWhatDecodes) {
          "geen geluidsbestand"},
         {"zeros.wma", QByteArray(5000, '\0'), "geen geluidsbestand"},
         {"no-channels.wav", withUint16At(wavBytes, 22, 0), "kan niet geopend"},
+        {"zero-rate.wav", withUint16At(withUint16At(wavBytes, 24, 0), 26, 0), "kan niet geopend"},
+        {"growing.wav", withUint16At(withUint16At(wavBytes, 40, 0), 42, 0), nullptr},
         {"truncated.wav", wavBytes.left(wavBytes.size() / 2 + 1), nullptr},
         {"damaged.mp3", damagedMp3, nullptr},
     };

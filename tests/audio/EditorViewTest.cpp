@@ -150,6 +150,40 @@ TEST_F(EditorView, TruncatedFileEndsUpWithItsDecodedLength) {
     EXPECT_TRUE(editor.FormatDescription().contains(QStringLiteral("afgebroken")));
 }
 
+// The length read from a WAV's chunks (for the mapped peaks) agrees with what FFmpeg
+// decodes, whatever the header says about the data.
+TEST_F(EditorView, WavLengthAgreesWithFfmpegForAwkwardHeaders) {
+    ASSERT_FALSE(wav().isEmpty());
+    QFile source(wav());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const auto withDataSize = [&](quint32 size) {
+        QByteArray changed = bytes;
+        const qsizetype data = changed.indexOf("data");
+        for (int i = 0; i < 4; ++i)
+            changed[data + 4 + i] = char((size >> (8 * i)) & 0xff);
+        return changed;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"cut-mid-frame.wav", bytes.left(bytes.size() / 2 + 3)},
+        {"size-zero.wav", withDataSize(0)},
+        {"size-unset.wav", withDataSize(0xFFFFFFFFu)},
+        {"size-too-big.wav", withDataSize(0x7FFFFFF0u)},
+    };
+    FfmpegAudioEditor editor;
+    for (const auto& row : rows) {
+        const QString file = fixtures().write(QString::fromLatin1(row.name), row.bytes);
+        ASSERT_TRUE(editor.LoadFile(file)) << row.name;
+        ASSERT_TRUE(editor.waitForPeaks(30000)) << row.name;
+        EXPECT_EQ(editor.frameCount(),
+                  static_cast<qint64>(AudioFixtures::ffmpegDecode(file).size() / 2))
+            << row.name;
+    }
+}
+
 // Loading another file drops the previous load at once: its late results never reach
 // the new file.
 TEST_F(EditorView, NextLoadCancelsThePreviousOne) {

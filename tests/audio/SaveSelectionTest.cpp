@@ -186,6 +186,20 @@ TEST_F(SaveFailures, MissingFolderIsReported) {
         << result.error.toStdString();
 }
 
+// A recording deleted after it was loaded cannot be saved from; the reason is given.
+TEST_F(SaveFailures, DeletedSourceIsReported) {
+    editor_.setSelection(0, 44100);
+    ASSERT_TRUE(QFile::remove(source_));
+    const QString target = fixtures_.path(QStringLiteral("from-deleted.wav"));
+    const SaveResult result = editor_.SaveSelectionAs(target, true, 1);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("bestaat niet")))
+        << result.error.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    editor_.Play(AudioEditor::PlayNormal);
+    editor_.Stop();
+}
+
 // A write that fails part way leaves the existing target untouched and no temporary file.
 TEST_F(SaveFailures, FailedWriteKeepsExistingFileAndLeavesNoPart) {
     editor_.setSelection(0, 3 * 44100);

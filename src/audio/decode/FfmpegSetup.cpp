@@ -1,6 +1,12 @@
 #include "FfmpegSetup.h"
 
+#include <algorithm>
 #include <mutex>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 extern "C" {
 #include <libavutil/log.h>
@@ -19,6 +25,16 @@ bool isAllowedDecoder(std::string_view name) {
         list.remove_prefix(comma + 1);
     }
     return false;
+}
+
+unsigned availableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void initialiseFfmpeg() {

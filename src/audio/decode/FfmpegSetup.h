@@ -20,6 +20,9 @@ inline constexpr int MaxChannels = 64;
 
 bool isAllowedDecoder(std::string_view name);
 
+// Cores this process may run on (its CPU affinity where the system tells it).
+unsigned availableCores();
+
 // Silences FFmpeg's console log once per process; errors reach the user as texts instead.
 void initialiseFfmpeg();
 

@@ -1,5 +1,6 @@
 #include "PeakBuilder.h"
 
+#include "FfmpegSetup.h"
 #include "WavLayout.h"
 
 #include <algorithm>
@@ -67,6 +68,16 @@ void bucketPeaks(const std::int16_t* samples, std::size_t frames, int channels, 
         }
 }
 
+// Pages already read go back to the page cache, so an hour of WAV does not stay in the
+// process's resident memory.
+void releasePages(const std::int16_t* from, const std::int16_t* to) {
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+    const auto last = reinterpret_cast<std::uintptr_t>(to) / page * page;
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
 } // namespace
 
 PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
@@ -76,7 +87,7 @@ PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
     : file_(std::move(file)), info_(info), store_(std::move(store)), progress_(std::move(progress)),
       done_(std::move(done)) {
     if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = availableCores();
 
     if constexpr (std::endian::native == std::endian::little) {
         if (const auto layout = readPcm16WavLayout(file_); layout &&
@@ -237,6 +248,9 @@ void PeakBuilder::mappedWav(std::int64_t dataOffset, std::int64_t frames, unsign
                                 channels, &batch[static_cast<std::size_t>(b - bucket) * width]);
                 }
                 store_->write(bucket, batch.data(), static_cast<std::size_t>(batchEnd - bucket));
+                releasePages(samples + bucket * PeakStore::BucketFrames * channels,
+                             samples +
+                                 std::min(frames, batchEnd * PeakStore::BucketFrames) * channels);
                 bucket = batchEnd;
                 if (progress_)
                     progress_();

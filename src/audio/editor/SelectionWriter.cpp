@@ -1,6 +1,7 @@
 #include "SelectionWriter.h"
 
 #include "AudioDecoder.h"
+#include "FfmpegSetup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -125,7 +126,7 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
     for (std::int64_t from = start; from < end; from += pieceFrames)
         pieces.push_back({from, std::min(end, from + pieceFrames), {}, false});
     if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = availableCores();
     // Where exact samples need a decode from the start, one decoder goes through the
     // pieces in order instead.
     if (probe->exactSeekDecodesFromStart())

@@ -1,0 +1,210 @@
+// Loads 60-minute recordings through the audio editor without a window and prints, for
+// each: the time until FormatDescription is ready, until a first waveform can be drawn,
+// until the whole waveform is in; peak memory; the time from Play to the first buffer in
+// the sound card's queue; the time to save a 10-minute selection; and the figures as
+// ratios to `ffmpeg -threads 1 -i FILE -f null -` on the same file.
+//
+//   zendarc_audio_bench [fixture folder]
+//
+// The fixtures (WAV 44.1 kHz 16-bit stereo, MP3 128 kbit/s, Ogg Vorbis q5) are generated
+// once, deterministically, into the folder (default: the system's temp folder). Each file
+// is measured in a process of its own so that peak memory belongs to that file alone.
+#include "FfmpegAudioEditor.h"
+#include "FfmpegSetup.h"
+#include "PeakStore.h"
+#include "Playback.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+constexpr int Minutes = 60;
+
+struct Fixture {
+    const char* name;
+    QStringList encoder;
+};
+
+QStringList words(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* word : list)
+        result << QString::fromLatin1(word);
+    return result;
+}
+
+bool ensureFixture(const QString& path, const QStringList& encoder) {
+    if (QFile::exists(path))
+        return true;
+    std::printf("generating %s ...\n", qPrintable(path));
+    std::fflush(stdout);
+    // A programme-like signal: a slowly swelling tone and a wandering one over a little
+    // noise; random() starts from the same seed every time.
+    const QString source =
+        QStringLiteral(
+            "aevalsrc=0.3*sin(2*PI*440*t)*(0.6+0.4*sin(2*PI*0.2*t))+0.05*(random(0)-0.5)|"
+            "0.3*sin(2*PI*(500+200*sin(2*PI*0.05*t))*t)+0.05*(random(1)-0.5):s=44100:d=%1")
+            .arg(Minutes * 60);
+    const QFileInfo info(path);
+    const QString partial = info.dir().filePath(QStringLiteral("partial-") + info.fileName());
+    QStringList arguments = words({"-v", "error", "-y", "-f", "lavfi", "-i"});
+    arguments << source << encoder << partial;
+    const int code = QProcess::execute(QStringLiteral("ffmpeg"), arguments);
+    return code == 0 && QFile::rename(partial, path);
+}
+
+double referenceSeconds(const QString& file) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess::execute(QStringLiteral("ffmpeg"), words({"-v", "error", "-threads", "1", "-i"})
+                                                    << file << QStringLiteral("-f")
+                                                    << QStringLiteral("null")
+                                                    << QStringLiteral("-"));
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+qint64 statusKilobytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// One file, in this process: prints "key=value" lines for the parent.
+int measure(const QString& file) {
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        QProcess start;
+        start.start(QStringLiteral(ZENDARC_START_PULSE), {});
+        if (start.waitForFinished(20000) && start.exitCode() == 0)
+            qputenv("PULSE_SERVER", start.readAllStandardOutput().trimmed());
+    }
+    qint64 peakAnon = 0;
+    const auto sample = [&] { peakAnon = std::max(peakAnon, statusKilobytes("RssAnon")); };
+    sample();
+    const qint64 baseAnon = peakAnon;
+
+    FfmpegAudioEditor editor;
+    QElapsedTimer timer;
+    timer.start();
+    if (!editor.LoadFile(file)) {
+        std::printf("error=%s\n", qPrintable(editor.FormatDescription()));
+        return 1;
+    }
+    const double described = double(timer.nsecsElapsed()) / 1e9;
+    double drawable = -1;
+    while (!editor.peaksComplete()) {
+        QCoreApplication::processEvents();
+        if (drawable < 0 && editor.peaks()->writtenBuckets() > 0)
+            drawable = double(timer.nsecsElapsed()) / 1e9;
+        sample();
+        QThread::usleep(200);
+    }
+    const double complete = double(timer.nsecsElapsed()) / 1e9;
+    if (drawable < 0)
+        drawable = complete;
+
+    editor.setSelection(0, 0);
+    editor.Play(AudioEditor::PlayNormal);
+    QElapsedTimer playTimer;
+    playTimer.start();
+    while (editor.isPlaying() && editor.playback().firstBufferNanoseconds() < 0 &&
+           playTimer.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        QThread::usleep(100);
+    }
+    const double firstAudio = editor.playback().firstBufferNanoseconds() / 1e9;
+    editor.Stop();
+    sample();
+
+    const qint64 rate = editor.sampleRate();
+    editor.setSelection(20 * 60 * rate, 30 * 60 * rate);
+    const QString target = QDir::temp().filePath(QStringLiteral("zendarc-bench-selection.wav"));
+    timer.restart();
+    const SaveResult saved = editor.SaveSelectionAs(target, true, 1);
+    const double saveSeconds = double(timer.nsecsElapsed()) / 1e9;
+    sample();
+    QFile::remove(target);
+
+    std::printf("description=%s\n", qPrintable(editor.FormatDescription()));
+    std::printf("described=%.4f\ndrawable=%.4f\ncomplete=%.4f\n", described, drawable, complete);
+    std::printf("firstaudio=%.4f\n", firstAudio);
+    std::printf("save=%.4f\nsaveok=%d\n", saveSeconds, saved.ok ? 1 : 0);
+    std::printf("peakanonmb=%.1f\nbaseanonmb=%.1f\nhwmmb=%.1f\npeaksmb=%.1f\n", peakAnon / 1024.0,
+                baseAnon / 1024.0, statusKilobytes("VmHWM") / 1024.0,
+                double(editor.peaks()->memoryBytes()) / 1048576.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--measure"))
+        return measure(arguments[2]);
+
+    const QString folder = arguments.size() > 1 ? arguments[1] : QDir::tempPath();
+    QDir().mkpath(folder);
+    const Fixture fixtures[] = {
+        {"bench-60min-44100-2-16.wav", words({"-c:a", "pcm_s16le"})},
+        {"bench-60min-128k.mp3", words({"-c:a", "libmp3lame", "-b:a", "128k"})},
+        {"bench-60min-q5.ogg", words({"-c:a", "libvorbis", "-q:a", "5"})},
+    };
+    std::printf("cores available: %u\n", audio::availableCores());
+    for (const Fixture& fixture : fixtures) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(fixture.name));
+        if (!ensureFixture(path, fixture.encoder)) {
+            std::printf("%s: could not generate the fixture\n", fixture.name);
+            continue;
+        }
+        referenceSeconds(path); // warms the page cache
+        const double reference = referenceSeconds(path);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), path});
+        child.waitForFinished(600000);
+        QMap<QString, QString> values;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0)
+                values.insert(QString::fromUtf8(line.left(equals)),
+                              QString::fromUtf8(line.mid(equals + 1)));
+        }
+        std::printf("\n%s (%.0f MB)\n", fixture.name, QFileInfo(path).size() / 1048576.0);
+        if (values.contains(QStringLiteral("error"))) {
+            std::printf("  error: %s\n", qPrintable(values.value(QStringLiteral("error"))));
+            continue;
+        }
+        const auto figure = [&](const char* key) {
+            return values.value(QString::fromLatin1(key)).toDouble();
+        };
+        std::printf("  %s\n", qPrintable(values.value(QStringLiteral("description"))));
+        std::printf("  ffmpeg -threads 1 -f null reference   %8.3f s\n", reference);
+        std::printf("  FormatDescription ready               %8.3f s  (%.3fx)\n",
+                    figure("described"), figure("described") / reference);
+        std::printf("  first waveform drawable               %8.3f s  (%.3fx)\n",
+                    figure("drawable"), figure("drawable") / reference);
+        std::printf("  whole waveform ready                  %8.3f s  (%.3fx)\n",
+                    figure("complete"), figure("complete") / reference);
+        std::printf("  Play to first buffer in the sink      %8.3f s\n", figure("firstaudio"));
+        std::printf("  save a 10-minute selection            %8.3f s  (%.3fx)%s\n", figure("save"),
+                    figure("save") / reference,
+                    values.value(QStringLiteral("saveok")) == QStringLiteral("1") ? ""
+                                                                                  : "  FAILED");
+        std::printf("  peak anonymous memory %.1f MB (%.1f MB before loading; peaks %.1f MB; "
+                    "peak resident incl. mapped file pages %.1f MB)\n",
+                    figure("peakanonmb"), figure("baseanonmb"), figure("peaksmb"), figure("hwmmb"));
+        std::fflush(stdout);
+    }
+    return 0;
+}
