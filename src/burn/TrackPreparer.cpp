@@ -1,5 +1,6 @@
 #include "TrackPreparer.h"
 
+#include "AudioDecoder.h"
 #include "CdAudioSource.h"
 #include "CdLayout.h"
 #include "TrackLengthCache.h"
@@ -11,6 +12,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <fcntl.h>
+#include <numeric>
+#include <unistd.h>
 
 namespace {
 
@@ -125,7 +129,109 @@ bool TrackPreparer::makeCacheDir() {
     return cacheDir_->isValid();
 }
 
+std::atomic<std::int64_t> TrackPreparer::minimumPartFrames_{30 * 44100};
+
+void TrackPreparer::setMinimumPartFrames(std::int64_t frames) {
+    minimumPartFrames_ = std::max<std::int64_t>(1, frames);
+}
+
+// A long track at 44.1 kHz is decoded in parts side by side, each with its own decoder
+// positioned sample-exactly and writing into its own place in the cache file. Without
+// resampling the parts join to exactly what a straight decode gives. The container's
+// length only plans the parts: a part that delivers other than planned, a damaged part or
+// a source that cannot be positioned sends the track back to the straight decode, which
+// also reports what is wrong with it.
+TrackPreparer::PartsResult TrackPreparer::decodeInParts(int track, Run& run, int generation,
+                                                        int parts) {
+    const std::filesystem::path source = toPath(files_.at(track));
+    std::int64_t claimed = 0;
+    {
+        std::string error;
+        const auto probe = audio::AudioDecoder::open(source, error, &run.cancel);
+        if (!probe || probe->info().sampleRate != 44100 || probe->exactSeekDecodesFromStart())
+            return PartsResult::NotPossible;
+        claimed = probe->info().claimedFrames;
+    }
+    parts = static_cast<int>(std::min<std::int64_t>(parts, claimed / minimumPartFrames_.load()));
+    if (parts < 2)
+        return PartsResult::NotPossible;
+    const int fd =
+        ::open(QFile::encodeName(cacheFile(track)).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return PartsResult::NotPossible;
+    std::vector<std::int64_t> delivered(static_cast<std::size_t>(parts), 0);
+    std::vector<char> whole(static_cast<std::size_t>(parts), 0);
+    std::vector<std::thread> threads;
+    const auto startOf = [&](int part) { return claimed * part / parts; };
+    for (int part = 0; part < parts; ++part) {
+        threads.emplace_back([&, part] {
+            const std::int64_t start = startOf(part);
+            const std::int64_t end = part == parts - 1 ? -1 : startOf(part + 1);
+            std::string error;
+            const auto decoder = audio::AudioDecoder::open(source, error, &run.cancel);
+            if (!decoder)
+                return;
+            decoder->setOutput({audio::SampleType::Int16, 44100, 2});
+            if (start > 0 && !decoder->seek(start))
+                return;
+            decoder->setEnd(end);
+            off_t offset = static_cast<off_t>(start) * 4;
+            std::int64_t& count = delivered[static_cast<std::size_t>(part)];
+            for (;;) {
+                const audio::DecodedBlock block = decoder->read();
+                if (block.frames == 0)
+                    break;
+                const auto* samples = static_cast<const std::int16_t*>(block.data);
+                std::vector<std::int16_t> little(samples, samples + block.frames * 2);
+                if constexpr (std::endian::native == std::endian::big)
+                    for (auto& sample : little)
+                        sample =
+                            static_cast<std::int16_t>(qbswap(static_cast<std::uint16_t>(sample)));
+                const auto bytes = static_cast<ssize_t>(block.frames * 4);
+                if (::pwrite(fd, little.data(), static_cast<std::size_t>(bytes), offset) != bytes)
+                    return;
+                offset += bytes;
+                const auto frames = static_cast<std::int64_t>(block.frames);
+                count += frames;
+                reportFrames(framesDone_.fetch_add(frames) + frames, generation);
+            }
+            whole[static_cast<std::size_t>(part)] = !decoder->damaged() && !decoder->cancelled();
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    const std::int64_t total = startOf(parts - 1) + delivered.back();
+    bool joined = ::ftruncate(fd, static_cast<off_t>(total) * 4) == 0;
+    joined = ::close(fd) == 0 && joined;
+    for (int part = 0; part < parts; ++part)
+        joined = joined && whole[static_cast<std::size_t>(part)] &&
+                 (part == parts - 1 ||
+                  delivered[static_cast<std::size_t>(part)] == startOf(part + 1) - startOf(part));
+    if (run.cancel)
+        return PartsResult::Cancelled;
+    if (!joined) {
+        framesDone_.fetch_sub(std::accumulate(delivered.begin(), delivered.end(), std::int64_t{0}));
+        return PartsResult::NotPossible;
+    }
+    CdAudioSource::Result result;
+    result.ok = true;
+    result.frames = total;
+    frames_[static_cast<std::size_t>(track)] = total;
+    cached_[static_cast<std::size_t>(track)] = 1;
+    TrackLengthCache::instance().store(files_.at(track), result);
+    return PartsResult::Done;
+}
+
 bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
+    const int parts =
+        std::max(1, QThread::idealThreadCount() / workerCount(static_cast<int>(files_.size())));
+    if (parts > 1) {
+        const PartsResult result = decodeInParts(track, run, generation, parts);
+        if (result == PartsResult::Done)
+            return true;
+        if (result == PartsResult::Cancelled)
+            return false;
+    }
     auto fail = [&](const QString& reason) {
         if (!run.failed.exchange(true))
             post(generation, [this, track, reason] { Q_EMIT failed(track, reason); });

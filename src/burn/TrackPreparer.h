@@ -37,6 +37,9 @@ public:
     std::int64_t framesTotal() const;
 
     static int workerCount(int tracks);
+    // Tracks at least twice this long are decoded in parts side by side (30 s by default;
+    // tests lower it to exercise the joins on short files).
+    static void setMinimumPartFrames(std::int64_t frames);
 
 Q_SIGNALS:
     void progress(int percent);
@@ -59,6 +62,8 @@ private:
     void joinWorkers();
     bool makeCacheDir();
     bool decodeToCache(int track, Run& run, int generation);
+    enum class PartsResult { Done, NotPossible, Cancelled };
+    PartsResult decodeInParts(int track, Run& run, int generation, int parts);
     void reportFrames(std::int64_t done, int generation);
     void post(int generation, std::function<void()> call);
 
@@ -72,4 +77,5 @@ private:
     std::atomic<int> lastPercent_{-1};
     std::atomic<std::int64_t> progressTotal_{0};
     int generation_ = 0;
+    static std::atomic<std::int64_t> minimumPartFrames_;
 };
