@@ -14,7 +14,10 @@
 #include "frmSplash.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
+#include <QTranslator>
 #include <memory>
 
 namespace {
@@ -33,7 +36,21 @@ struct Program {
 
 } // namespace
 
+namespace {
+
+// Qt's own texts (standard buttons, the folder dialog's views) in Dutch, as the rest of the
+// program; without the translation files they stay in English.
+void useDutchQtTexts() {
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Dutch, QLocale::Netherlands), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+} // namespace
+
 void Main() {
+    useDutchQtTexts();
     auto* program = new Program;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [program] { delete program; });
 

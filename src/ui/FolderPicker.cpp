@@ -2,9 +2,11 @@
 
 #include "DialogRunner.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 FolderPicker::FolderPicker(QObject* parent) : QObject(parent) {}
@@ -24,11 +26,21 @@ void FolderPicker::prepare(QFileDialog& dialog) const {
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Zoeken in:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Map:"));
 
-    if (auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"));
-        newFolder && !m_newFolderText.isEmpty()) {
-        newFolder->setText(m_newFolderText);
-        newFolder->setToolTip(QString(m_newFolderText).remove(u'&'));
-        newFolder->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Folders only: the file type row has nothing to choose.
+    for (const char* name : {"fileTypeCombo", "fileTypeLabel"})
+        if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(name)))
+            widget->hide();
+
+    // Creating a folder gets a button with its text beside OK and cancel; it does what the
+    // dialog's own new-folder tool button does.
+    auto* newFolderTool = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (newFolderTool && buttons && !m_newFolderText.isEmpty()) {
+        newFolderTool->setToolTip(QString(m_newFolderText).remove(u'&'));
+        QPushButton* newFolder = buttons->addButton(m_newFolderText, QDialogButtonBox::ActionRole);
+        newFolder->setObjectName(QStringLiteral("newFolder"));
+        newFolder->setAutoDefault(false);
+        connect(newFolder, &QPushButton::clicked, newFolderTool, &QToolButton::click);
     }
 
     // The instruction goes on its own row above everything else in the dialog's grid.

@@ -37,10 +37,16 @@ TEST_F(FolderPickerTest, ShowsQtsFolderDialogWithTheGivenTexts) {
         EXPECT_EQ(files->fileMode(), QFileDialog::Directory);
         EXPECT_EQ(files->directory().absolutePath(), QDir(root.path()).absolutePath());
         EXPECT_EQ(files->labelText(QFileDialog::Reject), QStringLiteral("&Annuleren"));
-        auto* newFolder = files->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+        auto* newFolder = files->findChild<QPushButton*>(QStringLiteral("newFolder"));
         ASSERT_NE(newFolder, nullptr);
         EXPECT_EQ(newFolder->text(), QStringLiteral("&Nieuwe map"));
         EXPECT_TRUE(newFolder->isVisible());
+        EXPECT_FALSE(files->findChild<QWidget*>(QStringLiteral("fileTypeCombo"))->isVisible());
+        // The button creates a folder where the dialog stands, as the user then names it.
+        const int before = QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        newFolder->click();
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
+                  before + 1);
         auto* instruction = files->findChild<QLabel*>(QStringLiteral("instruction"));
         ASSERT_NE(instruction, nullptr);
         EXPECT_EQ(instruction->text(), QStringLiteral("Kies een map"));
