@@ -134,6 +134,7 @@ QWidget* frmMain::buildSelectionFrame(QWidget* client) {
         panel->setFont(panelFont);
         panel->setToolTip(QStringLiteral("Klik op het gewenste uur"));
         panel->setCursor(Qt::PointingHandCursor);
+        panel->setFocusPolicy(Qt::StrongFocus);
         panel->setGeometry(gridLeft + (hour % 6) * (panelWidth + gap),
                            12 + (hour / 6) * (panelHeight + gap), panelWidth, panelHeight);
         panUur.append(panel);

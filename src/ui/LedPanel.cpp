@@ -1,5 +1,6 @@
 #include "LedPanel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -55,6 +56,22 @@ void LedPanel::paintEvent(QPaintEvent*) {
     painter.setPen(m_foreColor);
     painter.setFont(font());
     painter.drawText(area.adjusted(2, 1, -2, -1), Qt::AlignCenter, m_caption);
+    if (hasFocus()) {
+        painter.setPen(QPen(m_foreColor, 1, Qt::DotLine));
+        painter.drawRect(area.adjusted(2, 2, -3, -3));
+    }
+}
+
+void LedPanel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        click();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void LedPanel::mousePressEvent(QMouseEvent* event) {

@@ -35,6 +35,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // With keyboard focus, space and Enter click the panel.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString m_caption;

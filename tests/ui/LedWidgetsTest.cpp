@@ -51,6 +51,17 @@ TEST(LedPanel, ClickEmitsItsIndexAndAssistiveTechnologyReadsCaptionAndTooltip) {
     EXPECT_EQ(accessibleText(&panel, QAccessible::Name), QStringLiteral("anders"));
 }
 
+TEST(LedPanel, SpaceAndEnterClickAFocusedPanel) {
+    LedPanel panel(nullptr, 5);
+    panel.setCaption(QStringLiteral("5 - 6 uur"));
+    panel.setFocusPolicy(Qt::StrongFocus);
+    panel.show();
+    QSignalSpy clicks(&panel, &LedPanel::clicked);
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_A})
+        QTest::keyClick(&panel, key);
+    EXPECT_EQ(clicks.size(), 3);
+}
+
 TEST(LedPanel, PaintsItsBackgroundAndCaptionColours) {
     LedPanel panel;
     panel.resize(40, 20);
