@@ -88,6 +88,10 @@ PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
       done_(std::move(done)) {
     if (threads == 0)
         threads = availableCores();
+    // A header may claim anything; beyond two days the levels grow as the peaks come in.
+    constexpr double ReserveLimitSeconds = 48.0 * 3600;
+    if (estimatedFrames > 0 && estimatedFrames < ReserveLimitSeconds * info_.sampleRate)
+        store_->reserve(estimatedFrames + estimatedFrames / 64);
 
     if constexpr (std::endian::native == std::endian::little) {
         if (const auto layout = readPcm16WavLayout(file_); layout &&

@@ -7,6 +7,15 @@ namespace audio {
 
 PeakStore::PeakStore(int channels) : channels_(std::max(channels, 1)), levels_(Levels) {}
 
+void PeakStore::reserve(std::int64_t frames) {
+    std::lock_guard lock(mutex_);
+    auto buckets = static_cast<std::size_t>(std::max<std::int64_t>(frames, 0) / BucketFrames + 1);
+    for (auto& level : levels_) {
+        level.reserve(buckets * static_cast<std::size_t>(channels_));
+        buckets = buckets / LevelFactor + 1;
+    }
+}
+
 void PeakStore::write(std::int64_t firstBucket, const Peak* peaks, std::size_t count) {
     if (count == 0 || firstBucket < 0)
         return;

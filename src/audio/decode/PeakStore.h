@@ -34,6 +34,9 @@ public:
 
     int channels() const { return channels_; }
 
+    // Room for a file of about this many frames, so the levels do not grow by doubling.
+    void reserve(std::int64_t frames);
+
     // Stores base buckets first .. first+count-1; peaks holds count * channels values,
     // bucket by bucket. Buckets not yet written stay empty.
     void write(std::int64_t firstBucket, const Peak* peaks, std::size_t count);

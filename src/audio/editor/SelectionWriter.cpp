@@ -4,12 +4,15 @@
 #include "FfmpegSetup.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <random>
 #include <sndfile.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace audio {
@@ -25,9 +28,16 @@ public:
     ~SndfileWriter() override {
         if (file_ != nullptr)
             sf_close(file_);
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
     }
     bool open(const std::filesystem::path& path, int sampleRate, int channels,
               std::int64_t frames) override {
+        descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor_ < 0) {
+            error_ = std::strerror(errno);
+            return false;
+        }
         SF_INFO info{};
         info.samplerate = sampleRate;
         info.channels = channels;
@@ -35,7 +45,7 @@ public:
         const std::int64_t bytes = frames * 2 * channels;
         const bool large = bytes > std::int64_t{0xFFFFFFFF} - 1024;
         info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
-        file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+        file_ = sf_open_fd(descriptor_, SFM_WRITE, &info, SF_FALSE);
         if (file_ == nullptr) {
             error_ = sf_strerror(nullptr);
             return false;
@@ -50,21 +60,31 @@ public:
         }
         return true;
     }
+    // The header is rewritten on close; the data must be on the disk before the rename
+    // makes it the target, and a disk that only reports a full state then is caught here.
     bool close() override {
-        if (file_ == nullptr)
+        if (file_ == nullptr || descriptor_ < 0)
             return false;
-        sf_write_sync(file_);
         const int result = sf_close(file_);
         file_ = nullptr;
-        if (result != 0) {
+        bool ok = result == 0;
+        if (!ok)
             error_ = sf_error_number(result);
-            return false;
+        if (ok && ::fsync(descriptor_) != 0) {
+            error_ = std::strerror(errno);
+            ok = false;
         }
-        return true;
+        if (::close(descriptor_) != 0 && ok) {
+            error_ = std::strerror(errno);
+            ok = false;
+        }
+        descriptor_ = -1;
+        return ok;
     }
     std::string error() const override { return error_; }
 
 private:
+    int descriptor_ = -1;
     SNDFILE* file_ = nullptr;
     std::string error_;
 };
