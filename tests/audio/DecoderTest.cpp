@@ -92,6 +92,11 @@ QStringList codec(const char* name, QStringList more = {}) {
     return QStringList{QStringLiteral("-c:a"), QString::fromLatin1(name)} + more;
 }
 
+// Test names and failure messages show the fixture's name.
+[[maybe_unused]] void PrintTo(const Kind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
 const Kind everyKind[] = {
     {"44100-2-16.wav", 44100, 2, codec("pcm_s16le"), "pcm_s16le", 0},
     {"8000-1-u8.wav", 8000, 1, codec("pcm_u8"), "pcm_u8", 0},
@@ -167,7 +172,7 @@ TEST_P(EveryKind, RangeAfterSeekMatchesStraightDecode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, EveryKind, testing::ValuesIn(everyKind),
+INSTANTIATE_TEST_SUITE_P(DecoderKinds, EveryKind, testing::ValuesIn(everyKind),
                          [](const testing::TestParamInfo<Kind>& row) {
                              std::string name = row.param.name;
                              for (char& c : name)
@@ -178,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryKind, testing::ValuesIn(everyKind),
 
 // The length of a file is what decodes: a cut-off MP3 keeps claiming its full length in
 // its header.
-TEST(LengthRule, TruncatedMp3IsAsLongAsWhatDecodes) {
+TEST(DecoderLengthRule, TruncatedMp3IsAsLongAsWhatDecodes) {
     AudioFixtures fixtures;
     const QString full =
         fixtures.make(QStringLiteral("full.mp3"), 44100, 2, 20.0,
@@ -203,7 +208,7 @@ TEST(LengthRule, TruncatedMp3IsAsLongAsWhatDecodes) {
 
 // Only the demuxers of the accepted kinds, and only plain files: a playlist or concat
 // list under an .mp3 name must not make FFmpeg read the files it names.
-TEST(Whitelist, RefusesPlaylistsAndOtherContainers) {
+TEST(DecoderWhitelist, RefusesPlaylistsAndOtherContainers) {
     AudioFixtures fixtures;
     const QString target =
         fixtures.make(QStringLiteral("target.wav"), 44100, 2, 1.0, codec("pcm_s16le"));
@@ -245,7 +250,7 @@ QByteArray withUint16At(QByteArray bytes, int offset, quint16 value) {
 } // namespace
 
 // Files that cannot be played say why; damaged ones give what decodes. None may hang.
-TEST(BadInput, EachCaseSaysWhyOrGivesWhatDecodes) {
+TEST(DecoderBadInput, EachCaseSaysWhyOrGivesWhatDecodes) {
     AudioFixtures fixtures;
     const QString wav = fixtures.make(QStringLiteral("good.wav"), 44100, 2, 2.0,
                                       codec("pcm_s16le", {QStringLiteral("-bitexact")}));

@@ -50,6 +50,11 @@ struct Kind {
     QStringList options;
 };
 
+// Test names and failure messages show the fixture's name.
+[[maybe_unused]] void PrintTo(const Kind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
 class SaveEveryKind : public testing::TestWithParam<Kind> {
 protected:
     static AudioFixtures& fixtures() {
@@ -100,7 +105,7 @@ TEST_P(SaveEveryKind, SavedPartIsSampleExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Formats, SaveEveryKind,
+    SaveKinds, SaveEveryKind,
     testing::Values(Kind{"44100-2-16.wav", 44100, 2, words({"-c:a", "pcm_s16le"})},
                     Kind{"96000-1-24.wav", 96000, 1, words({"-c:a", "pcm_s24le"})},
                     Kind{"48000-6-f32.wav", 48000, 6, words({"-c:a", "pcm_f32le"})},
