@@ -172,7 +172,7 @@ QRect WaveformView::rulerArea() const {
 }
 
 QRect WaveformView::infoArea() const {
-    const int bottom = height() - (scrollBar_->isVisible() ? scrollBar_->height() : 0);
+    const int bottom = height() - (scrollBar_->isHidden() ? 0 : scrollBar_->height());
     if (infoMode_ < Frames || infoMode_ > ClockAndFrames)
         return {0, bottom, width(), 0};
     return {0, bottom - InfoHeight, width(), InfoHeight};
@@ -227,7 +227,7 @@ void WaveformView::updateScrollBar() {
     scrollBar_->setPageStep(static_cast<int>(std::max<qint64>(span / scrollUnit_, 1)));
     scrollBar_->setSingleStep(std::max(scrollBar_->pageStep() / 10, 1));
     scrollBar_->setValue(static_cast<int>(viewStart_ / scrollUnit_));
-    if (zoomed != scrollBar_->isVisible()) {
+    if (zoomed == scrollBar_->isHidden()) {
         scrollBar_->setVisible(zoomed);
         resizeEvent(nullptr);
     }
