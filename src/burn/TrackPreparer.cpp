@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <numeric>
@@ -223,8 +225,14 @@ TrackPreparer::PartsResult TrackPreparer::decodeInParts(int track, Run& run, int
 }
 
 bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
-    const int parts =
-        std::max(1, QThread::idealThreadCount() / workerCount(static_cast<int>(files_.size())));
+    // Each track gets its share of the processors by file size, so a long recording beside
+    // short tracks is split while the short ones are not.
+    const int cores = std::max(1, QThread::idealThreadCount());
+    const double share = totalBytes_ > 0
+                             ? static_cast<double>(fileBytes_[static_cast<std::size_t>(track)]) /
+                                   static_cast<double>(totalBytes_)
+                             : 0.0;
+    const int parts = std::clamp(static_cast<int>(std::lround(cores * share)), 1, cores);
     if (parts > 1) {
         const PartsResult result = decodeInParts(track, run, generation, parts);
         if (result == PartsResult::Done)
@@ -283,6 +291,12 @@ void TrackPreparer::startAnalysing(const QStringList& files) {
     files_ = files;
     frames_.assign(static_cast<std::size_t>(files.size()), 0);
     cached_.assign(static_cast<std::size_t>(files.size()), 0);
+    fileBytes_.clear();
+    totalBytes_ = 0;
+    for (const QString& file : files) {
+        fileBytes_.push_back(std::max<qint64>(0, QFileInfo(file).size()));
+        totalBytes_ += fileBytes_.back();
+    }
     if (!makeCacheDir()) {
         QMetaObject::invokeMethod(
             this,

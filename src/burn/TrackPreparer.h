@@ -70,6 +70,8 @@ private:
     QStringList files_;
     std::vector<std::int64_t> frames_;
     std::vector<char> cached_; // per track: its cache file is complete
+    std::vector<qint64> fileBytes_;
+    qint64 totalBytes_ = 0;
     std::unique_ptr<QTemporaryDir> cacheDir_;
     std::shared_ptr<Run> run_;
     std::vector<std::thread> workers_;
