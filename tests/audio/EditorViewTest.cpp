@@ -228,6 +228,14 @@ TEST_F(EditorView, MouseSelectionZoomAndToggle) {
     EXPECT_EQ(editor.selectionStart(), view->frameAt(area.left() + 100));
     EXPECT_EQ(editor.selectionEnd(), view->frameAt(area.left() + 600));
 
+    // Screen readers get the view's name, how to use it, and the selection it shows.
+    EXPECT_EQ(view->accessibleName(), QStringLiteral("Golfvorm"));
+    EXPECT_TRUE(view->accessibleDescription().startsWith(view->toolTip()));
+    EXPECT_TRUE(view->accessibleDescription().endsWith(
+        QStringLiteral("Selectie %1 tot %2")
+            .arg(view->positionText(editor.selectionStart(), WaveformView::Clock),
+                 view->positionText(editor.selectionEnd(), WaveformView::Clock))));
+
     editor.setSelection(44100, 66150);
     editor.ZoomIn();
     EXPECT_EQ(editor.viewStart(), 44100);
