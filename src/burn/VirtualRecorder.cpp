@@ -150,7 +150,8 @@ void VirtualRecorder::pollMediaChange() {
 bool VirtualRecorder::insertDisc(const VirtualDisc& disc, int index) {
     const int target = index == 0 ? currentDrive_ : index;
     const QString folder = folderOf(target);
-    if (folder.isEmpty() || (isBusy() && (!job_ || job_->drive == target || eraseDrive_ == target)))
+    const int busyDrive = job_ ? job_->drive : stage_ == Stage::Erasing ? eraseDrive_ : 0;
+    if (folder.isEmpty() || busyDrive == target)
         return false;
     VirtualDisc inserted = disc;
     inserted.trayOpen = false;

@@ -264,16 +264,21 @@ TEST_F(VirtualWrite, testWriteRunsEveryPhaseAndWritesNoAudio) {
     EXPECT_EQ(discNow(), before);
 }
 
-class VirtualCancel : public VirtualWrite, public testing::WithParamInterface<int> {};
+struct CancelCase {
+    int phase;
+    int percent;
+};
 
-TEST_P(VirtualCancel, cancelWhileWritingNeverReportsSuccessAndLeavesNoImage) {
-    const int at = GetParam();
+class VirtualCancel : public VirtualWrite, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(VirtualCancel, cancelNeverReportsSuccessAndLeavesNoImage) {
+    const CancelCase at = GetParam();
     addSources();
     bool cancelled = false;
     std::size_t eventsAtCancel = 0;
     QObject::connect(
         recorder.get(), &CdWriter::OperationProgress, recorder.get(), [&](short percent) {
-            if (!cancelled && recorder->WritePhase() == CdWriter::PhaseWriting && percent >= at) {
+            if (!cancelled && recorder->WritePhase() == at.phase && percent >= at.percent) {
                 cancelled = true;
                 eventsAtCancel = events->progress.size();
                 recorder->AbortOperation();
@@ -289,13 +294,21 @@ TEST_P(VirtualCancel, cancelWhileWritingNeverReportsSuccessAndLeavesNoImage) {
     EXPECT_FALSE(QFile::exists(bin()));
     EXPECT_FALSE(QFile::exists(cue()));
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("session.part"))));
-    // Sectors reached the CD-R: it is open now, with the space of the broken session used.
     recorder->ReadDiscInfo();
-    EXPECT_EQ(recorder->DiscStatus(), 1);
-    EXPECT_GT(recorder->DiscUsedSize(), 0);
+    if (at.phase == CdWriter::PhaseWriting) {
+        // Sectors reached the CD-R: it is open now, with the space of the broken session used.
+        EXPECT_EQ(recorder->DiscStatus(), 1);
+        EXPECT_GT(recorder->DiscUsedSize(), 0);
+    } else {
+        EXPECT_EQ(discNow(), VirtualDisc::blankCdR());
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Percent, VirtualCancel, testing::Values(10, 50, 90));
+INSTANTIATE_TEST_SUITE_P(Points, VirtualCancel,
+                         testing::Values(CancelCase{CdWriter::PhaseReading, 0},
+                                         CancelCase{CdWriter::PhaseWriting, 10},
+                                         CancelCase{CdWriter::PhaseWriting, 50},
+                                         CancelCase{CdWriter::PhaseWriting, 90}));
 
 TEST_F(VirtualWrite, failureAtABlockReportsTheErrorThenAFinalEventWithoutSuccess) {
     recorder->config().drives[0].failAtBlock = 500;
