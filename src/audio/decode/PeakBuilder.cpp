@@ -22,11 +22,6 @@ constexpr std::size_t BatchBuckets = 1024;
 // Shorter segments would spend more on opening and pre-roll than they save.
 constexpr double MinSegmentSeconds = 20.0;
 
-std::int16_t quantise(float value) {
-    const long scaled = std::lrintf(value * 32767.0f);
-    return static_cast<std::int16_t>(std::clamp<long>(scaled, -32768, 32767));
-}
-
 // Min/max of each channel over frames interleaved 16-bit samples.
 void bucketPeaks(const std::int16_t* samples, std::size_t frames, int channels, Peak* out) {
     std::size_t done = 0;
@@ -145,27 +140,22 @@ void PeakBuilder::decodeSegment(Segment& segment) {
         segment.damaged = !*segment.stop;
         return;
     }
-    decoder->setOutput({SampleType::Float32, 0, 0});
+    // 16-bit output lets the vectorised min/max of the WAV path do the work.
+    decoder->setOutput({SampleType::Int16, 0, 0});
     if (segment.start > 0 && !decoder->seek(segment.start, SeekPrecision::Settled))
         return;
     decoder->setEnd(segment.end);
     const int channels = decoder->output().channels;
     const auto width = static_cast<std::size_t>(channels);
-    std::vector<float> low(width), high(width);
-    const auto reset = [&] {
-        std::fill(low.begin(), low.end(), 1.0f);
-        std::fill(high.begin(), high.end(), -1.0f);
-    };
-    reset();
+    std::vector<Peak> current(width);
     std::vector<Peak> batch;
     batch.reserve(BatchBuckets * width);
     std::int64_t batchFirst = segment.start / PeakStore::BucketFrames;
     std::int64_t inBucket = 0;
     std::int64_t decoded = 0;
     const auto closeBucket = [&] {
-        for (std::size_t channel = 0; channel < width; ++channel)
-            batch.push_back({quantise(low[channel]), quantise(high[channel])});
-        reset();
+        batch.insert(batch.end(), current.begin(), current.end());
+        std::fill(current.begin(), current.end(), Peak{});
         inBucket = 0;
     };
     const auto flush = [&] {
@@ -181,14 +171,14 @@ void PeakBuilder::decodeSegment(Segment& segment) {
         const DecodedBlock block = decoder->read();
         if (block.frames == 0)
             break;
-        const auto* samples = static_cast<const float*>(block.data);
-        for (std::size_t frame = 0; frame < block.frames; ++frame) {
-            for (std::size_t channel = 0; channel < width; ++channel) {
-                const float value = samples[frame * width + channel];
-                low[channel] = std::min(low[channel], value);
-                high[channel] = std::max(high[channel], value);
-            }
-            if (++inBucket == PeakStore::BucketFrames) {
+        const auto* samples = static_cast<const std::int16_t*>(block.data);
+        for (std::size_t done = 0; done < block.frames;) {
+            const auto take = std::min<std::size_t>(
+                block.frames - done, static_cast<std::size_t>(PeakStore::BucketFrames - inBucket));
+            bucketPeaks(samples + done * width, take, channels, current.data());
+            done += take;
+            inBucket += static_cast<std::int64_t>(take);
+            if (inBucket == PeakStore::BucketFrames) {
                 closeBucket();
                 if (batch.size() >= BatchBuckets * width)
                     flush();

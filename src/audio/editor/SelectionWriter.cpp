@@ -22,6 +22,7 @@ namespace {
 constexpr std::size_t WriteBytes = 64 * 1024;
 constexpr std::size_t PieceBytes = 4 * 1024 * 1024;
 constexpr unsigned MaxWorkers = 8;
+constexpr off_t WritebackBytes = 8 << 20;
 
 class SndfileWriter : public PcmFileWriter {
 public:
@@ -45,6 +46,7 @@ public:
         const std::int64_t bytes = frames * 2 * channels;
         const bool large = bytes > std::int64_t{0xFFFFFFFF} - 1024;
         info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+        frameBytes_ = 2 * channels;
         file_ = sf_open_fd(descriptor_, SFM_WRITE, &info, SF_FALSE);
         if (file_ == nullptr) {
             error_ = sf_strerror(nullptr);
@@ -58,6 +60,15 @@ public:
             error_ = sf_strerror(file_);
             return false;
         }
+#if defined(__linux__)
+        // Start writing back while decoding goes on, so the final sync has little left.
+        written_ += static_cast<off_t>(frames) * frameBytes_;
+        if (written_ - writebackStart_ >= WritebackBytes) {
+            sync_file_range(descriptor_, writebackStart_, written_ - writebackStart_,
+                            SYNC_FILE_RANGE_WRITE);
+            writebackStart_ = written_;
+        }
+#endif
         return true;
     }
     // The header is rewritten on close; the data must be on the disk before the rename
@@ -81,11 +92,16 @@ public:
         descriptor_ = -1;
         return ok;
     }
-    std::string error() const override { return error_; }
+    std::string error() const override {
+        return error_;
+    }
 
 private:
     int descriptor_ = -1;
     SNDFILE* file_ = nullptr;
+    off_t frameBytes_ = 0;
+    off_t written_ = 0; // sample bytes so far; the header's few bytes make no difference here
+    off_t writebackStart_ = 0;
     std::string error_;
 };
 
