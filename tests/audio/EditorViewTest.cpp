@@ -228,6 +228,24 @@ TEST_F(EditorView, MouseSelectionZoomAndToggle) {
     EXPECT_EQ(editor.selectionStart(), view->frameAt(area.left() + 100));
     EXPECT_EQ(editor.selectionEnd(), view->frameAt(area.left() + 600));
 
+    // The keyboard does the same: shift+arrows move the end that was moved last (here the
+    // start), right alone moves the cursor.
+    const qint64 step = (editor.viewEnd() - editor.viewStart()) / 100;
+    const qint64 start = editor.selectionStart();
+    const qint64 end = editor.selectionEnd();
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(editor.selectionStart(), start + step);
+    EXPECT_EQ(editor.selectionEnd(), end);
+    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(editor.selectionStart(), end);
+    EXPECT_EQ(editor.selectionEnd(), frames);
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_FALSE(editor.hasSelection());
+    EXPECT_EQ(editor.Position(), 0);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(editor.selectionStart(), step);
+    editor.setSelection(start, end);
+
     // Screen readers get the view's name, how to use it, and the selection it shows.
     EXPECT_EQ(view->accessibleName(), QStringLiteral("Golfvorm"));
     EXPECT_TRUE(view->accessibleDescription().startsWith(view->toolTip()));

@@ -3,6 +3,7 @@
 #include "FormatText.h"
 #include "PeakStore.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -455,4 +456,49 @@ void WaveformView::wheelEvent(QWheelEvent* event) {
         setViewRange(viewStart_ + shift, viewEnd_ + shift);
     }
     event->accept();
+}
+
+void WaveformView::keyPressEvent(QKeyEvent* event) {
+    const qint64 step = std::max<qint64>(1, (viewEnd_ - viewStart_) / 100);
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    if (!hasSelection())
+        anchor_ = selectionStart_;
+    const qint64 moving = !extend                      ? selectionStart_
+                          : anchor_ == selectionStart_ ? selectionEnd_
+                                                       : selectionStart_;
+    qint64 target;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        target = moving - step;
+        break;
+    case Qt::Key_Right:
+        target = moving + step;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = frames_;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (frames_ <= 0)
+        return;
+    target = std::clamp<qint64>(target, 0, frames_);
+    if (extend) {
+        selectionStart_ = std::min(anchor_, target);
+        selectionEnd_ = std::max(anchor_, target);
+    } else {
+        anchor_ = selectionStart_ = selectionEnd_ = target;
+    }
+    const qint64 span = viewEnd_ - viewStart_;
+    if (target < viewStart_)
+        setViewRange(target, target + span);
+    else if (target > viewEnd_)
+        setViewRange(target - span, target);
+    updateAccessibleDescription();
+    update();
+    Q_EMIT selectionChanged();
 }

@@ -86,6 +86,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Left and right move the cursor by a hundredth of the view, Home and End to the ends;
+    // with shift they move the far end of the selection instead.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void paintRuler(class QPainter& painter);
