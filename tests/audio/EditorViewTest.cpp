@@ -320,3 +320,34 @@ TEST_F(EditorView, DrawsSelectionWaveAndPlayPosition) {
     editor.setViewState(7);
     EXPECT_EQ(editor.ViewState(), 7);
 }
+
+// Zoomed in beyond the peaks' 256-frame buckets, the view draws the samples themselves:
+// a single click shows in a column or two instead of across a whole bucket.
+TEST_F(EditorView, DeepZoomDrawsTheSamples) {
+    const QString click =
+        fixtures().makeSignal(QStringLiteral("click.wav"), 44100,
+                              {QStringLiteral("0.9*eq(n\\,10000)"), QStringLiteral("0")}, 1.0,
+                              words({"-c:a", "pcm_s16le"}));
+    ASSERT_FALSE(click.isEmpty());
+    FfmpegAudioEditor editor;
+    ASSERT_TRUE(editor.LoadFile(click));
+    ASSERT_TRUE(editor.waitForPeaks(30000));
+    WaveformView* view = editor.waveformView();
+    view->resize(500, 200);
+    view->setViewRange(9900, 10100);
+    const QRect area = view->waveArea();
+    const auto columnsWithClick = [&] {
+        QImage image(view->size(), QImage::Format_RGB32);
+        view->render(&image);
+        int count = 0;
+        const int row = area.top() + area.height() / 4 - 20; // well above the first lane's centre
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, row) == QColor(255, 255, 0);
+        return count;
+    };
+    EXPECT_GT(columnsWithClick(), 100); // the bucket holding the click spans 290 columns
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasDetailFor(9900, 10100), 10000);
+    const int detailed = columnsWithClick();
+    EXPECT_GE(detailed, 1);
+    EXPECT_LE(detailed, 4);
+}

@@ -5,6 +5,7 @@
 #include "PeakBuilder.h"
 #include "PeakStore.h"
 #include "Playback.h"
+#include "SampleRangeLoader.h"
 #include "WavLayout.h"
 #include "WaveformView.h"
 
@@ -20,6 +21,7 @@ FfmpegAudioEditor::FfmpegAudioEditor(QObject* parent)
     view_->setRulerMode(displayElementAMode_);
     view_->setInfoMode(displayElementBMode_);
     connect(view_, &WaveformView::viewToggleRequested, this, &AudioEditor::ViewToggleRequest);
+    connect(view_, &WaveformView::detailWanted, this, &FfmpegAudioEditor::loadDetail);
     connect(view_, &WaveformView::selectionChanged, this, [this] {
         if (!playback_->isPlaying()) {
             position_ = view_->cursor();
@@ -40,6 +42,7 @@ FfmpegAudioEditor::~FfmpegAudioEditor() {
     playback_->stop();
     builder_.reset();
     retired_.clear();
+    detailLoaders_.clear();
     // The hosting window may have taken the view into its own widget tree and deleted it.
     delete view_.data();
 }
@@ -54,6 +57,8 @@ WaveformView* FfmpegAudioEditor::waveformView() const {
 
 void FfmpegAudioEditor::cancelLoad() {
     ++generation_;
+    for (const auto& loader : detailLoaders_)
+        loader->cancel();
     std::erase_if(retired_, [](const auto& builder) { return builder->finished(); });
     if (builder_) {
         builder_->cancel();
@@ -122,6 +127,27 @@ bool FfmpegAudioEditor::LoadFile(const QString& path) {
     };
     builder_ = std::make_unique<audio::PeakBuilder>(file, *info_, frames_, peaks_, progress, done);
     return true;
+}
+
+void FfmpegAudioEditor::loadDetail(qint64 start, qint64 end) {
+    if (path_.isEmpty())
+        return;
+    // Only the newest request matters; older ones stop and are collected later.
+    for (const auto& loader : detailLoaders_)
+        loader->cancel();
+    std::erase_if(detailLoaders_, [](const auto& loader) { return loader->finished(); });
+    const int generation = generation_;
+    detailLoaders_.push_back(std::make_unique<SampleRangeLoader>(
+        path_, start, end,
+        [this, generation](std::int64_t first, std::vector<std::int16_t> samples) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, first, samples = std::move(samples)]() mutable {
+                    if (generation == generation_ && view_)
+                        view_->setDetail(first, std::move(samples));
+                },
+                Qt::QueuedConnection);
+        }));
 }
 
 void FfmpegAudioEditor::peaksFinished(const audio::PeakResult& result) {

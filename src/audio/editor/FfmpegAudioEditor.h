@@ -29,6 +29,7 @@
 #include <vector>
 
 class Playback;
+class SampleRangeLoader;
 class WaveformView;
 
 namespace audio {
@@ -94,12 +95,14 @@ private:
     void cancelLoad();
     void peaksFinished(const audio::PeakResult& result);
     void describe(bool damaged);
+    void loadDetail(qint64 start, qint64 end);
 
     QPointer<WaveformView> view_;
     std::unique_ptr<Playback> playback_;
     std::shared_ptr<audio::PeakStore> peaks_;
     std::unique_ptr<audio::PeakBuilder> builder_;
     std::vector<std::unique_ptr<audio::PeakBuilder>> retired_;
+    std::vector<std::unique_ptr<SampleRangeLoader>> detailLoaders_;
     std::unique_ptr<audio::StreamInfo> info_;
     std::function<std::unique_ptr<audio::PcmFileWriter>()> writerFactory_;
     std::shared_ptr<std::atomic<bool>> repaintQueued_;

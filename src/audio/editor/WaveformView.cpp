@@ -66,6 +66,8 @@ void WaveformView::setSource(std::shared_ptr<const audio::PeakStore> peaks, qint
     channels_ = channels;
     selectionStart_ = selectionEnd_ = anchor_ = 0;
     playPosition_ = -1;
+    detail_.clear();
+    wantedStart_ = wantedEnd_ = -1;
     viewStart_ = 0;
     viewEnd_ = frames_;
     updateScrollBar();
@@ -147,6 +149,41 @@ void WaveformView::zoomOut() {
 
 void WaveformView::zoomFull() {
     setViewRange(0, frames_);
+}
+
+void WaveformView::setDetail(qint64 start, std::vector<std::int16_t> samples) {
+    detailStart_ = start;
+    detail_ = std::move(samples);
+    update();
+}
+
+bool WaveformView::hasDetailFor(qint64 start, qint64 end) const {
+    const auto width = static_cast<qint64>(std::max(channels_, 1));
+    const qint64 detailEnd = detailStart_ + static_cast<qint64>(detail_.size()) / width;
+    return !detail_.empty() && start >= detailStart_ && (end <= detailEnd || detailEnd >= frames_);
+}
+
+bool WaveformView::detailColumns(double framesPerColumn, int columnCount) {
+    if (!hasDetailFor(viewStart_, viewEnd_))
+        return false;
+    const auto width = static_cast<std::size_t>(channels_);
+    const auto available = static_cast<qint64>(detail_.size() / width);
+    columns_.assign(static_cast<std::size_t>(columnCount) * width, audio::Peak{});
+    for (int column = 0; column < columnCount; ++column) {
+        const double from = double(viewStart_) + column * framesPerColumn;
+        qint64 first = static_cast<qint64>(std::floor(from)) - detailStart_;
+        qint64 last = static_cast<qint64>(std::ceil(from + framesPerColumn)) - detailStart_;
+        first = std::max<qint64>(first, 0);
+        last = std::min(std::max(last, first + 1), available);
+        for (qint64 frame = first; frame < last; ++frame)
+            for (std::size_t channel = 0; channel < width; ++channel) {
+                const std::int16_t value =
+                    detail_[static_cast<std::size_t>(frame) * width + channel];
+                columns_[static_cast<std::size_t>(column) * width + channel].include(
+                    {value, value});
+            }
+    }
+    return true;
 }
 
 void WaveformView::setRulerMode(int mode) {
@@ -291,7 +328,23 @@ void WaveformView::paintWave(QPainter& painter) {
     }
     if (peaks_) {
         const double framesPerColumn = double(viewEnd_ - viewStart_) / area.width();
-        peaks_->columns(double(viewStart_), framesPerColumn, area.width(), columns_);
+        const bool zoomedIn = framesPerColumn < double(audio::PeakStore::BucketFrames);
+        if (!zoomedIn || !detailColumns(framesPerColumn, area.width())) {
+            peaks_->columns(double(viewStart_), framesPerColumn, area.width(), columns_);
+            if (zoomedIn && (viewStart_ < wantedStart_ || viewEnd_ > wantedEnd_)) {
+                // Ask for the view and as much again on each side, so scrolling a little
+                // needs no new decode.
+                const qint64 span = viewEnd_ - viewStart_;
+                wantedStart_ = std::max<qint64>(viewStart_ - span, 0);
+                wantedEnd_ = std::min(viewEnd_ + span, frames_);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, start = wantedStart_, end = wantedEnd_] {
+                        Q_EMIT detailWanted(start, end);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
         painter.setPen(wave);
         const auto width = static_cast<std::size_t>(peaks_->channels());
         const int lanes = std::min<int>(channels_, static_cast<int>(width));

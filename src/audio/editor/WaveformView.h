@@ -53,6 +53,11 @@ public:
     void zoomOut();
     void zoomFull();
 
+    // Samples of the frames from start on (interleaved), for drawing when zoomed in
+    // further than the peaks resolve.
+    void setDetail(qint64 start, std::vector<std::int16_t> samples);
+    bool hasDetailFor(qint64 start, qint64 end) const;
+
     void setRulerMode(int mode);
     void setInfoMode(int mode);
     void setScale(Scale scale);
@@ -77,6 +82,8 @@ Q_SIGNALS:
     void selectionChanged();
     // The user asked to switch the view (double click on the ruler or the information line).
     void viewToggleRequested();
+    // The view is zoomed in beyond the peaks and would like these frames' samples.
+    void detailWanted(qint64 start, qint64 end);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -97,6 +104,8 @@ private:
     void updateScrollBar();
     void updateAccessibleDescription();
     double levelToY(int sample, double centre, double halfHeight) const;
+    // Fills columns_ from the samples when they cover the view; false otherwise.
+    bool detailColumns(double framesPerColumn, int columnCount);
 
     std::shared_ptr<const audio::PeakStore> peaks_;
     QScrollBar* scrollBar_ = nullptr;
@@ -115,4 +124,8 @@ private:
     Scale scale_ = Linear;
     qint64 scrollUnit_ = 1;
     std::vector<audio::Peak> columns_;
+    qint64 detailStart_ = 0;
+    std::vector<std::int16_t> detail_;
+    qint64 wantedStart_ = -1;
+    qint64 wantedEnd_ = -1;
 };
