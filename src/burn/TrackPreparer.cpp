@@ -184,13 +184,17 @@ TrackPreparer::PartsResult TrackPreparer::decodeInParts(int track, Run& run, int
                 if (block.frames == 0)
                     break;
                 const auto* samples = static_cast<const std::int16_t*>(block.data);
-                std::vector<std::int16_t> little(samples, samples + block.frames * 2);
-                if constexpr (std::endian::native == std::endian::big)
-                    for (auto& sample : little)
+                const auto bytes = static_cast<ssize_t>(block.frames * 4);
+                const void* out = samples;
+                std::vector<std::int16_t> swapped;
+                if constexpr (std::endian::native == std::endian::big) {
+                    swapped.assign(samples, samples + block.frames * 2);
+                    for (auto& sample : swapped)
                         sample =
                             static_cast<std::int16_t>(qbswap(static_cast<std::uint16_t>(sample)));
-                const auto bytes = static_cast<ssize_t>(block.frames * 4);
-                if (::pwrite(fd, little.data(), static_cast<std::size_t>(bytes), offset) != bytes)
+                    out = swapped.data();
+                }
+                if (::pwrite(fd, out, static_cast<std::size_t>(bytes), offset) != bytes)
                     return;
                 offset += bytes;
                 const auto frames = static_cast<std::int64_t>(block.frames);
