@@ -1,8 +1,11 @@
 // The audio editor on FFmpeg, libsndfile and Qt Multimedia.
 //
 // LoadFile opens and describes a file at once; the waveform fills in from background
-// threads, and loading another file cancels the previous load. Positions are sample frames
-// of the loaded file; ToDisplayTime gives milliseconds.
+// threads, and loading another file cancels the previous load. Zoomed in further than the
+// peaks resolve, the view shows the samples, decoded for it on a thread. Positions are
+// sample frames of the loaded file; ToDisplayTime gives milliseconds. FormatDescription
+// gives the length the header promises until the waveform is complete, and then the
+// length that decoded (formatDescriptionChanged tells when).
 //
 // Settings:
 // - DisplayElementAMode: the time ruler above the waveform; DisplayElementBMode: the
