@@ -147,8 +147,10 @@ QWidget* frmMain::buildSelectionFrame(QWidget* client) {
 }
 
 QPushButton* frmMain::pictureButton(QWidget* parent, const QString& name, const QIcon& icon,
-                                    const QString& toolTip) {
+                                    const QString& toolTip, const QString& spokenName) {
     auto* button = new QPushButton(parent);
+    // A picture has no text to read out; screen readers get a short name for what it does.
+    button->setAccessibleName(spokenName);
     button->setObjectName(name);
     button->setIcon(icon);
     button->setIconSize(QSize(26, 26));
@@ -207,20 +209,24 @@ QWidget* frmMain::buildPlayerFrame(QWidget* client) {
         left += size + 4;
         return button;
     };
-    cmdExport =
-        place(pictureButton(frame, QStringLiteral("cmdExport"), ButtonIcons::exportRecording(),
-                            QStringLiteral("Exporteer de geselecteerde opname")));
+    cmdExport = place(pictureButton(
+        frame, QStringLiteral("cmdExport"), ButtonIcons::exportRecording(),
+        QStringLiteral("Exporteer de geselecteerde opname"), QStringLiteral("Exporteren")));
     cmdBurn = place(pictureButton(frame, QStringLiteral("cmdBurn"), ButtonIcons::burnCd(),
-                                  QStringLiteral("Schrijf de geselecteerde opname naar audio-cd")));
+                                  QStringLiteral("Schrijf de geselecteerde opname naar audio-cd"),
+                                  QStringLiteral("Naar audio-cd schrijven")));
     cmdZoomIn = place(pictureButton(frame, QStringLiteral("cmdZoomIn"), ButtonIcons::zoomIn(),
-                                    QStringLiteral("Inzoomen op het geseleceteerde gedeelte")));
+                                    QStringLiteral("Inzoomen op het geseleceteerde gedeelte"),
+                                    QStringLiteral("Inzoomen")));
     cmdZoomOut = place(pictureButton(frame, QStringLiteral("cmdZoomOut"), ButtonIcons::zoomOut(),
-                                     QStringLiteral("Uitzoomen")));
-    cmdFullZoomOut =
-        place(pictureButton(frame, QStringLiteral("cmdFullZoomOut"), ButtonIcons::zoomFull(),
-                            QStringLiteral("Bestand volledig weergeven")));
-    Command1 = place(pictureButton(frame, QStringLiteral("Command1"), ButtonIcons::loopPlay(), {}));
-    cmdStop = place(pictureButton(frame, QStringLiteral("cmdStop"), ButtonIcons::stop(), {}));
+                                     QStringLiteral("Uitzoomen"), QStringLiteral("Uitzoomen")));
+    cmdFullZoomOut = place(pictureButton(
+        frame, QStringLiteral("cmdFullZoomOut"), ButtonIcons::zoomFull(),
+        QStringLiteral("Bestand volledig weergeven"), QStringLiteral("Volledig weergeven")));
+    Command1 = place(pictureButton(frame, QStringLiteral("Command1"), ButtonIcons::loopPlay(), {},
+                                   QStringLiteral("Herhaald afspelen")));
+    cmdStop = place(pictureButton(frame, QStringLiteral("cmdStop"), ButtonIcons::stop(), {},
+                                  QStringLiteral("Stoppen")));
     return frame;
 }
 

@@ -65,7 +65,7 @@ private:
     QWidget* buildSelectionFrame(QWidget* client);
     QWidget* buildPlayerFrame(QWidget* client);
     QPushButton* pictureButton(QWidget* parent, const QString& name, const QIcon& icon,
-                               const QString& toolTip);
+                               const QString& toolTip, const QString& spokenName);
     void showFolderDialog();
 
     MainWindowServices m_services;

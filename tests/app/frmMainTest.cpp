@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -94,17 +95,17 @@ TEST_F(MainWindowTest, HasEveryControlCaptionAndTooltip) {
     EXPECT_GT(sixth->x(), first->x());
     EXPECT_GT(seventh->y(), first->y());
 
-    const std::pair<const char*, const char*> buttons[] = {
-        {"cmdExport", "Exporteer de geselecteerde opname"},
-        {"cmdBurn", "Schrijf de geselecteerde opname naar audio-cd"},
-        {"cmdZoomIn", "Inzoomen op het geseleceteerde gedeelte"},
-        {"cmdZoomOut", "Uitzoomen"},
-        {"cmdFullZoomOut", "Bestand volledig weergeven"},
-        {"Command1", ""},
-        {"cmdStop", ""},
+    const std::tuple<const char*, const char*, const char*> buttons[] = {
+        {"cmdExport", "Exporteer de geselecteerde opname", "Exporteren"},
+        {"cmdBurn", "Schrijf de geselecteerde opname naar audio-cd", "Naar audio-cd schrijven"},
+        {"cmdZoomIn", "Inzoomen op het geseleceteerde gedeelte", "Inzoomen"},
+        {"cmdZoomOut", "Uitzoomen", "Uitzoomen"},
+        {"cmdFullZoomOut", "Bestand volledig weergeven", "Volledig weergeven"},
+        {"Command1", "", "Herhaald afspelen"},
+        {"cmdStop", "", "Stoppen"},
     };
     int left = -1;
-    for (const auto& [name, tip] : buttons) {
+    for (const auto& [name, tip, spoken] : buttons) {
         auto* button = control<QPushButton>(*window, name);
         EXPECT_EQ(button->toolTip(), QString::fromLatin1(tip)) << name;
         EXPECT_EQ(button->text(), QString()) << name;
@@ -114,6 +115,8 @@ TEST_F(MainWindowTest, HasEveryControlCaptionAndTooltip) {
         left = button->x();
         EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
                   QString::fromLatin1(tip));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                  QString::fromLatin1(spoken));
     }
 }
 
