@@ -1,8 +1,8 @@
 #include "frmOpslaan.h"
 
 #include "AudioEditor.h"
+#include "ButtonIcons.h"
 #include "DriveList.h"
-#include "ExportIcons.h"
 #include "FileCopy.h"
 #include "FolderList.h"
 #include "MessageService.h"
@@ -123,7 +123,7 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     setObjectName(QStringLiteral("frmOpslaan"));
     setWindowTitle(QStringLiteral("Opslaan"));
     setAccessibleName(windowTitle());
-    setWindowIcon(floppyDiskIcon());
+    setWindowIcon(ButtonIcons::saveFile());
     setFixedSize(ClientSize);
 
     Frame1 = new QGroupBox(QStringLiteral("Te bewaren bestand"), this);
@@ -170,9 +170,9 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     Drive1->selectDriveOf(startFolder);
     Dir1->setPath(startFolder);
 
-    cmdSave = pictureButton(QStringLiteral("cmdSave"), floppyDiskIcon(),
+    cmdSave = pictureButton(QStringLiteral("cmdSave"), ButtonIcons::saveFile(),
                             QStringLiteral("Bestand opslaan"), this);
-    cmdExit = pictureButton(QStringLiteral("cmdExit"), exitDoorIcon(),
+    cmdExit = pictureButton(QStringLiteral("cmdExit"), ButtonIcons::exitDoor(),
                             QStringLiteral("Verlaat dit scherm"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdSave);

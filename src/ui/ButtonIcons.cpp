@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <functional>
 
 namespace {
@@ -41,25 +42,29 @@ void playTriangle(QPainter& painter, const QRectF& area, const QColor& color) {
     painter.fillPath(path, color);
 }
 
+void floppyDisk(QPainter& p) {
+    p.setPen(QPen(QColor(20, 20, 60), 1.2));
+    p.setBrush(QColor(40, 70, 160));
+    QPainterPath disk;
+    disk.moveTo(3, 3);
+    disk.lineTo(25, 3);
+    disk.lineTo(29, 7);
+    disk.lineTo(29, 29);
+    disk.lineTo(3, 29);
+    disk.closeSubpath();
+    p.drawPath(disk);
+    p.fillRect(QRectF(8, 3, 14, 9), QColor(200, 200, 210));
+    p.fillRect(QRectF(17, 4.5, 3, 6), QColor(40, 70, 160));
+    p.fillRect(QRectF(6, 15, 20, 13), Qt::white);
+}
+
 } // namespace
 
 namespace ButtonIcons {
 
 QIcon exportRecording() {
     return drawn([](QPainter& p) {
-        p.setPen(QPen(QColor(20, 20, 60), 1.2));
-        p.setBrush(QColor(40, 70, 160));
-        QPainterPath disk;
-        disk.moveTo(3, 3);
-        disk.lineTo(25, 3);
-        disk.lineTo(29, 7);
-        disk.lineTo(29, 29);
-        disk.lineTo(3, 29);
-        disk.closeSubpath();
-        p.drawPath(disk);
-        p.fillRect(QRectF(8, 3, 14, 9), QColor(200, 200, 210));
-        p.fillRect(QRectF(17, 4.5, 3, 6), QColor(40, 70, 160));
-        p.fillRect(QRectF(6, 15, 20, 13), Qt::white);
+        floppyDisk(p);
         // The loudspeaker on the label, with two sound waves.
         QPainterPath speaker;
         speaker.moveTo(9, 19);
@@ -74,6 +79,22 @@ QIcon exportRecording() {
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(14, 17, 6, 9), -60 * 16, 120 * 16);
         p.drawArc(QRectF(14, 15, 10, 13), -60 * 16, 120 * 16);
+    });
+}
+
+QIcon saveFile() {
+    return drawn([](QPainter& p) {
+        floppyDisk(p);
+        const QPolygonF arrow({{13.0, 14.0},
+                               {19.0, 14.0},
+                               {19.0, 21.0},
+                               {24.0, 21.0},
+                               {16.0, 30.0},
+                               {8.0, 21.0},
+                               {13.0, 21.0}});
+        p.setPen(QPen(Qt::black, 1.0));
+        p.setBrush(QColor(220, 0, 0));
+        p.drawPolygon(arrow);
     });
 }
 
@@ -136,20 +157,31 @@ QIcon stop() {
 }
 
 QIcon exitDoor() {
-    return drawn([](QPainter& p) {
-        p.setPen(QPen(QColor(60, 35, 10), 1.2));
-        p.setBrush(QColor(150, 95, 40));
-        p.drawRect(QRectF(4, 3, 14, 26));
-        p.setBrush(QColor(230, 190, 60));
-        p.drawEllipse(QPointF(15, 17), 1.4, 1.4);
-        p.setPen(QPen(QColor(180, 20, 20), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(16, 12), QPointF(27, 12));
-        QPainterPath head;
-        head.moveTo(30, 12);
-        head.lineTo(24, 7);
-        head.lineTo(24, 17);
-        head.closeSubpath();
-        p.fillPath(head, QColor(180, 20, 20));
+    return drawn([](QPainter& painter) {
+        // Door frame with the dark opening.
+        painter.setPen(QPen(QColor(64, 32, 0), 1.5));
+        painter.setBrush(QColor(32, 32, 32));
+        painter.drawRect(QRectF(4, 3, 16, 27));
+
+        // The door leaf swung open towards the viewer, hinged on the frame's left side.
+        const QPolygonF leaf({{4.0, 3.0}, {12.0, 6.0}, {12.0, 31.0}, {4.0, 30.0}});
+        painter.setBrush(QColor(160, 96, 32));
+        painter.drawPolygon(leaf);
+        painter.setBrush(QColor(230, 200, 60));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(10.5, 18.0), 1.2, 1.2);
+
+        // Arrow leaving through the opening.
+        const QPolygonF arrow({{14.0, 14.0},
+                               {22.0, 14.0},
+                               {22.0, 9.0},
+                               {31.0, 17.0},
+                               {22.0, 25.0},
+                               {22.0, 20.0},
+                               {14.0, 20.0}});
+        painter.setPen(QPen(Qt::black, 1.0));
+        painter.setBrush(QColor(0, 160, 0));
+        painter.drawPolygon(arrow);
     });
 }
 
