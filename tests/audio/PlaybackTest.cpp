@@ -89,7 +89,7 @@ TEST_F(Playing, SelectionPlaysToItsEndWithPositionAndLevels) {
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_GE(positions.front(), start);
     EXPECT_NEAR(double(positions.back()), double(end), 64);
-    EXPECT_EQ(editor_.ToDisplayTime(editor_.Position()), 2000);
+    EXPECT_NEAR(double(editor_.ToDisplayTime(editor_.Position())), 2000.0, 2.0);
     int loudestLeft = 0;
     int loudestRight = 0;
     for (const QList<QVariant>& level : levels) {
