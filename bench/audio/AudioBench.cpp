@@ -82,12 +82,6 @@ qint64 statusKilobytes(const char* field) {
 
 // One file, in this process: prints "key=value" lines for the parent.
 int measure(const QString& file) {
-    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-        QProcess start;
-        start.start(QStringLiteral(ZENDARC_START_PULSE), {});
-        if (start.waitForFinished(20000) && start.exitCode() == 0)
-            qputenv("PULSE_SERVER", start.readAllStandardOutput().trimmed());
-    }
     qint64 peakAnon = 0;
     const auto sample = [&] { peakAnon = std::max(peakAnon, statusKilobytes("RssAnon")); };
     sample();
@@ -145,6 +139,33 @@ int measure(const QString& file) {
     return 0;
 }
 
+// Without a sound server the bench starts a private one with a null sink for its run;
+// returns its runtime folder, or an empty text when one was there already.
+QString startSoundServer() {
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        return {};
+    QProcess start;
+    start.start(QStringLiteral(ZENDARC_START_PULSE), {});
+    if (!start.waitForFinished(20000) || start.exitCode() != 0)
+        return {};
+    const QByteArray server = start.readAllStandardOutput().trimmed();
+    qputenv("PULSE_SERVER", server);
+    const QString socket = QString::fromUtf8(server).mid(5);
+    return socket.left(socket.lastIndexOf(QLatin1Char('/')));
+}
+
+void stopSoundServer(const QString& runtime) {
+    if (runtime.isEmpty())
+        return;
+    QProcess kill;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("HOME"), runtime);
+    kill.setProcessEnvironment(environment);
+    kill.start(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
+    kill.waitForFinished(10000);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +183,7 @@ int main(int argc, char** argv) {
         {"bench-60min-q5.ogg", words({"-c:a", "libvorbis", "-q:a", "5"})},
     };
     std::printf("cores available: %u\n", audio::availableCores());
+    const QString soundServer = startSoundServer();
     for (const Fixture& fixture : fixtures) {
         const QString path = QDir(folder).filePath(QString::fromLatin1(fixture.name));
         if (!ensureFixture(path, fixture.encoder)) {
@@ -206,5 +228,6 @@ int main(int argc, char** argv) {
                     figure("peakanonmb"), figure("baseanonmb"), figure("peaksmb"), figure("hwmmb"));
         std::fflush(stdout);
     }
+    stopSoundServer(soundServer);
     return 0;
 }
