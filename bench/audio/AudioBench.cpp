@@ -96,12 +96,14 @@ int measure(const QString& file) {
     }
     const double described = double(timer.nsecsElapsed()) / 1e9;
     double drawable = -1;
-    while (!editor.peaksComplete()) {
+    // Light polling: the decoding threads must keep the cores (two, on a small machine).
+    for (int round = 0; !editor.peaksComplete(); ++round) {
         QCoreApplication::processEvents();
         if (drawable < 0 && editor.peaks()->writtenBuckets() > 0)
             drawable = double(timer.nsecsElapsed()) / 1e9;
-        sample();
-        QThread::usleep(200);
+        if (round % 20 == 0)
+            sample();
+        QThread::usleep(1000);
     }
     const double complete = double(timer.nsecsElapsed()) / 1e9;
     if (drawable < 0)
