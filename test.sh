@@ -14,7 +14,14 @@ jobs=$(nproc)
 (cd build && ctest --output-on-failure --timeout 300 -j "$jobs")
 
 ./scripts/build.sh build-asan -DZENDARC_SANITIZE=ON -DZENDARC_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+# LeakSanitizer needs to stop the process's threads, which some sandboxes forbid; leaks are
+# checked wherever it can run.
+leaks=1
+ASAN_OPTIONS=detect_leaks=1 build-asan/tests/archive/archive_NameRuleTest >/dev/null 2>&1 || {
+  leaks=0
+  echo "LeakSanitizer cannot run here; the sanitizer run checks memory errors only."
+}
+(cd build-asan && ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure --timeout 600 -j "$jobs")
 
 ./scripts/check-format.sh
