@@ -36,6 +36,8 @@ template <typename Widget> Widget* place(Widget* widget, const char* name, const
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
     auto* result = place(new QLabel(text, parent), name, geometry);
+    // The status line shows track paths, which may hold a "<" that must not start markup.
+    result->setTextFormat(Qt::PlainText);
     result->setAccessibleName(text);
     return result;
 }

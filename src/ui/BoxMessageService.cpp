@@ -23,5 +23,7 @@ void BoxMessageService::show(QWidget* parent, const QString& text, const QString
                              MessageIcon icon) {
     QMessageBox box(boxIcon(icon), title.isEmpty() ? QCoreApplication::applicationName() : title,
                     text, QMessageBox::Ok, parent);
+    // The texts carry paths and writer descriptions; a "<" in them must not start markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

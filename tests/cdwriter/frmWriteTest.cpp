@@ -103,9 +103,11 @@ TEST_F(WriteDialog, DesignTextsToolTipsAndGeometry) {
         QString shown;
         if (auto* box = qobject_cast<QGroupBox*>(widget))
             shown = box->title();
-        else if (auto* text = qobject_cast<QLabel*>(widget))
+        else if (auto* text = qobject_cast<QLabel*>(widget)) {
             shown = text->text();
-        else if (auto* clickable = qobject_cast<QAbstractButton*>(widget))
+            // Track paths reach these labels; they must show as typed, never as markup.
+            EXPECT_EQ(text->textFormat(), Qt::PlainText) << name;
+        } else if (auto* clickable = qobject_cast<QAbstractButton*>(widget))
             shown = clickable->text();
         EXPECT_EQ(shown, QString::fromUtf8(caption)) << name;
         EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(caption)) << name;
