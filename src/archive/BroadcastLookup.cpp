@@ -26,6 +26,9 @@ BroadcastLookup::BroadcastLookup(LookupControls controls, LookupServices service
         connect(panel, &LedPanel::clicked, this, &BroadcastLookup::panUur_Click);
     connect(&m_controls.monMaand, &MonthCalendar::DateSelected, this,
             &BroadcastLookup::monMaand_DateSelected);
+    // The editor's text becomes final once the whole file is read; the label follows it.
+    connect(&m_services.editor, &AudioEditor::FormatDescriptionChanged, this,
+            [this] { m_controls.lblFormat.setText(m_services.editor.FormatDescription()); });
 }
 
 QString BroadcastLookup::CountText(int found) {

@@ -72,6 +72,15 @@ TEST_F(LookupOrder, StopsThenShowsThePathThenLoadsThenShowsTheFormat) {
     EXPECT_EQ(ui.lookup->FoundCount(), 3);
 }
 
+TEST_F(LookupOrder, TheFormatLineFollowsTheFinalDescriptionOnceTheFileIsRead) {
+    ASSERT_TRUE(fixtures::writeBytes(ui.recording(Yesterday, 8, QStringLiteral("a.mp3")), "x"));
+    ui.choose(Yesterday, 8);
+    ASSERT_EQ(ui.lblFormat.text(), QStringLiteral("format of 0403202608a.mp3"));
+
+    editor.finishReading(QStringLiteral("MP3, duur 00:59:58.120"));
+    EXPECT_EQ(ui.lblFormat.text(), QStringLiteral("MP3, duur 00:59:58.120"));
+}
+
 TEST_F(LookupOrder, CurrentHourOfTodayIsRefusedAndNothingElseChanges) {
     ASSERT_TRUE(fixtures::writeBytes(ui.recording(Today, 13, QStringLiteral(".wav")), "x"));
     ASSERT_TRUE(fixtures::writeBytes(ui.recording(Today, 14, QStringLiteral(".wav")), "x"));

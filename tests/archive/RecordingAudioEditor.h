@@ -49,6 +49,11 @@ public:
     void clearCalls() { m_calls.clear(); }
     void onLoad(std::function<void(const QString&)> handler) { m_onLoad = std::move(handler); }
     void setPosition(qint64 position) { m_position = position; }
+    // Plays the end of the background read: the description takes its final text.
+    void finishReading(const QString& finalDescription) {
+        m_description = finalDescription;
+        Q_EMIT FormatDescriptionChanged();
+    }
 
 private:
     std::unique_ptr<QWidget> m_view = std::make_unique<QWidget>();

@@ -138,7 +138,7 @@ TEST_F(EditorView, TruncatedFileEndsUpWithItsDecodedLength) {
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QString cut = fixtures().write(QStringLiteral("cut.mp3"), source.read(source.size() / 3));
     FfmpegAudioEditor editor;
-    QSignalSpy described(&editor, &FfmpegAudioEditor::formatDescriptionChanged);
+    QSignalSpy described(&editor, &FfmpegAudioEditor::FormatDescriptionChanged);
     ASSERT_TRUE(editor.LoadFile(cut));
     ASSERT_TRUE(editor.waitForPeaks(60000));
     EXPECT_EQ(editor.frameCount(),

@@ -55,7 +55,9 @@ public:
     virtual int DisplayElementBMode() const = 0;
     virtual void setDisplayElementBMode(int mode) = 0;
 
-    // A text on the loaded file's audio format, or on why it could not be opened.
+    // A text on the loaded file's audio format, or on why it could not be opened. It may
+    // change once the whole file has been read (the length is what decodes); then
+    // FormatDescriptionChanged is emitted.
     virtual QString FormatDescription() const = 0;
 
     // Current play position, in sample frames of the loaded file.
@@ -68,4 +70,5 @@ Q_SIGNALS:
     // Peak levels of what is being heard, 0 (silence) to 100 (full scale), per channel.
     void LevelChanged(int left, int right);
     void ViewToggleRequest();
+    void FormatDescriptionChanged();
 };

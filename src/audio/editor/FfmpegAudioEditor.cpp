@@ -160,7 +160,7 @@ void FfmpegAudioEditor::peaksFinished(const audio::PeakResult& result) {
         view_->update();
     }
     describe(result.damaged);
-    Q_EMIT formatDescriptionChanged();
+    Q_EMIT FormatDescriptionChanged();
     Q_EMIT peaksReady();
 }
 

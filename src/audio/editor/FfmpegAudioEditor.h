@@ -5,7 +5,7 @@
 // peaks resolve, the view shows the samples, decoded for it on a thread. Positions are
 // sample frames of the loaded file; ToDisplayTime gives milliseconds. FormatDescription
 // gives the length the header promises until the waveform is complete, and then the
-// length that decoded (formatDescriptionChanged tells when).
+// length that decoded (FormatDescriptionChanged tells when).
 //
 // Settings:
 // - DisplayElementAMode: the time ruler above the waveform; DisplayElementBMode: the
@@ -91,7 +91,6 @@ public:
 
 Q_SIGNALS:
     void peaksReady();
-    void formatDescriptionChanged();
     void selectionChanged();
 
 private:
