@@ -28,11 +28,15 @@ CountedRecorder::CountedRecorder(Config config, RecorderCounts& counts)
 
 void CountedRecorder::ScanDrives() {
     ++m_counts.scans;
+    if (m_counts.duringScan)
+        m_counts.duringScan();
     VirtualRecorder::ScanDrives();
 }
 
 void CountedRecorder::ReadDiscInfo() {
     ++m_counts.discReads;
+    if (m_counts.duringDiscRead)
+        m_counts.duringDiscRead();
     VirtualRecorder::ReadDiscInfo();
 }
 

@@ -30,6 +30,9 @@ struct RecorderCounts {
     int scans = 0;
     int discReads = 0;
     int shutdowns = 0;
+    // Run at the start of each scan and each disc reading, while the window waits for them.
+    std::function<void()> duringScan;
+    std::function<void()> duringDiscRead;
 };
 
 class CountedRecorder : public VirtualRecorder {

@@ -2,13 +2,16 @@
 
 #include "frmMainCD.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +110,23 @@ QStringList controlsCutShort(const QWidget& dialog) {
     for (const QPushButton* button : dialog.findChildren<QPushButton*>())
         check(button, button->fontMetrics().horizontalAdvance(button->text()) + ButtonMargin);
     return cut;
+}
+
+QString captionOf(const QWidget& dialog, const char* objectName) {
+    const auto* control = dialog.findChild<QWidget*>(QString::fromLatin1(objectName));
+    if (!control) {
+        ADD_FAILURE() << "no control " << objectName;
+        return {};
+    }
+    QString shown;
+    if (const auto* frame = qobject_cast<const QGroupBox*>(control))
+        shown = frame->title();
+    else if (const auto* label = qobject_cast<const QLabel*>(control))
+        shown = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        shown = button->text();
+    EXPECT_EQ(control->accessibleName(), shown) << objectName;
+    return shown;
 }
 
 bool pumpUntil(const std::function<bool()>& done, FixedClock* clock, qint64 stepMs) {

@@ -89,6 +89,10 @@ private:
 // `dialog` whose text needs more width than the control has.
 QStringList controlsCutShort(const QWidget& dialog);
 
+// The text a frame, label or button under `dialog` shows, found by its objectName; its
+// accessible name must be the same text.
+QString captionOf(const QWidget& dialog, const char* objectName);
+
 // Processes events until `done` holds or a generous limit passes; true when it held.
 // Each round moves `clock` on by `stepMs`, so elapsed-time displays advance.
 bool pumpUntil(const std::function<bool()>& done, FixedClock* clock = nullptr, qint64 stepMs = 0);

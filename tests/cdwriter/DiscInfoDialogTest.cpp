@@ -94,6 +94,28 @@ TEST_P(DiscInformation, ShowsTheDiscTheWindowReadLast) {
     EXPECT_EQ(rig.recorder().discReads, 0);
 }
 
+TEST(DiscInformationDialog, FramesCaptionsAndButtonsCarryTheirTexts) {
+    CdWindowRig rig({{u"WRITER"_s, u"/dev/sr0"_s, 2097152, true, VirtualDisc::blankCdR()}});
+    rig.open();
+    bool inspected = false;
+    rig.dialogs.enqueue([&](QDialog& dialog) {
+        const std::pair<const char*, QString> captions[] = {
+            {"Frame2", u"Schijf totaal"_s}, {"Label11", u"Type :"_s},
+            {"Label3", u"Status :"_s},      {"Label13", u"Gebruikt :"_s},
+            {"Frame1", u"ATIP Info"_s},     {"Label8", u"Grootte :"_s},
+            {"Label2", u"Producent :"_s},   {"Label5", u"Dye Type :"_s},
+            {"cmdRefresh", u"Ververs"_s},   {"cmdErase", u"Wissen"_s},
+            {"cmdEject", u"Uitwerpen"_s},   {"cmdOK", u"OK"_s},
+        };
+        for (const auto& [name, caption] : captions)
+            EXPECT_EQ(captionOf(dialog, name), caption) << name;
+        inspected = true;
+        button(dialog, "cmdOK")->click();
+    });
+    rig.trigger(u"mnuCDDiscInfo"_s);
+    EXPECT_TRUE(inspected);
+}
+
 const QString NA = u"N/A"_s;
 
 INSTANTIATE_TEST_SUITE_P(

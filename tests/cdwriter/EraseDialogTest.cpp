@@ -91,6 +91,9 @@ TEST(EraseDialog, QuickEraseRunsToTheEndAndLeavesABlankDisc) {
     rig.trigger(u"mnuCDErase"_s);
 
     EXPECT_EQ(rig.messages.texts(), QStringList{Erased});
+    // A plain box: no title of its own, no icon.
+    EXPECT_EQ(rig.messages.messages().first().title, QString());
+    EXPECT_EQ(rig.messages.messages().first().icon, MessageIcon::None);
     const std::optional<VirtualDisc> disc = rig.recorder().disc();
     ASSERT_TRUE(disc);
     EXPECT_EQ(disc->status, 0);

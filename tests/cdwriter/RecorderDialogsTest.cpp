@@ -158,6 +158,28 @@ TEST(RecorderDialog, NoCurrentDriveLeavesNothingSelectedAndTheLastDriveCurrent) 
     EXPECT_EQ(rig.dialogs.pending(), 0);
 }
 
+TEST(RecorderDialog, CaptionFrameAndLabelsCarryTheirTexts) {
+    CdWindowRig rig(twoWriters());
+    rig.open();
+    bool inspected = false;
+    rig.dialogs.enqueue([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), u"Kies Schrijver"_s);
+        const std::pair<const char*, QString> captions[] = {
+            {"frmProperties", u"Eigenschappen"_s},
+            {"Label9", u"Buffer grootte :"_s},
+            {"Label3", u"Burn-Proof:"_s},
+            {"cmdOK", u"OK"_s},
+        };
+        for (const auto& [name, caption] : captions)
+            EXPECT_EQ(captionOf(dialog, name), caption) << name;
+        EXPECT_TRUE(dialog.findChild<QLabel*>(u"Label3"_s)->alignment() & Qt::AlignRight);
+        inspected = true;
+        clickOk(dialog);
+    });
+    rig.trigger(u"mnuChooseRecorder"_s);
+    EXPECT_TRUE(inspected);
+}
+
 TEST(RecorderDialog, OkKeepsTheDialogAndTheCloseBoxUnloadsIt) {
     CdWindowRig rig(twoWriters());
     rig.open();

@@ -278,6 +278,39 @@ TEST_F(CdWindow, SuccessfulScanMakesTheFirstRecorderCurrentAndEnablesTheCommands
     EXPECT_TRUE(option("optDiscAtOnce")->isEnabled());
 }
 
+TEST_F(CdWindow, StatusStripShowsWhileScanningAndReadingTheDisc) {
+    addDrive(VirtualDisc::blankCdR());
+    struct Seen {
+        QString text;
+        bool stripVisible = false;
+        bool commandsEnabled = true;
+    };
+    QList<Seen> seen;
+    const auto look = [&] {
+        const frmMainCD& shown = window();
+        seen.append({shown.findChild<QLabel*>(u"lblRefreshState"_s)->text(),
+                     shown.findChild<QWidget*>(u"frmRefreshStatus"_s)->isVisible(),
+                     shown.findChild<QPushButton*>(u"cmdWriteNow"_s)->isEnabled()});
+    };
+    counts.duringScan = look;
+    counts.duringDiscRead = look;
+    open();
+    counts.duringScan = {};
+    counts.duringDiscRead = {};
+
+    const Seen expected[] = {
+        {u"ZOekt CD\\DVD-station(s). Even geduld AUB..."_s, true, false},
+        {u"Leest schijf-info..."_s, true, false},
+    };
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (qsizetype step = 0; step < seen.size(); ++step) {
+        EXPECT_EQ(seen[step].text, expected[step].text) << step;
+        EXPECT_EQ(seen[step].stripVisible, expected[step].stripVisible) << step;
+        EXPECT_EQ(seen[step].commandsEnabled, expected[step].commandsEnabled) << step;
+    }
+    EXPECT_FALSE(window().findChild<QWidget*>(u"frmRefreshStatus"_s)->isVisible());
+}
+
 // ---- Disc panels and the capacity bar ----
 
 VirtualDisc disc(int mediaType, int status, std::int64_t atipBlocks, std::int64_t usedBlocks) {

@@ -335,6 +335,8 @@ TEST_F(WriteDialog, ManualMethodOnlyForTrackAtOnce) {
     EXPECT_EQ(rig->messages.texts(),
               QStringList{QStringLiteral("Handmatige schrijf-methode is enkel beschikbaar voor "
                                          "Track-At-Once schrijfmethode !")});
+    EXPECT_EQ(rig->messages.messages().first().title, QString());
+    EXPECT_EQ(rig->messages.messages().first().icon, MessageIcon::None);
     EXPECT_TRUE(automatic->isChecked());
     EXPECT_FALSE(methods->isEnabled());
     EXPECT_EQ(writer.method, 0);
@@ -536,6 +538,9 @@ TEST_F(WriteDialog, ClosingStateUntilExactlyHundredPercent) {
         writer.report(CdWriter::OperationClosing, 0, 2, 100);
         rig->messages.onMessage({});
         EXPECT_EQ(rig->messages.texts(), QStringList{QString::fromUtf8(CdWritten)});
+        // A plain box: no title of its own, no icon.
+        EXPECT_EQ(rig->messages.messages().first().title, QString());
+        EXPECT_EQ(rig->messages.messages().first().icon, MessageIcon::None);
         EXPECT_EQ(statusDuringMessage, QString());
         expectIdle();
         EXPECT_EQ(rig->host.refreshCount(), refreshes + 1);
