@@ -9,10 +9,12 @@
 #include "Twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -193,6 +195,32 @@ TEST_F(CdWindow, MenusCarryTheirCaptionsAndShortcuts) {
         order.append(item->objectName());
     EXPECT_EQ(order, QStringList({u"mnuChooseRecorder"_s, u"mnuSeparator"_s, u"mnuTrayClose"_s,
                                   u"mnuTrayLock"_s, u"mnuTrayUnlock"_s}));
+}
+
+// A key press as the keyboard gives it; the application tries the window's shortcuts first.
+void pressWithCtrl(QWidget* target, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+TEST_F(CdWindow, ShortcutsWorkFromTheTrackList) {
+    addDrive();
+    currentRecording = writeWav(u"rec.wav"_s, 1);
+    const QString added = writeWav(u"added.wav"_s, 1);
+    frmMainCD& shown = open();
+    auto* list = shown.findChild<QTreeWidget*>(u"ListView1"_s);
+    list->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == list; }));
+
+    answerFileDialog(added);
+    pressWithCtrl(list, Qt::Key_Insert);
+    EXPECT_EQ(dialogs.shownDialogs(), QStringList{u"CommonDialog1"_s});
+    EXPECT_EQ(rows(), QStringList({u"1|"_s + currentRecording, u"2|"_s + added}));
+
+    pressWithCtrl(list, Qt::Key_X);
+    EXPECT_TRUE(pumpUntil([&] { return counts.shutdowns == 1; }));
 }
 
 // ---- The scan ----
