@@ -61,9 +61,9 @@ QString withoutOuterBlanks(const QString& text) {
 }
 
 // A typed name must stay inside the chosen folder: no separator of any platform the
-// program runs on. "." and ".." are fine: with ".wav" behind them they name plain files.
+// program runs on, and not one of the two names that mean a folder.
 bool isPlainFileName(const QString& name) {
-    return !name.contains(u'/') && !name.contains(u'\\');
+    return !name.contains(u'/') && !name.contains(u'\\') && name != u"." && name != u"..";
 }
 
 QString copyFailureText(const CopyResult& result, const QString& source, const QString& folder,
@@ -244,8 +244,8 @@ void frmOpslaan::saveSelection(const QString& folder) {
     const QString name = withoutOuterBlanks(txtFile->text());
     if (!isPlainFileName(name)) {
         refuseName(u"\""_s + name +
-                       u"\" is geen bestandsnaam: geef een naam zonder \"/\" of \"\\\". "
-                       u"Er is niets opgeslagen."_s,
+                       u"\" is geen bestandsnaam: geef een naam zonder \"/\" of \"\\\", "
+                       u"en niet \".\" of \"..\". Er is niets opgeslagen."_s,
                    InvalidNameTitle);
         return;
     }

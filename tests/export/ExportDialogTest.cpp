@@ -226,9 +226,6 @@ TEST_F(ExportDialogTest, SelectionIsSavedUnderTheTrimmedTypedNamePlusWav) {
         {QStringLiteral("  abc "), QStringLiteral("abc.wav")},
         {QStringLiteral("abc.wav"), QStringLiteral("abc.wav.wav")},
         {QStringLiteral("   "), QStringLiteral(".wav")},
-        // With ".wav" appended these are plain file names, not the folder or its parent.
-        {QStringLiteral("."), QStringLiteral("..wav")},
-        {QStringLiteral(" .. "), QStringLiteral("...wav")},
         {QStringLiteral("uur 14 deel 2"), QStringLiteral("uur 14 deel 2.wav")},
     };
     for (const Case& row : cases) {
@@ -268,9 +265,10 @@ TEST_F(ExportDialogTest, EmptyNameIsAskedForAndTheNameBoxGetsTheFocus) {
 }
 
 TEST_F(ExportDialogTest, NameThatIsAPathIsRefusedAndNothingIsWritten) {
-    const QString names[] = {QStringLiteral("../abc"), QStringLiteral("map/abc"),
+    const QString names[] = {QStringLiteral("../abc"),   QStringLiteral("map/abc"),
                              QStringLiteral("/tmp/abc"), QStringLiteral("map\\abc"),
-                             QStringLiteral(" ../.. ")};
+                             QStringLiteral("."),        QStringLiteral(".."),
+                             QStringLiteral(" .. ")};
     for (const QString& typed : names) {
         SCOPED_TRACE(typed.toStdString());
         harness.messages.clear();
@@ -282,7 +280,7 @@ TEST_F(ExportDialogTest, NameThatIsAPathIsRefusedAndNothingIsWritten) {
         const RecordedMessage& message = harness.messages.messages().first();
         EXPECT_EQ(message.text, u"\""_s + typed.trimmed() +
                                     u"\" is geen bestandsnaam: geef een naam zonder \"/\" of "
-                                    u"\"\\\". Er is niets opgeslagen."_s);
+                                    u"\"\\\", en niet \".\" of \"..\". Er is niets opgeslagen."_s);
         EXPECT_EQ(message.title, QStringLiteral("Ongeldige bestandsnaam"));
         EXPECT_EQ(message.icon, MessageIcon::Exclamation);
         EXPECT_EQ(harness.dialog().focusWidget(), harness.txtFile());
