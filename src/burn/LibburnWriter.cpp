@@ -1,9 +1,7 @@
 #include "LibburnWriter.h"
 
-#include "BurnTexts.h"
 #include "CdLayout.h"
 #include "LibburnMapping.h"
-#include "TrackLengthCache.h"
 #include "TrackPreparer.h"
 
 #include <QDir>
@@ -15,7 +13,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <libburn/libburn.h>
-#include <limits>
 #include <linux/cdrom.h>
 #include <mutex>
 #include <set>
@@ -207,7 +204,7 @@ struct LibburnWriter::Burn {
     }
 };
 
-LibburnWriter::LibburnWriter(QObject* parent) : CdWriter(parent) {
+LibburnWriter::LibburnWriter(QObject* parent) : CdWriterBase(parent) {
     shutDown_ = !acquireLibrary();
     pollTimer_.setInterval(PollMs);
     connect(&pollTimer_, &QTimer::timeout, this, &LibburnWriter::pollBurn);
@@ -246,20 +243,6 @@ const LibburnWriter::Drive* LibburnWriter::drive() const {
     if (currentDrive_ < 1 || currentDrive_ > static_cast<int>(drives_.size()))
         return nullptr;
     return &drives_[static_cast<std::size_t>(currentDrive_ - 1)];
-}
-
-bool LibburnWriter::requireDrive() {
-    if (drive())
-        return true;
-    fail(burnerror::NoDriveSelected, QStringLiteral("Er is geen CD-schrijver gekozen."));
-    return false;
-}
-
-bool LibburnWriter::requireIdle() {
-    if (stage_ == Stage::Idle)
-        return true;
-    fail(burnerror::DriveBusy, QStringLiteral("De CD-schrijver is bezig; wacht tot hij klaar is."));
-    return false;
 }
 
 // Drives.
@@ -417,19 +400,27 @@ QString LibburnWriter::AccessDeniedDrives() const {
     return accessDenied_;
 }
 
-void LibburnWriter::Eject() {
+bool LibburnWriter::trayCommand(TrayAction action, const QString& failure) {
     if (!requireDrive() || !requireIdle())
-        return;
+        return false;
     const QString address = drive()->address;
     bool grabbed = false;
     runBlocking([&] {
         Grab grab(address);
         grabbed = grab.drive() != nullptr;
-        grab.release(1);
+        if (action == TrayAction::Eject)
+            grab.release(1);
+        else if (action == TrayAction::LeaveLocked)
+            grab.leaveLocked();
     });
     if (!reportMessages() && !grabbed)
-        fail(burnerror::TrayCommand, QStringLiteral("De schrijver kon de lade niet openen."));
-    mediaState_ = -1;
+        fail(burnerror::TrayCommand, failure);
+    return true;
+}
+
+void LibburnWriter::Eject() {
+    if (trayCommand(TrayAction::Eject, QStringLiteral("De schrijver kon de lade niet openen.")))
+        mediaState_ = -1;
 }
 
 void LibburnWriter::CloseTray() {
@@ -449,39 +440,21 @@ void LibburnWriter::CloseTray() {
 }
 
 void LibburnWriter::LockTray() {
-    if (!requireDrive() || !requireIdle())
-        return;
-    const QString address = drive()->address;
-    bool grabbed = false;
-    runBlocking([&] {
-        Grab grab(address);
-        grabbed = grab.drive() != nullptr;
-        grab.leaveLocked();
-    });
-    if (!reportMessages() && !grabbed)
-        fail(burnerror::TrayCommand,
-             QStringLiteral("De lade van de schrijver kon niet vergrendeld worden."));
+    trayCommand(TrayAction::LeaveLocked,
+                QStringLiteral("De lade van de schrijver kon niet vergrendeld worden."));
 }
 
 void LibburnWriter::UnlockTray() {
-    if (!requireDrive() || !requireIdle())
-        return;
-    const QString address = drive()->address;
-    bool grabbed = false;
-    runBlocking([&] {
-        Grab grab(address);
-        grabbed = grab.drive() != nullptr;
-    });
-    if (!reportMessages() && !grabbed)
-        fail(burnerror::TrayCommand,
-             QStringLiteral("De lade van de schrijver kon niet ontgrendeld worden."));
+    // A grab that ends in a plain release unlocks the tray.
+    trayCommand(TrayAction::Release,
+                QStringLiteral("De lade van de schrijver kon niet ontgrendeld worden."));
 }
 
 void LibburnWriter::Shutdown() {
     if (shutDown_)
         return;
     if (stage_ == Stage::Analysing || stage_ == Stage::Reading)
-        preparer_->cancel();
+        cancelPreparing();
     if (burn_) {
         burn_->aborted = true;
         if (burn_->grab && burn_->grab->drive()) {
@@ -559,79 +532,10 @@ std::int32_t LibburnWriter::AtipCapacity() const {
     return disc_.atipValid ? cdlayout::reportedBytes(disc_.atipBlocks) : 0;
 }
 
-// Tracks and settings.
+// Long operations.
 
-void LibburnWriter::AddTrack(const QString& path) {
-    tracks_.append(path);
-    TrackLengthCache::instance().prefetch(path);
-}
-
-void LibburnWriter::RemoveTrack(int index) {
-    if (index < 0 || index >= tracks_.size()) {
-        fail(burnerror::TrackIndex, QStringLiteral("Track %1 bestaat niet.").arg(index + 1));
-        return;
-    }
-    tracks_.removeAt(index);
-    cursor_ = std::clamp(cursor_, 0, std::max(0, static_cast<int>(tracks_.size()) - 1));
-}
-
-int LibburnWriter::TrackCount() const {
-    return static_cast<int>(tracks_.size());
-}
-
-void LibburnWriter::setCurrentTrack(int index) {
-    if (index < 0 || index >= tracks_.size()) {
-        fail(burnerror::TrackIndex, QStringLiteral("Track %1 bestaat niet.").arg(index + 1));
-        return;
-    }
-    cursor_ = index;
-}
-
-QString LibburnWriter::TrackFile() const {
-    const QStringList& files = stage_ != Stage::Idle && !jobFiles_.isEmpty() ? jobFiles_ : tracks_;
-    return cursor_ >= 0 && cursor_ < files.size() ? files[cursor_] : QString();
-}
-
-void LibburnWriter::setTrackFile(const QString& path) {
-    if (cursor_ < 0 || cursor_ >= tracks_.size()) {
-        fail(burnerror::TrackIndex, QStringLiteral("Track %1 bestaat niet.").arg(cursor_ + 1));
-        return;
-    }
-    tracks_[cursor_] = path;
-    TrackLengthCache::instance().prefetch(path);
-}
-
-std::int32_t LibburnWriter::EstimatedWriteSize() const {
-    std::vector<std::int64_t> sectors;
-    for (const QString& file : tracks_) {
-        const auto count = TrackLengthCache::instance().framesKeepingWindowsPainted(file);
-        sectors.push_back(count.ok ? cdlayout::sectorsForFrames(count.frames) : 0);
-    }
-    return cdlayout::reportedBytes(cdlayout::sessionSectors(sectors, writeMode_));
-}
-
-void LibburnWriter::setWriteMode(int mode) {
-    if (mode < 0 || mode > 2) {
-        fail(burnerror::InvalidSetting, QStringLiteral("Schrijfmodus %1 bestaat niet.").arg(mode));
-        return;
-    }
-    writeMode_ = mode;
-}
-
-void LibburnWriter::setWriteMethod(int method) {
-    if (method < 0 || method > 4) {
-        fail(burnerror::InvalidSetting,
-             QStringLiteral("Schrijfmethode %1 bestaat niet.").arg(method));
-        return;
-    }
-    writeMethod_ = method;
-}
-
-int LibburnWriter::WriteSpeed() const {
-    if (!drive())
-        return 0;
-    const int request = requestedSpeed_ > 0 ? requestedSpeed_ : std::numeric_limits<int>::max();
-    return cdlayout::speedInForce(drive()->speeds, request);
+const QStringList* LibburnWriter::runningWriteFiles() const {
+    return stage_ != Stage::Idle && !jobFiles_.isEmpty() ? &jobFiles_ : nullptr;
 }
 
 std::int32_t LibburnWriter::EstimatedBlocks() const {
@@ -640,13 +544,6 @@ std::int32_t LibburnWriter::EstimatedBlocks() const {
 
 std::int32_t LibburnWriter::WrittenBlocks() const {
     return static_cast<std::int32_t>(writtenBlocks_);
-}
-
-// Long operations.
-
-void LibburnWriter::emitProgress(int percent) {
-    lastPercent_ = percent;
-    Q_EMIT OperationProgress(static_cast<short>(percent));
 }
 
 void LibburnWriter::StartErase(bool quick) {
@@ -693,104 +590,20 @@ void LibburnWriter::StartWrite() {
         return;
     if (!discKnown_)
         ReadDiscInfo();
-    if (disc_.presence == 0) {
-        fail(burnerror::NoDisc, QStringLiteral("Er zit geen schijf in de schrijver."));
+    if (!writeAllowed({disc_.presence, disc_.mediaType, disc_.status}, drive()->sessionAtOnce))
         return;
-    }
-    if (disc_.presence != 1 || (disc_.mediaType != 1 && disc_.mediaType != 2) ||
-        (disc_.status != 0 && disc_.status != 1)) {
-        fail(burnerror::DiscNotWritable,
-             QStringLiteral("Op deze schijf kan niet (meer) geschreven worden."));
-        return;
-    }
-    if (writeMode_ != cdlayout::ModeTrackAtOnce && !drive()->sessionAtOnce) {
-        fail(burnerror::ModeNotSupported,
-             QStringLiteral("Deze schrijver kent geen Session-At-Once of Disc-At-Once."));
-        return;
-    }
-    if (writeMode_ != cdlayout::ModeTrackAtOnce && disc_.status != 0) {
-        fail(burnerror::ModeNotSupported,
-             QStringLiteral("Session-At-Once en Disc-At-Once schrijven alleen op een lege schijf; "
-                            "kies Track-At-Once om een sessie toe te voegen."));
-        return;
-    }
-    const std::vector<std::int64_t> unknownLengths(static_cast<std::size_t>(tracks_.size()),
-                                                   std::numeric_limits<std::int64_t>::max() / 4);
-    const cdlayout::ListCheck countCheck = cdlayout::checkTrackList(unknownLengths, writeMode_, -1);
-    if (countCheck.problem != cdlayout::ListProblem::None) {
-        fail(burntext::listProblemCode(countCheck.problem),
-             burntext::listProblemText(countCheck, tracks_, -1));
-        return;
-    }
-    if (!preparer_) {
-        preparer_ = new TrackPreparer(this);
-        connect(preparer_, &TrackPreparer::progress, this, &LibburnWriter::onPrepared);
-        connect(preparer_, &TrackPreparer::analysed, this, &LibburnWriter::onAnalysed);
-        connect(preparer_, &TrackPreparer::cached, this, &LibburnWriter::onCached);
-        connect(preparer_, &TrackPreparer::failed, this, &LibburnWriter::onPrepareFailed);
-    }
     jobFiles_ = tracks_;
-    ++jobId_;
-    stage_ = Stage::Analysing;
-    operation_ = OperationWritingTracks;
-    phase_ = PhaseAnalysing;
-    lastPercent_ = 0;
     estimatedBlocks_ = 0;
     writtenBlocks_ = 0;
     bufferUsage_ = 0;
-    cursor_ = 0;
     errorDuringJob_ = false;
-    preparer_->startAnalysing(jobFiles_);
+    startPreparing(jobFiles_);
 }
 
-void LibburnWriter::onPrepared(int percent) {
-    if (stage_ != Stage::Analysing && stage_ != Stage::Reading)
-        return;
-    cursor_ = preparer_->currentTrack();
-    emitProgress(percent);
-}
-
-void LibburnWriter::onAnalysed() {
-    if (stage_ != Stage::Analysing)
-        return;
-    const cdlayout::ListCheck check =
-        cdlayout::checkTrackList(preparer_->frames(), writeMode_, disc_.availableBlocks);
-    if (check.problem != cdlayout::ListProblem::None) {
-        errorDuringJob_ = true;
-        fail(burntext::listProblemCode(check.problem),
-             burntext::listProblemText(check, jobFiles_, disc_.availableBlocks));
-        endBurn(false, true);
-        return;
-    }
-    estimatedBlocks_ = check.neededSectors;
-    stage_ = Stage::Reading;
-    phase_ = PhaseReading;
-    cursor_ = 0;
-    preparer_->startReading();
-}
-
-void LibburnWriter::onPrepareFailed(int track, const QString& reason) {
-    if (stage_ != Stage::Analysing && stage_ != Stage::Reading)
-        return;
+void LibburnWriter::failWrite(std::int32_t code, const QString& text) {
     errorDuringJob_ = true;
-    fail(burnerror::TrackUnreadable,
-         burntext::trackUnreadableText(track, jobFiles_.value(track), reason));
+    fail(code, text);
     endBurn(false, true);
-}
-
-void LibburnWriter::onCached() {
-    if (stage_ != Stage::Reading)
-        return;
-    const cdlayout::ListCheck check =
-        cdlayout::checkTrackList(preparer_->frames(), writeMode_, disc_.availableBlocks);
-    if (check.problem != cdlayout::ListProblem::None) {
-        errorDuringJob_ = true;
-        fail(burntext::listProblemCode(check.problem),
-             burntext::listProblemText(check, jobFiles_, disc_.availableBlocks));
-        endBurn(false, true);
-        return;
-    }
-    startBurn();
 }
 
 void LibburnWriter::startBurn() {
@@ -798,7 +611,7 @@ void LibburnWriter::startBurn() {
     auto job = std::make_unique<Burn>();
     job->sessionAtOnce = writeMode_ != cdlayout::ModeTrackAtOnce;
     std::vector<std::int64_t> sectors;
-    for (const std::int64_t frames : preparer_->frames())
+    for (const std::int64_t frames : preparer().frames())
         sectors.push_back(cdlayout::sectorsForFrames(frames));
     job->counter = libburnmap::WriteCounter(sectors);
     estimatedBlocks_ = job->counter.total();
@@ -828,7 +641,7 @@ void LibburnWriter::startBurn() {
         burn_track* track = burn_track_create();
         job->tracks.push_back(track);
         burn_track_define_data(track, 0, 0, 1, BURN_AUDIO);
-        const QByteArray cache = QFile::encodeName(preparer_->cacheFile(i));
+        const QByteArray cache = QFile::encodeName(preparer().cacheFile(i));
         burn_source* source = burn_file_source_new(cache.constData(), nullptr);
         sourcesOk = sourcesOk && source && burn_track_set_source(track, source) == BURN_SOURCE_OK;
         if (source)
@@ -865,7 +678,7 @@ void LibburnWriter::startBurn() {
     }
     burn_disc_write(job->options, job->disc);
     burn_ = std::move(job);
-    stage_ = Stage::Burning;
+    stage_ = Stage::Writing;
     phase_ = PhaseWriting;
     pollTimer_.start();
 }
@@ -907,8 +720,7 @@ void LibburnWriter::pollBurn() {
 
 void LibburnWriter::endBurn(bool succeeded, bool emitEvents) {
     pollTimer_.stop();
-    if (preparer_)
-        preparer_->cancel();
+    cancelPreparing();
     const bool erase = burn_ && burn_->erase;
     if (burn_) {
         std::unique_ptr<Burn> done = std::move(burn_);
@@ -918,8 +730,9 @@ void LibburnWriter::endBurn(bool succeeded, bool emitEvents) {
     bufferUsage_ = 0;
     discKnown_ = false;
     mediaState_ = -1;
-    const int id = ++jobId_;
-    if (emitEvents) {
+    endOperation([&] {
+        if (!emitEvents)
+            return;
         if (succeeded) {
             operation_ = erase ? OperationErasing : OperationClosing;
             phase_ = PhaseClosing;
@@ -931,20 +744,17 @@ void LibburnWriter::endBurn(bool succeeded, bool emitEvents) {
                            : QStringLiteral("Het schrijven van de CD is mislukt."));
             emitProgress(std::min(99, lastPercent_));
         }
-    }
-    if (id == jobId_)
-        operation_ = OperationIdle;
+    });
 }
 
 void LibburnWriter::AbortOperation() {
     if (stage_ == Stage::Analysing || stage_ == Stage::Reading) {
-        preparer_->cancel();
+        cancelPreparing();
         stage_ = Stage::Idle;
-        ++jobId_;
-        operation_ = OperationIdle;
+        endOperation([] {});
         return;
     }
-    if (stage_ != Stage::Burning || !burn_)
+    if (stage_ != Stage::Writing || !burn_)
         return;
     burn_->aborted = true;
     burn_drive* d = burn_->grab->drive();

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "BurnErrors.h"
-#include "CdWriter.h"
+#include "CdWriterBase.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -16,9 +16,7 @@
 #include <memory>
 #include <vector>
 
-class TrackPreparer;
-
-class LibburnWriter : public CdWriter {
+class LibburnWriter : public CdWriterBase {
     Q_OBJECT
 public:
     explicit LibburnWriter(QObject* parent = nullptr);
@@ -54,31 +52,9 @@ public:
         return disc_.atipValid ? disc_.manufacturer : QString();
     }
 
-    void AddTrack(const QString& path) override;
-    void RemoveTrack(int index) override;
-    int TrackCount() const override;
-    int CurrentTrack() const override { return cursor_; }
-    void setCurrentTrack(int index) override;
-    QString TrackFile() const override;
-    void setTrackFile(const QString& path) override;
-    std::int32_t EstimatedWriteSize() const override;
-
-    int WriteMode() const override { return writeMode_; }
-    void setWriteMode(int mode) override;
-    int WriteMethod() const override { return writeMethod_; }
-    void setWriteMethod(int method) override;
-    int WriteSpeed() const override;
-    void setWriteSpeed(int factor) override { requestedSpeed_ = factor; }
-    bool TestWrite() const override { return testWrite_; }
-    void setTestWrite(bool on) override { testWrite_ = on; }
-    bool FinalizeDisc() const override { return finalizeDisc_; }
-    void setFinalizeDisc(bool on) override { finalizeDisc_ = on; }
-
     void StartErase(bool quick) override;
     void StartWrite() override;
     void AbortOperation() override;
-    int CurrentOperation() const override { return operation_; }
-    int WritePhase() const override { return phase_; }
     std::int32_t EstimatedBlocks() const override;
     std::int32_t WrittenBlocks() const override;
     int DriveBufferUsage() const override { return bufferUsage_; }
@@ -113,25 +89,29 @@ public:
     };
 
 private:
-    enum class Stage { Idle, Analysing, Reading, Burning, Erasing };
     struct Burn;
 
+    bool hasCurrentDrive() const override { return drive() != nullptr; }
+    const std::vector<int>& acceptedSpeeds() const override { return drive()->speeds; }
+    const QStringList* runningWriteFiles() const override;
+    int preparedWriteMode() const override { return writeMode_; }
+    std::int64_t preparedWriteSpace() const override { return disc_.availableBlocks; }
+    void tracksAnalysed(std::int64_t neededSectors) override { estimatedBlocks_ = neededSectors; }
+    void tracksCached(const cdlayout::ListCheck&) override { startBurn(); }
+    void failWrite(std::int32_t code, const QString& text) override;
+
     const Drive* drive() const;
-    bool requireDrive();
-    bool requireIdle();
-    void fail(std::int32_t code, const QString& text) { Q_EMIT ErrorEx(code, text); }
+    // How a tray command lets go of the drive it grabbed.
+    enum class TrayAction { Release, Eject, LeaveLocked };
+    // Grabs the current drive for a tray command; false when it was refused beforehand.
+    bool trayCommand(TrayAction action, const QString& failure);
     void runBlocking(const std::function<void()>& work);
     // Emits ErrorEx for every queued message of severity SORRY or worse; true if one came.
     bool reportMessages();
     void pollMediaChange();
     void pollBurn();
-    void onPrepared(int percent);
-    void onAnalysed();
-    void onCached();
-    void onPrepareFailed(int track, const QString& reason);
     void startBurn();
     void endBurn(bool succeeded, bool emitEvents);
-    void emitProgress(int percent);
 
     std::vector<Drive> drives_;
     QString accessDenied_;
@@ -140,27 +120,13 @@ private:
     bool discKnown_ = false;
     int mediaState_ = -1;
 
-    QStringList tracks_;
-    int cursor_ = 0;
-    int writeMode_ = 0;
-    int writeMethod_ = 0;
-    int requestedSpeed_ = 0;
-    bool testWrite_ = false;
-    bool finalizeDisc_ = false;
-
-    Stage stage_ = Stage::Idle;
-    int operation_ = OperationIdle;
-    int phase_ = PhaseAnalysing;
     int bufferUsage_ = 0;
-    int lastPercent_ = 0;
     std::int64_t estimatedBlocks_ = 0;
     std::int64_t writtenBlocks_ = 0;
-    int jobId_ = 0;
     bool errorDuringJob_ = false;
     bool shutDown_ = false;
     std::unique_ptr<Burn> burn_;
     QStringList jobFiles_;
-    TrackPreparer* preparer_ = nullptr;
     QTimer pollTimer_;
     QTimer mediaTimer_;
 };

@@ -1,9 +1,7 @@
 #include "VirtualRecorder.h"
 
-#include "BurnTexts.h"
 #include "CdLayout.h"
 #include "CueSheet.h"
-#include "TrackLengthCache.h"
 #include "TrackPreparer.h"
 
 #include <QDir>
@@ -11,7 +9,6 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -66,7 +63,7 @@ struct VirtualRecorder::WriteJob {
 };
 
 VirtualRecorder::VirtualRecorder(Config config, QObject* parent)
-    : CdWriter(parent), config_(std::move(config)) {
+    : CdWriterBase(parent), config_(std::move(config)) {
     stepTimer_.setSingleShot(false);
     connect(&stepTimer_, &QTimer::timeout, this, &VirtualRecorder::tick);
     mediaTimer_.setInterval(MediaPollMs);
@@ -97,6 +94,13 @@ QString VirtualRecorder::binFile(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("disc.bin"));
 }
 
+CdWriterBase::DiscState VirtualRecorder::stateOf(const std::optional<VirtualDisc>& disc) {
+    // A disc behind an open tray is not there for a write or an erase.
+    if (!disc || disc->trayOpen)
+        return {};
+    return {disc->present, disc->mediaType, disc->status};
+}
+
 const VirtualDrive* VirtualRecorder::driveAt(int index) const {
     if (index < 1 || index > static_cast<int>(drives_.size()))
         return nullptr;
@@ -111,20 +115,6 @@ QString VirtualRecorder::folderOf(int index) const {
     if (const VirtualDrive* d = driveAt(index == 0 ? currentDrive_ : index))
         return d->folder;
     return {};
-}
-
-bool VirtualRecorder::requireDrive() {
-    if (drive())
-        return true;
-    fail(burnerror::NoDriveSelected, QStringLiteral("Er is geen CD-schrijver gekozen."));
-    return false;
-}
-
-bool VirtualRecorder::requireIdle() {
-    if (!isBusy())
-        return true;
-    fail(burnerror::DriveBusy, QStringLiteral("De CD-schrijver is bezig; wacht tot hij klaar is."));
-    return false;
 }
 
 void VirtualRecorder::rememberDiscStamp(int index) {
@@ -270,29 +260,22 @@ void VirtualRecorder::Eject() {
              QStringLiteral("De lade is vergrendeld; ontgrendel de schrijver eerst."));
         return;
     }
-    const QString file = discFile(drive()->folder);
-    std::optional<VirtualDisc> current = VirtualDisc::load(file);
-    if (!current || current->trayOpen)
-        return;
-    current->trayOpen = true;
-    if (!current->save(file)) {
-        fail(burnerror::TrayCommand, QStringLiteral("De lade van de schrijver ging niet open."));
-        return;
-    }
-    rememberDiscStamp(currentDrive_);
-    Q_EMIT MediaChange();
+    moveTray(true, QStringLiteral("De lade van de schrijver ging niet open."));
 }
 
 void VirtualRecorder::CloseTray() {
-    if (!requireDrive())
-        return;
+    if (requireDrive())
+        moveTray(false, QStringLiteral("De lade van de schrijver ging niet dicht."));
+}
+
+void VirtualRecorder::moveTray(bool open, const QString& failure) {
     const QString file = discFile(drive()->folder);
     std::optional<VirtualDisc> current = VirtualDisc::load(file);
-    if (!current || !current->trayOpen)
+    if (!current || current->trayOpen == open)
         return;
-    current->trayOpen = false;
+    current->trayOpen = open;
     if (!current->save(file)) {
-        fail(burnerror::TrayCommand, QStringLiteral("De lade van de schrijver ging niet dicht."));
+        fail(burnerror::TrayCommand, failure);
         return;
     }
     rememberDiscStamp(currentDrive_);
@@ -380,100 +363,10 @@ QString VirtualRecorder::AtipManufacturer() const {
     return AtipValid() ? discInfo_->manufacturer : QString();
 }
 
-// Tracks.
-
-void VirtualRecorder::AddTrack(const QString& path) {
-    tracks_.append(path);
-    TrackLengthCache::instance().prefetch(path);
-}
-
-void VirtualRecorder::RemoveTrack(int index) {
-    if (index < 0 || index >= tracks_.size()) {
-        fail(burnerror::TrackIndex, QStringLiteral("Track %1 bestaat niet.").arg(index + 1));
-        return;
-    }
-    tracks_.removeAt(index);
-    cursor_ = std::clamp(cursor_, 0, std::max(0, static_cast<int>(tracks_.size()) - 1));
-}
-
-int VirtualRecorder::TrackCount() const {
-    return static_cast<int>(tracks_.size());
-}
-
-int VirtualRecorder::CurrentTrack() const {
-    return cursor_;
-}
-
-void VirtualRecorder::setCurrentTrack(int index) {
-    if (index < 0 || index >= tracks_.size()) {
-        fail(burnerror::TrackIndex, QStringLiteral("Track %1 bestaat niet.").arg(index + 1));
-        return;
-    }
-    cursor_ = index;
-}
-
-QString VirtualRecorder::TrackFile() const {
-    const QStringList& files = job_ ? job_->files : tracks_;
-    return cursor_ >= 0 && cursor_ < files.size() ? files[cursor_] : QString();
-}
-
-void VirtualRecorder::setTrackFile(const QString& path) {
-    if (cursor_ < 0 || cursor_ >= tracks_.size()) {
-        fail(burnerror::TrackIndex, QStringLiteral("Track %1 bestaat niet.").arg(cursor_ + 1));
-        return;
-    }
-    tracks_[cursor_] = path;
-    TrackLengthCache::instance().prefetch(path);
-}
-
-std::int32_t VirtualRecorder::EstimatedWriteSize() const {
-    std::vector<std::int64_t> sectors;
-    for (const QString& file : tracks_) {
-        const auto count = TrackLengthCache::instance().framesKeepingWindowsPainted(file);
-        sectors.push_back(count.ok ? cdlayout::sectorsForFrames(count.frames) : 0);
-    }
-    return cdlayout::reportedBytes(cdlayout::sessionSectors(sectors, writeMode_));
-}
-
-// Settings.
-
-void VirtualRecorder::setWriteMode(int mode) {
-    if (mode < 0 || mode > 2) {
-        fail(burnerror::InvalidSetting, QStringLiteral("Schrijfmodus %1 bestaat niet.").arg(mode));
-        return;
-    }
-    writeMode_ = mode;
-}
-
-void VirtualRecorder::setWriteMethod(int method) {
-    if (method < 0 || method > 4) {
-        fail(burnerror::InvalidSetting,
-             QStringLiteral("Schrijfmethode %1 bestaat niet.").arg(method));
-        return;
-    }
-    writeMethod_ = method;
-}
-
-int VirtualRecorder::WriteSpeed() const {
-    if (!drive())
-        return 0;
-    const std::vector<int>& accepted = drive()->acceptedSpeeds;
-    const int request = requestedSpeed_ > 0 ? requestedSpeed_ : std::numeric_limits<int>::max();
-    return cdlayout::speedInForce(accepted, request);
-}
-
-void VirtualRecorder::setWriteSpeed(int factor) {
-    requestedSpeed_ = factor;
-}
-
 // Long operations.
 
-int VirtualRecorder::CurrentOperation() const {
-    return operation_;
-}
-
-int VirtualRecorder::WritePhase() const {
-    return phase_;
+const QStringList* VirtualRecorder::runningWriteFiles() const {
+    return job_ ? &job_->files : nullptr;
 }
 
 std::int32_t VirtualRecorder::EstimatedBlocks() const {
@@ -497,11 +390,6 @@ int VirtualRecorder::DriveBufferUsage() const {
     return cdlayout::bufferFillPercent(ahead * cdlayout::SectorBytes, job_->bufferSize);
 }
 
-void VirtualRecorder::emitProgress(int percent) {
-    lastPercent_ = percent;
-    Q_EMIT OperationProgress(static_cast<short>(percent));
-}
-
 void VirtualRecorder::startTimer() {
     stepCarry_ = 0;
     stepClock_.start();
@@ -520,11 +408,12 @@ void VirtualRecorder::StartErase(bool quick) {
     if (!requireIdle() || !requireDrive())
         return;
     const std::optional<VirtualDisc> current = VirtualDisc::load(discFile(drive()->folder));
-    if (!current || current->trayOpen || current->present == 0) {
+    const DiscState state = stateOf(current);
+    if (state.presence == 0) {
         fail(burnerror::NoDisc, QStringLiteral("Er zit geen schijf in de schrijver."));
         return;
     }
-    if (current->present != 1 || current->mediaType != 2) {
+    if (state.presence != 1 || state.mediaType != 2) {
         fail(burnerror::DiscNotErasable, QStringLiteral("Alleen een CD-RW kan gewist worden."));
         return;
     }
@@ -550,7 +439,6 @@ void VirtualRecorder::eraseStep() {
     }
     stepTimer_.stop();
     stage_ = Stage::Idle;
-    const int id = ++jobId_;
     const QString folder = folderOf(eraseDrive_);
     std::optional<VirtualDisc> erased = VirtualDisc::load(discFile(folder));
     bool saved = false;
@@ -566,14 +454,14 @@ void VirtualRecorder::eraseStep() {
         }
     }
     rememberDiscStamp(eraseDrive_);
-    if (saved) {
-        emitProgress(100);
-    } else {
-        fail(burnerror::EraseFailed, QStringLiteral("Het wissen van de CD-RW is mislukt."));
-        emitProgress(lastPercent_);
-    }
-    if (id == jobId_)
-        operation_ = OperationIdle;
+    endOperation([&] {
+        if (saved) {
+            emitProgress(100);
+        } else {
+            fail(burnerror::EraseFailed, QStringLiteral("Het wissen van de CD-RW is mislukt."));
+            emitProgress(lastPercent_);
+        }
+    });
 }
 
 void VirtualRecorder::StartWrite() {
@@ -581,35 +469,8 @@ void VirtualRecorder::StartWrite() {
         return;
     const VirtualDrive& target = *drive();
     const std::optional<VirtualDisc> current = VirtualDisc::load(discFile(target.folder));
-    if (!current || current->trayOpen || current->present == 0) {
-        fail(burnerror::NoDisc, QStringLiteral("Er zit geen schijf in de schrijver."));
+    if (!writeAllowed(stateOf(current), target.sessionAtOnce))
         return;
-    }
-    if (current->present != 1 || (current->mediaType != 1 && current->mediaType != 2) ||
-        (current->status != 0 && current->status != 1)) {
-        fail(burnerror::DiscNotWritable,
-             QStringLiteral("Op deze schijf kan niet (meer) geschreven worden."));
-        return;
-    }
-    if (writeMode_ != cdlayout::ModeTrackAtOnce && !target.sessionAtOnce) {
-        fail(burnerror::ModeNotSupported,
-             QStringLiteral("Deze schrijver kent geen Session-At-Once of Disc-At-Once."));
-        return;
-    }
-    if (writeMode_ != cdlayout::ModeTrackAtOnce && current->status != 0) {
-        fail(burnerror::ModeNotSupported,
-             QStringLiteral("Session-At-Once en Disc-At-Once schrijven alleen op een lege schijf; "
-                            "kies Track-At-Once om een sessie toe te voegen."));
-        return;
-    }
-    const std::vector<std::int64_t> unknownLengths(static_cast<std::size_t>(tracks_.size()),
-                                                   std::numeric_limits<std::int64_t>::max() / 4);
-    const cdlayout::ListCheck countCheck = cdlayout::checkTrackList(unknownLengths, writeMode_, -1);
-    if (countCheck.problem != cdlayout::ListProblem::None) {
-        fail(burntext::listProblemCode(countCheck.problem),
-             burntext::listProblemText(countCheck, tracks_, -1));
-        return;
-    }
 
     job_ = std::make_unique<WriteJob>();
     job_->drive = currentDrive_;
@@ -624,72 +485,34 @@ void VirtualRecorder::StartWrite() {
     job_->failCode = target.failCode;
     job_->discBefore = *current;
 
-    if (!preparer_) {
-        preparer_ = new TrackPreparer(this);
-        connect(preparer_, &TrackPreparer::progress, this, &VirtualRecorder::onPrepared);
-        connect(preparer_, &TrackPreparer::analysed, this, &VirtualRecorder::onAnalysed);
-        connect(preparer_, &TrackPreparer::cached, this, &VirtualRecorder::onCached);
-        connect(preparer_, &TrackPreparer::failed, this, &VirtualRecorder::onPrepareFailed);
-    }
-    ++jobId_;
-    stage_ = Stage::Analysing;
-    operation_ = OperationWritingTracks;
-    phase_ = PhaseAnalysing;
-    lastPercent_ = 0;
-    cursor_ = 0;
     finishedEstimated_ = 0;
     finishedWritten_ = 0;
-    preparer_->startAnalysing(job_->files);
+    startPreparing(job_->files);
 }
 
-void VirtualRecorder::onPrepared(int percent) {
-    if (stage_ != Stage::Analysing && stage_ != Stage::Reading)
-        return;
-    cursor_ = preparer_->currentTrack();
-    emitProgress(percent);
+int VirtualRecorder::preparedWriteMode() const {
+    return job_->mode;
 }
 
-void VirtualRecorder::onAnalysed() {
-    if (stage_ != Stage::Analysing)
-        return;
-    const cdlayout::ListCheck check =
-        cdlayout::checkTrackList(preparer_->frames(), job_->mode, job_->available());
-    if (check.problem != cdlayout::ListProblem::None) {
-        fail(burntext::listProblemCode(check.problem),
-             burntext::listProblemText(check, job_->files, job_->available()));
-        stopWrite(true);
-        return;
-    }
-    job_->estimated = check.neededSectors;
-    stage_ = Stage::Reading;
-    phase_ = PhaseReading;
-    cursor_ = 0;
-    preparer_->startReading();
+std::int64_t VirtualRecorder::preparedWriteSpace() const {
+    return job_->available();
 }
 
-void VirtualRecorder::onCached() {
-    if (stage_ != Stage::Reading)
-        return;
-    // The decoded lengths are the exact ones; check them once more before writing.
-    const cdlayout::ListCheck check =
-        cdlayout::checkTrackList(preparer_->frames(), job_->mode, job_->available());
-    if (check.problem != cdlayout::ListProblem::None) {
-        fail(burntext::listProblemCode(check.problem),
-             burntext::listProblemText(check, job_->files, job_->available()));
-        stopWrite(true);
-        return;
-    }
+void VirtualRecorder::tracksAnalysed(std::int64_t neededSectors) {
+    job_->estimated = neededSectors;
+}
+
+void VirtualRecorder::tracksCached(const cdlayout::ListCheck& check) {
     job_->sectors.clear();
-    for (const std::int64_t frames : preparer_->frames())
+    for (const std::int64_t frames : preparer().frames())
         job_->sectors.push_back(cdlayout::sectorsForFrames(frames));
     job_->estimated = check.neededSectors;
     if (!job_->test) {
         job_->staging.setFileName(QDir(job_->folder).filePath(sessionPartName));
         if (!job_->staging.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            fail(burnerror::ImageFile,
-                 QStringLiteral("Het schijfbeeld in %1 kan niet geschreven worden.")
-                     .arg(job_->folder));
-            stopWrite(true);
+            failWrite(burnerror::ImageFile,
+                      QStringLiteral("Het schijfbeeld in %1 kan niet geschreven worden.")
+                          .arg(job_->folder));
             return;
         }
     }
@@ -701,11 +524,8 @@ void VirtualRecorder::onCached() {
     startTimer();
 }
 
-void VirtualRecorder::onPrepareFailed(int track, const QString& reason) {
-    if (stage_ != Stage::Analysing && stage_ != Stage::Reading)
-        return;
-    fail(burnerror::TrackUnreadable,
-         burntext::trackUnreadableText(track, job_->files.value(track), reason));
+void VirtualRecorder::failWrite(std::int32_t code, const QString& text) {
+    fail(code, text);
     stopWrite(true);
 }
 
@@ -749,12 +569,12 @@ void VirtualRecorder::writeStep() {
         const int gap = cdlayout::gapBeforeTrack(job.track, job.mode);
         const std::int64_t total = job.trackTotal(job.track);
         if (job.trackDone == 0) {
-            job.cache.setFileName(preparer_->cacheFile(job.track));
+            job.cache.setFileName(preparer().cacheFile(job.track));
             if (!job.cache.open(QIODevice::ReadOnly)) {
-                fail(burnerror::CacheFile,
-                     QStringLiteral("De tijdelijke audio van track %1 kan niet gelezen worden.")
-                         .arg(job.track + 1));
-                stopWrite(true);
+                failWrite(
+                    burnerror::CacheFile,
+                    QStringLiteral("De tijdelijke audio van track %1 kan niet gelezen worden.")
+                        .arg(job.track + 1));
                 return;
             }
             const std::int64_t sessionStart =
@@ -777,21 +597,19 @@ void VirtualRecorder::writeStep() {
             job.cache.read(bytes.data() + gapPart * cdlayout::SectorBytes,
                            dataPart * cdlayout::SectorBytes);
         if (!job.test && chunk > 0 && job.staging.write(bytes) != bytes.size()) {
-            fail(burnerror::ImageFile,
-                 QStringLiteral("Het schijfbeeld in %1 kan niet geschreven worden.")
-                     .arg(job.folder));
-            stopWrite(true);
+            failWrite(burnerror::ImageFile,
+                      QStringLiteral("Het schijfbeeld in %1 kan niet geschreven worden.")
+                          .arg(job.folder));
             return;
         }
         job.written += chunk;
         job.trackDone += chunk;
         budget -= chunk;
         if (failsHere) {
-            fail(job.failCode,
-                 QStringLiteral("Schrijffout op blok %1: de schrijver kon de schijf niet "
-                                "beschrijven.")
-                     .arg(job.failAtBlock));
-            stopWrite(true);
+            failWrite(job.failCode,
+                      QStringLiteral("Schrijffout op blok %1: de schrijver kon de schijf niet "
+                                     "beschrijven.")
+                          .arg(job.failAtBlock));
             return;
         }
         if (job.trackDone == total) {
@@ -910,8 +728,7 @@ void VirtualRecorder::finishWrite() {
     if (!job_->test) {
         QString error;
         if (!commitSession(&error)) {
-            fail(burnerror::ImageFile, error);
-            stopWrite(true);
+            failWrite(burnerror::ImageFile, error);
             return;
         }
         rememberDiscStamp(job_->drive);
@@ -920,17 +737,13 @@ void VirtualRecorder::finishWrite() {
     stage_ = Stage::Idle;
     keepCounters();
     job_.reset();
-    preparer_->cancel();
-    const int id = ++jobId_;
-    emitProgress(100);
-    if (id == jobId_)
-        operation_ = OperationIdle;
+    cancelPreparing();
+    endOperation([this] { emitProgress(100); });
 }
 
 void VirtualRecorder::stopWrite(bool emitFinalProgress) {
     stepTimer_.stop();
-    if (preparer_)
-        preparer_->cancel();
+    cancelPreparing();
     if (job_) {
         WriteJob& job = *job_;
         job.cache.close();
@@ -953,11 +766,10 @@ void VirtualRecorder::stopWrite(bool emitFinalProgress) {
     keepCounters();
     job_.reset();
     stage_ = Stage::Idle;
-    const int id = ++jobId_;
-    if (emitFinalProgress)
-        emitProgress(std::min(lastPercent_, 99));
-    if (id == jobId_)
-        operation_ = OperationIdle;
+    endOperation([&] {
+        if (emitFinalProgress)
+            emitProgress(std::min(lastPercent_, 99));
+    });
 }
 
 void VirtualRecorder::keepCounters() {

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "BurnErrors.h"
-#include "CdWriter.h"
+#include "CdWriterBase.h"
 #include "VirtualDisc.h"
 
 #include <QElapsedTimer>
@@ -28,8 +28,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class TrackPreparer;
 
 struct VirtualDrive {
     QString folder; // holds disc.ini, disc.cue and disc.bin
@@ -47,7 +45,7 @@ struct VirtualDrive {
     std::int32_t failCode = burnerror::WriteFailed;
 };
 
-class VirtualRecorder : public CdWriter {
+class VirtualRecorder : public CdWriterBase {
     Q_OBJECT
 public:
     struct Config {
@@ -71,7 +69,6 @@ public:
     // Changes take effect at the next call; the drive list at the next scan.
     Config& config() { return config_; }
     void setPaceFactor(double factor) { config_.paceFactor = factor; }
-    bool isBusy() const { return stage_ != Stage::Idle; }
 
     // Puts a disc into drive `drive` (1-based as CurrentDrive, 0 the current drive), tray
     // closed, and raises MediaChange. False when the drive is busy or the file cannot be
@@ -110,54 +107,36 @@ public:
     int AtipDyeType() const override;
     QString AtipManufacturer() const override;
 
-    void AddTrack(const QString& path) override;
-    void RemoveTrack(int index) override;
-    int TrackCount() const override;
-    int CurrentTrack() const override;
-    void setCurrentTrack(int index) override;
-    QString TrackFile() const override;
-    void setTrackFile(const QString& path) override;
-    std::int32_t EstimatedWriteSize() const override;
-
-    int WriteMode() const override { return writeMode_; }
-    void setWriteMode(int mode) override;
-    int WriteMethod() const override { return writeMethod_; }
-    void setWriteMethod(int method) override;
-    int WriteSpeed() const override;
-    void setWriteSpeed(int factor) override;
-    bool TestWrite() const override { return testWrite_; }
-    void setTestWrite(bool on) override { testWrite_ = on; }
-    bool FinalizeDisc() const override { return finalizeDisc_; }
-    void setFinalizeDisc(bool on) override { finalizeDisc_ = on; }
-
     void StartErase(bool quick) override;
     void StartWrite() override;
     void AbortOperation() override;
-    int CurrentOperation() const override;
-    int WritePhase() const override;
     std::int32_t EstimatedBlocks() const override;
     std::int32_t WrittenBlocks() const override;
     int DriveBufferUsage() const override;
 
 private:
-    enum class Stage { Idle, Analysing, Reading, Writing, TrackClosing, SessionClosing, Erasing };
     struct WriteJob;
 
+    bool hasCurrentDrive() const override { return drive() != nullptr; }
+    const std::vector<int>& acceptedSpeeds() const override { return drive()->acceptedSpeeds; }
+    const QStringList* runningWriteFiles() const override;
+    int preparedWriteMode() const override;
+    std::int64_t preparedWriteSpace() const override;
+    void tracksAnalysed(std::int64_t neededSectors) override;
+    void tracksCached(const cdlayout::ListCheck& check) override;
+    void failWrite(std::int32_t code, const QString& text) override;
+
+    static DiscState stateOf(const std::optional<VirtualDisc>& disc);
     const VirtualDrive* drive() const;
     const VirtualDrive* driveAt(int drive) const;
     QString folderOf(int drive) const;
-    bool requireDrive();
-    bool requireIdle();
-    void fail(std::int32_t code, const QString& text) { Q_EMIT ErrorEx(code, text); }
     void rememberDiscStamp(int drive);
+    // Opens or closes the current drive's tray; without a disc file (an empty tray) nothing moves.
+    void moveTray(bool open, const QString& failure);
     void pollMediaChange();
     void startTimer();
     std::int64_t stepBudget(std::int64_t sectorsPerSecond);
 
-    void onPrepared(int percent);
-    void onAnalysed();
-    void onCached();
-    void onPrepareFailed(int track, const QString& reason);
     void tick();
     void writeStep();
     void closeTrackStep();
@@ -166,7 +145,6 @@ private:
     bool commitSession(QString* error);
     void finishWrite();
     void stopWrite(bool emitFinalProgress);
-    void emitProgress(int percent);
     void keepCounters();
 
     Config config_;
@@ -178,22 +156,8 @@ private:
 
     std::optional<VirtualDisc> discInfo_;
 
-    QStringList tracks_;
-    int cursor_ = 0;
-    int writeMode_ = 0;
-    int writeMethod_ = 0;
-    int requestedSpeed_ = 0;
-    bool testWrite_ = false;
-    bool finalizeDisc_ = false;
-
-    Stage stage_ = Stage::Idle;
-    int operation_ = OperationIdle;
-    int phase_ = PhaseAnalysing;
-    int lastPercent_ = 0;
-    int jobId_ = 0;
     bool inTick_ = false;
     std::unique_ptr<WriteJob> job_;
-    TrackPreparer* preparer_ = nullptr;
     QTimer stepTimer_;
     QTimer mediaTimer_;
     QElapsedTimer stepClock_;

@@ -1,0 +1,122 @@
+// What the libburn backend and the virtual recorder do alike: the track list and its cursor,
+// the write settings, the refusals before a write, the analysing and reading passes that
+// prepare the tracks, and the progress bookkeeping of the long operations. A recorder adds
+// its drives, its disc and how it writes and erases.
+#pragma once
+
+#include "CdLayout.h"
+#include "CdWriter.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class TrackPreparer;
+
+class CdWriterBase : public CdWriter {
+    Q_OBJECT
+public:
+    using CdWriter::CdWriter;
+
+    bool isBusy() const { return stage_ != Stage::Idle; }
+
+    void AddTrack(const QString& path) override;
+    void RemoveTrack(int index) override;
+    int TrackCount() const override;
+    int CurrentTrack() const override { return cursor_; }
+    void setCurrentTrack(int index) override;
+    QString TrackFile() const override;
+    void setTrackFile(const QString& path) override;
+    std::int32_t EstimatedWriteSize() const override;
+
+    int WriteMode() const override { return writeMode_; }
+    void setWriteMode(int mode) override;
+    int WriteMethod() const override { return writeMethod_; }
+    void setWriteMethod(int method) override;
+    int WriteSpeed() const override;
+    void setWriteSpeed(int factor) override { requestedSpeed_ = factor; }
+    bool TestWrite() const override { return testWrite_; }
+    void setTestWrite(bool on) override { testWrite_ = on; }
+    bool FinalizeDisc() const override { return finalizeDisc_; }
+    void setFinalizeDisc(bool on) override { finalizeDisc_ = on; }
+
+    int CurrentOperation() const override { return operation_; }
+    int WritePhase() const override { return phase_; }
+
+protected:
+    // The libburn drive closes tracks and sessions on its own while the writer stays in
+    // Writing; the virtual recorder passes the closing stages itself.
+    enum class Stage { Idle, Analysing, Reading, Writing, TrackClosing, SessionClosing, Erasing };
+
+    // The disc as a write sees it before it starts.
+    struct DiscState {
+        int presence = 0;
+        int mediaType = -1;
+        int status = 3;
+    };
+
+    virtual bool hasCurrentDrive() const = 0;
+    // The speed factors the current drive accepts; asked only while there is one.
+    virtual const std::vector<int>& acceptedSpeeds() const = 0;
+    // The files of the write under way; nullptr while none is. TrackFile follows them so
+    // that edits to the list during a write do not rename the track being written.
+    virtual const QStringList* runningWriteFiles() const = 0;
+    // The write mode and the blocks free on the disc that the prepared tracks must meet;
+    // -1 blocks: unknown, the size rule is skipped.
+    virtual int preparedWriteMode() const = 0;
+    virtual std::int64_t preparedWriteSpace() const = 0;
+    // The frame counts passed the list rules: neededSectors is the first estimate.
+    virtual void tracksAnalysed(std::int64_t neededSectors) = 0;
+    // Every track is in its cache file and the exact lengths passed the rules again.
+    virtual void tracksCached(const cdlayout::ListCheck& check) = 0;
+    // Reports a failure of the running write and ends it.
+    virtual void failWrite(std::int32_t code, const QString& text) = 0;
+
+    void fail(std::int32_t code, const QString& text) { Q_EMIT ErrorEx(code, text); }
+    bool requireDrive();
+    bool requireIdle();
+    // The refusals of StartWrite that need no frame counts: the disc, the mode on this
+    // drive and disc, and the number of tracks. Reports the first that applies.
+    bool writeAllowed(const DiscState& disc, bool sessionAtOnceSupported);
+    // Enters Analysing and starts the passes over `files`, the write's copy of the track
+    // list; the hooks above take over from there.
+    void startPreparing(const QStringList& files);
+    const TrackPreparer& preparer() const { return *preparer_; }
+    // Stops the passes and drops the cache files; harmless when none ran.
+    void cancelPreparing();
+
+    void emitProgress(int percent);
+    // Ends the running operation: `events` go out while CurrentOperation still names it,
+    // then the writer is idle unless one of their receivers started the next operation.
+    template <typename Events> void endOperation(Events events) {
+        const int id = ++jobId_;
+        events();
+        if (id == jobId_)
+            operation_ = OperationIdle;
+    }
+
+    QStringList tracks_;
+    int cursor_ = 0;
+    int writeMode_ = 0;
+    int writeMethod_ = 0;
+    int requestedSpeed_ = 0;
+    bool testWrite_ = false;
+    bool finalizeDisc_ = false;
+
+    Stage stage_ = Stage::Idle;
+    int operation_ = OperationIdle;
+    int phase_ = PhaseAnalysing;
+    int lastPercent_ = 0;
+    int jobId_ = 0;
+
+private:
+    void onPrepared(int percent);
+    void onAnalysed();
+    void onCached();
+    void onPrepareFailed(int track, const QString& reason);
+    // Applies the list rules to the prepared lengths; a refusal ends the write.
+    bool preparedListPasses(cdlayout::ListCheck* check);
+    QStringList writeFiles() const;
+
+    TrackPreparer* preparer_ = nullptr;
+};
