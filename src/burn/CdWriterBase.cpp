@@ -22,6 +22,19 @@ bool CdWriterBase::requireIdle() {
     return false;
 }
 
+void CdWriterBase::setCurrentDrive(int drive) {
+    if (drive == currentDrive_)
+        return;
+    if (!requireIdle())
+        return;
+    if (drive < 1 || drive > DriveCount()) {
+        fail(burnerror::NoDriveSelected, QStringLiteral("Schrijver %1 bestaat niet.").arg(drive));
+        return;
+    }
+    currentDrive_ = drive;
+    forgetDisc();
+}
+
 // Tracks.
 
 void CdWriterBase::AddTrack(const QString& path) {

@@ -1,7 +1,7 @@
-// What the libburn backend and the virtual recorder do alike: the track list and its cursor,
-// the write settings, the refusals before a write, the analysing and reading passes that
-// prepare the tracks, and the progress bookkeeping of the long operations. A recorder adds
-// its drives, its disc and how it writes and erases.
+// What the libburn backend and the virtual recorder do alike: the choice of the current drive,
+// the track list and its cursor, the write settings, the refusals before a write, the analysing and
+// reading passes that prepare the tracks, and the progress bookkeeping of the long operations. A
+// recorder adds its drives and what it knows of them, its disc, and how it writes and erases.
 #pragma once
 
 #include "CdLayout.h"
@@ -19,6 +19,10 @@ public:
     using CdWriter::CdWriter;
 
     bool isBusy() const { return stage_ != Stage::Idle; }
+
+    int CurrentDrive() const override { return currentDrive_; }
+    void setCurrentDrive(int drive) override;
+    QString AccessDeniedDrives() const override { return accessDenied_; }
 
     void AddTrack(const QString& path) override;
     void RemoveTrack(int index) override;
@@ -55,7 +59,8 @@ protected:
         int status = 3;
     };
 
-    virtual bool hasCurrentDrive() const = 0;
+    // Drops what was read of the disc in the drive that was current.
+    virtual void forgetDisc() = 0;
     // The speed factors the current drive accepts; asked only while there is one.
     virtual const std::vector<int>& acceptedSpeeds() const = 0;
     // The files of the write under way; nullptr while none is. TrackFile follows them so
@@ -73,6 +78,7 @@ protected:
     virtual void failWrite(std::int32_t code, const QString& text) = 0;
 
     void fail(std::int32_t code, const QString& text) { Q_EMIT ErrorEx(code, text); }
+    bool hasCurrentDrive() const { return currentDrive_ >= 1 && currentDrive_ <= DriveCount(); }
     bool requireDrive();
     bool requireIdle();
     // The refusals of StartWrite that need no frame counts: the disc, the mode on this
@@ -94,6 +100,9 @@ protected:
         if (id == jobId_)
             operation_ = OperationIdle;
     }
+
+    int currentDrive_ = 0; // 1-based; 0 none
+    QString accessDenied_;
 
     QStringList tracks_;
     int cursor_ = 0;

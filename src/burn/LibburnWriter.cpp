@@ -328,9 +328,7 @@ void LibburnWriter::ScanDrives() {
     accessDenied_ = denied.join(QStringLiteral(", "));
     drives_ = found.writers;
     currentDrive_ = drives_.empty() ? 0 : 1;
-    discKnown_ = false;
-    disc_ = Disc{};
-    mediaState_ = -1;
+    forgetDisc();
     if (drives_.empty())
         mediaTimer_.stop();
     else
@@ -349,20 +347,7 @@ int LibburnWriter::DriveCount() const {
     return static_cast<int>(drives_.size());
 }
 
-int LibburnWriter::CurrentDrive() const {
-    return currentDrive_;
-}
-
-void LibburnWriter::setCurrentDrive(int index) {
-    if (index == currentDrive_)
-        return;
-    if (!requireIdle())
-        return;
-    if (index < 1 || index > static_cast<int>(drives_.size())) {
-        fail(burnerror::NoDriveSelected, QStringLiteral("Schrijver %1 bestaat niet.").arg(index));
-        return;
-    }
-    currentDrive_ = index;
+void LibburnWriter::forgetDisc() {
     discKnown_ = false;
     disc_ = Disc{};
     mediaState_ = -1;
@@ -394,10 +379,6 @@ bool LibburnWriter::DriveBurnProof() const {
 
 bool LibburnWriter::SessionAtOnceSupported() const {
     return drive() && drive()->sessionAtOnce;
-}
-
-QString LibburnWriter::AccessDeniedDrives() const {
-    return accessDenied_;
 }
 
 bool LibburnWriter::trayCommand(TrayAction action, const QString& failure) {

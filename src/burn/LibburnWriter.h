@@ -24,8 +24,6 @@ public:
 
     void ScanDrives() override;
     int DriveCount() const override;
-    int CurrentDrive() const override;
-    void setCurrentDrive(int drive) override;
     QString DriveVendor() const override;
     QString DriveProduct() const override;
     QString DriveRevision() const override;
@@ -33,7 +31,6 @@ public:
     std::int32_t DriveBufferSize() const override;
     bool DriveBurnProof() const override;
     bool SessionAtOnceSupported() const override;
-    QString AccessDeniedDrives() const override;
     void Eject() override;
     void CloseTray() override;
     void LockTray() override;
@@ -91,7 +88,7 @@ public:
 private:
     struct Burn;
 
-    bool hasCurrentDrive() const override { return drive() != nullptr; }
+    void forgetDisc() override;
     const std::vector<int>& acceptedSpeeds() const override { return drive()->speeds; }
     const QStringList* runningWriteFiles() const override;
     int preparedWriteMode() const override { return writeMode_; }
@@ -114,8 +111,6 @@ private:
     void endBurn(bool succeeded, bool emitEvents);
 
     std::vector<Drive> drives_;
-    QString accessDenied_;
-    int currentDrive_ = 0;
     Disc disc_;
     bool discKnown_ = false;
     int mediaState_ = -1;

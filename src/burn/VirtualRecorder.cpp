@@ -186,7 +186,7 @@ void VirtualRecorder::ScanDrives() {
     discStamps_.assign(drives_.size(), QString());
     for (int i = 1; i <= static_cast<int>(drives_.size()); ++i)
         rememberDiscStamp(i);
-    discInfo_.reset();
+    forgetDisc();
     if (drives_.empty())
         mediaTimer_.stop();
     else
@@ -199,23 +199,6 @@ void VirtualRecorder::ScanDrives() {
 
 int VirtualRecorder::DriveCount() const {
     return static_cast<int>(drives_.size());
-}
-
-int VirtualRecorder::CurrentDrive() const {
-    return currentDrive_;
-}
-
-void VirtualRecorder::setCurrentDrive(int index) {
-    if (index == currentDrive_)
-        return;
-    if (!requireIdle())
-        return;
-    if (!driveAt(index)) {
-        fail(burnerror::NoDriveSelected, QStringLiteral("Schrijver %1 bestaat niet.").arg(index));
-        return;
-    }
-    currentDrive_ = index;
-    discInfo_.reset();
 }
 
 QString VirtualRecorder::DriveVendor() const {
@@ -246,10 +229,6 @@ bool VirtualRecorder::DriveBurnProof() const {
 
 bool VirtualRecorder::SessionAtOnceSupported() const {
     return drive() && drive()->sessionAtOnce;
-}
-
-QString VirtualRecorder::AccessDeniedDrives() const {
-    return accessDenied_;
 }
 
 void VirtualRecorder::Eject() {
@@ -316,7 +295,7 @@ void VirtualRecorder::Shutdown() {
     mediaTimer_.stop();
     drives_.clear();
     currentDrive_ = 0;
-    discInfo_.reset();
+    forgetDisc();
 }
 
 // Disc.

@@ -81,8 +81,6 @@ public:
 
     void ScanDrives() override;
     int DriveCount() const override;
-    int CurrentDrive() const override;
-    void setCurrentDrive(int drive) override;
     QString DriveVendor() const override;
     QString DriveProduct() const override;
     QString DriveRevision() const override;
@@ -90,7 +88,6 @@ public:
     std::int32_t DriveBufferSize() const override;
     bool DriveBurnProof() const override;
     bool SessionAtOnceSupported() const override;
-    QString AccessDeniedDrives() const override;
     void Eject() override;
     void CloseTray() override;
     void LockTray() override;
@@ -117,7 +114,7 @@ public:
 private:
     struct WriteJob;
 
-    bool hasCurrentDrive() const override { return drive() != nullptr; }
+    void forgetDisc() override { discInfo_.reset(); }
     const std::vector<int>& acceptedSpeeds() const override { return drive()->acceptedSpeeds; }
     const QStringList* runningWriteFiles() const override;
     int preparedWriteMode() const override;
@@ -149,8 +146,6 @@ private:
 
     Config config_;
     std::vector<VirtualDrive> drives_;
-    QString accessDenied_;
-    int currentDrive_ = 0;
     std::vector<bool> trayLocked_;
     std::vector<QString> discStamps_;
 
