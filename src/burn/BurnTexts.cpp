@@ -59,4 +59,16 @@ QString trackUnreadableText(int track, const QString& file, const QString& reaso
         .arg(QFileInfo(file).fileName(), reason);
 }
 
+QString driveBusyText() {
+    return QStringLiteral("De CD-schrijver is bezig; wacht tot hij klaar is.");
+}
+
+QString noSuchDriveText(int drive) {
+    return QStringLiteral("Schrijver %1 bestaat niet.").arg(drive);
+}
+
+QString noDriveFoundText() {
+    return QStringLiteral("Er is geen CD-schrijver gevonden.");
+}
+
 } // namespace burntext

@@ -1,4 +1,4 @@
-// Dutch texts for the refusals both writers share.
+// Dutch texts for the refusals the writers and the combined writer share.
 #pragma once
 
 #include "CdLayout.h"
@@ -12,4 +12,7 @@ std::int32_t listProblemCode(cdlayout::ListProblem problem);
 QString listProblemText(const cdlayout::ListCheck& check, const QStringList& files,
                         std::int64_t availableSectors);
 QString trackUnreadableText(int track, const QString& file, const QString& reason);
+QString driveBusyText();
+QString noSuchDriveText(int drive);
+QString noDriveFoundText();
 } // namespace burntext

@@ -18,7 +18,7 @@ bool CdWriterBase::requireDrive() {
 bool CdWriterBase::requireIdle() {
     if (!isBusy())
         return true;
-    fail(burnerror::DriveBusy, QStringLiteral("De CD-schrijver is bezig; wacht tot hij klaar is."));
+    fail(burnerror::DriveBusy, burntext::driveBusyText());
     return false;
 }
 
@@ -28,7 +28,7 @@ void CdWriterBase::setCurrentDrive(int drive) {
     if (!requireIdle())
         return;
     if (drive < 1 || drive > DriveCount()) {
-        fail(burnerror::NoDriveSelected, QStringLiteral("Schrijver %1 bestaat niet.").arg(drive));
+        fail(burnerror::NoDriveSelected, burntext::noSuchDriveText(drive));
         return;
     }
     currentDrive_ = drive;

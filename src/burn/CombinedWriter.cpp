@@ -1,6 +1,7 @@
 #include "CombinedWriter.h"
 
 #include "BurnErrors.h"
+#include "BurnTexts.h"
 
 #include <numeric>
 
@@ -37,8 +38,7 @@ template <typename Call> void CombinedWriter::forEach(Call call) {
 
 void CombinedWriter::ScanDrives() {
     if (active().CurrentOperation() != OperationIdle) {
-        Q_EMIT ErrorEx(burnerror::DriveBusy,
-                       QStringLiteral("De CD-schrijver is bezig; wacht tot hij klaar is."));
+        Q_EMIT ErrorEx(burnerror::DriveBusy, burntext::driveBusyText());
         return;
     }
     scanning_ = true;
@@ -58,7 +58,7 @@ void CombinedWriter::ScanDrives() {
         return;
     const auto errors = std::move(scanErrors_);
     if (errors.empty())
-        Q_EMIT ErrorEx(ErrNoDriveFound, QStringLiteral("Er is geen CD-schrijver gevonden."));
+        Q_EMIT ErrorEx(ErrNoDriveFound, burntext::noDriveFoundText());
     for (const auto& [code, text] : errors)
         Q_EMIT ErrorEx(code, text);
 }
@@ -84,8 +84,7 @@ void CombinedWriter::setCurrentDrive(int drive) {
         const int count = driveCounts_[i];
         if (drive >= first && drive < first + count) {
             if (static_cast<int>(i) != active_ && active().CurrentOperation() != OperationIdle) {
-                Q_EMIT ErrorEx(burnerror::DriveBusy,
-                               QStringLiteral("De CD-schrijver is bezig; wacht tot hij klaar is."));
+                Q_EMIT ErrorEx(burnerror::DriveBusy, burntext::driveBusyText());
                 return;
             }
             active_ = static_cast<int>(i);
@@ -94,8 +93,7 @@ void CombinedWriter::setCurrentDrive(int drive) {
         }
         first += count;
     }
-    Q_EMIT ErrorEx(burnerror::NoDriveSelected,
-                   QStringLiteral("Schrijver %1 bestaat niet.").arg(drive));
+    Q_EMIT ErrorEx(burnerror::NoDriveSelected, burntext::noSuchDriveText(drive));
 }
 
 QString CombinedWriter::AccessDeniedDrives() const {

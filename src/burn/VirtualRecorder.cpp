@@ -1,5 +1,6 @@
 #include "VirtualRecorder.h"
 
+#include "BurnTexts.h"
 #include "CdLayout.h"
 #include "CueSheet.h"
 #include "TrackPreparer.h"
@@ -194,7 +195,7 @@ void VirtualRecorder::ScanDrives() {
     for (const auto& [code, text] : config_.scanErrors)
         fail(code, text);
     if (drives_.empty() && config_.scanErrors.empty())
-        fail(ErrNoDriveFound, QStringLiteral("Er is geen CD-schrijver gevonden."));
+        fail(ErrNoDriveFound, burntext::noDriveFoundText());
 }
 
 int VirtualRecorder::DriveCount() const {
