@@ -10,6 +10,7 @@ constexpr std::int32_t DriveBusy = -111;        // another operation is running
 constexpr std::int32_t DriveAccess = -112;      // the drive could not be opened or grabbed
 constexpr std::int32_t TrayCommand = -113;      // eject, close, lock or unlock failed
 constexpr std::int32_t InvalidSetting = -114;   // a setting outside its range
+constexpr std::int32_t ScanFailed = -115;       // the CD library could not start or scan
 constexpr std::int32_t NoTracks = -120;         // the track list is empty
 constexpr std::int32_t TooManyTracks = -121;    // more than 99 tracks
 constexpr std::int32_t TrackTooShort = -122;    // a track under 4 seconds

@@ -249,7 +249,7 @@ const LibburnWriter::Drive* LibburnWriter::drive() const {
 
 void LibburnWriter::ScanDrives() {
     if (shutDown_) {
-        fail(ErrScanInterrupted, QStringLiteral("De CD-bibliotheek is niet gestart."));
+        fail(burnerror::ScanFailed, QStringLiteral("De CD-bibliotheek is niet gestart."));
         return;
     }
     if (!requireIdle())
@@ -335,7 +335,7 @@ void LibburnWriter::ScanDrives() {
         mediaTimer_.start();
 
     if (found.scanFailed)
-        fail(ErrScanInterrupted, QStringLiteral("Het zoeken naar CD-schrijvers werd onderbroken."));
+        fail(burnerror::ScanFailed, QStringLiteral("Het zoeken naar CD-schrijvers is mislukt."));
     else if (found.drives == 0)
         fail(ErrNoDriveFound, QStringLiteral("Er is geen CD/DVD-station gevonden."));
     else if (drives_.empty())
@@ -516,7 +516,8 @@ std::int32_t LibburnWriter::AtipCapacity() const {
 // Long operations.
 
 const QStringList* LibburnWriter::runningWriteFiles() const {
-    return stage_ != Stage::Idle && !jobFiles_.isEmpty() ? &jobFiles_ : nullptr;
+    const bool writing = stage_ != Stage::Idle && stage_ != Stage::Erasing;
+    return writing && !jobFiles_.isEmpty() ? &jobFiles_ : nullptr;
 }
 
 std::int32_t LibburnWriter::EstimatedBlocks() const {
