@@ -27,10 +27,9 @@ class Playing : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         // ./test.sh starts the server; a run by hand starts its own.
-        if (qEnvironmentVariableIsEmpty("PULSE_SERVER") &&
-            !qEnvironmentVariableIsEmpty("ZENDARC_START_PULSE")) {
+        if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
             QProcess start;
-            start.start(qEnvironmentVariable("ZENDARC_START_PULSE"), {});
+            start.start(QStringLiteral(ZENDARC_START_PULSE), {});
             if (start.waitForFinished(20000) && start.exitCode() == 0) {
                 const QByteArray server = start.readAllStandardOutput().trimmed();
                 qputenv("PULSE_SERVER", server);
