@@ -36,6 +36,48 @@ bool writeLittleEndian(std::FILE* out, const std::int16_t* samples, std::size_t 
     }
 }
 
+// Collects a part's samples and writes them at their place in the cache file in large
+// pieces: many threads writing small blocks into one file spend most of their time
+// waiting for each other in the kernel.
+class PartWriter {
+public:
+    PartWriter(int fd, off_t offset) : fd_(fd), offset_(offset) { buffer_.reserve(BufferSamples); }
+
+    bool append(const std::int16_t* samples, std::size_t count) {
+        while (count > 0) {
+            const std::size_t taken = std::min(count, BufferSamples - buffer_.size());
+            const std::size_t first = buffer_.size();
+            buffer_.insert(buffer_.end(), samples, samples + taken);
+            if constexpr (std::endian::native == std::endian::big) {
+                for (std::size_t i = first; i < buffer_.size(); ++i)
+                    buffer_[i] =
+                        static_cast<std::int16_t>(qbswap(static_cast<std::uint16_t>(buffer_[i])));
+            }
+            samples += taken;
+            count -= taken;
+            if (buffer_.size() == BufferSamples && !flush())
+                return false;
+        }
+        return true;
+    }
+
+    bool flush() {
+        const auto bytes = static_cast<ssize_t>(buffer_.size() * sizeof(std::int16_t));
+        if (bytes > 0 &&
+            ::pwrite(fd_, buffer_.data(), static_cast<std::size_t>(bytes), offset_) != bytes)
+            return false;
+        offset_ += bytes;
+        buffer_.clear();
+        return true;
+    }
+
+private:
+    static constexpr std::size_t BufferSamples = 512 * 1024; // 1 MiB
+    int fd_;
+    off_t offset_;
+    std::vector<std::int16_t> buffer_;
+};
+
 } // namespace
 
 TrackPreparer::TrackPreparer(QObject* parent) : QObject(parent) {}
@@ -177,31 +219,20 @@ TrackPreparer::PartsResult TrackPreparer::decodeInParts(int track, Run& run, int
             if (start > 0 && !decoder->seek(start))
                 return;
             decoder->setEnd(end);
-            off_t offset = static_cast<off_t>(start) * 4;
+            PartWriter writer(fd, static_cast<off_t>(start) * 4);
             std::int64_t& count = delivered[static_cast<std::size_t>(part)];
             for (;;) {
                 const audio::DecodedBlock block = decoder->read();
                 if (block.frames == 0)
                     break;
-                const auto* samples = static_cast<const std::int16_t*>(block.data);
-                const auto bytes = static_cast<ssize_t>(block.frames * 4);
-                const void* out = samples;
-                std::vector<std::int16_t> swapped;
-                if constexpr (std::endian::native == std::endian::big) {
-                    swapped.assign(samples, samples + block.frames * 2);
-                    for (auto& sample : swapped)
-                        sample =
-                            static_cast<std::int16_t>(qbswap(static_cast<std::uint16_t>(sample)));
-                    out = swapped.data();
-                }
-                if (::pwrite(fd, out, static_cast<std::size_t>(bytes), offset) != bytes)
+                if (!writer.append(static_cast<const std::int16_t*>(block.data), block.frames * 2))
                     return;
-                offset += bytes;
                 const auto frames = static_cast<std::int64_t>(block.frames);
                 count += frames;
                 reportFrames(framesDone_.fetch_add(frames) + frames, generation);
             }
-            whole[static_cast<std::size_t>(part)] = !decoder->damaged() && !decoder->cancelled();
+            whole[static_cast<std::size_t>(part)] =
+                !decoder->damaged() && !decoder->cancelled() && writer.flush();
         });
     }
     for (auto& thread : threads)
