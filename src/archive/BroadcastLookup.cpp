@@ -39,6 +39,18 @@ QString BroadcastLookup::CountText(int found) {
     return QString::number(found) + QStringLiteral(" opnames gevonden");
 }
 
+QString BroadcastLookup::ListText(const FileList& files) {
+    switch (files.folderState()) {
+    case FileList::FolderState::Missing:
+        return QStringLiteral("Opnamemap bestaat niet");
+    case FileList::FolderState::Unreadable:
+        return QStringLiteral("Opnamemap niet leesbaar");
+    case FileList::FolderState::Read:
+        break;
+    }
+    return CountText(files.count());
+}
+
 void BroadcastLookup::panUur_Click(int index) {
     for (LedPanel* panel : m_controls.panUur) {
         panel->setBackColor(Black);
@@ -74,7 +86,7 @@ void BroadcastLookup::MaakNaam() {
     PlayButton& player = m_controls.butPlay;
     player.setPreviousEnabled(false);
     m_foundCount = files.count();
-    m_controls.ledInfo.setText(CountText(m_foundCount));
+    m_controls.ledInfo.setText(ListText(files));
     if (m_foundCount == 0)
         return;
     player.setNextEnabled(m_foundCount > 1);

@@ -60,6 +60,8 @@ public:
     int FoundCount() const { return m_foundCount; }
 
     static QString CountText(int found);
+    // The LED line after a search: the count, or why the folder could not be searched.
+    static QString ListText(const FileList& files);
 
 private:
     LookupControls m_controls;

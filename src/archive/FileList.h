@@ -1,8 +1,10 @@
 // The hidden file list of the main window: the names (without folder) of the regular files
 // in one folder that match a wildcard pattern, sorted by name, with a current entry.
-// Hidden files (names starting with a dot) and anything but regular files are left out.
-// It reads its folder when the folder or the pattern is set and on refresh(); a folder that
-// cannot be read gives an empty list.
+// Hidden files (names starting with a dot) and anything but regular files are left out, and
+// so is a symbolic link unless it leads to a regular file inside the folder: the list never
+// reaches outside it. Names keep their exact bytes (see FileNames), also when they are not
+// valid UTF-8. It reads its folder when the folder or the pattern is set and on refresh();
+// a folder that cannot be read gives an empty list, and folderState() says why.
 #pragma once
 
 #include <QString>
@@ -10,6 +12,8 @@
 
 class FileList {
 public:
+    enum class FolderState { Read, Missing, Unreadable };
+
     // Starts in the process's working folder with the pattern "*.*", as a fresh file list does.
     FileList();
 
@@ -18,6 +22,9 @@ public:
     QString pattern() const { return m_pattern; }
     void setPattern(const QString& pattern);
     void refresh();
+
+    // How the last reading of the folder went.
+    FolderState folderState() const { return m_folderState; }
 
     int count() const { return static_cast<int>(m_names.size()); }
     // -1 when no entry is current; reading the folder again clears it.
@@ -33,4 +40,5 @@ private:
     QString m_pattern = QStringLiteral("*.*");
     QStringList m_names;
     int m_current = -1;
+    FolderState m_folderState = FolderState::Read;
 };

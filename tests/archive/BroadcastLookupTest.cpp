@@ -1,11 +1,15 @@
 // Choosing a date and an hour: hour texts and panel colours, the order of MaakNaam's steps,
 // the current-hour refusal, and what 0, 1, 3 and broken recordings do with the real editor.
 #include "FfmpegAudioEditor.h"
+#include "FileNames.h"
 #include "LookupFixture.h"
 #include "QtPrinters.h"
 #include "RecordingAudioEditor.h"
+#include "UnprivilegedRun.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,6 +122,47 @@ TEST_F(LookupOrder, ATrailingSeparatorGivesTwoBeforeTheFileName) {
     ui.choose(Yesterday, 8);
     EXPECT_EQ(ui.lblFile.text(), ui.recordings.path() + QStringLiteral("//0403202608.wav"));
     EXPECT_EQ(editor.calls().last(), QStringLiteral("LoadFile ") + ui.lblFile.text());
+}
+
+// The path that the lookup loads names the file itself, also when its name is not UTF-8.
+TEST_F(LookupOrder, ARecordingWhoseNameIsNotUtf8IsLoadedByItsOwnBytes) {
+    const std::string name = "0403202608 \xC9\xE9n\xFF.mp3";
+    const std::string path = FileNames::toLocal(ui.recordings.path()) + '/' + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+
+    ui.choose(Yesterday, 8);
+    EXPECT_EQ(ui.ledInfo.text(), QStringLiteral("1 opname gevonden"));
+    EXPECT_EQ(FileNames::toLocal(ui.state.CurrentRecordingPath), path);
+    EXPECT_EQ(editor.calls().last(), QStringLiteral("LoadFile ") + ui.state.CurrentRecordingPath);
+    struct stat info {};
+    EXPECT_EQ(::stat(FileNames::toLocal(ui.state.CurrentRecordingPath).c_str(), &info), 0);
+}
+
+// A folder that is gone or may not be read is not an hour without recordings; as before,
+// nothing else changes.
+TEST_F(LookupOrder, AFolderThatCannotBeSearchedIsNamedOnTheLedLine) {
+    if (ranAsUnprivilegedUser())
+        return;
+    ASSERT_TRUE(fixtures::writeBytes(ui.recording(Yesterday, 8, QStringLiteral(".wav")), "x"));
+    ui.choose(Yesterday, 8);
+    const QString loaded = ui.state.CurrentRecordingPath;
+    editor.clearCalls();
+
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(ui.recordings.path(), all & ~QFile::ReadOwner));
+    ui.panels[9]->click();
+    QFile::setPermissions(ui.recordings.path(), all);
+    EXPECT_EQ(ui.ledInfo.text(), QStringLiteral("Opnamemap niet leesbaar"));
+    EXPECT_EQ(ui.lookup->FoundCount(), 0);
+
+    ui.files.setPath(ui.recordings.filePath(QStringLiteral("weg")));
+    ui.panels[8]->click();
+    EXPECT_EQ(ui.ledInfo.text(), QStringLiteral("Opnamemap bestaat niet"));
+    EXPECT_TRUE(editor.calls().isEmpty());
+    EXPECT_EQ(ui.state.CurrentRecordingPath, loaded);
+    EXPECT_EQ(ui.lblFile.text(), loaded);
 }
 
 TEST(BroadcastLookup, CountTexts) {

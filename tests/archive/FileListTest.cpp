@@ -2,10 +2,15 @@
 #include "FileList.h"
 
 #include "AudioFixtures.h"
+#include "FileNames.h"
+#include "NameRule.h"
 #include "QtPrinters.h"
+#include "UnprivilegedRun.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +87,140 @@ TEST_F(FileListTest, AFolderThatCannotBeReadGivesAnEmptyList) {
     EXPECT_EQ(files.count(), 0);
     files.setPath(folder.filePath(QStringLiteral("a.wav")));
     EXPECT_EQ(files.count(), 0);
+}
+
+TEST_F(FileListTest, NamesThatAreNotUtf8AreListedWithTheirExactBytes) {
+    const std::string folderBytes = FileNames::toLocal(folder.path());
+    const std::string names[] = {"0503202609 \xD6kumene.mp3", "0503202609\xFF\xFE.wav"};
+    for (const std::string& name : names) {
+        std::FILE* file = std::fopen((folderBytes + '/' + name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    FileList files;
+    files.setPath(folder.path());
+    files.setPattern(QStringLiteral("0503202609*.*"));
+    ASSERT_EQ(files.count(), 2);
+    for (int i = 0; i < files.count(); ++i) {
+        const std::string path = folderBytes + '/' + FileNames::toLocal(files.names()[i]);
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    }
+}
+
+// Only regular files whose real path lies inside the folder: a link that leads out of the
+// folder would let a lookup, and an export of what it found, reach any file of the system.
+TEST_F(FileListTest, ALinkIsListedOnlyWhenItLeadsToARegularFileInsideTheFolder) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(fixtures::writeBytes(outside.filePath(QStringLiteral("geheim.wav")), "x"));
+    const QString recordings = folder.filePath(QStringLiteral("opnames"));
+    ASSERT_TRUE(QDir().mkpath(recordings + QStringLiteral("/archief")));
+    ASSERT_TRUE(fixtures::writeBytes(recordings + QStringLiteral("/0503202609.wav"), "x"));
+    ASSERT_TRUE(fixtures::writeBytes(recordings + QStringLiteral("/archief/oud.wav"), "x"));
+    const struct {
+        const char* link;
+        QString target;
+        bool listed;
+    } rows[] = {
+        {"0503202609 in.wav", QStringLiteral("0503202609.wav"), true},
+        {"0503202609 sub.wav", QStringLiteral("archief/oud.wav"), true},
+        {"0503202609 uit.wav", outside.filePath(QStringLiteral("geheim.wav")), false},
+        {"0503202609 terug.wav", QStringLiteral("../opnames/0503202609.wav"), true},
+        {"0503202609 omweg.wav", QStringLiteral("../") + QStringLiteral("opnames2/x.wav"), false},
+        {"0503202609 map", QStringLiteral("archief"), false},
+        {"0503202609 etc", QStringLiteral("/etc/passwd"), false},
+    };
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("opnames2"))));
+    ASSERT_TRUE(fixtures::writeBytes(folder.filePath(QStringLiteral("opnames2/x.wav")), "x"));
+    QStringList expected{QStringLiteral("0503202609.wav")};
+    for (const auto& row : rows) {
+        const QString link = recordings + u'/' + QString::fromLatin1(row.link);
+        ASSERT_EQ(
+            ::symlink(FileNames::toLocal(row.target).c_str(), FileNames::toLocal(link).c_str()), 0)
+            << row.link;
+        if (row.listed)
+            expected.append(QString::fromLatin1(row.link));
+    }
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+
+    FileList files;
+    files.setPattern(QStringLiteral("0503202609*.*"));
+    files.setPath(recordings);
+    EXPECT_EQ(files.names(), expected);
+
+    // The same through a folder path that is itself a link.
+    const QString linkedFolder = folder.filePath(QStringLiteral("via"));
+    ASSERT_TRUE(QFile::link(recordings, linkedFolder));
+    files.setPath(linkedFolder + QStringLiteral("/."));
+    EXPECT_EQ(files.names(), expected);
+}
+
+// The list passes over names on their first bytes; every name must still be judged exactly
+// as the wildcard rule judges it, whatever its case or characters.
+TEST_F(FileListTest, ListsExactlyWhatTheWildcardRuleMatches) {
+    const QString names[] = {
+        QStringLiteral("0503202609.mp3"),
+        QStringLiteral("0503202609"),
+        QStringLiteral("0503202610.mp3"),
+        QStringLiteral("050320260.mp3"),
+        QStringLiteral("abc"),
+        QStringLiteral("ABC.wav"),
+        QStringLiteral("abcd.wav"),
+        QStringLiteral("ab"),
+        QStringLiteral("Kilo.wav"),
+        QString(QChar(0x212A)) + QStringLiteral("ilo.wav"),
+        QStringLiteral("\u00E9t\u00E9.wav"),
+        QStringLiteral("\u00C9T\u00C9.mp3"),
+        QStringLiteral("x1y.wav"),
+        QStringLiteral("x22y.wav"),
+    };
+    for (const QString& name : names)
+        make(name);
+    const QString patterns[] = {
+        QStringLiteral("0503202609*.*"), QStringLiteral("abc.*"),          QStringLiteral("ABC*"),
+        QStringLiteral("kilo*.*"),       QStringLiteral("\u00E9t\u00E9*"), QStringLiteral("x?y.*"),
+        QStringLiteral("*.*"),           QStringLiteral("*.mp3"),          QStringLiteral("ab"),
+    };
+    FileList files;
+    files.setPath(folder.path());
+    for (const QString& pattern : patterns) {
+        SCOPED_TRACE(pattern.toStdString());
+        files.setPattern(pattern);
+        QStringList expected;
+        for (const QString& name : names)
+            if (NameRule::WildcardMatch(pattern, name))
+                expected.append(name);
+        QStringList listed = files.names();
+        expected.sort();
+        listed.sort();
+        EXPECT_EQ(listed, expected);
+    }
+}
+
+TEST_F(FileListTest, AFolderThatIsGoneOrMayNotBeReadSaysSo) {
+    if (ranAsUnprivilegedUser())
+        return;
+    make(QStringLiteral("0503202609.wav"));
+    FileList files;
+    files.setPattern(QStringLiteral("0503202609*.*"));
+    files.setPath(folder.path());
+    EXPECT_EQ(files.folderState(), FileList::FolderState::Read);
+    EXPECT_EQ(files.count(), 1);
+
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::WriteOwner | QFile::ExeOwner));
+    files.refresh();
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(files.folderState(), FileList::FolderState::Unreadable);
+    EXPECT_EQ(files.count(), 0);
+
+    files.setPath(folder.filePath(QStringLiteral("weg")));
+    EXPECT_EQ(files.folderState(), FileList::FolderState::Missing);
+    files.setPath(folder.filePath(QStringLiteral("0503202609.wav")));
+    EXPECT_EQ(files.folderState(), FileList::FolderState::Missing);
+    files.setPath(folder.path());
+    EXPECT_EQ(files.folderState(), FileList::FolderState::Read);
 }
 
 TEST(FileList, StartsInTheWorkingFolderWithEveryName) {

@@ -1,0 +1,30 @@
+// File names and paths between the file system, where a name is a string of bytes, and the
+// program's texts. Names in UTF-8 become the text they spell; a byte that is not part of
+// valid UTF-8 becomes the lone surrogate U+DC00 + byte (as Python's "surrogateescape"), so
+// that every name the file system holds comes back to exactly its own bytes. QFile's
+// encodeName/decodeName turn such bytes into U+FFFD and so name another file.
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace FileNames {
+
+QString fromLocal(std::string_view bytes);
+std::string toLocal(QStringView text);
+
+inline std::filesystem::path toPath(QStringView text) {
+    return std::filesystem::path(toLocal(text));
+}
+inline QString fromPath(const std::filesystem::path& path) {
+    return fromLocal(path.native());
+}
+
+// True when text holds a byte of a name that is not valid UTF-8.
+bool holdsRawBytes(QStringView text);
+// The text for people: each such byte shown as U+FFFD.
+QString displayText(QStringView text);
+
+} // namespace FileNames
