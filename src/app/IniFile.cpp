@@ -40,6 +40,17 @@ struct Layout {
     QString value;
 };
 
+// The line that starts at begin; CR LF, LF and a lone CR each end a line.
+Line lineAt(const QByteArray& data, qsizetype begin) {
+    qsizetype end = begin;
+    while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+        ++end;
+    qsizetype next = end;
+    if (next < data.size())
+        next += data[next] == '\r' && next + 1 < data.size() && data[next + 1] == '\n' ? 2 : 1;
+    return {begin, end, next};
+}
+
 QString unquoted(const QString& text) {
     if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
         return text.mid(1, text.size() - 2);
@@ -51,13 +62,8 @@ Layout parse(const QByteArray& data, const QString& section, const QString& key)
     qsizetype position = data.startsWith(Bom) ? Bom.size() : 0;
     bool inSection = false;
     while (position < data.size()) {
-        qsizetype newline = data.indexOf('\n', position);
-        const qsizetype next = newline < 0 ? data.size() : newline + 1;
-        qsizetype end = newline < 0 ? data.size() : newline;
-        if (end > position && data[end - 1] == '\r')
-            --end;
-        const Line line{position, end, next};
-        position = next;
+        const Line line = lineAt(data, position);
+        position = line.next;
 
         qsizetype first = line.begin;
         while (first < line.end && isBlank(data[first]))
@@ -99,10 +105,11 @@ Layout parse(const QByteArray& data, const QString& section, const QString& key)
     return layout;
 }
 
+// The file's own line ending, as its first line has it; LF for a file of one line.
 QByteArray lineEnding(const QByteArray& data) {
-    const qsizetype newline = data.indexOf('\n');
-    return newline > 0 && data[newline - 1] == '\r' ? QByteArrayLiteral("\r\n")
-                                                    : QByteArrayLiteral("\n");
+    const Line first = lineAt(data, 0);
+    return first.next > first.end ? data.mid(first.end, first.next - first.end)
+                                  : QByteArrayLiteral("\n");
 }
 
 QByteArray encodedValue(const QByteArray& file, const QString& value) {
@@ -155,7 +162,7 @@ QByteArray IniFile::withValue(const QByteArray& original, const QString& value) 
         const bool terminated = tail.next > tail.end;
         return result.insert(tail.next, terminated ? keyLine + eol : eol + keyLine);
     }
-    if (!result.isEmpty() && !result.endsWith('\n'))
+    if (!result.isEmpty() && !result.endsWith('\n') && !result.endsWith('\r'))
         result += eol;
     return result + '[' + m_section.toUtf8() + ']' + eol + keyLine + eol;
 }

@@ -1,6 +1,8 @@
 // Reads and writes one key of an INI file and keeps the rest of the file byte for byte:
-// other sections and keys, comments, blank lines, line endings (CRLF or LF), a UTF-8
+// other sections and keys, comments, blank lines, line endings, a UTF-8
 // byte-order mark and text in Latin-1. Section and key names compare without regard to case.
+//
+// Lines end in CR LF, LF or a lone CR, alike; new lines get the file's own ending.
 //
 // Reading: the key's last occurrence in the section wins (the section may appear more than
 // once). Spaces around the value are not part of it; a value written between double quotes
