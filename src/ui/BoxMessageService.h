@@ -7,4 +7,6 @@ class BoxMessageService : public MessageService {
 public:
     void show(QWidget* parent, const QString& text, const QString& title,
               MessageIcon icon) override;
+    MessageAnswer ask(QWidget* parent, const QString& text, const QString& title,
+                      MessageIcon icon) override;
 };

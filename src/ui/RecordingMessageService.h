@@ -11,12 +11,19 @@ struct RecordedMessage {
     QString text;
     QString title;
     MessageIcon icon = MessageIcon::None;
+    // Asked with "Ja" and "Nee" rather than shown with OK.
+    bool question = false;
 };
 
 class RecordingMessageService : public MessageService {
 public:
     void show(QWidget* parent, const QString& text, const QString& title,
               MessageIcon icon) override;
+    // Records the question and gives the answer set with answerWith(); until then "Nee", the
+    // default button, as a user who presses Enter would.
+    MessageAnswer ask(QWidget* parent, const QString& text, const QString& title,
+                      MessageIcon icon) override;
+    void answerWith(MessageAnswer answer) { m_answer = answer; }
 
     const QList<RecordedMessage>& messages() const { return m_messages; }
     QStringList texts() const;
@@ -29,4 +36,5 @@ public:
 private:
     QList<RecordedMessage> m_messages;
     std::function<void(const RecordedMessage&)> m_onMessage;
+    MessageAnswer m_answer = MessageAnswer::No;
 };
