@@ -55,12 +55,6 @@ private:
     std::string m_lower;
 };
 
-bool isInside(const fs::path& path, const fs::path& folder) {
-    const auto [folderEnd, pathAt] =
-        std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return folderEnd == folder.end() && pathAt != path.end();
-}
-
 // A regular file in the folder, or a symbolic link whose target is a regular file that lies
 // inside the folder (realFolder is the folder's canonical path, empty until needed). The
 // entry's type from the folder read spares a status call for each plain file.
@@ -81,7 +75,7 @@ bool isListedKind(const dirent& entry, const fs::path& folder, fs::path& realFol
     if (realFolder.empty())
         realFolder = fs::canonical(folder, error);
     const fs::path target = fs::canonical(path, error);
-    return !error && !realFolder.empty() && isInside(target, realFolder);
+    return !error && !realFolder.empty() && FileNames::isWithin(target, realFolder);
 }
 
 struct FolderCloser {

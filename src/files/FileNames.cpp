@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include <iterator>
+
 namespace FileNames {
 
 namespace {
@@ -114,6 +116,18 @@ std::string toLocal(QStringView text) {
         }
     }
     return bytes;
+}
+
+bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto inPath = path.begin();
+    for (auto part = folder.begin(); part != folder.end(); ++part, ++inPath) {
+        // A trailing separator of the folder leaves an empty last part.
+        if (part->empty() && std::next(part) == folder.end())
+            break;
+        if (inPath == path.end() || *inPath != *part)
+            return false;
+    }
+    return inPath != path.end() && !inPath->empty();
 }
 
 bool holdsRawBytes(QStringView text) {

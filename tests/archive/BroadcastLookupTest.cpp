@@ -138,6 +138,8 @@ TEST_F(LookupOrder, ARecordingWhoseNameIsNotUtf8IsLoadedByItsOwnBytes) {
     EXPECT_EQ(editor.calls().last(), QStringLiteral("LoadFile ") + ui.state.CurrentRecordingPath);
     struct stat info {};
     EXPECT_EQ(::stat(FileNames::toLocal(ui.state.CurrentRecordingPath).c_str(), &info), 0);
+    // QTemporaryDir cannot name this file to remove it.
+    std::remove(path.c_str());
 }
 
 // A folder that is gone or may not be read is not an hour without recordings; as before,

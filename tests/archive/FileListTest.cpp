@@ -106,6 +106,9 @@ TEST_F(FileListTest, NamesThatAreNotUtf8AreListedWithTheirExactBytes) {
         struct stat info {};
         EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     }
+    // QTemporaryDir cannot name these files to remove them.
+    for (const std::string& name : names)
+        std::remove((folderBytes + '/' + name).c_str());
 }
 
 // Only regular files whose real path lies inside the folder: a link that leads out of the

@@ -68,4 +68,20 @@ TEST(FileNames, TypedTextIsWrittenAsUtf8) {
     EXPECT_EQ(FileNames::toLocal(QString(QChar(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(FileNames, WithinAFolderMeansBelowItByWholeComponents) {
+    const struct {
+        const char* path;
+        const char* folder;
+        bool within;
+    } rows[] = {
+        {"/a/b/c.wav", "/a/b", true},   {"/a/b/x/c.wav", "/a/b", true},
+        {"/a/bc/c.wav", "/a/b", false}, {"/a/b", "/a/b", false},
+        {"/a/b/c.wav", "/a/b/", true},  {"/a/c.wav", "/a/b", false},
+        {"/c.wav", "/", true},          {"/a/b/", "/a/b", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(FileNames::isWithin(row.path, row.folder), row.within)
+            << row.path << " in " << row.folder;
+}
+
 } // namespace
