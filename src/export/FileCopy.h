@@ -1,15 +1,20 @@
 // Copying a file to a target path without ever leaving a damaged or partial target: the
-// bytes go to a hidden temporary file beside the target, in checked chunks, and only a
-// complete copy is renamed over the target (which replaces an existing file). Needs no Qt.
+// bytes go to a hidden temporary file beside the target (a short name of its own, so any
+// target name the file system takes works), in checked chunks, are synced to the disk, and
+// only a complete copy of an unchanged source is renamed over the target (which replaces an
+// existing file). Needs no Qt.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 enum class CopyStatus {
     Copied,
     SourceMissing,     // the source does not exist or is not a regular file
     SourceUnreadable,  // the source could not be opened or read
+    SourceChanged,     // the source changed (size or time) while it was read
     SameFile,          // the target is the source itself; nothing was touched
     TargetNotWritable, // no file may be created in the target's folder
     DiskFull,          // the target's file system ran out of room (or the file size limit)
@@ -22,5 +27,9 @@ struct CopyResult {
     std::error_code error; // the system's reason, when there is one
 };
 
+// Called after each chunk with the number of bytes copied so far.
+using CopyProgress = std::function<void(std::uint64_t copiedBytes)>;
+
 CopyResult copyFileReplacing(const std::filesystem::path& source,
-                             const std::filesystem::path& target);
+                             const std::filesystem::path& target,
+                             const CopyProgress& progress = {});

@@ -73,6 +73,9 @@ QString copyFailureText(const CopyResult& result, const QString& source, const Q
         return u"Het bestand "_s + source + u" bestaat niet meer; er is niets gekopieerd."_s;
     case CopyStatus::SourceUnreadable:
         return u"Het bestand "_s + source + u" kan niet gelezen worden; er is niets gekopieerd."_s;
+    case CopyStatus::SourceChanged:
+        return u"Het bestand "_s + source +
+               u" veranderde terwijl het gekopieerd werd; er is niets gekopieerd."_s;
     case CopyStatus::SameFile:
         return u"De opname staat al in deze map: "_s + target +
                u" is het bestand zelf. Kies een andere map; er is niets gekopieerd."_s;
