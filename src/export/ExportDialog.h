@@ -1,6 +1,7 @@
 // How the main window's export button opens the export dialog: a fresh dialog each time
 // (so every opening starts from its initial state), owned by the main window and run
-// modally through the runner.
+// modally through the runner. recordingsFolder, when given, names the recordings folder as it
+// is at the moment of saving, whose files an export never replaces.
 #pragma once
 
 #include <QString>
@@ -12,4 +13,5 @@ class MessageService;
 class QWidget;
 
 void showExportDialog(QWidget* owner, DialogRunner& runner, AudioEditor& editor,
-                      std::function<QString()> currentRecordingPath, MessageService& messages);
+                      std::function<QString()> currentRecordingPath, MessageService& messages,
+                      std::function<QString()> recordingsFolder = {});

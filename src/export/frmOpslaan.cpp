@@ -3,7 +3,9 @@
 #include "AudioEditor.h"
 #include "ButtonIcons.h"
 #include "DriveList.h"
+#include "ExportTarget.h"
 #include "FileCopy.h"
+#include "FileNames.h"
 #include "FolderList.h"
 #include "MessageService.h"
 
@@ -36,9 +38,12 @@ const QString MissingDataTitle = QStringLiteral("Ontbrekende gegevens");
 const QString CopyFailedTitle = QStringLiteral("Kopiëren mislukt");
 const QString SaveFailedTitle = QStringLiteral("Opslaan mislukt");
 const QString InvalidNameTitle = QStringLiteral("Ongeldige bestandsnaam");
+const QString NotReplacedTitle = QStringLiteral("Bestand wordt niet vervangen");
+const QString ExistsTitle = QStringLiteral("Bestand bestaat al");
+const QString WavExtension = QStringLiteral(".wav");
 
 std::filesystem::path toPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
+    return FileNames::toPath(path);
 }
 
 bool folderExists(const QString& folder) {
@@ -47,7 +52,11 @@ bool folderExists(const QString& folder) {
 }
 
 QString fileNameOf(const QString& path) {
-    return QString::fromStdU16String(toPath(path).filename().u16string());
+    return FileNames::fromPath(toPath(path).filename());
+}
+
+QString folderOf(const QString& path) {
+    return FileNames::fromPath(toPath(path).parent_path());
 }
 
 QString withoutOuterBlanks(const QString& text) {
@@ -230,6 +239,14 @@ void frmOpslaan::saveWholeFile(const QString& folder) {
     }
     const QString name = fileNameOf(source);
     const QString target = folder + u'/' + name;
+    if (judgeExportTarget(target, source, protectedFolders()) == ExportTarget::InRecordingsFolder) {
+        m_messages.show(this,
+                        u"Het bestand "_s + target +
+                            u" staat al in de opnamemap, en daar wordt nooit een bestand "
+                            u"vervangen. Kies een andere map; er is niets gekopieerd."_s,
+                        NotReplacedTitle, MessageIcon::Exclamation);
+        return;
+    }
     const CopyResult result = copyFileReplacing(toPath(source), toPath(target));
     if (result.status == CopyStatus::Copied)
         m_messages.show(this, u"Bestand werd gecopieerd naar "_s + folder + u'/' + name,
@@ -252,7 +269,10 @@ void frmOpslaan::saveSelection(const QString& folder) {
                    InvalidNameTitle);
         return;
     }
-    const SaveResult result = m_editor.SaveSelectionAs(folder + u'/' + name + u".wav"_s, true, 1);
+    const QString target = folder + u'/' + name + WavExtension;
+    if (!selectionTargetAllowed(target))
+        return;
+    const SaveResult result = m_editor.SaveSelectionAs(target, true, 1);
     if (!result.ok)
         m_messages.show(this,
                         result.error.isEmpty()
@@ -265,4 +285,40 @@ void frmOpslaan::saveSelection(const QString& folder) {
 void frmOpslaan::refuseName(const QString& text, const QString& title) {
     m_messages.show(this, text, title, MessageIcon::Exclamation);
     txtFile->setFocus();
+}
+
+bool frmOpslaan::selectionTargetAllowed(const QString& target) {
+    switch (judgeExportTarget(target, m_currentRecordingPath(), protectedFolders())) {
+    case ExportTarget::Free:
+        return true;
+    case ExportTarget::LoadedRecording:
+        refuseName(u"Het bestand "_s + target +
+                       u" is de geladen opname, en die wordt nooit vervangen. Kies een andere "
+                       u"naam of map; er is niets opgeslagen."_s,
+                   NotReplacedTitle);
+        return false;
+    case ExportTarget::InRecordingsFolder:
+        refuseName(u"Het bestand "_s + target +
+                       u" staat al in de opnamemap, en daar wordt nooit een bestand vervangen. "
+                       u"Kies een andere naam of map; er is niets opgeslagen."_s,
+                   NotReplacedTitle);
+        return false;
+    case ExportTarget::Exists:
+        break;
+    }
+    if (m_messages.ask(this, u"Het bestand "_s + target + u" bestaat al. Wilt u het vervangen?"_s,
+                       ExistsTitle, MessageIcon::Question) == MessageAnswer::Yes)
+        return true;
+    txtFile->setFocus();
+    return false;
+}
+
+QStringList frmOpslaan::protectedFolders() const {
+    QStringList folders;
+    const QString loaded = m_currentRecordingPath();
+    if (!loaded.isEmpty())
+        folders.append(folderOf(loaded));
+    if (m_recordingsFolder)
+        folders.append(m_recordingsFolder());
+    return folders;
 }

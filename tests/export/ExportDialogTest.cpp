@@ -227,11 +227,15 @@ TEST_F(ExportDialogTest, SelectionIsSavedUnderTheTrimmedTypedNamePlusWav) {
         {QStringLiteral("abc.wav"), QStringLiteral("abc.wav.wav")},
         {QStringLiteral("   "), QStringLiteral(".wav")},
         {QStringLiteral("uur 14 deel 2"), QStringLiteral("uur 14 deel 2.wav")},
+        // Every name the file system takes: 255 bytes with the extension.
+        {QString(251, u'a'), QString(251, u'a') + u".wav"_s},
+        {u" "_s + QString(251, u'b') + u"  "_s, QString(251, u'b') + u".wav"_s},
+        {QString(125, QChar(0xE9)) + u'x', QString(125, QChar(0xE9)) + u"x.wav"_s},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.typed.toStdString());
         editor.saveCalls.clear();
-        harness.chooseSelectedPart(row.typed);
+        harness.enterName(row.typed);
         harness.save();
         ASSERT_EQ(editor.saveCalls.size(), 1);
         EXPECT_EQ(editor.saveCalls[0].path, harness.targetFolder + u'/' + row.fileName);
@@ -287,6 +291,107 @@ TEST_F(ExportDialogTest, NameThatIsAPathIsRefusedAndNothingIsWritten) {
     }
 }
 
+// The loaded recording and every file already in the recordings folder are never written
+// over by a selection, whichever way the folder is reached; the target is judged on its
+// real path.
+TEST_F(ExportDialogTest, SelectionNeverReplacesTheRecordingOrAFileOfTheRecordingsFolder) {
+    const QByteArray recording = patternBytes(60 * 1024, 8);
+    harness.currentRecordingPath = addRecording(u"0403202608.wav"_s, recording);
+    const QByteArray other = patternBytes(1000, 9);
+    addRecording(u"0403202609.wav"_s, other);
+    const QString current = harness.root.filePath(u"opnames-nu"_s);
+    QDir().mkpath(current);
+    writeFile(current + u"/nieuw.wav"_s, other);
+    harness.dialog().setRecordingsFolder([&] { return current; });
+    const QString linked = harness.root.filePath(u"koppeling"_s);
+    ASSERT_TRUE(QFile::link(harness.recordingsFolder, linked));
+    const QString linkToRecording = harness.targetFolder + u"/verwijzing.wav"_s;
+    ASSERT_TRUE(QFile::link(harness.currentRecordingPath, linkToRecording));
+
+    const auto isTheRecording = [](const QString& target) {
+        return u"Het bestand "_s + target +
+               u" is de geladen opname, en die wordt nooit vervangen. Kies een andere naam of "
+               u"map; er is niets opgeslagen."_s;
+    };
+    const auto inRecordings = [](const QString& target) {
+        return u"Het bestand "_s + target +
+               u" staat al in de opnamemap, en daar wordt nooit een bestand vervangen. Kies een "
+               u"andere naam of map; er is niets opgeslagen."_s;
+    };
+    struct Case {
+        const char* situation;
+        QString folder;
+        QString typed;
+        std::function<QString(const QString&)> text;
+    };
+    const Case cases[] = {
+        {"the recording itself", harness.recordingsFolder, u"0403202608"_s, isTheRecording},
+        {"through dir/.", harness.recordingsFolder + u"/."_s, u"0403202608"_s, isTheRecording},
+        {"through a linked folder", linked, u"0403202608"_s, isTheRecording},
+        {"a link to the recording", harness.targetFolder, u"verwijzing"_s, isTheRecording},
+        {"another recording", harness.recordingsFolder, u"0403202609"_s, inRecordings},
+        {"another recording through a linked folder", linked, u"0403202609"_s, inRecordings},
+        {"a file of the recordings folder set since", current, u"nieuw"_s, inRecordings},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.situation);
+        harness.messages.clear();
+        ASSERT_TRUE(harness.Dir1()->setPath(row.folder));
+        harness.chooseSelectedPart(row.typed);
+        harness.cmdSave()->setFocus();
+        harness.save();
+
+        EXPECT_TRUE(editor.saveCalls.isEmpty());
+        ASSERT_EQ(harness.messages.messages().size(), 1);
+        const RecordedMessage& message = harness.messages.messages().first();
+        const QString target = harness.Dir1()->path() + u'/' + row.typed + u".wav"_s;
+        EXPECT_EQ(message.text, row.text(target));
+        EXPECT_EQ(message.title, u"Bestand wordt niet vervangen"_s);
+        EXPECT_EQ(message.icon, MessageIcon::Exclamation);
+        EXPECT_FALSE(message.question);
+        EXPECT_EQ(harness.dialog().focusWidget(), harness.txtFile());
+    }
+    EXPECT_EQ(readAll(harness.currentRecordingPath), recording);
+    EXPECT_EQ(readAll(harness.recordingsFolder + u"/0403202609.wav"_s), other);
+
+    // A new name in the recordings folder replaces nothing and is written without a question.
+    harness.messages.clear();
+    ASSERT_TRUE(harness.Dir1()->setPath(harness.recordingsFolder));
+    harness.chooseSelectedPart(u"0403202608 deel"_s);
+    harness.save();
+    EXPECT_TRUE(harness.messages.messages().isEmpty());
+    ASSERT_EQ(editor.saveCalls.size(), 1);
+    EXPECT_EQ(editor.saveCalls[0].path, harness.recordingsFolder + u"/0403202608 deel.wav"_s);
+}
+
+TEST_F(ExportDialogTest, SelectionOverAnotherExistingFileIsAskedFirstWithNeeAsTheAnswer) {
+    harness.currentRecordingPath = addRecording(u"0403202608.wav"_s, patternBytes(1000, 10));
+    const QString target = harness.targetFolder + u"/deel.wav"_s;
+    writeFile(target, QByteArrayLiteral("vorig deel"));
+    const QString question = u"Het bestand "_s + target + u" bestaat al. Wilt u het vervangen?"_s;
+
+    harness.chooseSelectedPart(u"deel"_s);
+    harness.cmdSave()->setFocus();
+    harness.save();
+    EXPECT_TRUE(editor.saveCalls.isEmpty());
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    RecordedMessage asked = harness.messages.messages().first();
+    EXPECT_TRUE(asked.question);
+    EXPECT_EQ(asked.text, question);
+    EXPECT_EQ(asked.title, u"Bestand bestaat al"_s);
+    EXPECT_EQ(asked.icon, MessageIcon::Question);
+    EXPECT_EQ(harness.dialog().focusWidget(), harness.txtFile());
+    EXPECT_EQ(readAll(target), QByteArrayLiteral("vorig deel"));
+
+    harness.messages.clear();
+    harness.messages.answerWith(MessageAnswer::Yes);
+    harness.save();
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    EXPECT_TRUE(harness.messages.messages().first().question);
+    ASSERT_EQ(editor.saveCalls.size(), 1);
+    EXPECT_EQ(editor.saveCalls[0].path, target);
+}
+
 TEST_F(ExportDialogTest, EditorFailureOnASelectionIsShownAsTheEditorWordsIt) {
     editor.nextSaveResult = {false, QStringLiteral("Er is geen gedeelte geselecteerd.")};
     harness.chooseSelectedPart(QStringLiteral("abc"));
@@ -329,6 +434,57 @@ TEST_F(ExportDialogTest, RecordingCopiedOntoItselfIsLeftWhole) {
               u"De opname staat al in deze map: "_s + harness.recordingsFolder +
                   u"/rec.mp3 is het bestand zelf. Kies een andere map; er is niets gekopieerd."_s);
     EXPECT_EQ(harness.messages.messages().first().title, CopyFailedTitle);
+}
+
+// A whole copy never lands on a file of the recordings folder: when the folder was changed
+// since the recording was loaded, its own file of that name stays as it is.
+TEST_F(ExportDialogTest, WholeFileCopyNeverReplacesAFileOfTheRecordingsFolder) {
+    const QByteArray recording = patternBytes(100 * 1024, 11);
+    harness.currentRecordingPath = addRecording(u"0403202608.mp3"_s, recording);
+    const QString current = harness.root.filePath(u"opnames-nu"_s);
+    QDir().mkpath(current);
+    const QByteArray theirs = patternBytes(2000, 12);
+    writeFile(current + u"/0403202608.mp3"_s, theirs);
+    harness.dialog().setRecordingsFolder([&] { return current; });
+    const QString linked = harness.root.filePath(u"koppeling"_s);
+    ASSERT_TRUE(QFile::link(current, linked));
+
+    for (const QString& folder : {current, current + u"/."_s, linked}) {
+        SCOPED_TRACE(folder.toStdString());
+        harness.messages.clear();
+        ASSERT_TRUE(harness.Dir1()->setPath(folder));
+        harness.save();
+        ASSERT_EQ(harness.messages.messages().size(), 1);
+        const RecordedMessage& message = harness.messages.messages().first();
+        EXPECT_EQ(message.text, u"Het bestand "_s + harness.Dir1()->path() +
+                                    u"/0403202608.mp3 staat al in de opnamemap, en daar wordt "
+                                    u"nooit een bestand vervangen. Kies een andere map; er is "
+                                    u"niets gekopieerd."_s);
+        EXPECT_EQ(message.title, u"Bestand wordt niet vervangen"_s);
+        EXPECT_EQ(message.icon, MessageIcon::Exclamation);
+        EXPECT_EQ(readAll(current + u"/0403202608.mp3"_s), theirs);
+        EXPECT_EQ(entriesOf(current), QStringList{u"0403202608.mp3"_s});
+    }
+
+    // Onto the loaded recording itself through its folder's "/.": refused as the file itself.
+    harness.messages.clear();
+    ASSERT_TRUE(harness.Dir1()->setPath(harness.recordingsFolder + u"/."_s));
+    harness.save();
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    EXPECT_TRUE(harness.messages.messages().first().text.startsWith(u"De opname staat al"_s));
+    EXPECT_EQ(readAll(harness.currentRecordingPath), recording);
+}
+
+TEST_F(ExportDialogTest, RecordingWithTheLongestNameTheFileSystemTakesIsCopied) {
+    const QString name = QString(251, u'r') + u".mp3"_s;
+    const QByteArray recording = patternBytes(70 * 1024, 13);
+    harness.currentRecordingPath = addRecording(name, recording);
+    harness.save();
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    EXPECT_EQ(harness.messages.messages().first().text,
+              u"Bestand werd gecopieerd naar "_s + harness.targetFolder + u'/' + name);
+    EXPECT_EQ(readAll(harness.targetFolder + u'/' + name), recording);
+    EXPECT_EQ(entriesOf(harness.targetFolder), QStringList{name});
 }
 
 // Failures of a whole-file copy: each is named, and the target folder keeps exactly what it

@@ -1,6 +1,7 @@
 #include "ExportHarness.h"
 
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 QByteArray readAll(const QString& path) {
@@ -43,4 +44,15 @@ void ExportHarness::chooseSelectedPart(const QString& typedName) {
     selectedPart()->click();
     txtFile()->clear();
     QTest::keyClicks(txtFile(), typedName);
+}
+
+void ExportHarness::enterName(const QString& name) {
+    const bool typeable =
+        std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (typeable) {
+        chooseSelectedPart(name);
+        return;
+    }
+    selectedPart()->click();
+    txtFile()->setText(name);
 }

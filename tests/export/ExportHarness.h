@@ -42,6 +42,8 @@ public:
     QPushButton* cmdSave() { return control<QPushButton>("cmdSave"); }
 
     void chooseSelectedPart(const QString& typedName);
+    // As chooseSelectedPart; a name that keys cannot type (beyond ASCII) is put in whole.
+    void enterName(const QString& name);
     void save() { QTest::mouseClick(cmdSave(), Qt::LeftButton); }
 
     QTemporaryDir root;

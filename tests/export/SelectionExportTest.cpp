@@ -62,17 +62,23 @@ TEST_F(SelectionExportTest, SavedWavHoldsExactlyTheSelectedFrames) {
         qint64 end;
     };
     const Range ranges[] = {{0, 1000}, {12345, 12346}, {4410, 17640}, {frames - 777, frames}};
+    const QString target = harness.targetFolder + u"/deel.wav"_s;
+    // Each part after the first replaces the one before, as the user agrees.
+    harness.messages.answerWith(MessageAnswer::Yes);
     for (const Range& range : ranges) {
         SCOPED_TRACE(testing::Message() << range.start << ".." << range.end);
+        const bool first = range.start == ranges[0].start;
         harness.messages.clear();
         editor.setSelection(range.start, range.end);
         ASSERT_TRUE(editor.hasSelection());
         harness.chooseSelectedPart(u" deel "_s);
         harness.save();
 
-        EXPECT_TRUE(harness.messages.messages().isEmpty())
-            << harness.messages.texts().join(u'\n').toStdString();
-        const Pcm16 saved = readPcm16(harness.targetFolder + u"/deel.wav"_s);
+        EXPECT_EQ(harness.messages.texts(),
+                  first ? QStringList()
+                        : QStringList{u"Het bestand "_s + target +
+                                      u" bestaat al. Wilt u het vervangen?"_s});
+        const Pcm16 saved = readPcm16(target);
         EXPECT_EQ(saved.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         EXPECT_EQ(saved.channels, 2);
         EXPECT_EQ(saved.sampleRate, 44100);
