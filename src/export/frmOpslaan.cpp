@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +43,8 @@ const QString InvalidNameTitle = QStringLiteral("Ongeldige bestandsnaam");
 const QString NotReplacedTitle = QStringLiteral("Bestand wordt niet vervangen");
 const QString ExistsTitle = QStringLiteral("Bestand bestaat al");
 const QString WavExtension = QStringLiteral(".wav");
+// The longest file name when the folder's file system does not tell.
+constexpr long CommonNameMax = 255;
 
 std::filesystem::path toPath(const QString& path) {
     return FileNames::toPath(path);
@@ -73,6 +77,25 @@ QString withoutOuterBlanks(const QString& text) {
 // program runs on, and not one of the two names that mean a folder.
 bool isPlainFileName(const QString& name) {
     return !name.contains(u'/') && !name.contains(u'\\') && name != u"." && name != u"..";
+}
+
+bool isOnlyBlanks(const QString& name) {
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+// Line breaks, tabs and other control characters make names that no one can type or read
+// back in a folder listing.
+bool holdsControlCharacter(const QString& name) {
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph;
+    });
+}
+
+long longestNameIn(const QString& folder) {
+    const long longest = ::pathconf(FileNames::toLocal(folder).c_str(), _PC_NAME_MAX);
+    return longest > 0 ? longest : CommonNameMax;
 }
 
 QString copyFailureText(const CopyResult& result, const QString& source, const QString& folder,
@@ -262,10 +285,33 @@ void frmOpslaan::saveSelection(const QString& folder) {
         return;
     }
     const QString name = withoutOuterBlanks(txtFile->text());
+    if (holdsControlCharacter(name)) {
+        refuseName(QStringLiteral("De bestandsnaam bevat een regeleinde, een tab of een ander "
+                                  "stuurteken: geef een naam zonder. Er is niets opgeslagen."),
+                   InvalidNameTitle);
+        return;
+    }
+    if (isOnlyBlanks(name)) {
+        refuseName(QStringLiteral("Een naam van alleen spaties is geen bestandsnaam. Geef een "
+                                  "bestandsnaam ZONDER extensie op !"),
+                   MissingDataTitle);
+        return;
+    }
     if (!isPlainFileName(name)) {
         refuseName(u"\""_s + name +
                        u"\" is geen bestandsnaam: geef een naam zonder \"/\" of \"\\\", "
                        u"en niet \".\" of \"..\". Er is niets opgeslagen."_s,
+                   InvalidNameTitle);
+        return;
+    }
+    const auto bytes = static_cast<long>(FileNames::toLocal(name + WavExtension).size());
+    const long longest = longestNameIn(folder);
+    if (bytes > longest) {
+        refuseName(QStringLiteral("De bestandsnaam is te lang: met \".wav\" erbij telt hij %1 "
+                                  "bytes, en in deze map mag een naam er hoogstens %2 tellen. Er "
+                                  "is niets opgeslagen.")
+                       .arg(bytes)
+                       .arg(longest),
                    InvalidNameTitle);
         return;
     }

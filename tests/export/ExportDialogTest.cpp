@@ -225,7 +225,6 @@ TEST_F(ExportDialogTest, SelectionIsSavedUnderTheTrimmedTypedNamePlusWav) {
         {QStringLiteral("abc"), QStringLiteral("abc.wav")},
         {QStringLiteral("  abc "), QStringLiteral("abc.wav")},
         {QStringLiteral("abc.wav"), QStringLiteral("abc.wav.wav")},
-        {QStringLiteral("   "), QStringLiteral(".wav")},
         {QStringLiteral("uur 14 deel 2"), QStringLiteral("uur 14 deel 2.wav")},
         // Every name the file system takes: 255 bytes with the extension.
         {QString(251, u'a'), QString(251, u'a') + u".wav"_s},
@@ -289,6 +288,60 @@ TEST_F(ExportDialogTest, NameThatIsAPathIsRefusedAndNothingIsWritten) {
         EXPECT_EQ(message.icon, MessageIcon::Exclamation);
         EXPECT_EQ(harness.dialog().focusWidget(), harness.txtFile());
     }
+}
+
+// Names that would make a hidden ".wav", a file no one can type, or one the file system
+// cannot hold are refused before anything is written, with the focus back in the name box.
+TEST_F(ExportDialogTest, BlankControlAndTooLongNamesAreRefusedAndNothingIsWritten) {
+    const QString blanks =
+        u"Een naam van alleen spaties is geen bestandsnaam. Geef een bestandsnaam ZONDER "
+        u"extensie op !"_s;
+    const QString control = u"De bestandsnaam bevat een regeleinde, een tab of een ander "
+                            u"stuurteken: geef een naam zonder. Er is niets opgeslagen."_s;
+    const auto tooLong = [](int bytes) {
+        return u"De bestandsnaam is te lang: met \".wav\" erbij telt hij %1 bytes, en in deze "
+               u"map mag een naam er hoogstens 255 tellen. Er is niets opgeslagen."_s.arg(bytes);
+    };
+    struct Case {
+        const char* situation;
+        QString typed;
+        QString text;
+        QString title;
+    };
+    const Case cases[] = {
+        {"blanks", u"   "_s, blanks, u"Ontbrekende gegevens"_s},
+        {"one blank", u" "_s, blanks, u"Ontbrekende gegevens"_s},
+        {"no-break spaces", QString(3, QChar(0xA0)), blanks, u"Ontbrekende gegevens"_s},
+        {"newline", u"uur\n14"_s, control, u"Ongeldige bestandsnaam"_s},
+        {"tab", u"uur\t14"_s, control, u"Ongeldige bestandsnaam"_s},
+        {"only a tab", u"\t"_s, control, u"Ongeldige bestandsnaam"_s},
+        {"carriage return at the end", u"uur14\r"_s, control, u"Ongeldige bestandsnaam"_s},
+        {"escape", u"uur\x1b[2J"_s, control, u"Ongeldige bestandsnaam"_s},
+        {"delete", u"uur\x7f"_s, control, u"Ongeldige bestandsnaam"_s},
+        {"line separator",
+         u"uur\u2028"
+         u"14"_s,
+         control, u"Ongeldige bestandsnaam"_s},
+        {"252 letters", QString(252, u'a'), tooLong(256), u"Ongeldige bestandsnaam"_s},
+        {"126 two-byte letters", QString(126, QChar(0xE9)), tooLong(256),
+         u"Ongeldige bestandsnaam"_s},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.situation);
+        harness.messages.clear();
+        harness.selectedPart()->click();
+        harness.txtFile()->setText(row.typed);
+        harness.cmdSave()->setFocus();
+        harness.save();
+        EXPECT_TRUE(editor.saveCalls.isEmpty());
+        ASSERT_EQ(harness.messages.messages().size(), 1);
+        const RecordedMessage& message = harness.messages.messages().first();
+        EXPECT_EQ(message.text, row.text);
+        EXPECT_EQ(message.title, row.title);
+        EXPECT_EQ(message.icon, MessageIcon::Exclamation);
+        EXPECT_EQ(harness.dialog().focusWidget(), harness.txtFile());
+    }
+    EXPECT_TRUE(entriesOf(harness.targetFolder).isEmpty());
 }
 
 // The loaded recording and every file already in the recordings folder are never written
