@@ -7,11 +7,13 @@
 #include "DriveList.h"
 #include "ExportHarness.h"
 #include "FakeAudioEditor.h"
+#include "FileNames.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStorageInfo>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -538,6 +540,35 @@ TEST_F(ExportDialogTest, RecordingWithTheLongestNameTheFileSystemTakesIsCopied) 
               u"Bestand werd gecopieerd naar "_s + harness.targetFolder + u'/' + name);
     EXPECT_EQ(readAll(harness.targetFolder + u'/' + name), recording);
     EXPECT_EQ(entriesOf(harness.targetFolder), QStringList{name});
+}
+
+// The path of a recording whose name is not UTF-8 holds its bytes (see FileNames); the copy
+// keeps them.
+TEST_F(ExportDialogTest, RecordingWhoseNameIsNotUtf8IsCopiedUnderItsOwnBytes) {
+    const std::string name = "0403202608 \xC9\xE9n\xFF.mp3";
+    const QByteArray recording = patternBytes(70 * 1024, 14);
+    const std::string source = FileNames::toLocal(harness.recordingsFolder) + '/' + name;
+    std::FILE* file = std::fopen(source.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(recording.constData(), 1, recording.size(), file),
+              std::size_t(recording.size()));
+    std::fclose(file);
+    harness.currentRecordingPath = FileNames::fromLocal(source);
+
+    harness.save();
+
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    EXPECT_EQ(harness.messages.messages().first().title, u"Mededeling"_s);
+    const std::string target = FileNames::toLocal(harness.targetFolder) + '/' + name;
+    std::FILE* copy = std::fopen(target.c_str(), "rb");
+    ASSERT_NE(copy, nullptr);
+    QByteArray copied(recording.size() + 1, '\0');
+    copied.resize(qsizetype(std::fread(copied.data(), 1, copied.size(), copy)));
+    std::fclose(copy);
+    EXPECT_EQ(copied, recording);
+    // QTemporaryDir cannot name these files to remove them.
+    std::remove(source.c_str());
+    std::remove(target.c_str());
 }
 
 // Failures of a whole-file copy: each is named, and the target folder keeps exactly what it
