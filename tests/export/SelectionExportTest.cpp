@@ -89,6 +89,30 @@ TEST_F(SelectionExportTest, SavedWavHoldsExactlyTheSelectedFrames) {
     EXPECT_EQ(entriesOf(harness.targetFolder), QStringList{u"deel.wav"_s});
 }
 
+// The loaded recording is never replaced by a part of itself, also not through a linked
+// folder: the save is refused before the editor writes anything.
+TEST_F(SelectionExportTest, APartSavedOverTheLoadedRecordingIsRefusedAndTheRecordingKept) {
+    ASSERT_TRUE(editor.LoadFile(fixture));
+    ASSERT_TRUE(editor.waitForPeaks(30000));
+    harness.currentRecordingPath = fixture;
+    const QByteArray before = readAll(fixture);
+    const QString linked = harness.root.filePath(u"koppeling"_s);
+    ASSERT_TRUE(QFile::link(harness.recordingsFolder, linked));
+    editor.setSelection(1000, 2000);
+
+    for (const QString& folder : {harness.recordingsFolder, linked}) {
+        SCOPED_TRACE(folder.toStdString());
+        harness.messages.clear();
+        ASSERT_TRUE(harness.Dir1()->setPath(folder));
+        harness.chooseSelectedPart(u"44100-2-16"_s);
+        harness.save();
+        ASSERT_EQ(harness.messages.messages().size(), 1);
+        EXPECT_EQ(harness.messages.messages().first().title, u"Bestand wordt niet vervangen"_s);
+        EXPECT_EQ(readAll(fixture), before);
+        EXPECT_EQ(entriesOf(harness.recordingsFolder), QStringList{u"44100-2-16.wav"_s});
+    }
+}
+
 TEST_F(SelectionExportTest, NoRecordingOrNoSelectionIsNamedAndWritesNothing) {
     const QString noRecording = u"Er is geen opname geladen."_s;
     const QString noSelection =
