@@ -130,29 +130,4 @@ bool isWithin(const std::filesystem::path& path, const std::filesystem::path& fo
     return inPath != path.end() && !inPath->empty();
 }
 
-bool holdsRawBytes(QStringView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + 1].unicode()))
-            ++i;
-        else if (isEscapedByte(unit))
-            return true;
-    }
-    return false;
-}
-
-QString displayText(QStringView text) {
-    QString shown = text.toString();
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const char16_t unit = shown[i].unicode();
-        if (QChar::isHighSurrogate(unit) && i + 1 < shown.size() &&
-            QChar::isLowSurrogate(shown[i + 1].unicode()))
-            ++i;
-        else if (isEscapedByte(unit))
-            shown[i] = QChar::ReplacementCharacter;
-    }
-    return shown;
-}
-
 } // namespace FileNames

@@ -26,9 +26,4 @@ inline QString fromPath(const std::filesystem::path& path) {
 // /a/bc is not inside /a/b); give both in canonical form for a judgement on real paths.
 bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder);
 
-// True when text holds a byte of a name that is not valid UTF-8.
-bool holdsRawBytes(QStringView text);
-// The text for people: each such byte shown as U+FFFD.
-QString displayText(QStringView text);
-
 } // namespace FileNames

@@ -27,12 +27,9 @@ TEST_P(FileNameBytes, ComeBackExactlyAndShowWithoutRawBytes) {
     EXPECT_EQ(FileNames::toLocal(text), bytes);
     EXPECT_EQ(FileNames::toPath(text).native(), bytes);
     EXPECT_EQ(FileNames::fromPath(FileNames::toPath(text)), text);
-    const bool validUtf8 = QString::fromUtf8(bytes).toStdString() == bytes;
-    EXPECT_EQ(FileNames::holdsRawBytes(text), !validUtf8);
-    if (validUtf8) {
+    if (QString::fromUtf8(bytes).toStdString() == bytes) {
         EXPECT_EQ(text, QString::fromUtf8(bytes));
     }
-    EXPECT_FALSE(FileNames::holdsRawBytes(FileNames::displayText(text)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,10 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(FileNames, RawBytesShowAsReplacementCharacters) {
-    const QString text = FileNames::fromLocal("rec\xFF.mp3");
-    EXPECT_EQ(text.size(), 8);
-    EXPECT_EQ(FileNames::displayText(text), u"rec\uFFFD.mp3"_s);
+TEST(FileNames, EachRawByteIsOneCharacterOfItsOwn) {
+    const QString text = FileNames::fromLocal("rec\xFF\xFE.mp3");
+    EXPECT_EQ(text, u"rec"_s + QChar(0xDCFF) + QChar(0xDCFE) + u".mp3"_s);
+    EXPECT_NE(text, FileNames::fromLocal("rec\xFF\xFD.mp3"));
 }
 
 TEST(FileNames, TypedTextIsWrittenAsUtf8) {
