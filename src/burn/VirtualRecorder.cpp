@@ -29,6 +29,12 @@ QString stampOf(const QString& file) {
            QString::number(info.size());
 }
 
+QString damagedDiscText(const QString& file) {
+    return QStringLiteral("Het schijfbestand %1 is beschadigd of onleesbaar: de schijf wordt niet "
+                          "herkend en er wordt niets overheen geschreven.")
+        .arg(file);
+}
+
 } // namespace
 
 struct VirtualRecorder::WriteJob {
@@ -251,6 +257,10 @@ void VirtualRecorder::CloseTray() {
 void VirtualRecorder::moveTray(bool open, const QString& failure) {
     const QString file = discFile(drive()->folder);
     std::optional<VirtualDisc> current = VirtualDisc::load(file);
+    if (current && current->damaged) {
+        fail(burnerror::TrayCommand, damagedDiscText(file));
+        return;
+    }
     if (!current || current->trayOpen == open)
         return;
     current->trayOpen = open;
@@ -285,9 +295,10 @@ void VirtualRecorder::Shutdown() {
             erased->usedBlocks = 0;
             erased->sessions = 0;
             erased->tracks = 0;
-            QFile::remove(cueFile(folderOf(eraseDrive_)));
-            QFile::remove(binFile(folderOf(eraseDrive_)));
-            erased->save(file);
+            if (erased->save(file)) {
+                QFile::remove(cueFile(folderOf(eraseDrive_)));
+                QFile::remove(binFile(folderOf(eraseDrive_)));
+            }
         }
         stage_ = Stage::Idle;
         operation_ = OperationIdle;
@@ -387,7 +398,12 @@ std::int64_t VirtualRecorder::stepBudget(std::int64_t sectorsPerSecond) {
 void VirtualRecorder::StartErase(bool quick) {
     if (!requireIdle() || !requireDrive())
         return;
-    const std::optional<VirtualDisc> current = VirtualDisc::load(discFile(drive()->folder));
+    const QString file = discFile(drive()->folder);
+    const std::optional<VirtualDisc> current = VirtualDisc::load(file);
+    if (current && current->damaged) {
+        fail(burnerror::DiscNotErasable, damagedDiscText(file));
+        return;
+    }
     const DiscState state = stateOf(current);
     if (state.presence == 0) {
         fail(burnerror::NoDisc, QStringLiteral("Er zit geen schijf in de schrijver."));
@@ -448,7 +464,12 @@ void VirtualRecorder::StartWrite() {
     if (!requireIdle() || !requireDrive())
         return;
     const VirtualDrive& target = *drive();
-    const std::optional<VirtualDisc> current = VirtualDisc::load(discFile(target.folder));
+    const QString file = discFile(target.folder);
+    const std::optional<VirtualDisc> current = VirtualDisc::load(file);
+    if (current && current->damaged) {
+        fail(burnerror::DiscNotWritable, damagedDiscText(file));
+        return;
+    }
     if (!writeAllowed(stateOf(current), target.sessionAtOnce))
         return;
 

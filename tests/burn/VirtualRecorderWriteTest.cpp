@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -428,5 +429,121 @@ TEST_F(VirtualWrite, estimatedWriteSizeFollowsTheMode) {
     recorder->setWriteMode(cdlayout::ModeTrackAtOnce);
     EXPECT_EQ(recorder->EstimatedWriteSize(), (sectors + 2 * cdlayout::GapSectors) * 2048);
 }
+
+// The three files of the virtual disc as they are on disk.
+struct ImageFiles {
+    QByteArray disc;
+    QByteArray cue;
+    QByteArray bin;
+    bool discIsFolder = false;
+    bool operator==(const ImageFiles&) const = default;
+};
+
+ImageFiles imageFiles(const QString& folder) {
+    return {readFile(VirtualRecorder::discFile(folder)), readFile(VirtualRecorder::cueFile(folder)),
+            readFile(VirtualRecorder::binFile(folder)),
+            QFileInfo(VirtualRecorder::discFile(folder)).isDir()};
+}
+
+void writeBytes(const QString& file, const QByteArray& bytes) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+// Replaces a file by a folder of that name (with something in it), which no file write or
+// rename can go over.
+void replaceByFolder(const QString& file) {
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    writeBytes(QDir(file).filePath(QStringLiteral("inside")), "x");
+}
+
+struct DamageCase {
+    const char* name;
+    // Turns the text of a readable disc file into the damaged file's bytes.
+    QByteArray (*damage)(const QByteArray& text);
+    bool folder = false; // the disc file is a folder
+};
+
+QByteArray withoutLine(const QByteArray& text, const char* key) {
+    QByteArray out;
+    for (const QByteArray& line : text.split('\n'))
+        if (!line.startsWith(key))
+            out += line + '\n';
+    return out;
+}
+
+class DamagedDiscFile : public VirtualWrite, public testing::WithParamInterface<DamageCase> {};
+
+// A closed CD-R with an image, whose disc file is then damaged: it must read as a disc the
+// recorder does not recognise, and no write, erase or tray command may change a byte.
+TEST_P(DamagedDiscFile, readsAsUnrecognisedAndNothingWritesOverTheImage) {
+    const DamageCase damage = GetParam();
+    writeBytes(cue(), "REM SESSION 01\nFILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n"
+                      "    INDEX 01 00:00:00\n");
+    QByteArray audio(400 * cdlayout::SectorBytes, '\0');
+    for (qsizetype i = 0; i < audio.size(); ++i)
+        audio[i] = static_cast<char>(i * 7 + 3);
+    writeBytes(bin(), audio);
+    VirtualDisc closed = VirtualDisc::blankCdRw();
+    closed.status = 2;
+    closed.sessions = 1;
+    closed.tracks = 1;
+    closed.usedBlocks = 400 + cdlayout::sessionOverheadSectors(true, true);
+    ASSERT_TRUE(recorder->insertDisc(closed));
+    if (damage.folder)
+        replaceByFolder(VirtualRecorder::discFile(folder.path()));
+    else
+        writeBytes(VirtualRecorder::discFile(folder.path()),
+                   damage.damage(closed.toText().toUtf8()));
+    const ImageFiles before = imageFiles(folder.path());
+
+    recorder->ReadDiscInfo();
+    EXPECT_EQ(recorder->DiscPresence(), 2);
+    EXPECT_EQ(recorder->DiscMediaType(), -1) << "a media type the window would offer to write";
+    EXPECT_EQ(recorder->DiscStatus(), 3);
+    EXPECT_EQ(recorder->DiscUsedSize(), 0);
+    EXPECT_FALSE(recorder->AtipValid());
+
+    addSources();
+    recorder->setFinalizeDisc(true);
+    recorder->StartWrite();
+    ASSERT_EQ(events->errors.size(), 1u);
+    EXPECT_EQ(events->errors[0].first, burnerror::DiscNotWritable);
+    EXPECT_TRUE(events->errors[0].second.contains(QStringLiteral("disc.ini")));
+    EXPECT_FALSE(recorder->isBusy());
+    recorder->StartErase(true);
+    recorder->Eject();
+    recorder->CloseTray();
+    ASSERT_TRUE(waitIdle(*recorder));
+    ASSERT_EQ(events->errors.size(), 4u);
+    EXPECT_EQ(events->errors[1].first, burnerror::DiscNotErasable);
+    EXPECT_EQ(events->errors[2].first, burnerror::TrayCommand);
+    EXPECT_EQ(events->errors[3].first, burnerror::TrayCommand);
+    EXPECT_FALSE(events->sawSuccess());
+    EXPECT_TRUE(imageFiles(folder.path()) == before) << "the image changed";
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("session.part"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedDiscFile,
+    testing::Values(
+        DamageCase{"empty", [](const QByteArray&) { return QByteArray(); }},
+        DamageCase{"blankLines", [](const QByteArray&) { return QByteArray("\n  \r\n\n"); }},
+        DamageCase{"cutInHalf", [](const QByteArray& text) { return text.left(text.size() / 2); }},
+        DamageCase{"withoutSessions",
+                   [](const QByteArray& text) { return withoutLine(text, "Sessions="); }},
+        DamageCase{"notANumber",
+                   [](const QByteArray& text) {
+                       return QByteArray(text).replace("Status=2", "Status=twee");
+                   }},
+        DamageCase{"outOfRange",
+                   [](const QByteArray& text) {
+                       return QByteArray(text).replace("Present=1", "Present=7");
+                   }},
+        DamageCase{"binary", [](const QByteArray&) { return QByteArray("\x00\xff\xfe\x01", 4); }},
+        DamageCase{"folder", nullptr, true}),
+    [](const testing::TestParamInfo<DamageCase>& row) { return std::string(row.param.name); });
 
 } // namespace
