@@ -459,6 +459,12 @@ void replaceByFolder(const QString& file) {
     writeBytes(QDir(file).filePath(QStringLiteral("inside")), "x");
 }
 
+void restoreFile(const QString& file, const QByteArray& bytes) {
+    if (QFileInfo(file).isDir())
+        QDir(file).removeRecursively();
+    writeBytes(file, bytes);
+}
+
 struct DamageCase {
     const char* name;
     // Turns the text of a readable disc file into the damaged file's bytes.
@@ -545,5 +551,87 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"binary", [](const QByteArray&) { return QByteArray("\x00\xff\xfe\x01", 4); }},
         DamageCase{"folder", nullptr, true}),
     [](const testing::TestParamInfo<DamageCase>& row) { return std::string(row.param.name); });
+
+struct CommitCase {
+    const char* name;
+    bool secondSession;
+    // What happens to one file of the image while the session is being closed.
+    QString (*file)(const QString& folder);
+    void (*meddle)(const QString& file);
+};
+
+class VirtualCommitFailure : public VirtualWrite, public testing::WithParamInterface<CommitCase> {};
+
+// The session cannot be committed: the image must stay exactly as it was, and a retry
+// adds the session once.
+TEST_P(VirtualCommitFailure, leavesTheImageAsItWasAndARetryAddsTheSessionOnce) {
+    const CommitCase c = GetParam();
+    if (c.secondSession) {
+        recorder->AddTrack(sources().files[0]);
+        recorder->StartWrite();
+        ASSERT_TRUE(waitIdle(*recorder));
+        ASSERT_TRUE(events->sawSuccess());
+        recorder->RemoveTrack(0);
+        events->progress.clear();
+    }
+    recorder->AddTrack(sources().files[2]);
+    const ImageFiles before = imageFiles(folder.path());
+    bool meddled = false;
+    QObject::connect(recorder.get(), &CdWriter::OperationProgress, recorder.get(), [&](short) {
+        if (!meddled && recorder->CurrentOperation() == CdWriter::OperationClosing) {
+            meddled = true;
+            c.meddle(c.file(folder.path()));
+        }
+    });
+    recorder->StartWrite();
+    ASSERT_TRUE(waitIdle(*recorder));
+    ASSERT_TRUE(meddled);
+    ASSERT_EQ(events->errors.size(), 1u);
+    EXPECT_EQ(events->errors[0].first, burnerror::ImageFile);
+    EXPECT_FALSE(events->sawSuccess());
+    ASSERT_FALSE(events->progress.empty());
+    EXPECT_LT(events->progress.back().percent, 100);
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("session.part"))));
+
+    // Undo what was done from outside; then the recorder's own part must be nothing at all.
+    const QString meddledFile = c.file(folder.path());
+    restoreFile(meddledFile, meddledFile == cue()   ? before.cue
+                             : meddledFile == bin() ? before.bin
+                                                    : before.disc);
+    EXPECT_TRUE(imageFiles(folder.path()) == before) << "the failed session left a trace";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              (before.cue.isEmpty()
+                   ? QStringList{QStringLiteral("disc.ini")}
+                   : QStringList{QStringLiteral("disc.bin"), QStringLiteral("disc.cue"),
+                                 QStringLiteral("disc.ini")}));
+
+    events->errors.clear();
+    recorder->StartWrite();
+    ASSERT_TRUE(waitIdle(*recorder));
+    ASSERT_TRUE(events->errors.empty()) << events->errors.front().second.toStdString();
+    const std::vector<CueIndex> tracks = parseCue(cue());
+    const int count = c.secondSession ? 2 : 1;
+    ASSERT_EQ(tracks.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(tracks[static_cast<std::size_t>(i)].track, i + 1);
+        EXPECT_EQ(tracks[static_cast<std::size_t>(i)].session, i + 1);
+    }
+    const QByteArray image = readFile(bin());
+    if (c.secondSession)
+        expectTrackAudio(image, tracks[0], sources().audio[0]);
+    expectTrackAudio(image, tracks.back(), sources().audio[2]);
+    EXPECT_EQ(discNow().sessions, count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meddling, VirtualCommitFailure,
+    testing::Values(
+        CommitCase{"discFileBecomesAFolder", false, VirtualRecorder::discFile, replaceByFolder},
+        CommitCase{"discFileBecomesAFolderOnTheSecondSession", true, VirtualRecorder::discFile,
+                   replaceByFolder},
+        CommitCase{"cueBecomesAFolder", true, VirtualRecorder::cueFile, replaceByFolder},
+        CommitCase{"binCutShort", true, VirtualRecorder::binFile,
+                   [](const QString& file) { QFile::resize(file, cdlayout::SectorBytes); }}),
+    [](const testing::TestParamInfo<CommitCase>& row) { return std::string(row.param.name); });
 
 } // namespace
