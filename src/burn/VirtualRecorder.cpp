@@ -104,6 +104,7 @@ struct VirtualRecorder::WriteJob {
     VirtualDisc discBefore;
     ImageSnapshot imageBefore;
     bool imageKept = false; // the commit failed and put the image back as it was
+    std::vector<std::int64_t> frames;
     std::vector<std::int64_t> sectors;
     std::int64_t estimated = 0;
     std::int64_t written = 0; // blocks of the session sent, pauses included
@@ -566,8 +567,9 @@ void VirtualRecorder::tracksAnalysed(std::int64_t neededSectors) {
 }
 
 void VirtualRecorder::tracksCached(const cdlayout::ListCheck& check) {
+    job_->frames = preparer().frames();
     job_->sectors.clear();
-    for (const std::int64_t frames : preparer().frames())
+    for (const std::int64_t frames : job_->frames)
         job_->sectors.push_back(cdlayout::sectorsForFrames(frames));
     job_->estimated = check.neededSectors;
     if (!job_->test) {
@@ -654,9 +656,26 @@ void VirtualRecorder::writeStep() {
         QByteArray bytes(static_cast<qsizetype>(chunk * cdlayout::SectorBytes), '\0');
         const std::int64_t gapPart = std::clamp<std::int64_t>(gap - job.trackDone, 0, chunk);
         const std::int64_t dataPart = chunk - gapPart;
-        if (dataPart > 0)
-            job.cache.read(bytes.data() + gapPart * cdlayout::SectorBytes,
-                           dataPart * cdlayout::SectorBytes);
+        if (dataPart > 0) {
+            // The cache holds the track's frames exactly; the rest of its last sector is zeros.
+            const std::int64_t offset = (job.trackDone + gapPart - gap) * cdlayout::SectorBytes;
+            const std::int64_t trackBytes = job.frames[static_cast<std::size_t>(job.track)] * 4;
+            const std::int64_t expected =
+                std::clamp<std::int64_t>(trackBytes - offset, 0, dataPart * cdlayout::SectorBytes);
+            const qint64 got = job.cache.read(bytes.data() + gapPart * cdlayout::SectorBytes,
+                                              dataPart * cdlayout::SectorBytes);
+            if (got != expected) {
+                failWrite(burnerror::CacheFile,
+                          QStringLiteral("De tijdelijke audio van track %1 (%2) is korter dan "
+                                         "verwacht: %3 van %4 bytes gelezen vanaf byte %5.")
+                              .arg(job.track + 1)
+                              .arg(job.cache.fileName())
+                              .arg(std::max<qint64>(got, 0))
+                              .arg(expected)
+                              .arg(offset));
+                return;
+            }
+        }
         if (!job.test && chunk > 0 && job.staging.write(bytes) != bytes.size()) {
             failWrite(burnerror::ImageFile, imageWriteText(job.folder));
             return;

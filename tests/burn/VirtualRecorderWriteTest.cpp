@@ -634,4 +634,72 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const QString& file) { QFile::resize(file, cdlayout::SectorBytes); }}),
     [](const testing::TestParamInfo<CommitCase>& row) { return std::string(row.param.name); });
 
+struct CacheCut {
+    const char* name;
+    int track;       // 0-based; track 0 is being written when the cut is made
+    double kept;     // the share of its cache file left
+    qint64 lessThan; // and this many bytes less
+};
+
+class VirtualShortCache : public VirtualWrite, public testing::WithParamInterface<CacheCut> {
+protected:
+    void SetUp() override {
+        VirtualWrite::SetUp();
+        oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.path().toUtf8());
+    }
+    void TearDown() override {
+        if (oldTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
+    }
+    QTemporaryDir temp;
+    QByteArray oldTemp;
+};
+
+// The CD-DA cache of a track is shorter than its decoded length when the recorder reads it
+// (another program cut it, the disk lost it): the write must fail, not pad with silence.
+TEST_P(VirtualShortCache, failsTheWriteWithoutSuccess) {
+    const CacheCut cut = GetParam();
+    addSources();
+    bool done = false;
+    QObject::connect(recorder.get(), &CdWriter::OperationProgress, recorder.get(), [&](short) {
+        if (done || recorder->WritePhase() != CdWriter::PhaseWriting)
+            return;
+        done = true;
+        const QStringList caches =
+            QDir(temp.path()).entryList({QStringLiteral("zendarc-cd-*")}, QDir::Dirs);
+        ASSERT_EQ(caches.size(), 1);
+        const QString file =
+            QDir(temp.path())
+                .filePath(
+                    caches[0] +
+                    QStringLiteral("/track%1.cdda").arg(cut.track + 1, 2, 10, QLatin1Char('0')));
+        const auto whole = static_cast<double>(QFileInfo(file).size());
+        ASSERT_GT(whole, 0);
+        ASSERT_TRUE(QFile::resize(file, static_cast<qint64>(whole * cut.kept) - cut.lessThan));
+    });
+    recorder->StartWrite();
+    ASSERT_TRUE(waitIdle(*recorder));
+    ASSERT_TRUE(done);
+    ASSERT_EQ(events->errors.size(), 1u);
+    EXPECT_EQ(events->errors[0].first, burnerror::CacheFile);
+    EXPECT_TRUE(events->errors[0].second.contains(
+        QStringLiteral("track%1.cdda").arg(cut.track + 1, 2, 10, QLatin1Char('0'))));
+    EXPECT_FALSE(events->sawSuccess());
+    ASSERT_FALSE(events->progress.empty());
+    EXPECT_LT(events->progress.back().percent, 100);
+    EXPECT_FALSE(QFile::exists(bin()));
+    EXPECT_FALSE(QFile::exists(cue()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, VirtualShortCache,
+                         testing::Values(CacheCut{"trackBeingWrittenHalved", 0, 0.5, 0},
+                                         CacheCut{"laterTrackOneFrameShort", 1, 1.0, 4},
+                                         CacheCut{"laterTrackEmptied", 2, 0.0, 0}),
+                         [](const testing::TestParamInfo<CacheCut>& row) {
+                             return std::string(row.param.name);
+                         });
+
 } // namespace
