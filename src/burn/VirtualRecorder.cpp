@@ -799,13 +799,20 @@ bool VirtualRecorder::commitSession(QString* error) {
     bool setAsideDone = false;
     bool binReplaced = false;
     auto restoreBin = [&] {
+        bool restored = true;
         if (binReplaced)
-            QFile::remove(bin);
+            restored = QFile::remove(bin);
         if (setAsideDone)
-            QFile::rename(setAside, bin);
+            restored = QFile::rename(setAside, bin) && restored;
         if (!firstImage)
-            QFile::resize(bin, now->binSize);
+            restored = now->binSize < 0 ? !QFileInfo::exists(bin) || QFile::remove(bin)
+                                        : QFile::resize(bin, now->binSize);
+        return restored;
     };
+    const QString notRestored =
+        QStringLiteral("Het schijfbeeld in %1 kan niet afgesloten worden, en ook niet hersteld: "
+                       "controleer disc.cue, disc.bin en disc.ini.")
+            .arg(job.folder);
     bool binDone = false;
     if (firstImage) {
         setAsideDone = now->binSize >= 0 && QFile::rename(bin, setAside);
@@ -822,21 +829,19 @@ bool VirtualRecorder::commitSession(QString* error) {
         binDone = out.flush() && binDone && ::fsync(out.handle()) == 0;
     }
     if (!binDone) {
-        restoreBin();
-        *error = QStringLiteral("Het schijfbeeld %1 kan niet aangevuld worden; het is gebleven "
-                                "zoals het was.")
-                     .arg(bin);
+        *error = restoreBin() ? QStringLiteral("Het schijfbeeld %1 kan niet aangevuld worden; het "
+                                               "is gebleven zoals het was.")
+                                    .arg(bin)
+                              : notRestored;
         return false;
     }
     if (!newCue.commit()) {
-        restoreBin();
-        *error = notClosed;
+        *error = restoreBin() ? notClosed : notRestored;
         return false;
     }
     if (!newDisc.commit()) {
-        writeBack(cue, now->cue);
-        restoreBin();
-        *error = notClosed;
+        const bool cueBack = writeBack(cue, now->cue);
+        *error = restoreBin() && cueBack ? notClosed : notRestored;
         return false;
     }
     QFile::remove(staged);
