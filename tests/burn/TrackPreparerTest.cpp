@@ -177,6 +177,10 @@ qint64 endedProcess() {
 
 enum class Start { Write, Writer };
 
+void PrintTo(Start start, std::ostream* out) {
+    *out << (start == Start::Write ? "a write" : "the writer's creation");
+}
+
 class StaleCaches : public CacheFolders, public testing::WithParamInterface<Start> {};
 
 TEST_P(StaleCaches, areRemovedWhileTheCachesOfRunningProgramsStay) {

@@ -472,6 +472,10 @@ struct DamageCase {
     bool folder = false; // the disc file is a folder
 };
 
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 QByteArray withoutLine(const QByteArray& text, const char* key) {
     QByteArray out;
     for (const QByteArray& line : text.split('\n'))
@@ -560,6 +564,10 @@ struct CommitCase {
     void (*meddle)(const QString& file);
 };
 
+void PrintTo(const CommitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class VirtualCommitFailure : public VirtualWrite, public testing::WithParamInterface<CommitCase> {};
 
 // The session cannot be committed: the image must stay exactly as it was, and a retry
@@ -640,6 +648,10 @@ struct CacheCut {
     double kept;     // the share of its cache file left
     qint64 lessThan; // and this many bytes less
 };
+
+void PrintTo(const CacheCut& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class VirtualShortCache : public VirtualWrite, public testing::WithParamInterface<CacheCut> {
 protected:
