@@ -156,6 +156,10 @@ void CdWriterBase::startPreparing(const QStringList& files) {
         connect(preparer_, &TrackPreparer::analysed, this, &CdWriterBase::onAnalysed);
         connect(preparer_, &TrackPreparer::cached, this, &CdWriterBase::onCached);
         connect(preparer_, &TrackPreparer::failed, this, &CdWriterBase::onPrepareFailed);
+        connect(preparer_, &TrackPreparer::cacheFailed, this, [this](const QString& reason) {
+            if (stage_ == Stage::Analysing || stage_ == Stage::Reading)
+                failWrite(burnerror::CacheFile, reason);
+        });
     }
     ++jobId_;
     stage_ = Stage::Analysing;

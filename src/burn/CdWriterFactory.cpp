@@ -1,5 +1,6 @@
 #include "CdWriterFactory.h"
 
+#include "CdCacheFolder.h"
 #include "CombinedWriter.h"
 #include "LibburnWriter.h"
 #include "VirtualRecorder.h"
@@ -36,6 +37,8 @@ QString imageFolderSetting(const QString& iniPath) {
 }
 
 std::unique_ptr<CdWriter> createCdWriter(const QString& iniPath) {
+    // The CD-DA caches that runs which crashed during a write left behind.
+    CdCacheFolder::removeStale();
     auto real = std::make_unique<LibburnWriter>();
     const QString folder = imageFolderSetting(iniPath);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())

@@ -1,6 +1,7 @@
 // Builds the CD writer the program uses: the real drives through libburn, and when the
 // settings file names an existing folder under [CDWriter] ImageFolder=, a virtual recorder
-// on that folder listed after them.
+// on that folder listed after them. It first removes the CD-DA caches that runs which
+// crashed during a write left behind (CdCacheFolder::removeStale).
 #pragma once
 
 #include "CdWriter.h"

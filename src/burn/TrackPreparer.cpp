@@ -2,6 +2,7 @@
 
 #include "AudioDecoder.h"
 #include "CdAudioSource.h"
+#include "CdCacheFolder.h"
 #include "CdLayout.h"
 #include "TrackLengthCache.h"
 
@@ -12,6 +13,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -167,10 +169,10 @@ void TrackPreparer::cancel() {
     cacheDir_.reset();
 }
 
-bool TrackPreparer::makeCacheDir() {
-    cacheDir_ =
-        std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("zendarc-cd-XXXXXX")));
-    return cacheDir_->isValid();
+bool TrackPreparer::makeCacheDir(QString* error) {
+    CdCacheFolder::removeStale();
+    cacheDir_ = CdCacheFolder::create(error);
+    return cacheDir_ != nullptr;
 }
 
 std::atomic<std::int64_t> TrackPreparer::minimumPartFrames_{30 * 44100};
@@ -280,15 +282,24 @@ bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
             post(generation, [this, track, reason] { Q_EMIT failed(track, reason); });
         return false;
     };
+    auto cacheFail = [&](int errnum) {
+        if (!run.failed.exchange(true))
+            post(generation, [this, reason = cacheDir_->writeFailureText(errnum)] {
+                Q_EMIT cacheFailed(reason);
+            });
+        return false;
+    };
     std::FILE* out = std::fopen(QFile::encodeName(cacheFile(track)).constData(), "wb");
     if (!out)
-        return fail(tr("De tijdelijke audio kon niet worden geschreven."));
+        return cacheFail(errno);
     bool written = true;
+    int writeErrno = 0;
     const CdAudioSource::Result result = CdAudioSource::decode(
         toPath(files_.at(track)),
         [&](const std::int16_t* samples, std::size_t count) {
             if (!writeLittleEndian(out, samples, count * 2)) {
                 written = false;
+                writeErrno = errno;
                 return false;
             }
             const auto frames = static_cast<std::int64_t>(count);
@@ -296,11 +307,14 @@ bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
             return !run.cancel.load();
         },
         &run.cancel);
-    written = std::fclose(out) == 0 && written;
+    if (std::fclose(out) != 0 && written) {
+        written = false;
+        writeErrno = errno;
+    }
     if (run.cancel)
         return false;
     if (!written)
-        return fail(tr("De tijdelijke audio kon niet worden geschreven."));
+        return cacheFail(writeErrno);
     if (!result.ok)
         return fail(QString::fromStdString(result.error));
     frames_[static_cast<std::size_t>(track)] = result.frames;
@@ -332,13 +346,10 @@ void TrackPreparer::startAnalysing(const QStringList& files) {
         fileBytes_.push_back(std::max<qint64>(0, QFileInfo(file).size()));
         totalBytes_ += fileBytes_.back();
     }
-    if (!makeCacheDir()) {
+    QString error;
+    if (!makeCacheDir(&error)) {
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                Q_EMIT failed(0, tr("De tijdelijke map voor de audio kon niet worden gemaakt."));
-            },
-            Qt::QueuedConnection);
+            this, [this, error] { Q_EMIT cacheFailed(error); }, Qt::QueuedConnection);
         return;
     }
     progressTotal_ = 0;

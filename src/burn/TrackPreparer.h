@@ -1,6 +1,7 @@
 // The two phases before the drive is fed: analysing counts each track's frames, reading
 // decodes each track into a raw CD-DA cache file (44.1 kHz, 16-bit, stereo, little-endian,
-// no header) in a temporary folder, so that writing never waits for a decoder. Tracks are
+// no header) in a folder of its own under the system's temporary folder (CdCacheFolder), so
+// that writing never waits for a decoder. Tracks are
 // handled side by side on worker threads; progress and results come back as queued calls
 // on the thread that owns the object (the user-interface thread). A cancelled or replaced
 // run delivers nothing more.
@@ -9,13 +10,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
+
+class CdCacheFolder;
 
 class TrackPreparer : public QObject {
     Q_OBJECT
@@ -46,6 +48,8 @@ Q_SIGNALS:
     void analysed();
     void cached();
     void failed(int track, const QString& reason);
+    // The cache could not be made or written (a full disk); the text says where.
+    void cacheFailed(const QString& reason);
 
 public:
     struct Run {
@@ -60,7 +64,7 @@ private:
     using Job = std::function<void(int track, Run& run, int generation)>;
     void launch(const Job& job, const std::function<void()>& whenDone);
     void joinWorkers();
-    bool makeCacheDir();
+    bool makeCacheDir(QString* error);
     bool decodeToCache(int track, Run& run, int generation);
     enum class PartsResult { Done, NotPossible, Cancelled };
     PartsResult decodeInParts(int track, Run& run, int generation, int parts);
@@ -72,7 +76,7 @@ private:
     std::vector<char> cached_; // per track: its cache file is complete
     std::vector<qint64> fileBytes_;
     qint64 totalBytes_ = 0;
-    std::unique_ptr<QTemporaryDir> cacheDir_;
+    std::unique_ptr<CdCacheFolder> cacheDir_;
     std::shared_ptr<Run> run_;
     std::vector<std::thread> workers_;
     std::atomic<std::int64_t> framesDone_{0};

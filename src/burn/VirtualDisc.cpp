@@ -1,8 +1,12 @@
 #include "VirtualDisc.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <limits>
 #include <type_traits>
 
 VirtualDisc VirtualDisc::blankCdR() {
@@ -39,8 +43,58 @@ VirtualDisc VirtualDisc::unreadable() {
     return disc;
 }
 
-VirtualDisc VirtualDisc::parse(const QString& text) {
+VirtualDisc VirtualDisc::damagedFile() {
+    VirtualDisc disc = unreadable();
+    disc.mediaType = -1;
+    disc.damaged = true;
+    return disc;
+}
+
+namespace {
+
+constexpr std::int64_t MaxBlocks = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t MinCode = std::numeric_limits<int>::min();
+constexpr std::int64_t MaxCode = std::numeric_limits<int>::max();
+
+// A numeric key of the file, the values a readable file may hold and where it goes. The
+// media type and the dye only describe the disc, so any code goes (an unknown one shows
+// as unknown); the keys a write or an erase acts on must make sense.
+struct Field {
+    const char* key;
+    std::int64_t low;
+    std::int64_t high;
+    void (*assign)(VirtualDisc&, std::int64_t);
+};
+
+template <auto member> void assignTo(VirtualDisc& disc, std::int64_t number) {
+    using Target = std::remove_reference_t<decltype(disc.*member)>;
+    disc.*member = static_cast<Target>(number);
+}
+
+constexpr std::array<Field, 9> numericFields = {{
+    {"Present", 0, 2, assignTo<&VirtualDisc::present>},
+    {"TrayOpen", 0, 1, [](VirtualDisc& disc, std::int64_t number) { disc.trayOpen = number != 0; }},
+    {"MediaType", MinCode, MaxCode, assignTo<&VirtualDisc::mediaType>},
+    {"Status", 0, 3, assignTo<&VirtualDisc::status>},
+    {"AtipBlocks", 0, MaxBlocks, assignTo<&VirtualDisc::atipBlocks>},
+    {"Dye", MinCode, MaxCode, assignTo<&VirtualDisc::dye>},
+    {"UsedBlocks", 0, MaxBlocks, assignTo<&VirtualDisc::usedBlocks>},
+    {"Sessions", 0, 99, assignTo<&VirtualDisc::sessions>},
+    {"Tracks", 0, 99, assignTo<&VirtualDisc::tracks>},
+}};
+
+struct Parsed {
     VirtualDisc disc;
+    std::array<bool, numericFields.size()> valid{};
+    bool manufacturerSeen = false;
+    bool complete() const {
+        return manufacturerSeen &&
+               std::all_of(valid.begin(), valid.end(), [](bool v) { return v; });
+    }
+};
+
+Parsed parseFields(const QString& text) {
+    Parsed parsed;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         line = line.trimmed();
@@ -52,34 +106,37 @@ VirtualDisc VirtualDisc::parse(const QString& text) {
             continue;
         const QString key = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
-        bool ok = false;
-        const qlonglong number = value.toLongLong(&ok);
-        auto assign = [&](auto& field) {
-            if (ok)
-                field = static_cast<std::remove_reference_t<decltype(field)>>(number);
-        };
-        if (key == QLatin1String("Present"))
-            assign(disc.present);
-        else if (key == QLatin1String("TrayOpen"))
-            disc.trayOpen = ok && number != 0;
-        else if (key == QLatin1String("MediaType"))
-            assign(disc.mediaType);
-        else if (key == QLatin1String("Status"))
-            assign(disc.status);
-        else if (key == QLatin1String("AtipBlocks"))
-            assign(disc.atipBlocks);
-        else if (key == QLatin1String("Manufacturer"))
-            disc.manufacturer = value;
-        else if (key == QLatin1String("Dye"))
-            assign(disc.dye);
-        else if (key == QLatin1String("UsedBlocks"))
-            assign(disc.usedBlocks);
-        else if (key == QLatin1String("Sessions"))
-            assign(disc.sessions);
-        else if (key == QLatin1String("Tracks"))
-            assign(disc.tracks);
+        if (key == QLatin1String("Manufacturer")) {
+            parsed.disc.manufacturer = value;
+            parsed.manufacturerSeen = true;
+            continue;
+        }
+        for (std::size_t i = 0; i < numericFields.size(); ++i) {
+            const Field& field = numericFields[i];
+            if (key != QLatin1String(field.key))
+                continue;
+            bool ok = false;
+            const qlonglong number = value.toLongLong(&ok);
+            if (ok) {
+                field.assign(parsed.disc, number);
+                parsed.valid[i] = number >= field.low && number <= field.high;
+            }
+        }
     }
-    return disc;
+    return parsed;
+}
+
+} // namespace
+
+VirtualDisc VirtualDisc::parse(const QString& text) {
+    return parseFields(text).disc;
+}
+
+std::optional<VirtualDisc> VirtualDisc::parseComplete(const QString& text) {
+    const Parsed parsed = parseFields(text);
+    if (!parsed.complete())
+        return std::nullopt;
+    return parsed.disc;
 }
 
 QString VirtualDisc::toText() const {
@@ -101,13 +158,21 @@ QString VirtualDisc::toText() const {
 }
 
 std::optional<VirtualDisc> VirtualDisc::load(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return parse(QString::fromUtf8(in.readAll()));
+        return damagedFile();
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError || bytes.size() != in.size())
+        return damagedFile();
+    return parseComplete(QString::fromUtf8(bytes)).value_or(damagedFile());
 }
 
 bool VirtualDisc::save(const QString& file) const {
+    if (damaged)
+        return false;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;

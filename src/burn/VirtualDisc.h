@@ -15,6 +15,9 @@
 //                next writable address of an open disc.
 //   Sessions     sessions written to the image so far.
 //   Tracks       tracks written to the image so far.
+// A file that is there but cannot be read, or lacks a key, or holds a value that is not a
+// number in its range, is a damaged disc: it reads as a disc the recorder does not
+// recognise, and nothing writes over it (it may describe an image that is still there).
 #pragma once
 
 #include <QString>
@@ -32,17 +35,24 @@ struct VirtualDisc {
     std::int64_t usedBlocks = 0;
     int sessions = 0;
     int tracks = 0;
+    bool damaged = false; // read from a damaged file; never saved
 
     static VirtualDisc blankCdR();
     static VirtualDisc blankCdRw();
     static VirtualDisc pressedCdRom();
     static VirtualDisc unreadable();
+    // What a damaged file reads as: not recognised, no media type, status unknown.
+    static VirtualDisc damagedFile();
 
-    // nullopt when the file is absent (an empty tray); unknown keys are ignored and
-    // malformed numbers keep the default.
+    // nullopt when the file is absent (an empty tray); damagedFile() when it cannot be read
+    // or is incomplete; unknown keys are ignored.
     static std::optional<VirtualDisc> load(const QString& file);
+    // False for a damaged disc, which has nothing true to write.
     bool save(const QString& file) const;
+    // Lenient: a missing key or a malformed number keeps the default.
     static VirtualDisc parse(const QString& text);
+    // Strict: nullopt unless every key is there with a valid value.
+    static std::optional<VirtualDisc> parseComplete(const QString& text);
     QString toText() const;
 
     bool operator==(const VirtualDisc&) const = default;

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr double QuickEraseSeconds = 90;
 constexpr double EraseSectorsPerSecond = 75 * 4;
 
 const QString sessionPartName = QStringLiteral("session.part");
+const QString setAsideSuffix = QStringLiteral(".old");
 
 QString stampOf(const QString& file) {
     const QFileInfo info(file);
@@ -29,7 +31,64 @@ QString stampOf(const QString& file) {
            QString::number(info.size());
 }
 
+QString damagedDiscText(const QString& file) {
+    return QStringLiteral("Het schijfbestand %1 is beschadigd of onleesbaar: de schijf wordt niet "
+                          "herkend en er wordt niets overheen geschreven.")
+        .arg(file);
+}
+
+QString imageWriteText(const QString& folder) {
+    return QStringLiteral("Het schijfbeeld in %1 kan niet geschreven worden.").arg(folder);
+}
+
+struct FileBytes {
+    bool exists = false;
+    QByteArray bytes;
+    bool operator==(const FileBytes&) const = default;
+};
+
+// False when the file is there but cannot be read whole.
+bool readExisting(const QString& file, FileBytes* out) {
+    *out = {};
+    if (!QFileInfo::exists(file))
+        return true;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    out->exists = true;
+    out->bytes = in.readAll();
+    return in.error() == QFileDevice::NoError && out->bytes.size() == in.size();
+}
+
+bool writeBack(const QString& file, const FileBytes& content) {
+    if (!content.exists)
+        return !QFileInfo::exists(file) || QFile::remove(file);
+    QSaveFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(content.bytes) == content.bytes.size() &&
+           out.commit();
+}
+
 } // namespace
+
+// The image files as a write found them: the commit checks that nothing changed them
+// meanwhile, and puts back the small ones byte for byte when it fails half-way.
+struct VirtualRecorder::ImageSnapshot {
+    FileBytes disc;
+    FileBytes cue;
+    qint64 binSize = -1; // -1: no BIN yet
+    bool operator==(const ImageSnapshot&) const = default;
+
+    static std::optional<ImageSnapshot> take(const QString& folder) {
+        ImageSnapshot image;
+        if (!readExisting(discFile(folder), &image.disc) ||
+            !readExisting(cueFile(folder), &image.cue))
+            return std::nullopt;
+        const QFileInfo bin(binFile(folder));
+        if (bin.exists())
+            image.binSize = bin.size();
+        return image;
+    }
+};
 
 struct VirtualRecorder::WriteJob {
     int drive = 1;
@@ -43,6 +102,9 @@ struct VirtualRecorder::WriteJob {
     std::int64_t failAtBlock = -1;
     std::int32_t failCode = 0;
     VirtualDisc discBefore;
+    ImageSnapshot imageBefore;
+    bool imageKept = false; // the commit failed and put the image back as it was
+    std::vector<std::int64_t> frames;
     std::vector<std::int64_t> sectors;
     std::int64_t estimated = 0;
     std::int64_t written = 0; // blocks of the session sent, pauses included
@@ -251,6 +313,10 @@ void VirtualRecorder::CloseTray() {
 void VirtualRecorder::moveTray(bool open, const QString& failure) {
     const QString file = discFile(drive()->folder);
     std::optional<VirtualDisc> current = VirtualDisc::load(file);
+    if (current && current->damaged) {
+        fail(burnerror::TrayCommand, damagedDiscText(file));
+        return;
+    }
     if (!current || current->trayOpen == open)
         return;
     current->trayOpen = open;
@@ -285,9 +351,10 @@ void VirtualRecorder::Shutdown() {
             erased->usedBlocks = 0;
             erased->sessions = 0;
             erased->tracks = 0;
-            QFile::remove(cueFile(folderOf(eraseDrive_)));
-            QFile::remove(binFile(folderOf(eraseDrive_)));
-            erased->save(file);
+            if (erased->save(file)) {
+                QFile::remove(cueFile(folderOf(eraseDrive_)));
+                QFile::remove(binFile(folderOf(eraseDrive_)));
+            }
         }
         stage_ = Stage::Idle;
         operation_ = OperationIdle;
@@ -387,7 +454,12 @@ std::int64_t VirtualRecorder::stepBudget(std::int64_t sectorsPerSecond) {
 void VirtualRecorder::StartErase(bool quick) {
     if (!requireIdle() || !requireDrive())
         return;
-    const std::optional<VirtualDisc> current = VirtualDisc::load(discFile(drive()->folder));
+    const QString file = discFile(drive()->folder);
+    const std::optional<VirtualDisc> current = VirtualDisc::load(file);
+    if (current && current->damaged) {
+        fail(burnerror::DiscNotErasable, damagedDiscText(file));
+        return;
+    }
     const DiscState state = stateOf(current);
     if (state.presence == 0) {
         fail(burnerror::NoDisc, QStringLiteral("Er zit geen schijf in de schrijver."));
@@ -448,9 +520,20 @@ void VirtualRecorder::StartWrite() {
     if (!requireIdle() || !requireDrive())
         return;
     const VirtualDrive& target = *drive();
-    const std::optional<VirtualDisc> current = VirtualDisc::load(discFile(target.folder));
+    const QString file = discFile(target.folder);
+    const std::optional<VirtualDisc> current = VirtualDisc::load(file);
+    if (current && current->damaged) {
+        fail(burnerror::DiscNotWritable, damagedDiscText(file));
+        return;
+    }
     if (!writeAllowed(stateOf(current), target.sessionAtOnce))
         return;
+    std::optional<ImageSnapshot> image = ImageSnapshot::take(target.folder);
+    if (!image) {
+        fail(burnerror::ImageFile,
+             QStringLiteral("Het schijfbeeld in %1 kan niet gelezen worden.").arg(target.folder));
+        return;
+    }
 
     job_ = std::make_unique<WriteJob>();
     job_->drive = currentDrive_;
@@ -464,6 +547,7 @@ void VirtualRecorder::StartWrite() {
     job_->failAtBlock = target.failAtBlock;
     job_->failCode = target.failCode;
     job_->discBefore = *current;
+    job_->imageBefore = std::move(*image);
 
     finishedEstimated_ = 0;
     finishedWritten_ = 0;
@@ -483,16 +567,15 @@ void VirtualRecorder::tracksAnalysed(std::int64_t neededSectors) {
 }
 
 void VirtualRecorder::tracksCached(const cdlayout::ListCheck& check) {
+    job_->frames = preparer().frames();
     job_->sectors.clear();
-    for (const std::int64_t frames : preparer().frames())
+    for (const std::int64_t frames : job_->frames)
         job_->sectors.push_back(cdlayout::sectorsForFrames(frames));
     job_->estimated = check.neededSectors;
     if (!job_->test) {
         job_->staging.setFileName(QDir(job_->folder).filePath(sessionPartName));
         if (!job_->staging.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            failWrite(burnerror::ImageFile,
-                      QStringLiteral("Het schijfbeeld in %1 kan niet geschreven worden.")
-                          .arg(job_->folder));
+            failWrite(burnerror::ImageFile, imageWriteText(job_->folder));
             return;
         }
     }
@@ -560,7 +643,7 @@ void VirtualRecorder::writeStep() {
             const std::int64_t sessionStart =
                 job.discBefore.sessions == 0
                     ? 0
-                    : QFileInfo(binFile(job.folder)).size() / cdlayout::SectorBytes;
+                    : std::max<qint64>(0, job.imageBefore.binSize) / cdlayout::SectorBytes;
             job.cueTracks.push_back({job.discBefore.tracks + job.track + 1,
                                      sessionStart + job.written, sessionStart + job.written + gap});
         }
@@ -573,13 +656,28 @@ void VirtualRecorder::writeStep() {
         QByteArray bytes(static_cast<qsizetype>(chunk * cdlayout::SectorBytes), '\0');
         const std::int64_t gapPart = std::clamp<std::int64_t>(gap - job.trackDone, 0, chunk);
         const std::int64_t dataPart = chunk - gapPart;
-        if (dataPart > 0)
-            job.cache.read(bytes.data() + gapPart * cdlayout::SectorBytes,
-                           dataPart * cdlayout::SectorBytes);
+        if (dataPart > 0) {
+            // The cache holds the track's frames exactly; the rest of its last sector is zeros.
+            const std::int64_t offset = (job.trackDone + gapPart - gap) * cdlayout::SectorBytes;
+            const std::int64_t trackBytes = job.frames[static_cast<std::size_t>(job.track)] * 4;
+            const std::int64_t expected =
+                std::clamp<std::int64_t>(trackBytes - offset, 0, dataPart * cdlayout::SectorBytes);
+            const qint64 got = job.cache.read(bytes.data() + gapPart * cdlayout::SectorBytes,
+                                              dataPart * cdlayout::SectorBytes);
+            if (got != expected) {
+                failWrite(burnerror::CacheFile,
+                          QStringLiteral("De tijdelijke audio van track %1 (%2) is korter dan "
+                                         "verwacht: %3 van %4 bytes gelezen vanaf byte %5.")
+                              .arg(job.track + 1)
+                              .arg(job.cache.fileName())
+                              .arg(std::max<qint64>(got, 0))
+                              .arg(expected)
+                              .arg(offset));
+                return;
+            }
+        }
         if (!job.test && chunk > 0 && job.staging.write(bytes) != bytes.size()) {
-            failWrite(burnerror::ImageFile,
-                      QStringLiteral("Het schijfbeeld in %1 kan niet geschreven worden.")
-                          .arg(job.folder));
+            failWrite(burnerror::ImageFile, imageWriteText(job.folder));
             return;
         }
         job.written += chunk;
@@ -644,63 +742,110 @@ void VirtualRecorder::closeSessionStep() {
     finishWrite();
 }
 
+// The new CUE sheet and disc description are written beside the old ones and the session's
+// sectors added to the BIN; only then do the CUE and the disc file replace theirs, each at
+// once. A failure at any step puts back what the earlier steps changed, so the image stays
+// byte for byte as the write found it.
 bool VirtualRecorder::commitSession(QString* error) {
     WriteJob& job = *job_;
     const QString bin = binFile(job.folder);
     const QString cue = cueFile(job.folder);
-    const int session = job.discBefore.sessions + 1;
+    const QString disc = discFile(job.folder);
+    const QString staged = job.staging.fileName();
+    const bool firstImage = job.discBefore.sessions == 0;
+    const bool staging = job.staging.flush();
     job.staging.close();
-    qint64 oldBinSize = 0;
-    if (job.discBefore.sessions == 0) {
-        QFile::remove(bin);
-        if (!QFile::rename(job.staging.fileName(), bin)) {
-            *error = QStringLiteral("Het schijfbeeld %1 kan niet aangemaakt worden.").arg(bin);
-            return false;
-        }
-    } else {
-        QFile out(bin);
-        oldBinSize = out.size();
-        QFile in(job.staging.fileName());
-        bool copied = out.open(QIODevice::Append) && in.open(QIODevice::ReadOnly);
-        while (copied && !in.atEnd()) {
-            const QByteArray block = in.read(1 << 20);
-            copied = out.write(block) == block.size();
-        }
-        copied = out.flush() && copied;
-        out.close();
-        in.close();
-        if (!copied) {
-            QFile::resize(bin, oldBinSize);
-            *error = QStringLiteral("Het schijfbeeld %1 kan niet aangevuld worden.").arg(bin);
-            return false;
-        }
-        QFile::remove(job.staging.fileName());
+    const std::optional<ImageSnapshot> now = ImageSnapshot::take(job.folder);
+    if (!now || !(*now == job.imageBefore)) {
+        *error = QStringLiteral("Het schijfbeeld in %1 is tijdens het schrijven veranderd; de "
+                                "sessie is niet bijgeschreven.")
+                     .arg(job.folder);
+        return false;
     }
-    QString cueText;
-    if (job.discBefore.sessions > 0) {
-        QFile oldCue(cue);
-        if (oldCue.open(QIODevice::ReadOnly))
-            cueText = QString::fromUtf8(oldCue.readAll());
+    const QString notClosed =
+        QStringLiteral("Het schijfbeeld in %1 kan niet afgesloten worden; het is gebleven zoals "
+                       "het was.")
+            .arg(job.folder);
+    if (!staging ||
+        QFileInfo(staged).size() != job.written * static_cast<qint64>(cdlayout::SectorBytes)) {
+        *error = notClosed;
+        return false;
     }
+
+    const int session = job.discBefore.sessions + 1;
+    QString cueText = firstImage ? QString() : QString::fromUtf8(now->cue.bytes);
     cueText += cuesheet::sessionText(QFileInfo(bin).fileName(), session, job.cueTracks);
-    QSaveFile cueOut(cue);
-    const QByteArray cueBytes = cueText.toUtf8();
     VirtualDisc after = job.discBefore;
     after.status = job.closeDisc ? 2 : 1;
     after.usedBlocks +=
         job.written + cdlayout::sessionOverheadSectors(job.firstSession(), job.closeDisc);
     after.sessions = session;
     after.tracks += static_cast<int>(job.sectors.size());
-    if (!cueOut.open(QIODevice::WriteOnly) || cueOut.write(cueBytes) != cueBytes.size() ||
-        !cueOut.commit() || !after.save(discFile(job.folder))) {
-        if (job.discBefore.sessions == 0)
-            QFile::remove(bin);
-        else
-            QFile::resize(bin, oldBinSize);
-        *error =
-            QStringLiteral("Het schijfbeeld in %1 kan niet afgesloten worden.").arg(job.folder);
+    const QByteArray cueBytes = cueText.toUtf8();
+    const QByteArray discBytes = after.toText().toUtf8();
+    QSaveFile newCue(cue);
+    QSaveFile newDisc(disc);
+    if (!newCue.open(QIODevice::WriteOnly) || newCue.write(cueBytes) != cueBytes.size() ||
+        !newDisc.open(QIODevice::WriteOnly) || newDisc.write(discBytes) != discBytes.size()) {
+        *error = notClosed;
         return false;
     }
+
+    // The BIN: a first session becomes it (a stale one is set aside until the end), a later
+    // one is appended, to be cut off again on failure.
+    QString setAside = bin + setAsideSuffix;
+    for (int n = 2; QFileInfo::exists(setAside) || QFileInfo(setAside).isSymLink(); ++n)
+        setAside = bin + setAsideSuffix + QString::number(n);
+    bool setAsideDone = false;
+    bool binReplaced = false;
+    auto restoreBin = [&] {
+        bool restored = true;
+        if (binReplaced)
+            restored = QFile::remove(bin);
+        if (setAsideDone)
+            restored = QFile::rename(setAside, bin) && restored;
+        if (!firstImage)
+            restored = now->binSize < 0 ? !QFileInfo::exists(bin) || QFile::remove(bin)
+                                        : QFile::resize(bin, now->binSize);
+        return restored;
+    };
+    const QString notRestored =
+        QStringLiteral("Het schijfbeeld in %1 kan niet afgesloten worden, en ook niet hersteld: "
+                       "controleer disc.cue, disc.bin en disc.ini.")
+            .arg(job.folder);
+    bool binDone = false;
+    if (firstImage) {
+        setAsideDone = now->binSize >= 0 && QFile::rename(bin, setAside);
+        binReplaced = (now->binSize < 0 || setAsideDone) && QFile::rename(staged, bin);
+        binDone = binReplaced;
+    } else {
+        QFile out(bin);
+        QFile in(staged);
+        binDone = out.open(QIODevice::Append) && in.open(QIODevice::ReadOnly);
+        while (binDone && !in.atEnd()) {
+            const QByteArray block = in.read(1 << 20);
+            binDone = !block.isEmpty() && out.write(block) == block.size();
+        }
+        binDone = out.flush() && binDone && ::fsync(out.handle()) == 0;
+    }
+    if (!binDone) {
+        *error = restoreBin() ? QStringLiteral("Het schijfbeeld %1 kan niet aangevuld worden; het "
+                                               "is gebleven zoals het was.")
+                                    .arg(bin)
+                              : notRestored;
+        return false;
+    }
+    if (!newCue.commit()) {
+        *error = restoreBin() ? notClosed : notRestored;
+        return false;
+    }
+    if (!newDisc.commit()) {
+        const bool cueBack = writeBack(cue, now->cue);
+        *error = restoreBin() && cueBack ? notClosed : notRestored;
+        return false;
+    }
+    QFile::remove(staged);
+    QFile::remove(setAside);
     return true;
 }
 
@@ -708,6 +853,7 @@ void VirtualRecorder::finishWrite() {
     if (!job_->test) {
         QString error;
         if (!commitSession(&error)) {
+            job_->imageKept = true;
             failWrite(burnerror::ImageFile, error);
             return;
         }
@@ -731,15 +877,17 @@ void VirtualRecorder::stopWrite(bool emitFinalProgress) {
             job.staging.close();
             QFile::remove(job.staging.fileName());
         }
-        const bool reachedDisc = !job.test && job.written > 0;
-        if (reachedDisc) {
-            // The broken session stays on the disc: its space is lost, the disc is open.
-            const QString file = discFile(job.folder);
-            VirtualDisc spoiled = VirtualDisc::load(file).value_or(job.discBefore);
+        const bool reachedDisc = !job.test && job.written > 0 && !job.imageKept;
+        FileBytes discNow;
+        if (reachedDisc && readExisting(discFile(job.folder), &discNow) &&
+            discNow == job.imageBefore.disc) {
+            // The sectors sent stay on the disc as a broken session: its space is lost and
+            // the disc is open. The CUE and the BIN do not show it.
+            VirtualDisc spoiled = job.discBefore;
             spoiled.status = 1;
             spoiled.usedBlocks = job.discBefore.usedBlocks + job.written +
                                  cdlayout::sessionOverheadSectors(job.firstSession(), false);
-            spoiled.save(file);
+            spoiled.save(discFile(job.folder));
             rememberDiscStamp(job.drive);
         }
     }

@@ -9,7 +9,9 @@
 // the track (Track-At-Once) and closing the session or disc. Only a completed write
 // changes the image; a write that stops after sectors reached the disc leaves it open
 // with that space used up, as a recordable disc would be, and the image without the
-// broken session. A test write runs every phase and writes nothing.
+// broken session. When the image files cannot take the session at the end, or changed
+// during the write, disc.ini, the CUE and the BIN stay byte for byte as they were. A test
+// write runs every phase and writes nothing.
 //
 // Time-based steps run from a QTimer of this object on the user-interface thread; the
 // pace factor speeds them up (2 = twice real time) and 0 runs them as fast as the event
@@ -112,6 +114,7 @@ public:
     int DriveBufferUsage() const override;
 
 private:
+    struct ImageSnapshot;
     struct WriteJob;
 
     void forgetDisc() override { discInfo_.reset(); }

@@ -1,14 +1,21 @@
 // The preparation phases on their own: long tracks decoded in parts must join to exactly
-// the straight decode, and a damaged file must still be reported.
+// the straight decode, a damaged file must still be reported, and the caches of runs that
+// crashed are cleared away without touching those of programs still running.
 #include "TrackPreparer.h"
 
 #include "BurnFixtures.h"
+#include "CdWriterFactory.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace burntest;
 
@@ -95,6 +102,175 @@ TEST_F(PartDecoding, truncatedFileFallsBackAndReportsTheDamage) {
         EXPECT_EQ(outcome.failedTrack, 0);
         EXPECT_FALSE(outcome.failure.isEmpty());
     }
+}
+
+// Runs with the temporary folder of the program pointed at a folder of the test's own.
+class CacheFolders : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        ASSERT_TRUE(sources.isValid());
+        oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.path().toUtf8());
+    }
+    void TearDown() override {
+        if (holder.state() != QProcess::NotRunning) {
+            holder.kill();
+            holder.waitForFinished();
+        }
+        if (oldTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
+    }
+    // A cache folder as a run leaves it, with a lock file or without one.
+    QString makeCache(const QString& name, bool lock) {
+        const QString folder = QDir(temp.path()).filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        QFile audio(QDir(folder).filePath(QStringLiteral("track01.cdda")));
+        EXPECT_TRUE(audio.open(QIODevice::WriteOnly));
+        audio.write(QByteArray(4096, 'a'));
+        if (lock) {
+            QFile lockFile(QDir(folder).filePath(QStringLiteral("lock")));
+            EXPECT_TRUE(lockFile.open(QIODevice::WriteOnly));
+        }
+        return folder;
+    }
+    // Another program holds the lock of `folder` until the test ends; answers its process id.
+    qint64 holdLock(const QString& folder) {
+        const QString lock = QDir(folder).filePath(QStringLiteral("lock"));
+        holder.start(QStringLiteral("flock"),
+                     {lock, QStringLiteral("sleep"), QStringLiteral("60")});
+        EXPECT_TRUE(holder.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY);
+        while (::flock(fd, LOCK_EX | LOCK_NB) == 0 && clock.elapsed() < 10000) {
+            ::flock(fd, LOCK_UN);
+            QThread::msleep(5);
+        }
+        ::close(fd);
+        return holder.processId();
+    }
+    // The names in the temporary folder, sorted, as one text.
+    std::string entries() const {
+        QStringList names =
+            QDir(temp.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        names.sort();
+        return names.join(QLatin1Char(' ')).toStdString();
+    }
+
+    QTemporaryDir temp;
+    QTemporaryDir sources;
+    QByteArray oldTemp;
+    QProcess holder;
+};
+
+// The id of a process that has ended.
+qint64 endedProcess() {
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+    shell.waitForFinished();
+    return shell.readAllStandardOutput().trimmed().toLongLong();
+}
+
+enum class Start { Write, Writer };
+
+void PrintTo(Start start, std::ostream* out) {
+    *out << (start == Start::Write ? "a write" : "the writer's creation");
+}
+
+class StaleCaches : public CacheFolders, public testing::WithParamInterface<Start> {};
+
+TEST_P(StaleCaches, areRemovedWhileTheCachesOfRunningProgramsStay) {
+    const qint64 ended = endedProcess();
+    ASSERT_GT(ended, 0);
+    const QString crashed = QStringLiteral("zendarc-cd-%1-AbC123").arg(ended);
+    makeCache(crashed, true);
+    const QString crashedBeforeItsLock = QStringLiteral("zendarc-cd-%1-DeF456").arg(ended);
+    makeCache(crashedBeforeItsLock, false);
+    const QString held = QStringLiteral("zendarc-cd-%1-GhI789").arg(ended);
+    const qint64 holderPid = holdLock(makeCache(held, true));
+    // A running program between making its folder and locking it.
+    const QString beingMade = QStringLiteral("zendarc-cd-%1-JkL012").arg(holderPid);
+    makeCache(beingMade, false);
+    // Caches of the older naming have no lock: only a day without change marks them stale.
+    const QString oldIdle = QStringLiteral("zendarc-cd-MnO345");
+    ASSERT_TRUE(run(QStringLiteral("touch -d '2 days ago' '%1/track01.cdda' '%1'")
+                        .arg(makeCache(oldIdle, false))));
+    const QString oldRecent = QStringLiteral("zendarc-cd-PqR678");
+    makeCache(oldRecent, false);
+    // A link of that name leads elsewhere: neither it nor what it points at is touched.
+    const QString elsewhere = makeCache(QStringLiteral("elsewhere"), false);
+    const QString link = QStringLiteral("zendarc-cd-%1-StU901").arg(ended);
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(temp.path()).filePath(link)));
+    const QString unrelated = QStringLiteral("zendarc-cd-notes");
+    makeCache(unrelated, false);
+
+    std::unique_ptr<TrackPreparer> preparer;
+    if (GetParam() == Start::Write) {
+        const QString wav = sources.filePath(QStringLiteral("44100-2-16.wav"));
+        ASSERT_TRUE(makeTone(wav, 1.0, 44100, QStringLiteral("-c:a pcm_s16le")));
+        preparer = std::make_unique<TrackPreparer>();
+        ASSERT_TRUE(prepare(*preparer, {wav}).cached);
+    } else {
+        ASSERT_TRUE(createCdWriter(sources.filePath(QStringLiteral("zendarc.ini"))));
+    }
+
+    QStringList expected = {held, beingMade, oldRecent, QStringLiteral("elsewhere"),
+                            link, unrelated};
+    QString own;
+    if (preparer) {
+        // The write's own cache lies beside them, named by its process and locked.
+        const QStringList mine =
+            QDir(temp.path()).entryList({QStringLiteral("zendarc-cd-%1-*").arg(::getpid())});
+        ASSERT_EQ(mine.size(), 1);
+        own = mine[0];
+        EXPECT_EQ(preparer->cacheFile(0),
+                  QDir(temp.path()).filePath(own + QStringLiteral("/track01.cdda")));
+        EXPECT_TRUE(QFile::exists(QDir(temp.path()).filePath(own + QStringLiteral("/lock"))));
+        expected.append(own);
+    }
+    expected.sort();
+    EXPECT_EQ(entries(), expected.join(QLatin1Char(' ')).toStdString());
+    EXPECT_TRUE(QFile::exists(QDir(elsewhere).filePath(QStringLiteral("track01.cdda"))));
+    if (preparer) {
+        preparer->cancel();
+        expected.removeOne(own);
+        EXPECT_EQ(entries(), expected.join(QLatin1Char(' ')).toStdString())
+            << "the write's cache outlived it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, StaleCaches, testing::Values(Start::Write, Start::Writer),
+                         [](const testing::TestParamInfo<Start>& row) {
+                             return row.param == Start::Write ? "write" : "writer";
+                         });
+
+// A temporary folder that cannot take the cache: the write fails with the cache's code and
+// a message that names the folder.
+TEST_F(CacheFolders, aCacheThatCannotBeMadeFailsTheWriteNamingItsFolder) {
+    const QString notAFolder = temp.filePath(QStringLiteral("file"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("TMPDIR", notAFolder.toUtf8());
+    const QString wav = sources.filePath(QStringLiteral("44100-2-16.wav"));
+    ASSERT_TRUE(makeTone(wav, 1.0, 44100, QStringLiteral("-c:a pcm_s16le")));
+    QDir().mkpath(sources.filePath(QStringLiteral("drive")));
+    VirtualRecorder recorder(oneDrive(sources.filePath(QStringLiteral("drive"))));
+    Recorder events(recorder);
+    recorder.ScanDrives();
+    ASSERT_TRUE(recorder.insertDisc(VirtualDisc::blankCdR()));
+    recorder.AddTrack(wav);
+    recorder.StartWrite();
+    ASSERT_TRUE(waitIdle(recorder));
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.errors[0].first, burnerror::CacheFile);
+    EXPECT_TRUE(events.errors[0].second.contains(notAFolder))
+        << events.errors[0].second.toStdString();
+    EXPECT_FALSE(events.sawSuccess());
 }
 
 } // namespace

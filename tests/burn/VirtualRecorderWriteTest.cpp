@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -428,5 +429,289 @@ TEST_F(VirtualWrite, estimatedWriteSizeFollowsTheMode) {
     recorder->setWriteMode(cdlayout::ModeTrackAtOnce);
     EXPECT_EQ(recorder->EstimatedWriteSize(), (sectors + 2 * cdlayout::GapSectors) * 2048);
 }
+
+// The three files of the virtual disc as they are on disk.
+struct ImageFiles {
+    QByteArray disc;
+    QByteArray cue;
+    QByteArray bin;
+    bool discIsFolder = false;
+    bool operator==(const ImageFiles&) const = default;
+};
+
+ImageFiles imageFiles(const QString& folder) {
+    return {readFile(VirtualRecorder::discFile(folder)), readFile(VirtualRecorder::cueFile(folder)),
+            readFile(VirtualRecorder::binFile(folder)),
+            QFileInfo(VirtualRecorder::discFile(folder)).isDir()};
+}
+
+void writeBytes(const QString& file, const QByteArray& bytes) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+// Replaces a file by a folder of that name (with something in it), which no file write or
+// rename can go over.
+void replaceByFolder(const QString& file) {
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    writeBytes(QDir(file).filePath(QStringLiteral("inside")), "x");
+}
+
+void restoreFile(const QString& file, const QByteArray& bytes) {
+    if (QFileInfo(file).isDir())
+        QDir(file).removeRecursively();
+    writeBytes(file, bytes);
+}
+
+struct DamageCase {
+    const char* name;
+    // Turns the text of a readable disc file into the damaged file's bytes.
+    QByteArray (*damage)(const QByteArray& text);
+    bool folder = false; // the disc file is a folder
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+QByteArray withoutLine(const QByteArray& text, const char* key) {
+    QByteArray out;
+    for (const QByteArray& line : text.split('\n'))
+        if (!line.startsWith(key))
+            out += line + '\n';
+    return out;
+}
+
+class DamagedDiscFile : public VirtualWrite, public testing::WithParamInterface<DamageCase> {};
+
+// A closed CD-R with an image, whose disc file is then damaged: it must read as a disc the
+// recorder does not recognise, and no write, erase or tray command may change a byte.
+TEST_P(DamagedDiscFile, readsAsUnrecognisedAndNothingWritesOverTheImage) {
+    const DamageCase damage = GetParam();
+    writeBytes(cue(), "REM SESSION 01\nFILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n"
+                      "    INDEX 01 00:00:00\n");
+    QByteArray audio(400 * cdlayout::SectorBytes, '\0');
+    for (qsizetype i = 0; i < audio.size(); ++i)
+        audio[i] = static_cast<char>(i * 7 + 3);
+    writeBytes(bin(), audio);
+    VirtualDisc closed = VirtualDisc::blankCdRw();
+    closed.status = 2;
+    closed.sessions = 1;
+    closed.tracks = 1;
+    closed.usedBlocks = 400 + cdlayout::sessionOverheadSectors(true, true);
+    ASSERT_TRUE(recorder->insertDisc(closed));
+    if (damage.folder)
+        replaceByFolder(VirtualRecorder::discFile(folder.path()));
+    else
+        writeBytes(VirtualRecorder::discFile(folder.path()),
+                   damage.damage(closed.toText().toUtf8()));
+    const ImageFiles before = imageFiles(folder.path());
+
+    recorder->ReadDiscInfo();
+    EXPECT_EQ(recorder->DiscPresence(), 2);
+    EXPECT_EQ(recorder->DiscMediaType(), -1) << "a media type the window would offer to write";
+    EXPECT_EQ(recorder->DiscStatus(), 3);
+    EXPECT_EQ(recorder->DiscUsedSize(), 0);
+    EXPECT_FALSE(recorder->AtipValid());
+
+    addSources();
+    recorder->setFinalizeDisc(true);
+    recorder->StartWrite();
+    ASSERT_EQ(events->errors.size(), 1u);
+    EXPECT_EQ(events->errors[0].first, burnerror::DiscNotWritable);
+    EXPECT_TRUE(events->errors[0].second.contains(QStringLiteral("disc.ini")));
+    EXPECT_FALSE(recorder->isBusy());
+    recorder->StartErase(true);
+    recorder->Eject();
+    recorder->CloseTray();
+    ASSERT_TRUE(waitIdle(*recorder));
+    ASSERT_EQ(events->errors.size(), 4u);
+    EXPECT_EQ(events->errors[1].first, burnerror::DiscNotErasable);
+    EXPECT_EQ(events->errors[2].first, burnerror::TrayCommand);
+    EXPECT_EQ(events->errors[3].first, burnerror::TrayCommand);
+    EXPECT_FALSE(events->sawSuccess());
+    EXPECT_TRUE(imageFiles(folder.path()) == before) << "the image changed";
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("session.part"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedDiscFile,
+    testing::Values(
+        DamageCase{"empty", [](const QByteArray&) { return QByteArray(); }},
+        DamageCase{"blankLines", [](const QByteArray&) { return QByteArray("\n  \r\n\n"); }},
+        DamageCase{"cutInHalf", [](const QByteArray& text) { return text.left(text.size() / 2); }},
+        DamageCase{"withoutSessions",
+                   [](const QByteArray& text) { return withoutLine(text, "Sessions="); }},
+        DamageCase{"notANumber",
+                   [](const QByteArray& text) {
+                       return QByteArray(text).replace("Status=2", "Status=twee");
+                   }},
+        DamageCase{"outOfRange",
+                   [](const QByteArray& text) {
+                       return QByteArray(text).replace("Present=1", "Present=7");
+                   }},
+        DamageCase{"binary", [](const QByteArray&) { return QByteArray("\x00\xff\xfe\x01", 4); }},
+        DamageCase{"folder", nullptr, true}),
+    [](const testing::TestParamInfo<DamageCase>& row) { return std::string(row.param.name); });
+
+struct CommitCase {
+    const char* name;
+    bool secondSession;
+    // What happens to one file of the image while the session is being closed.
+    QString (*file)(const QString& folder);
+    void (*meddle)(const QString& file);
+};
+
+void PrintTo(const CommitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class VirtualCommitFailure : public VirtualWrite, public testing::WithParamInterface<CommitCase> {};
+
+// The session cannot be committed: the image must stay exactly as it was, and a retry
+// adds the session once.
+TEST_P(VirtualCommitFailure, leavesTheImageAsItWasAndARetryAddsTheSessionOnce) {
+    const CommitCase c = GetParam();
+    if (c.secondSession) {
+        recorder->AddTrack(sources().files[0]);
+        recorder->StartWrite();
+        ASSERT_TRUE(waitIdle(*recorder));
+        ASSERT_TRUE(events->sawSuccess());
+        recorder->RemoveTrack(0);
+        events->progress.clear();
+    }
+    recorder->AddTrack(sources().files[2]);
+    const ImageFiles before = imageFiles(folder.path());
+    bool meddled = false;
+    QObject::connect(recorder.get(), &CdWriter::OperationProgress, recorder.get(), [&](short) {
+        if (!meddled && recorder->CurrentOperation() == CdWriter::OperationClosing) {
+            meddled = true;
+            c.meddle(c.file(folder.path()));
+        }
+    });
+    recorder->StartWrite();
+    ASSERT_TRUE(waitIdle(*recorder));
+    ASSERT_TRUE(meddled);
+    ASSERT_EQ(events->errors.size(), 1u);
+    EXPECT_EQ(events->errors[0].first, burnerror::ImageFile);
+    EXPECT_FALSE(events->sawSuccess());
+    ASSERT_FALSE(events->progress.empty());
+    EXPECT_LT(events->progress.back().percent, 100);
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("session.part"))));
+
+    // Undo what was done from outside; then the recorder's own part must be nothing at all.
+    const QString meddledFile = c.file(folder.path());
+    restoreFile(meddledFile, meddledFile == cue()   ? before.cue
+                             : meddledFile == bin() ? before.bin
+                                                    : before.disc);
+    EXPECT_TRUE(imageFiles(folder.path()) == before) << "the failed session left a trace";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              (before.cue.isEmpty()
+                   ? QStringList{QStringLiteral("disc.ini")}
+                   : QStringList{QStringLiteral("disc.bin"), QStringLiteral("disc.cue"),
+                                 QStringLiteral("disc.ini")}));
+
+    events->errors.clear();
+    recorder->StartWrite();
+    ASSERT_TRUE(waitIdle(*recorder));
+    ASSERT_TRUE(events->errors.empty()) << events->errors.front().second.toStdString();
+    const std::vector<CueIndex> tracks = parseCue(cue());
+    const int count = c.secondSession ? 2 : 1;
+    ASSERT_EQ(tracks.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(tracks[static_cast<std::size_t>(i)].track, i + 1);
+        EXPECT_EQ(tracks[static_cast<std::size_t>(i)].session, i + 1);
+    }
+    const QByteArray image = readFile(bin());
+    if (c.secondSession)
+        expectTrackAudio(image, tracks[0], sources().audio[0]);
+    expectTrackAudio(image, tracks.back(), sources().audio[2]);
+    EXPECT_EQ(discNow().sessions, count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meddling, VirtualCommitFailure,
+    testing::Values(
+        CommitCase{"discFileBecomesAFolder", false, VirtualRecorder::discFile, replaceByFolder},
+        CommitCase{"discFileBecomesAFolderOnTheSecondSession", true, VirtualRecorder::discFile,
+                   replaceByFolder},
+        CommitCase{"cueBecomesAFolder", true, VirtualRecorder::cueFile, replaceByFolder},
+        CommitCase{"binCutShort", true, VirtualRecorder::binFile,
+                   [](const QString& file) { QFile::resize(file, cdlayout::SectorBytes); }}),
+    [](const testing::TestParamInfo<CommitCase>& row) { return std::string(row.param.name); });
+
+struct CacheCut {
+    const char* name;
+    int track;       // 0-based; track 0 is being written when the cut is made
+    double kept;     // the share of its cache file left
+    qint64 lessThan; // and this many bytes less
+};
+
+void PrintTo(const CacheCut& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class VirtualShortCache : public VirtualWrite, public testing::WithParamInterface<CacheCut> {
+protected:
+    void SetUp() override {
+        VirtualWrite::SetUp();
+        oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.path().toUtf8());
+    }
+    void TearDown() override {
+        if (oldTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
+    }
+    QTemporaryDir temp;
+    QByteArray oldTemp;
+};
+
+// The CD-DA cache of a track is shorter than its decoded length when the recorder reads it
+// (another program cut it, the disk lost it): the write must fail, not pad with silence.
+TEST_P(VirtualShortCache, failsTheWriteWithoutSuccess) {
+    const CacheCut cut = GetParam();
+    addSources();
+    bool done = false;
+    QObject::connect(recorder.get(), &CdWriter::OperationProgress, recorder.get(), [&](short) {
+        if (done || recorder->WritePhase() != CdWriter::PhaseWriting)
+            return;
+        done = true;
+        const QStringList caches =
+            QDir(temp.path()).entryList({QStringLiteral("zendarc-cd-*")}, QDir::Dirs);
+        ASSERT_EQ(caches.size(), 1);
+        const QString file =
+            QDir(temp.path())
+                .filePath(
+                    caches[0] +
+                    QStringLiteral("/track%1.cdda").arg(cut.track + 1, 2, 10, QLatin1Char('0')));
+        const auto whole = static_cast<double>(QFileInfo(file).size());
+        ASSERT_GT(whole, 0);
+        ASSERT_TRUE(QFile::resize(file, static_cast<qint64>(whole * cut.kept) - cut.lessThan));
+    });
+    recorder->StartWrite();
+    ASSERT_TRUE(waitIdle(*recorder));
+    ASSERT_TRUE(done);
+    ASSERT_EQ(events->errors.size(), 1u);
+    EXPECT_EQ(events->errors[0].first, burnerror::CacheFile);
+    EXPECT_TRUE(events->errors[0].second.contains(
+        QStringLiteral("track%1.cdda").arg(cut.track + 1, 2, 10, QLatin1Char('0'))));
+    EXPECT_FALSE(events->sawSuccess());
+    ASSERT_FALSE(events->progress.empty());
+    EXPECT_LT(events->progress.back().percent, 100);
+    EXPECT_FALSE(QFile::exists(bin()));
+    EXPECT_FALSE(QFile::exists(cue()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, VirtualShortCache,
+                         testing::Values(CacheCut{"trackBeingWrittenHalved", 0, 0.5, 0},
+                                         CacheCut{"laterTrackOneFrameShort", 1, 1.0, 4},
+                                         CacheCut{"laterTrackEmptied", 2, 0.0, 0}),
+                         [](const testing::TestParamInfo<CacheCut>& row) {
+                             return std::string(row.param.name);
+                         });
 
 } // namespace
