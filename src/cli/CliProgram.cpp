@@ -47,6 +47,7 @@ int exitCodeOf(clip::ClipError error) {
     case clip::ClipError::TargetIsSource:
         return Unwritable;
     case clip::ClipError::SourceFailed:
+    case clip::ClipError::Cancelled:
         break;
     }
     return Failed;

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <memory>
 #include <sndfile.h>
 
 namespace clip {
@@ -99,7 +98,8 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 } // namespace
 
-ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& target) const {
+ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& target,
+                                const Progress& progress) const {
     ClipOutcome outcome;
     outcome.target = target;
     outcome.from = range.from();
@@ -108,14 +108,15 @@ ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& 
         return failure(outcome, ClipError::NoAudio,
                        QStringLiteral("Er is geen opname in het gekozen tijdvak."));
 
-    std::vector<std::unique_ptr<audio::AudioDecoder>> decoders;
+    // The clip's format is known only once every source has been opened; each is opened
+    // again when its turn comes, so a long clip does not hold every file open at once.
     for (const TimelineEntry& entry : range.entries()) {
         if (!entry.isAudio()) {
             outcome.gaps.push_back(entry);
             continue;
         }
         std::string error;
-        auto decoder = audio::AudioDecoder::open(native(entry.path), error);
+        const auto decoder = audio::AudioDecoder::open(native(entry.path), error);
         if (!decoder)
             return failure(outcome, ClipError::SourceFailed,
                            entry.fileName + QStringLiteral(": ") + QString::fromStdString(error));
@@ -123,7 +124,6 @@ ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& 
         outcome.channels = std::max(outcome.channels, decoder->info().channels);
         outcome.sources.push_back({entry.path, entry.fileName, entry.start, entry.end,
                                    entry.firstFrame, entry.endFrame, entry.sampleRate});
-        decoders.push_back(std::move(decoder));
     }
     outcome.frames = timeline::framesIn(range.to() - range.from(), outcome.sampleRate);
 
@@ -171,7 +171,12 @@ ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& 
         if (!sink.writeSilence(startFrame - written))
             return unwritable(sink.error());
         written = std::max(written, startFrame);
-        audio::AudioDecoder& decoder = *decoders[i];
+        std::string error;
+        const auto opened = audio::AudioDecoder::open(native(source.path), error);
+        if (!opened)
+            return failure(outcome, ClipError::SourceFailed,
+                           source.fileName + QStringLiteral(": ") + QString::fromStdString(error));
+        audio::AudioDecoder& decoder = *opened;
         decoder.setOutput({audio::SampleType::Int16, outcome.sampleRate, outcome.channels});
         if (!decoder.seek(source.firstFrame))
             return failure(outcome, ClipError::SourceFailed,
@@ -186,6 +191,9 @@ ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& 
             if (!sink.write(static_cast<const std::int16_t*>(block.data), take))
                 return unwritable(sink.error());
             written += static_cast<std::int64_t>(take);
+            if (progress && !progress(written, outcome.frames))
+                return failure(outcome, ClipError::Cancelled,
+                               QStringLiteral("Het opslaan werd afgebroken."));
         }
         if (written < endFrame) {
             outcome.missingFrames += endFrame - written;
@@ -193,7 +201,6 @@ ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& 
                 return unwritable(sink.error());
             written = endFrame;
         }
-        decoders[i].reset();
     }
     if (!sink.writeSilence(outcome.frames - written) || !sink.close())
         return unwritable(sink.error());

@@ -12,11 +12,12 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace clip {
 
-enum class ClipError { None, NoAudio, TargetNotWritable, TargetIsSource, SourceFailed };
+enum class ClipError { None, NoAudio, TargetNotWritable, TargetIsSource, SourceFailed, Cancelled };
 
 // The part of one recording that fills [start, end) of the clip.
 struct ClipSource {
@@ -47,8 +48,13 @@ struct ClipOutcome {
 
 class ClipExporter {
 public:
-    // range: the timeline cut to the clip (Timeline::slice).
-    ClipOutcome write(const timeline::Timeline& range, const QString& target) const;
+    // Called on the exporting thread after each written piece with the frames written so
+    // far and the clip's total; returning false stops the export, which then leaves no file.
+    using Progress = std::function<bool(std::int64_t written, std::int64_t total)>;
+
+    // range: the timeline cut to the clip (Timeline::slice). Runs on the calling thread.
+    ClipOutcome write(const timeline::Timeline& range, const QString& target,
+                      const Progress& progress = {}) const;
 };
 
 } // namespace clip

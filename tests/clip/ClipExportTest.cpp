@@ -21,10 +21,11 @@ Instant at(const char* dateTime) {
 }
 
 clip::ClipOutcome exportRange(const ClipFixtures& fixtures, const char* from, const char* to,
-                              const QString& target) {
+                              const QString& target,
+                              const clip::ClipExporter::Progress& progress = {}) {
     clip::DecoderDurationSource durations;
     const TimelineBuilder builder(fixtures.folder(), durations, Amsterdam);
-    return clip::ClipExporter().write(builder.build(at(from), at(to)), target);
+    return clip::ClipExporter().write(builder.build(at(from), at(to)), target, progress);
 }
 
 QStringList leftovers(const QString& folder) {
@@ -43,9 +44,16 @@ TEST(ClipExport, ACrossHourClipHoldsExactlyTheFramesOfBothSources) {
     const QString before = fixtures.writeWav(QStringLiteral("040320260859.wav"), 8000, 2, 60, 1);
     const QString after = fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 2, 60, 2);
     const QString target = fixtures.path(QStringLiteral("fragment.wav"));
-    const auto outcome =
-        exportRange(fixtures, "04-03-2026 08:59:50.125", "04-03-2026 09:00:10", target);
+    std::int64_t reported = 0;
+    const auto outcome = exportRange(fixtures, "04-03-2026 08:59:50.125", "04-03-2026 09:00:10",
+                                     target, [&](std::int64_t written, std::int64_t total) {
+                                         EXPECT_GT(written, reported);
+                                         EXPECT_EQ(total, 159'000);
+                                         reported = written;
+                                         return true;
+                                     });
     ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    EXPECT_EQ(reported, 159'000);
 
     const PcmContents clip = ClipFixtures::read(target);
     const PcmContents first = ClipFixtures::read(before);
@@ -157,6 +165,16 @@ TEST(ClipExport, RefusalsNameTheReasonAndWriteNothing) {
     QFile file(source);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), sourceBytes);
+    EXPECT_TRUE(leftovers(fixtures.folder()).isEmpty());
+
+    // A cancelled export leaves no file and the earlier one as it was.
+    const auto cancelled = exportRange(fixtures, "04-03-2026 08:00:00", "04-03-2026 08:00:02",
+                                       fixtures.path(QStringLiteral("oud.wav")),
+                                       [](std::int64_t, std::int64_t) { return false; });
+    EXPECT_EQ(cancelled.error, ClipError::Cancelled);
+    QFile old(fixtures.path(QStringLiteral("oud.wav")));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("vorige inhoud"));
     EXPECT_TRUE(leftovers(fixtures.folder()).isEmpty());
 
     // An existing target is replaced only by a complete clip.
