@@ -24,26 +24,24 @@ bool makeRecording(const QString& file, int seconds, int pitch, const QString& c
     if (QFileInfo::exists(file))
         return true;
     QProcess process;
-    process.start(QStringLiteral("ffmpeg"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   QStringLiteral("anoisesrc=color=pink:amplitude=0.2:sample_rate=44100:"
-                                  "duration=%1")
-                       .arg(seconds),
-                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2")
-                       .arg(pitch)
-                       .arg(seconds),
-                   QStringLiteral("-filter_complex"),
-                   QStringLiteral("[0:a][1:a]amix=inputs=2,aformat=channel_layouts=stereo"),
-                   QStringLiteral("-c:a"), codec, QStringLiteral("-b:a"), QStringLiteral("128k"),
-                   file});
+    process.start(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("anoisesrc=color=pink:amplitude=0.2:sample_rate=44100:"
+                        "duration=%1")
+             .arg(seconds),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2").arg(pitch).arg(seconds),
+         QStringLiteral("-filter_complex"),
+         QStringLiteral("[0:a][1:a]amix=inputs=2,aformat=channel_layouts=stereo"),
+         QStringLiteral("-c:a"), codec, QStringLiteral("-b:a"), QStringLiteral("128k"), file});
     process.waitForFinished(-1);
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-double exportSeconds(const QString& folder, const char* from, const char* to,
-                     const QString& target, std::int64_t* frames) {
+double exportSeconds(const QString& folder, const char* from, const char* to, const QString& target,
+                     std::int64_t* frames) {
     const LocalClock clock(QTimeZone("Europe/Amsterdam"));
     QElapsedTimer timer;
     timer.start();
