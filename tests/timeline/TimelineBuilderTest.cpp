@@ -4,6 +4,7 @@
 // daylight-saving change repeats can be told apart.
 #include "TimelineBuilder.h"
 
+#include "CachedDurationSource.h"
 #include "ClockText.h"
 
 #include <QDir>
@@ -242,6 +243,30 @@ TEST(Timeline, ARecordingStillBeingWrittenGrowsWhenBuiltAgain) {
     const auto last = after.locate(Amsterdam.instantOf(QDate(2026, 3, 4), QTime(8, 15, 30)));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->entry->fileName, QStringLiteral("0403202608_2.mp3"));
+}
+
+TEST(Timeline, AReloadAsksAgainOnlyAboutFilesThatChanged) {
+    QTemporaryDir folder;
+    TableDurations durations;
+    for (const char* name : {"0403202608.mp3", "0403202609.mp3"}) {
+        QFile(folder.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+        durations.seconds[QString::fromLatin1(name)] = 3600;
+    }
+    CachedDurationSource cache(durations);
+    const TimelineBuilder builder(folder.path(), cache, Amsterdam);
+    builder.buildDay(QDate(2026, 3, 4));
+    builder.build(Amsterdam.hourStart(QDate(2026, 3, 4), 9),
+                  Amsterdam.hourStart(QDate(2026, 3, 4), 10));
+    EXPECT_EQ(durations.asked, 2);
+
+    QFile growing(folder.filePath(QStringLiteral("0403202609.mp3")));
+    ASSERT_TRUE(growing.open(QIODevice::Append));
+    growing.write("meer");
+    growing.close();
+    durations.seconds[QStringLiteral("0403202609.mp3")] = 3000;
+    const Timeline after = builder.buildDay(QDate(2026, 3, 4));
+    EXPECT_EQ(durations.asked, 3);
+    EXPECT_EQ(after.audioLength(), 6600 * NanosPerSecond);
 }
 
 TEST(Timeline, FilesOfOtherDaysAndNamesOutsideTheRuleAreNotRead) {
