@@ -71,6 +71,23 @@ TEST(ClipExport, ACrossHourClipHoldsExactlyTheFramesOfBothSources) {
     EXPECT_TRUE(leftovers(fixtures.folder()).isEmpty());
 }
 
+TEST(ClipExport, AcrossTheHourThatSummerTimeSkips) {
+    ClipFixtures fixtures;
+    // 01:59 winter time for a minute; 03:00 summer time is the next moment.
+    const QString before = fixtures.writeWav(QStringLiteral("290320260159.wav"), 8000, 1, 60, 1);
+    const QString after = fixtures.writeWav(QStringLiteral("2903202603.wav"), 8000, 1, 60, 2);
+    const QString target = fixtures.path(QStringLiteral("fragment.wav"));
+    const auto outcome =
+        exportRange(fixtures, "29-03-2026 01:59:50", "29-03-2026 03:00:10", target);
+    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    const PcmContents clip = ClipFixtures::read(target);
+    EXPECT_EQ(clip.frames, 20 * 8000);
+    EXPECT_EQ(clip.samples,
+              joined(ClipFixtures::frames(ClipFixtures::read(before), 50 * 8000, 60 * 8000),
+                     ClipFixtures::frames(ClipFixtures::read(after), 0, 10 * 8000)));
+    EXPECT_TRUE(outcome.gaps.empty());
+}
+
 TEST(ClipExport, AcrossTheFilesOfOneHourAndAGapOfSilence) {
     ClipFixtures fixtures;
     // 08:00 for 20 s, the next file right after it for 20 s, then nothing until 08:01.

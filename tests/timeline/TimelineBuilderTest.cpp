@@ -209,6 +209,13 @@ TEST(Timeline, LocatesInstantsInFilesAndMapsFramesBack) {
         EXPECT_EQ(position->frame, row.frame) << row.time;
         EXPECT_EQ(line.instantOf(position->entry->path, row.frame), instant) << row.time;
     }
+    const Timeline part = line.slice(Amsterdam.instantOf(QDate(2026, 3, 4), QTime(8, 15)),
+                                     Amsterdam.instantOf(QDate(2026, 3, 4), QTime(9, 45)));
+    EXPECT_EQ(describe(part).join(u'\n'),
+              QStringLiteral("08:15:00+01-08:30:00+01 0403202608.mp3@900000\n"
+                             "08:30:00+01-09:00:00+01 0403202608_2.mp3@0\n"
+                             "09:00:00+01-09:30:00+01 0403202609.mp3@0\n"
+                             "09:30:00+01-09:45:00+01 gap"));
     EXPECT_EQ(line.from(), Amsterdam.dayStart(QDate(2026, 3, 4)));
     EXPECT_EQ(line.to() - line.from(), 24 * NanosPerHour);
     EXPECT_EQ(line.audioLength(), 3 * 1800 * NanosPerSecond);
