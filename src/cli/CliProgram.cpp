@@ -25,6 +25,10 @@ QString localTime(Instant instant, const timeline::LocalClock& clock) {
     return timeline::timeText(instant, clock) + timeline::offsetText(instant, clock);
 }
 
+QString localMoment(Instant instant, const timeline::LocalClock& clock) {
+    return timeline::dateTimeText(instant, clock) + timeline::offsetText(instant, clock);
+}
+
 std::optional<Duration> rollSeconds(const QString& text) {
     if (text.isEmpty())
         return Duration{0};
@@ -74,7 +78,9 @@ QString usageText() {
         "TIJD is uu:mm, uu:mm:ss of uu:mm:ss.mmm, plaatselijke tijd op de 24-uursklok.\n"
         "Een tijd die bij het ingaan van de zomertijd overgeslagen wordt, telt als het uur\n"
         "erna (02:30 wordt 03:30); een tijd die bij het einde van de zomertijd twee keer\n"
-        "voorkomt, geldt de eerste keer. Een fragment is ten hoogste 24 uur lang.\n"
+        "voorkomt, geldt de eerste keer, tenzij de afwijking van UTC erachter staat zoals\n"
+        "timeline ze toont (02:30+01:00 is de tweede keer). Een fragment is ten hoogste\n"
+        "24 uur lang.\n"
         "De opnamemap en de zendernaam staan in zendarc.ini naast het programma\n"
         "([Files] RecPath, [Station] Name).\n"
         "\n"
@@ -180,14 +186,23 @@ int CliProgram::listTimeline(const CliRequest& request) {
 
 int CliProgram::exportClip(const CliRequest& request) {
     const timeline::LocalClock& clock = context_.clock;
-    const auto from = timeline::parseDateTime(request.from, clock);
-    const auto to = timeline::parseDateTime(request.to, clock);
-    for (const auto& [instant, text] : {std::pair{from, request.from}, std::pair{to, request.to}})
-        if (!instant)
+    const auto fromMoment = timeline::parseMoment(request.from, clock);
+    const auto toMoment = timeline::parseMoment(request.to, clock);
+    for (const auto& [moment, text] :
+         {std::pair{fromMoment, request.from}, std::pair{toMoment, request.to}}) {
+        if (!moment)
             return fail(BadDateOrTime,
                         QStringLiteral("\"%1\" is geen geldige datum en tijd; schrijf "
                                        "\"dd-mm-jjjj uu:mm[:ss]\" of \"jjjj-mm-dd uu:mm[:ss]\".")
                             .arg(text));
+        if (moment->repeated)
+            err_ << QStringLiteral("zendarc-cli: let op: %1 komt twee keer voor (einde van de "
+                                   "zomertijd); de eerste keer (UTC%2) is genomen. Schrijf de "
+                                   "tijd met UTC+01:00 erachter voor de tweede keer.\n")
+                        .arg(text, timeline::offsetText(moment->instant, clock));
+    }
+    const std::optional<Instant> from = fromMoment->instant;
+    const std::optional<Instant> to = toMoment->instant;
     if (*to <= *from)
         return fail(BadDateOrTime, QStringLiteral("Het einde (%1) ligt niet na het begin (%2).")
                                        .arg(request.to, request.from));
@@ -213,16 +228,16 @@ int CliProgram::exportClip(const CliRequest& request) {
     const clip::ClipOutcome outcome = clip::ClipExporter().write(range, target);
     if (!outcome.ok()) {
         if (outcome.error == clip::ClipError::NoAudio)
-            return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
-                                     .arg(timeline::dateTimeText(range.from(), clock),
-                                          timeline::dateTimeText(range.to(), clock)));
+            return fail(NoAudio,
+                        QStringLiteral("Er is geen opname van %1 tot %2.")
+                            .arg(localMoment(range.from(), clock), localMoment(range.to(), clock)));
         return fail(exitCodeOf(outcome.error), outcome.message);
     }
     for (const timeline::TimelineEntry& gap : outcome.gaps)
         err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 (%3) is er %4; daar staat "
                                "stilte in het fragment.\n")
-                    .arg(timeline::dateTimeText(gap.start, clock),
-                         timeline::dateTimeText(gap.end, clock), timeline::lengthText(gap.length()),
+                    .arg(localMoment(gap.start, clock), localMoment(gap.end, clock),
+                         timeline::lengthText(gap.length()),
                          gap.unreadable.isEmpty()
                              ? QStringLiteral("geen opname")
                              : QStringLiteral("een onleesbaar bestand (") +

@@ -50,16 +50,37 @@ std::optional<QTime> parseTimeOfDay(const QString& text) {
     return time;
 }
 
-std::optional<Instant> parseDateTime(const QString& text, const LocalClock& clock) {
+std::optional<TypedMoment> parseMoment(const QString& text, const LocalClock& clock) {
+    static const QRegularExpression offsetPattern(QStringLiteral("([+-])(\\d{2}):(\\d{2})$"));
     const QStringList parts =
         text.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (parts.size() != 2)
         return std::nullopt;
+    QString timePart = parts.at(1);
+    std::optional<int> offset;
+    if (const auto match = offsetPattern.match(timePart); match.hasMatch()) {
+        const int minutes = match.captured(2).toInt() * 60 + match.captured(3).toInt();
+        offset = (match.captured(1) == QStringLiteral("-") ? -60 : 60) * minutes;
+        timePart.chop(match.capturedLength());
+    }
     const auto date = parseDate(parts.at(0));
-    const auto time = parseTimeOfDay(parts.at(1));
+    const auto time = parseTimeOfDay(timePart);
     if (!date || !time)
         return std::nullopt;
-    return clock.instantOf(*date, *time);
+    if (offset) {
+        const auto instant = clock.instantWithOffset(*date, *time, *offset);
+        if (!instant)
+            return std::nullopt;
+        return TypedMoment{*instant, false};
+    }
+    return TypedMoment{clock.instantOf(*date, *time), clock.occurrences(*date, *time).size() > 1};
+}
+
+std::optional<Instant> parseDateTime(const QString& text, const LocalClock& clock) {
+    const auto moment = parseMoment(text, clock);
+    if (!moment)
+        return std::nullopt;
+    return moment->instant;
 }
 
 QString dateText(const QDate& date) {

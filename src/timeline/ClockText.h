@@ -16,6 +16,14 @@ namespace timeline {
 std::optional<QDate> parseDate(const QString& text);
 std::optional<QTime> parseTimeOfDay(const QString& text);
 // A date and a time of day separated by blanks ("17-12-2026 08:57"), read as local time.
+// The time may carry the offset from UTC ("02:30+01:00"), which picks one of the two
+// occurrences of a repeated time and must be the offset in force then.
+struct TypedMoment {
+    Instant instant = 0;
+    // The time occurs twice that day and no offset was given: the first is taken.
+    bool repeated = false;
+};
+std::optional<TypedMoment> parseMoment(const QString& text, const LocalClock& clock);
 std::optional<Instant> parseDateTime(const QString& text, const LocalClock& clock);
 
 QString dateText(const QDate& date);

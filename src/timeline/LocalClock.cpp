@@ -1,5 +1,6 @@
 #include "LocalClock.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace timeline {
@@ -25,23 +26,39 @@ int LocalClock::offsetAt(Instant instant) const {
         QDateTime::fromMSecsSinceEpoch(toMilliseconds(instant), QTimeZone::utc()));
 }
 
-Instant LocalClock::instantOf(const QDate& date, const QTime& time) const {
+std::vector<Instant> LocalClock::occurrences(const QDate& date, const QTime& time) const {
     // The wall-clock reading as if it were UTC; each offset in force near it is tried.
     const Instant naive =
         fromMilliseconds(QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch());
     const Instant around = 6 * NanosPerHour;
-    const int before = offsetAt(naive - around);
-    const int after = offsetAt(naive + around);
-    Instant best = 0;
-    bool found = false;
-    for (const int offset : {before, after}) {
+    std::vector<Instant> found;
+    for (const int offset : {offsetAt(naive - around), offsetAt(naive + around)}) {
         const Instant candidate = naive - Instant{offset} * NanosPerSecond;
-        if (offsetAt(candidate) == offset && (!found || candidate < best)) {
-            best = candidate;
-            found = true;
-        }
+        if (offsetAt(candidate) == offset &&
+            std::find(found.begin(), found.end(), candidate) == found.end())
+            found.push_back(candidate);
     }
-    return found ? best : naive - Instant{before} * NanosPerSecond;
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::optional<Instant> LocalClock::instantWithOffset(const QDate& date, const QTime& time,
+                                                     int offsetSeconds) const {
+    const Instant naive =
+        fromMilliseconds(QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch());
+    const Instant candidate = naive - Instant{offsetSeconds} * NanosPerSecond;
+    if (offsetAt(candidate) != offsetSeconds)
+        return std::nullopt;
+    return candidate;
+}
+
+Instant LocalClock::instantOf(const QDate& date, const QTime& time) const {
+    const std::vector<Instant> found = occurrences(date, time);
+    if (!found.empty())
+        return found.front();
+    const Instant naive =
+        fromMilliseconds(QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch());
+    return naive - Instant{offsetAt(naive - 6 * NanosPerHour)} * NanosPerSecond;
 }
 
 Instant LocalClock::hourStart(const QDate& date, int hour) const {

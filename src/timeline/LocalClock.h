@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTime>
 #include <QTimeZone>
+#include <optional>
+#include <vector>
 
 namespace timeline {
 
@@ -23,6 +25,13 @@ public:
     // occur (skipped when summer time starts) is read with the offset in force before the
     // change, so 02:30 becomes 03:30 summer time, as the zone's rules do.
     Instant instantOf(const QDate& date, const QTime& time) const;
+    // Every instant at which the wall clock shows date and time, earliest first: none for a
+    // skipped time, two for a repeated one.
+    std::vector<Instant> occurrences(const QDate& date, const QTime& time) const;
+    // The instant at which the wall clock shows date and time with the given offset from UTC
+    // in seconds; nothing when that offset is not in force then.
+    std::optional<Instant> instantWithOffset(const QDate& date, const QTime& time,
+                                             int offsetSeconds) const;
     // The start of the given hour of the day (0-23), by the same rule.
     Instant hourStart(const QDate& date, int hour) const;
     // Midnight at the start of the day; a day lasts until the next day's midnight (23 or

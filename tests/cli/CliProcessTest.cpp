@@ -99,7 +99,8 @@ TEST_F(CliProcess, RefusalsHaveTheirOwnExitCodesAndMessages) {
          3, "Een fragment is ten hoogste 24 uur lang."},
         {words({"timeline", "05-03-2026"}), 4, "Er zijn geen opnames op 05-03-2026."},
         {words({"export", "--from", "04-03-2026 08:10", "--to", "04-03-2026 08:20", "-o", "a.wav"}),
-         4, "Er is geen opname van 04-03-2026 08:10:00.000 tot 04-03-2026 08:20:00.000."},
+         4,
+         "Er is geen opname van 04-03-2026 08:10:00.000+01:00 tot 04-03-2026 08:20:00.000+01:00."},
         {words({"export", "--from", "04-03-2026 08:00", "--to", "04-03-2026 08:00:05", "-o",
                 "/proc/zendarc-cli-test.wav"}),
          5, "In de map /proc kan niet geschreven worden: "},
@@ -179,9 +180,10 @@ TEST_F(CliProcess, ExportWritesTheClipAndItsProofAndWarnsOfGaps) {
                        path(QStringLiteral("uit/fragment.txt")),
                        path(QStringLiteral("uit/fragment.sha256")))
                   .toStdString());
-    EXPECT_EQ(written.err.toStdString(),
-              "zendarc-cli: let op: van 04-03-2026 09:00:30.000 tot 04-03-2026 09:00:35.500 "
-              "(00:00:05.500) is er geen opname; daar staat stilte in het fragment.\n");
+    EXPECT_EQ(
+        written.err.toStdString(),
+        "zendarc-cli: let op: van 04-03-2026 09:00:30.000+01:00 tot 04-03-2026 09:00:35.500+01:00 "
+        "(00:00:05.500) is er geen opname; daar staat stilte in het fragment.\n");
     const PcmContents clip = ClipFixtures::read(path(QStringLiteral("uit/fragment.wav")));
     EXPECT_EQ(clip.frames, 41'500 * 8);
     QString output;
@@ -195,6 +197,21 @@ TEST_F(CliProcess, ExportWritesTheClipAndItsProofAndWarnsOfGaps) {
     EXPECT_TRUE(evidence.contains(QStringLiteral("\nZender: Radio Zuid\n")));
     EXPECT_TRUE(evidence.contains(QStringLiteral("\nProgramma: Zendarc 1.2.0\n")));
     EXPECT_TRUE(evidence.contains(QStringLiteral("\nBron 2: 0403202609.wav\n")));
+}
+
+TEST_F(CliProcess, ARepeatedTimeIsTheFirstUnlessAnOffsetSaysOtherwise) {
+    const Finished first = run(words(
+        {"export", "--from", "25-10-2026 02:30", "--to", "25-10-2026 02:40+01:00", "-o", "a.wav"}));
+    EXPECT_EQ(first.exitCode, 4);
+    EXPECT_EQ(first.err.toStdString(),
+              "zendarc-cli: let op: 25-10-2026 02:30 komt twee keer voor (einde van de "
+              "zomertijd); de eerste keer (UTC+02:00) is genomen. Schrijf de tijd met UTC+01:00 "
+              "erachter voor de tweede keer.\n"
+              "zendarc-cli: Er is geen opname van 25-10-2026 02:30:00.000+02:00 tot 25-10-2026 "
+              "02:40:00.000+01:00.\n");
+    const Finished wrongOffset = run(words(
+        {"export", "--from", "25-10-2026 03:30+02:00", "--to", "25-10-2026 03:40", "-o", "a.wav"}));
+    EXPECT_EQ(wrongOffset.exitCode, 3);
 }
 
 TEST_F(CliProcess, ASettingsFileWithoutARecordingsFolder) {

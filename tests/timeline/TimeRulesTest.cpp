@@ -78,6 +78,35 @@ TEST(ClockText, TypedDatesAndTimes) {
     EXPECT_FALSE(parseDateTime(QStringLiteral("17-12-2026"), Amsterdam));
 }
 
+TEST(ClockText, AnOffsetPicksTheOccurrenceOfARepeatedTime) {
+    const struct {
+        const char* text;
+        std::optional<Instant> instant;
+        bool repeated;
+    } rows[] = {
+        {"25-10-2026 02:30", utc(2026, 10, 25, 0, 30), true},
+        {"25-10-2026 02:30+02:00", utc(2026, 10, 25, 0, 30), false},
+        {"25-10-2026 02:30+01:00", utc(2026, 10, 25, 1, 30), false},
+        {"25-10-2026 03:30+02:00", std::nullopt, false},
+        {"29-03-2026 02:30", utc(2026, 3, 29, 1, 30), false},
+        {"29-03-2026 02:30+01:00", std::nullopt, false},
+        {"29-03-2026 02:30+02:00", std::nullopt, false},
+        {"17-12-2026 08:57:00.250+01:00", utc(2026, 12, 17, 7, 57) + 250 * NanosPerMillisecond,
+         false},
+        {"17-12-2026 08:57+1:00", std::nullopt, false},
+    };
+    for (const auto& row : rows) {
+        const auto moment = parseMoment(QString::fromLatin1(row.text), Amsterdam);
+        ASSERT_EQ(moment.has_value(), row.instant.has_value()) << row.text;
+        if (!moment)
+            continue;
+        EXPECT_EQ(moment->instant, *row.instant) << row.text;
+        EXPECT_EQ(moment->repeated, row.repeated) << row.text;
+    }
+    EXPECT_EQ(Amsterdam.occurrences(QDate(2026, 10, 25), QTime(2, 30)).size(), 2u);
+    EXPECT_TRUE(Amsterdam.occurrences(QDate(2026, 3, 29), QTime(2, 30)).empty());
+}
+
 TEST(ClockText, LengthsAndDates) {
     EXPECT_EQ(lengthText(0), QStringLiteral("00:00:00.000"));
     EXPECT_EQ(lengthText(600 * NanosPerSecond + 7 * NanosPerMillisecond),
