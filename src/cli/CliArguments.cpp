@@ -1,0 +1,76 @@
+#include "CliArguments.h"
+
+namespace cli {
+
+namespace {
+
+ParsedArguments refused(const QString& error) {
+    return {std::nullopt, error};
+}
+
+} // namespace
+
+ParsedArguments parseArguments(const QStringList& arguments) {
+    CliRequest request;
+    if (arguments.isEmpty())
+        return refused(QStringLiteral("Geef een opdracht: timeline of export."));
+    for (const QString& argument : arguments) {
+        if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))
+            return {CliRequest{}, {}};
+        if (argument == QStringLiteral("--version")) {
+            request.kind = CliRequest::Kind::Version;
+            return {request, {}};
+        }
+    }
+    const QString command = arguments.front();
+    if (command == QStringLiteral("timeline")) {
+        if (arguments.size() != 2)
+            return refused(QStringLiteral("Gebruik: zendarc-cli timeline DATUM"));
+        request.kind = CliRequest::Kind::Timeline;
+        request.date = arguments.at(1);
+        return {request, {}};
+    }
+    if (command != QStringLiteral("export"))
+        return refused(
+            QStringLiteral("Onbekende opdracht \"%1\"; kies timeline of export.").arg(command));
+    request.kind = CliRequest::Kind::Export;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        std::optional<QString> value;
+        if (const qsizetype equals = name.indexOf(u'=');
+            name.startsWith(QStringLiteral("--")) && equals > 0) {
+            value = name.mid(equals + 1);
+            name = name.left(equals);
+        }
+        if (name == QStringLiteral("--evidence")) {
+            if (value)
+                return refused(QStringLiteral("--evidence neemt geen waarde."));
+            request.evidence = true;
+            continue;
+        }
+        QString* target = nullptr;
+        if (name == QStringLiteral("--from"))
+            target = &request.from;
+        else if (name == QStringLiteral("--to"))
+            target = &request.to;
+        else if (name == QStringLiteral("-o") || name == QStringLiteral("--output"))
+            target = &request.output;
+        else if (name == QStringLiteral("--preroll"))
+            target = &request.preroll;
+        else if (name == QStringLiteral("--postroll"))
+            target = &request.postroll;
+        else
+            return refused(QStringLiteral("Onbekende optie \"%1\".").arg(arguments.at(i)));
+        if (!value) {
+            if (i + 1 >= arguments.size())
+                return refused(QStringLiteral("%1 mist een waarde.").arg(name));
+            value = arguments.at(++i);
+        }
+        *target = *value;
+    }
+    if (request.from.isEmpty() || request.to.isEmpty() || request.output.isEmpty())
+        return refused(QStringLiteral("export heeft --from, --to en -o nodig."));
+    return {request, {}};
+}
+
+} // namespace cli

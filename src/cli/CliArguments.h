@@ -1,0 +1,30 @@
+// The command line of zendarc-cli, read into a request; no files are touched here.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace cli {
+
+struct CliRequest {
+    enum class Kind { Help, Version, Timeline, Export };
+    Kind kind = Kind::Help;
+    QString date; // timeline
+    QString from; // export: "DATE TIME"
+    QString to;
+    QString output;
+    bool evidence = false;
+    QString preroll; // seconds as typed; empty when not given
+    QString postroll;
+};
+
+struct ParsedArguments {
+    std::optional<CliRequest> request;
+    QString error; // Dutch, when the command line cannot be read
+};
+
+// arguments without the program's name. "--name value" and "--name=value" both work.
+ParsedArguments parseArguments(const QStringList& arguments);
+
+} // namespace cli

@@ -1,0 +1,57 @@
+// zendarc-cli's commands on the timeline and clip cores: "timeline DATE" lists a day's
+// recordings and gaps on standard output, "export" writes a clip (and its proof of origin)
+// as the program's export does. Messages are Dutch, on the error stream; every kind of
+// failure has its own exit code.
+#pragma once
+
+#include "CliArguments.h"
+#include "LocalClock.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTextStream>
+
+namespace cli {
+
+enum ExitCode {
+    Success = 0,
+    Failed = 1,        // a source could not be read, the proof could not be written
+    UsageError = 2,    // the command line cannot be read
+    BadDateOrTime = 3, // a date or time that does not exist, or an empty or too long range
+    NoAudio = 4,       // no recording covers the date or the range
+    Unwritable = 5,    // the target cannot be written (or is a recording itself)
+    NoRecordings = 6,  // the recordings folder is not set or does not exist
+};
+
+// Longest clip, so a typing error cannot fill a disk.
+inline constexpr int MaximumClipHours = 24;
+inline constexpr double MaximumRollSeconds = 60.0;
+
+QString usageText();
+
+struct CliContext {
+    QString settingsFile;
+    timeline::LocalClock clock;
+    QDateTime now;
+};
+
+class CliProgram {
+public:
+    CliProgram(CliContext context, QTextStream& out, QTextStream& err);
+
+    // Runs the command line (without the program's name) and returns the exit code.
+    int run(const QStringList& arguments);
+
+private:
+    int listTimeline(const CliRequest& request);
+    int exportClip(const CliRequest& request);
+    // The recordings folder from the settings, or a message and NoRecordings.
+    bool recordingsFolder(QString& folder, int& exitCode);
+    int fail(int exitCode, const QString& message);
+
+    CliContext context_;
+    QTextStream& out_;
+    QTextStream& err_;
+};
+
+} // namespace cli

@@ -1,0 +1,26 @@
+#include "CliSettings.h"
+
+#include "IniFile.h"
+
+#include <QCoreApplication>
+
+namespace cli {
+
+QString settingsFilePath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/zendarc.ini");
+}
+
+CliSettings readSettings(const QString& settingsFile) {
+    IniFile ini;
+    ini.setFile(settingsFile);
+    CliSettings settings;
+    ini.setSection(QStringLiteral("Files"));
+    ini.setKey(QStringLiteral("RecPath"));
+    settings.recordingsFolder = ini.value();
+    ini.setSection(QStringLiteral("Station"));
+    ini.setKey(QStringLiteral("Name"));
+    settings.station = ini.value();
+    return settings;
+}
+
+} // namespace cli

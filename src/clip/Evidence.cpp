@@ -1,0 +1,193 @@
+#include "Evidence.h"
+
+#include "ClockText.h"
+#include "ReplacingFile.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSysInfo>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace clip {
+
+using timeline::Instant;
+
+namespace {
+
+QString clockText(Instant instant, const timeline::LocalClock& clock) {
+    return timeline::dateTimeText(instant, clock) + QStringLiteral(" (UTC") +
+           timeline::offsetText(instant, clock) + u')';
+}
+
+QString secondsText(timeline::Duration duration) {
+    const double seconds = static_cast<double>(duration) / timeline::NanosPerSecond;
+    return QLocale(QLocale::Dutch).toString(seconds, 'f', 3) + QStringLiteral(" s");
+}
+
+QString momentText(const QDateTime& moment, const timeline::LocalClock& clock) {
+    return clockText(moment.toMSecsSinceEpoch() * timeline::NanosPerMillisecond, clock);
+}
+
+QString line(const QString& field, const QString& value) {
+    return field + QStringLiteral(": ") + value + u'\n';
+}
+
+std::filesystem::path native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+QString evidenceText(const EvidenceRequest& request, const ClipOutcome& clip,
+                     const FileDigest& clipDigest, const std::vector<FileDigest>& sources,
+                     const timeline::LocalClock& clock) {
+    QString text = QStringLiteral("Controlegegevens van een geluidsfragment\n\n");
+    text += line(QStringLiteral("Zender"),
+                 request.station.isEmpty() ? QStringLiteral("(niet ingesteld)") : request.station);
+    const QString firstDay = timeline::dateText(clock.toLocal(clip.from).date());
+    const QString lastDay = timeline::dateText(clock.toLocal(clip.to).date());
+    text += line(QStringLiteral("Datum"),
+                 firstDay == lastDay ? firstDay : firstDay + QStringLiteral(" tot ") + lastDay);
+    text += line(QStringLiteral("Begin"), clockText(clip.from, clock));
+    text += line(QStringLiteral("Einde"), clockText(clip.to, clock));
+    text += line(QStringLiteral("Lengte"), timeline::lengthText(clip.to - clip.from));
+    text += line(QStringLiteral("Gevraagd begin"), clockText(request.requestedFrom, clock));
+    text += line(QStringLiteral("Gevraagd einde"), clockText(request.requestedTo, clock));
+    text += line(QStringLiteral("Voorloop"), secondsText(request.preroll));
+    text += line(QStringLiteral("Naloop"), secondsText(request.postroll));
+    text += u'\n';
+    text += line(QStringLiteral("Fragment"), QFileInfo(clip.target).fileName());
+    text += line(QStringLiteral("Fragment grootte"),
+                 QString::number(clipDigest.size) + QStringLiteral(" bytes"));
+    text += line(QStringLiteral("Fragment opmaak"),
+                 QStringLiteral("WAV, 16 bits PCM, %1 Hz, %2 kana%3, %4 monsters per kanaal")
+                     .arg(clip.sampleRate)
+                     .arg(clip.channels)
+                     .arg(clip.channels == 1 ? QStringLiteral("al") : QStringLiteral("len"))
+                     .arg(clip.frames));
+    text += line(QStringLiteral("Fragment SHA-256"), clipDigest.sha256);
+    for (std::size_t i = 0; i < clip.sources.size() && i < sources.size(); ++i) {
+        const ClipSource& source = clip.sources[i];
+        const QString number = QString::number(i + 1);
+        text += u'\n';
+        text += line(QStringLiteral("Bron ") + number, source.fileName);
+        text += line(QStringLiteral("Bron ") + number + QStringLiteral(" pad"), source.path);
+        text += line(QStringLiteral("Bron ") + number + QStringLiteral(" grootte"),
+                     QString::number(sources[i].size) + QStringLiteral(" bytes"));
+        text += line(QStringLiteral("Bron ") + number + QStringLiteral(" gewijzigd"),
+                     momentText(sources[i].modified, clock));
+        text +=
+            line(QStringLiteral("Bron ") + number + QStringLiteral(" SHA-256"), sources[i].sha256);
+        text += line(QStringLiteral("Bron ") + number + QStringLiteral(" gebruikt"),
+                     clockText(source.start, clock) + QStringLiteral(" tot ") +
+                         clockText(source.end, clock));
+    }
+    for (std::size_t i = 0; i < clip.gaps.size(); ++i) {
+        const timeline::TimelineEntry& gap = clip.gaps[i];
+        const QString reason =
+            gap.unreadable.isEmpty()
+                ? QStringLiteral("geen opname")
+                : QStringLiteral("onleesbaar: ") + gap.unreadable.join(QStringLiteral("; "));
+        if (i == 0)
+            text += u'\n';
+        text +=
+            line(QStringLiteral("Onderbreking ") + QString::number(i + 1),
+                 clockText(gap.start, clock) + QStringLiteral(" tot ") + clockText(gap.end, clock) +
+                     QStringLiteral(", ") + timeline::lengthText(gap.length()) +
+                     QStringLiteral(" stilte ingevoegd (") + reason + u')');
+    }
+    if (clip.missingFrames > 0)
+        text += line(QStringLiteral("Aangevuld met stilte"),
+                     QString::number(clip.missingFrames) +
+                         QStringLiteral(" monsters die een bron niet leverde"));
+    text += u'\n';
+    text += line(QStringLiteral("Gemaakt op"), momentText(request.exportedAt, clock));
+    text += line(QStringLiteral("Gebruiker"), request.user);
+    text += line(QStringLiteral("Computer"), request.host);
+    text += line(QStringLiteral("Programma"), QStringLiteral("Zendarc ") + request.version);
+    return text;
+}
+
+QString checksumLine(const QString& sha256, const QString& fileName) {
+    if (!fileName.contains(u'\\') && !fileName.contains(u'\n') && !fileName.contains(u'\r'))
+        return sha256 + QStringLiteral("  ") + fileName + u'\n';
+    QString escaped = fileName;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'\n', QStringLiteral("\\n"));
+    escaped.replace(u'\r', QStringLiteral("\\r"));
+    return u'\\' + sha256 + QStringLiteral("  ") + escaped + u'\n';
+}
+
+EvidencePaths evidencePathsFor(const QString& clipPath) {
+    const QString base = clipPath.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive)
+                             ? clipPath.chopped(4)
+                             : clipPath;
+    return {base + QStringLiteral(".txt"), base + QStringLiteral(".sha256")};
+}
+
+QString currentUser() {
+    if (const passwd* account = ::getpwuid(::geteuid()); account != nullptr)
+        return QString::fromLocal8Bit(account->pw_name);
+    return QString::number(::geteuid());
+}
+
+QString currentHost() {
+    return QSysInfo::machineHostName();
+}
+
+EvidenceOutcome writeEvidence(const EvidenceRequest& request, const ClipOutcome& clip,
+                              const timeline::LocalClock& clock) {
+    EvidenceOutcome outcome;
+    outcome.paths = evidencePathsFor(clip.target);
+    for (const QString& path : {outcome.paths.text, outcome.paths.checksums})
+        for (const ClipSource& source : clip.sources) {
+            std::error_code error;
+            if (std::filesystem::equivalent(native(path), native(source.path), error)) {
+                outcome.message =
+                    QStringLiteral("%1 is een van de opnames zelf; kies een andere naam.")
+                        .arg(path);
+                return outcome;
+            }
+        }
+    const auto clipDigest = digestOf(clip.target);
+    if (!clipDigest) {
+        outcome.message =
+            QStringLiteral("Het fragment %1 kan niet gelezen worden.").arg(clip.target);
+        return outcome;
+    }
+    std::vector<FileDigest> sources;
+    for (const ClipSource& source : clip.sources) {
+        const auto digest = digestOf(source.path);
+        if (!digest) {
+            outcome.message =
+                QStringLiteral("Het bronbestand %1 kan niet gelezen worden.").arg(source.path);
+            return outcome;
+        }
+        sources.push_back(*digest);
+    }
+    const QByteArray text = evidenceText(request, clip, *clipDigest, sources, clock).toUtf8();
+    const QString textError = replaceFileWith(native(outcome.paths.text), text);
+    if (!textError.isEmpty()) {
+        outcome.message = QStringLiteral("De controlegegevens %1 konden niet geschreven worden: %2")
+                              .arg(outcome.paths.text, textError);
+        return outcome;
+    }
+    const QString textSha =
+        QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+    const QString checksums = checksumLine(clipDigest->sha256, QFileInfo(clip.target).fileName()) +
+                              checksumLine(textSha, QFileInfo(outcome.paths.text).fileName());
+    const QString sumError = replaceFileWith(native(outcome.paths.checksums), checksums.toUtf8());
+    if (!sumError.isEmpty()) {
+        outcome.message = QStringLiteral("Het controlebestand %1 kon niet geschreven worden: %2")
+                              .arg(outcome.paths.checksums, sumError);
+        return outcome;
+    }
+    outcome.ok = true;
+    outcome.clipSha256 = clipDigest->sha256;
+    return outcome;
+}
+
+} // namespace clip

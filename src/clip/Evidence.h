@@ -1,0 +1,63 @@
+// The proof of origin beside a clip: a Dutch text naming the station, the clock times of
+// the clip, every source file with its size, modification time and SHA-256, the clip's
+// SHA-256, when, by whom and with which program it was made; and a checksum file in the
+// form `sha256sum -c` checks, covering the clip and the text. For clip.wav they are
+// clip.txt and clip.sha256.
+#pragma once
+
+#include "ClipExporter.h"
+#include "FileDigest.h"
+#include "LocalClock.h"
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+namespace clip {
+
+struct EvidenceRequest {
+    QString station;
+    // The stretch asked for; the clip runs from preroll before it to postroll after it.
+    timeline::Instant requestedFrom = 0;
+    timeline::Instant requestedTo = 0;
+    timeline::Duration preroll = 0;
+    timeline::Duration postroll = 0;
+    QDateTime exportedAt;
+    QString user;
+    QString host;
+    QString version;
+};
+
+// The text for a written clip; sources holds the digest of each of clip.sources in order.
+QString evidenceText(const EvidenceRequest& request, const ClipOutcome& clip,
+                     const FileDigest& clipDigest, const std::vector<FileDigest>& sources,
+                     const timeline::LocalClock& clock);
+
+// One line of a sha256sum file; names with a backslash or a line break are escaped as
+// sha256sum does.
+QString checksumLine(const QString& sha256, const QString& fileName);
+
+struct EvidencePaths {
+    QString text;
+    QString checksums;
+};
+// The target with a final ".wav" (any case) replaced by ".txt" and ".sha256".
+EvidencePaths evidencePathsFor(const QString& clipPath);
+
+// The account running the program and the computer's name.
+QString currentUser();
+QString currentHost();
+
+struct EvidenceOutcome {
+    bool ok = false;
+    QString message; // Dutch, why it failed
+    EvidencePaths paths;
+    QString clipSha256;
+};
+
+// Writes the text and the checksum file beside a written clip, each beside its target
+// first and renamed when complete.
+EvidenceOutcome writeEvidence(const EvidenceRequest& request, const ClipOutcome& clip,
+                              const timeline::LocalClock& clock);
+
+} // namespace clip

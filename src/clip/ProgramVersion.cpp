@@ -1,0 +1,10 @@
+#include "ProgramVersion.h"
+
+namespace clip {
+
+QString programVersion() {
+    return QString::number(ZENDARC_VERSION_MAJOR) + u'.' + QString::number(ZENDARC_VERSION_MINOR) +
+           u'.' + QString::number(ZENDARC_VERSION_REVISION);
+}
+
+} // namespace clip

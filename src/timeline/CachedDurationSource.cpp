@@ -1,0 +1,19 @@
+#include "CachedDurationSource.h"
+
+#include <QFileInfo>
+
+namespace timeline {
+
+SourceLength CachedDurationSource::lengthOf(const QString& path) {
+    const QFileInfo file(path);
+    const qint64 size = file.size();
+    const QDateTime modified = file.lastModified();
+    const auto found = known_.constFind(path);
+    if (found != known_.constEnd() && found->size == size && found->modified == modified)
+        return found->length;
+    const SourceLength length = source_.lengthOf(path);
+    known_.insert(path, {size, modified, length});
+    return length;
+}
+
+} // namespace timeline

@@ -1,0 +1,111 @@
+#include "ClockText.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace timeline {
+
+namespace {
+
+QString twoDigits(qint64 value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString clockReading(qint64 hours, qint64 minutes, qint64 seconds, qint64 milliseconds) {
+    return twoDigits(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(seconds) + u'.' +
+           QStringLiteral("%1").arg(milliseconds, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+std::optional<QDate> parseDate(const QString& text) {
+    static const QRegularExpression dutch(QStringLiteral("^(\\d{1,2})-(\\d{1,2})-(\\d{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    const QString trimmed = text.trimmed();
+    QDate date;
+    if (const auto match = dutch.match(trimmed); match.hasMatch())
+        date =
+            QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    else if (const auto isoMatch = iso.match(trimmed); isoMatch.hasMatch())
+        date = QDate(isoMatch.captured(1).toInt(), isoMatch.captured(2).toInt(),
+                     isoMatch.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<QTime> parseTimeOfDay(const QString& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3}))?)?$"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    QString fraction = match.captured(4);
+    while (!fraction.isEmpty() && fraction.size() < 3)
+        fraction.append(u'0');
+    const QTime time(match.captured(1).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt(), fraction.toInt());
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+std::optional<TypedMoment> parseMoment(const QString& text, const LocalClock& clock) {
+    static const QRegularExpression offsetPattern(QStringLiteral("([+-])(\\d{2}):(\\d{2})$"));
+    const QStringList parts =
+        text.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (parts.size() != 2)
+        return std::nullopt;
+    QString timePart = parts.at(1);
+    std::optional<int> offset;
+    if (const auto match = offsetPattern.match(timePart); match.hasMatch()) {
+        const int minutes = match.captured(2).toInt() * 60 + match.captured(3).toInt();
+        offset = (match.captured(1) == QStringLiteral("-") ? -60 : 60) * minutes;
+        timePart.chop(match.capturedLength());
+    }
+    const auto date = parseDate(parts.at(0));
+    const auto time = parseTimeOfDay(timePart);
+    if (!date || !time)
+        return std::nullopt;
+    if (offset) {
+        const auto instant = clock.instantWithOffset(*date, *time, *offset);
+        if (!instant)
+            return std::nullopt;
+        return TypedMoment{*instant, false};
+    }
+    return TypedMoment{clock.instantOf(*date, *time), clock.occurrences(*date, *time).size() > 1};
+}
+
+std::optional<Instant> parseDateTime(const QString& text, const LocalClock& clock) {
+    const auto moment = parseMoment(text, clock);
+    if (!moment)
+        return std::nullopt;
+    return moment->instant;
+}
+
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd-MM-yyyy"));
+}
+
+QString timeText(Instant instant, const LocalClock& clock) {
+    return clock.toLocal(instant).time().toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+QString dateTimeText(Instant instant, const LocalClock& clock) {
+    return dateText(clock.toLocal(instant).date()) + u' ' + timeText(instant, clock);
+}
+
+QString offsetText(Instant instant, const LocalClock& clock) {
+    const int offset = clock.offsetAt(instant);
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    return QString(offset < 0 ? u'-' : u'+') + twoDigits(minutes / 60) + u':' +
+           twoDigits(minutes % 60);
+}
+
+QString lengthText(Duration length) {
+    const qint64 milliseconds = length / NanosPerMillisecond;
+    return clockReading(milliseconds / 3'600'000, milliseconds / 60'000 % 60,
+                        milliseconds / 1000 % 60, milliseconds % 1000);
+}
+
+} // namespace timeline

@@ -1,0 +1,40 @@
+// Builds the timeline of a stretch of clock time from the recordings folder.
+//
+// Each hour's files (found by the name rule, in name order) are placed on the clock: the
+// first one at the start of the hour, one whose name carries minutes (and seconds) at that
+// time, any other right after the file before it. After a file that cannot be decoded the
+// rest of the hour's run is placed so that it ends where the next known start lies (the next
+// named file or the next hour), when it fits there; the unreadable file then marks a gap.
+// Where files overlap, the earlier one keeps its audio and the later one starts where the
+// earlier one ends; a file wholly covered by another is left out.
+// Hours that begin up to two hours before the stretch are read too, since their files may
+// run into it.
+#pragma once
+
+#include "DurationSource.h"
+#include "LocalClock.h"
+#include "Timeline.h"
+
+#include <QDate>
+#include <QString>
+
+namespace timeline {
+
+class TimelineBuilder {
+public:
+    TimelineBuilder(QString folder, DurationSource& durations, LocalClock clock = LocalClock());
+
+    const LocalClock& clock() const { return clock_; }
+
+    // Reads the folder and the files' lengths again on every call.
+    Timeline build(Instant from, Instant to) const;
+    // From the day's midnight to the next one.
+    Timeline buildDay(const QDate& date) const;
+
+private:
+    QString folder_;
+    DurationSource& durations_;
+    LocalClock clock_;
+};
+
+} // namespace timeline

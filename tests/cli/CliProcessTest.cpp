@@ -1,0 +1,238 @@
+// zendarc-cli as a user or a script meets it: the program started as a process with a
+// zendarc.ini beside it, its standard output, its Dutch messages and its exit codes.
+#include "ClipFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class CliProcess : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZENDARC_CLI_PROGRAM), program()));
+        ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("opnames")));
+        // 08:00 for 20 s and right after it for 10 s; 08:59 for a minute; 09:00 for 30 s;
+        // an unreadable file at 09:30.
+        recording(QStringLiteral("0403202608.1.wav"), 20, 1);
+        recording(QStringLiteral("0403202608.2.wav"), 10, 2);
+        recording(QStringLiteral("040320260859.wav"), 60, 3);
+        recording(QStringLiteral("0403202609.wav"), 30, 4);
+        fixtures_.write(QStringLiteral("opnames/040320260930.mp3"), "geen geluid");
+        settings(QStringLiteral("[Files]\nRecPath=%1\n[Station]\nName=Radio Zuid\n")
+                     .arg(fixtures_.path(QStringLiteral("opnames"))));
+    }
+
+    QString program() const { return fixtures_.path(QStringLiteral("zendarc-cli")); }
+    QString path(const QString& name) const { return fixtures_.path(name); }
+
+    void recording(const QString& name, double seconds, int seed) {
+        fixtures_.writeWav(QStringLiteral("opnames/") + name, 8000, 1, seconds, seed);
+    }
+    void settings(const QString& text) {
+        fixtures_.write(QStringLiteral("zendarc.ini"), text.toUtf8());
+    }
+
+    Finished run(const QStringList& arguments) const {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Amsterdam"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(fixtures_.folder());
+        process.start(program(), arguments);
+        Finished result;
+        if (!process.waitForFinished(60'000))
+            return result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    ClipFixtures fixtures_;
+};
+
+QStringList words(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* word : list)
+        result << QString::fromUtf8(word);
+    return result;
+}
+
+TEST_F(CliProcess, RefusalsHaveTheirOwnExitCodesAndMessages) {
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } rows[] = {
+        {{}, 2, "Geef een opdracht: timeline of export. Zie zendarc-cli --help."},
+        {words({"archiveer"}), 2,
+         "Onbekende opdracht \"archiveer\"; kies timeline of export. Zie "
+         "zendarc-cli --help."},
+        {words({"timeline"}), 2, "Gebruik: zendarc-cli timeline DATUM Zie zendarc-cli --help."},
+        {words({"export", "--from", "04-03-2026 08:00", "--to", "04-03-2026 08:01", "-o", "a.wav",
+                "--snel"}),
+         2, "Onbekende optie \"--snel\". Zie zendarc-cli --help."},
+        {words({"export", "--from", "04-03-2026 08:00", "--to"}), 2,
+         "--to mist een waarde. Zie zendarc-cli --help."},
+        {words({"export", "--from", "04-03-2026 08:00", "--to", "04-03-2026 08:01", "-o", "a.wav",
+                "--preroll", "twee"}),
+         2, "Voor- en naloop zijn een aantal seconden van 0 tot 60."},
+        {words({"timeline", "31-02-2026"}), 3,
+         "\"31-02-2026\" is geen geldige datum; schrijf dd-mm-jjjj of jjjj-mm-dd."},
+        {words({"export", "--from", "04-03-2026 25:00", "--to", "04-03-2026 08:01", "-o", "a.wav"}),
+         3,
+         "\"04-03-2026 25:00\" is geen geldige datum en tijd; schrijf \"dd-mm-jjjj uu:mm[:ss]\" "
+         "of \"jjjj-mm-dd uu:mm[:ss]\"."},
+        {words({"export", "--from", "04-03-2026 08:01", "--to", "04-03-2026 08:00", "-o", "a.wav"}),
+         3, "Het einde (04-03-2026 08:00) ligt niet na het begin (04-03-2026 08:01)."},
+        {words({"export", "--from", "04-03-2026 08:00", "--to", "05-03-2026 08:00:01", "-o",
+                "a.wav"}),
+         3, "Een fragment is ten hoogste 24 uur lang."},
+        {words({"timeline", "05-03-2026"}), 4, "Er zijn geen opnames op 05-03-2026."},
+        {words({"export", "--from", "04-03-2026 08:10", "--to", "04-03-2026 08:20", "-o", "a.wav"}),
+         4,
+         "Er is geen opname van 04-03-2026 08:10:00.000+01:00 tot 04-03-2026 08:20:00.000+01:00."},
+        {words({"export", "--from", "04-03-2026 08:00", "--to", "04-03-2026 08:00:05", "-o",
+                "/proc/zendarc-cli-test.wav"}),
+         5, "In de map /proc kan niet geschreven worden: "},
+        {words({"export", "--from", "04-03-2026 08:00", "--to", "04-03-2026 08:00:05", "-o",
+                "nergens/a.wav"}),
+         5, "De map "},
+    };
+    for (const auto& row : rows) {
+        const Finished result = run(row.arguments);
+        const std::string what = row.arguments.join(u' ').toStdString();
+        EXPECT_EQ(result.exitCode, row.exitCode) << what;
+        EXPECT_TRUE(
+            result.err.startsWith(QStringLiteral("zendarc-cli: ") + QString::fromUtf8(row.message)))
+            << what << "\n"
+            << result.err.toStdString();
+        EXPECT_TRUE(result.err.endsWith(u'\n')) << what;
+        EXPECT_TRUE(result.out.isEmpty()) << what;
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.wav"))));
+}
+
+TEST_F(CliProcess, HelpAndVersion) {
+    const Finished help = run(words({"--help"}));
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Gebruik:\n  zendarc-cli timeline DATUM\n")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("DATUM is dd-mm-jjjj")));
+    EXPECT_TRUE(help.err.isEmpty());
+    EXPECT_EQ(run(words({"export", "-h"})).out, help.out);
+    const Finished version = run(words({"--version"}));
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("zendarc-cli (Zendarc) 1.2.0\n"));
+}
+
+TEST_F(CliProcess, TimelineListsTheDaysRecordingsAndGaps) {
+    const QString expected = QStringLiteral(
+        "Tijdlijn van 04-03-2026 (Europe/Amsterdam)\n"
+        "begin               einde               lengte        soort   bestand\n"
+        "00:00:00.000+01:00  08:00:00.000+01:00  08:00:00.000  gat     geen opname\n"
+        "08:00:00.000+01:00  08:00:20.000+01:00  00:00:20.000  opname  0403202608.1.wav vanaf "
+        "00:00:00.000\n"
+        "08:00:20.000+01:00  08:00:30.000+01:00  00:00:10.000  opname  0403202608.2.wav vanaf "
+        "00:00:00.000\n"
+        "08:00:30.000+01:00  08:59:00.000+01:00  00:58:30.000  gat     geen opname\n"
+        "08:59:00.000+01:00  09:00:00.000+01:00  00:01:00.000  opname  040320260859.wav vanaf "
+        "00:00:00.000\n"
+        "09:00:00.000+01:00  09:00:30.000+01:00  00:00:30.000  opname  0403202609.wav vanaf "
+        "00:00:00.000\n"
+        "09:00:30.000+01:00  00:00:00.000+01:00  14:59:30.000  gat     onleesbaar: "
+        "040320260930.mp3: Het bestand kan niet geopend worden: het is geen geluidsbestand van "
+        "een soort die het programma kent (wav, mp3, mp2, mp1, mpeg, ogg, mpc, mp+ of wma), of "
+        "het is beschadigd.\n"
+        "Opgenomen: 00:02:00.000, gaten: 23:58:00.000\n");
+    for (const char* date : {"04-03-2026", "2026-03-04", "4-3-2026"}) {
+        const Finished result = run(words({"timeline", date}));
+        EXPECT_EQ(result.exitCode, 0) << date;
+        EXPECT_EQ(result.out.toStdString(), expected.toStdString()) << date;
+        EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    }
+}
+
+TEST_F(CliProcess, ExportWritesTheClipAndItsProofAndWarnsOfGaps) {
+    const Finished result =
+        run(words({"export", "--from", "04-03-2026 08:59:55", "--to", "2026-03-04 09:00:35", "-o",
+                   "uit/fragment.wav", "--evidence", "--preroll", "1", "--postroll=0,5"}));
+    ASSERT_TRUE(QDir(fixtures_.folder()).exists(QStringLiteral("uit")) || result.exitCode == 5);
+    EXPECT_EQ(result.exitCode, 5);
+
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("uit")));
+    const Finished written =
+        run(words({"export", "--from", "04-03-2026 08:59:55", "--to", "2026-03-04 09:00:35", "-o",
+                   "uit/fragment.wav", "--evidence", "--preroll", "1", "--postroll=0,5"}));
+    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_EQ(written.out.toStdString(),
+              QStringLiteral("Geschreven: %1 (00:00:41.500, 8000 Hz, 1 kanalen)\n"
+                             "Controlegegevens: %2, %3\n")
+                  .arg(path(QStringLiteral("uit/fragment.wav")),
+                       path(QStringLiteral("uit/fragment.txt")),
+                       path(QStringLiteral("uit/fragment.sha256")))
+                  .toStdString());
+    EXPECT_EQ(
+        written.err.toStdString(),
+        "zendarc-cli: let op: van 04-03-2026 09:00:30.000+01:00 tot 04-03-2026 09:00:35.500+01:00 "
+        "(00:00:05.500) is er geen opname; daar staat stilte in het fragment.\n");
+    const PcmContents clip = ClipFixtures::read(path(QStringLiteral("uit/fragment.wav")));
+    EXPECT_EQ(clip.frames, 41'500 * 8);
+    QString output;
+    EXPECT_TRUE(ClipFixtures::run(QStringLiteral("sha256sum"),
+                                  {QStringLiteral("-c"), QStringLiteral("fragment.sha256")},
+                                  &output, path(QStringLiteral("uit"))))
+        << output.toStdString();
+    QFile text(path(QStringLiteral("uit/fragment.txt")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString evidence = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(evidence.contains(QStringLiteral("\nZender: Radio Zuid\n")));
+    EXPECT_TRUE(evidence.contains(QStringLiteral("\nProgramma: Zendarc 1.2.0\n")));
+    EXPECT_TRUE(evidence.contains(QStringLiteral("\nBron 2: 0403202609.wav\n")));
+}
+
+TEST_F(CliProcess, ARepeatedTimeIsTheFirstUnlessAnOffsetSaysOtherwise) {
+    const Finished first = run(words(
+        {"export", "--from", "25-10-2026 02:30", "--to", "25-10-2026 02:40+01:00", "-o", "a.wav"}));
+    EXPECT_EQ(first.exitCode, 4);
+    EXPECT_EQ(first.err.toStdString(),
+              "zendarc-cli: let op: 25-10-2026 02:30 komt twee keer voor (einde van de "
+              "zomertijd); de eerste keer (UTC+02:00) is genomen. Schrijf de tijd met UTC+01:00 "
+              "erachter voor de tweede keer.\n"
+              "zendarc-cli: Er is geen opname van 25-10-2026 02:30:00.000+02:00 tot 25-10-2026 "
+              "02:40:00.000+01:00.\n");
+    const Finished wrongOffset = run(words(
+        {"export", "--from", "25-10-2026 03:30+02:00", "--to", "25-10-2026 03:40", "-o", "a.wav"}));
+    EXPECT_EQ(wrongOffset.exitCode, 3);
+}
+
+TEST_F(CliProcess, ASettingsFileWithoutARecordingsFolder) {
+    const struct {
+        const char* ini;
+        const char* message;
+    } rows[] = {
+        {"[Station]\nName=Radio Zuid\n", "De opnamemap is niet ingesteld: zet RecPath onder "
+                                         "[Files] in "},
+        {"[Files]\nRecPath=/nergens/opnames\n", "De opnamemap /nergens/opnames bestaat niet"},
+    };
+    for (const auto& row : rows) {
+        settings(QString::fromUtf8(row.ini));
+        const Finished result = run(words({"timeline", "04-03-2026"}));
+        EXPECT_EQ(result.exitCode, 6) << row.ini;
+        EXPECT_TRUE(
+            result.err.startsWith(QStringLiteral("zendarc-cli: ") + QString::fromUtf8(row.message)))
+            << result.err.toStdString();
+    }
+    QFile::remove(path(QStringLiteral("zendarc.ini")));
+    EXPECT_EQ(run(words({"timeline", "04-03-2026"})).exitCode, 6);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// Wall-clock times of Europe/Amsterdam, the texts users type for them, and the starts that
+// recording names give.
+#include "ClockText.h"
+#include "RecordingNames.h"
+
+#include <gtest/gtest.h>
+
+using namespace timeline;
+
+namespace {
+
+const LocalClock Amsterdam(QTimeZone("Europe/Amsterdam"));
+
+Instant utc(int year, int month, int day, int hour, int minute) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc())
+               .toMSecsSinceEpoch() *
+           NanosPerMillisecond;
+}
+
+TEST(LocalClock, SkippedAndRepeatedTimesFollowTheZoneRules) {
+    const struct {
+        QDate date;
+        QTime time;
+        Instant expected;
+        const char* why;
+    } rows[] = {
+        {{2026, 3, 29}, {1, 59}, utc(2026, 3, 29, 0, 59), "before the skip: winter time"},
+        {{2026, 3, 29}, {2, 30}, utc(2026, 3, 29, 1, 30), "skipped: read as 03:30 summer time"},
+        {{2026, 3, 29}, {3, 0}, utc(2026, 3, 29, 1, 0), "after the skip: summer time"},
+        {{2026, 10, 25}, {1, 59}, utc(2026, 10, 24, 23, 59), "before the repeat"},
+        {{2026, 10, 25}, {2, 30}, utc(2026, 10, 25, 0, 30), "repeated: the first time"},
+        {{2026, 10, 25}, {3, 0}, utc(2026, 10, 25, 2, 0), "after the repeat: winter time"},
+        {{2026, 7, 1}, {12, 0}, utc(2026, 7, 1, 10, 0), "summer"},
+        {{2026, 12, 17}, {8, 57}, utc(2026, 12, 17, 7, 57), "winter"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Amsterdam.instantOf(row.date, row.time), row.expected) << row.why;
+    EXPECT_EQ(timeText(utc(2026, 3, 29, 1, 30), Amsterdam), QStringLiteral("03:30:00.000"));
+    EXPECT_EQ(offsetText(utc(2026, 10, 25, 0, 30), Amsterdam), QStringLiteral("+02:00"));
+    EXPECT_EQ(offsetText(utc(2026, 10, 25, 1, 30), Amsterdam), QStringLiteral("+01:00"));
+}
+
+TEST(ClockText, TypedDatesAndTimes) {
+    const std::pair<const char*, QDate> dates[] = {
+        {"17-12-2026", {2026, 12, 17}},
+        {"2026-12-17", {2026, 12, 17}},
+        {"7-3-2026", {2026, 3, 7}},
+        {" 01-01-2000 ", {2000, 1, 1}},
+        {"29-02-2026", {}},
+        {"32-01-2026", {}},
+        {"17/12/2026", {}},
+        {"17-12-26", {}},
+        {"", {}},
+        {"gisteren", {}},
+    };
+    for (const auto& [text, date] : dates) {
+        const auto parsed = parseDate(QString::fromLatin1(text));
+        EXPECT_EQ(parsed.value_or(QDate()), date) << text;
+    }
+    const std::pair<const char*, QTime> times[] = {
+        {"08:57", {8, 57}},
+        {"8:57", {8, 57}},
+        {"08:57:30", {8, 57, 30}},
+        {"08:57:30.5", {8, 57, 30, 500}},
+        {"08:57:30,125", {8, 57, 30, 125}},
+        {"24:00", {}},
+        {"08:60", {}},
+        {"08", {}},
+        {"08:57:30.1234", {}},
+        {"", {}},
+    };
+    for (const auto& [text, time] : times) {
+        const auto parsed = parseTimeOfDay(QString::fromLatin1(text));
+        EXPECT_EQ(parsed.value_or(QTime()), time) << text;
+    }
+    EXPECT_EQ(parseDateTime(QStringLiteral("17-12-2026  08:57"), Amsterdam),
+              utc(2026, 12, 17, 7, 57));
+    EXPECT_FALSE(parseDateTime(QStringLiteral("17-12-2026"), Amsterdam));
+}
+
+TEST(ClockText, AnOffsetPicksTheOccurrenceOfARepeatedTime) {
+    const struct {
+        const char* text;
+        std::optional<Instant> instant;
+        bool repeated;
+    } rows[] = {
+        {"25-10-2026 02:30", utc(2026, 10, 25, 0, 30), true},
+        {"25-10-2026 02:30+02:00", utc(2026, 10, 25, 0, 30), false},
+        {"25-10-2026 02:30+01:00", utc(2026, 10, 25, 1, 30), false},
+        {"25-10-2026 03:30+02:00", std::nullopt, false},
+        {"29-03-2026 02:30", utc(2026, 3, 29, 1, 30), false},
+        {"29-03-2026 02:30+01:00", std::nullopt, false},
+        {"29-03-2026 02:30+02:00", std::nullopt, false},
+        {"17-12-2026 08:57:00.250+01:00", utc(2026, 12, 17, 7, 57) + 250 * NanosPerMillisecond,
+         false},
+        {"17-12-2026 08:57+1:00", std::nullopt, false},
+    };
+    for (const auto& row : rows) {
+        const auto moment = parseMoment(QString::fromLatin1(row.text), Amsterdam);
+        ASSERT_EQ(moment.has_value(), row.instant.has_value()) << row.text;
+        if (!moment)
+            continue;
+        EXPECT_EQ(moment->instant, *row.instant) << row.text;
+        EXPECT_EQ(moment->repeated, row.repeated) << row.text;
+    }
+    EXPECT_EQ(Amsterdam.occurrences(QDate(2026, 10, 25), QTime(2, 30)).size(), 2u);
+    EXPECT_TRUE(Amsterdam.occurrences(QDate(2026, 3, 29), QTime(2, 30)).empty());
+}
+
+TEST(ClockText, LengthsAndDates) {
+    EXPECT_EQ(lengthText(0), QStringLiteral("00:00:00.000"));
+    EXPECT_EQ(lengthText(600 * NanosPerSecond + 7 * NanosPerMillisecond),
+              QStringLiteral("00:10:00.007"));
+    EXPECT_EQ(lengthText(25 * NanosPerHour), QStringLiteral("25:00:00.000"));
+    EXPECT_EQ(dateText(QDate(2026, 3, 4)), QStringLiteral("04-03-2026"));
+    EXPECT_EQ(dateTimeText(utc(2026, 3, 4, 7, 0), Amsterdam),
+              QStringLiteral("04-03-2026 08:00:00.000"));
+}
+
+TEST(RecordingNames, StartsGivenByNames) {
+    const struct {
+        const char* name;
+        bool valid;
+        int hour;
+        int seconds; // -1: none
+    } rows[] = {
+        {"0403202608.mp3", true, 8, -1},       {"040320260830.mp3", true, 8, 1800},
+        {"04032026083015.wav", true, 8, 1815}, {"0403202608301.mp3", true, 8, -1},
+        {"040320260875.mp3", true, 8, -1},     {"0403202623", true, 23, -1},
+        {"0403202624.mp3", false, 0, -1},      {"0403192608.mp3", false, 0, -1},
+        {"3002202608.mp3", false, 0, -1},      {"040320260", false, 0, -1},
+    };
+    for (const auto& row : rows) {
+        const auto parsed = parseRecordingName(QString::fromLatin1(row.name));
+        ASSERT_EQ(parsed.has_value(), row.valid) << row.name;
+        if (!parsed)
+            continue;
+        EXPECT_EQ(parsed->date, QDate(2026, 3, 4)) << row.name;
+        EXPECT_EQ(parsed->hour, row.hour) << row.name;
+        EXPECT_EQ(parsed->secondsAfterHour.value_or(-1), row.seconds) << row.name;
+    }
+}
+
+} // namespace
