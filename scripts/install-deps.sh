@@ -13,6 +13,7 @@ packages=(
   pulseaudio pulseaudio-utils
   ffmpeg sox util-linux musepack-tools
   bchunk cdrdao
+  librsvg2-bin desktop-file-utils appstream groff-base dpkg-dev
 )
 
 missing=()
