@@ -8,10 +8,10 @@ set(CPACK_PACKAGE_HOMEPAGE_URL https://zendarc.nl/)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Playback and archiving station for a broadcast logger's recordings")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Zendarc finds the hourly recordings of a radio station's logger by date and hour, plays\n"
-    "them in a waveform editor, exports a recording or a selected part, and writes\n"
-    "recordings and other audio files to an audio CD through libburn. Its user interface\n"
-    "is in Dutch.")
+    "Zendarc finds the hourly recordings of a radio station's logger by date and\n"
+    "hour, plays them in a waveform editor, exports a recording or a selected part,\n"
+    "and writes recordings and other audio files to an audio CD through libburn.\n"
+    "Its user interface is in Dutch.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
