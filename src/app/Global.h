@@ -8,7 +8,6 @@ class IniFile;
 struct AppState;
 
 namespace Settings {
-inline const QString FileName = QStringLiteral("zendarc.ini");
 inline const QString Section = QStringLiteral("Files");
 inline const QString Key = QStringLiteral("RecPath");
 } // namespace Settings
