@@ -267,8 +267,9 @@ TEST_F(MainWindowTest, AboutShowsTheSplashWithTheVersionAndTheSettingsFileEachTi
         ASSERT_NE(splash, nullptr);
         EXPECT_EQ(splash->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
                   QStringLiteral("1.2.0"));
-        EXPECT_EQ(splash->findChild<QLabel*>(QStringLiteral("lblSettings"))->text(),
-                  QStringLiteral("Instellingen: ") + settingsFile);
+        auto* settings = splash->findChild<QLabel*>(QStringLiteral("lblSettings"));
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->text(), QStringLiteral("Instellingen: ") + settingsFile);
         splash->close();
         flushDeletes();
     }

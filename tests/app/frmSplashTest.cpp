@@ -72,6 +72,7 @@ TEST(Splash, NamesTheSettingsFileInUseAndShortensALongPathInItsMiddle) {
 
 TEST(Splash, WithoutAPathGivenNamesTheFileOfThisRun) {
     frmSplash splash;
-    EXPECT_EQ(splash.findChild<QLabel*>(QStringLiteral("lblSettings"))->toolTip(),
-              QStringLiteral("Instellingen: ") + SettingsFilePath());
+    auto* settings = splash.findChild<QLabel*>(QStringLiteral("lblSettings"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->toolTip(), QStringLiteral("Instellingen: ") + SettingsFilePath());
 }
