@@ -16,9 +16,9 @@ chmod 755 "$work"
 xvfb=
 app=
 cleanup() {
-  [ -n "$app" ] && kill -KILL "$app" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  chmod -R u+w "$work" 2>/dev/null
+  if [ -n "$app" ]; then kill -KILL "$app" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -81,7 +81,7 @@ focused() {
 
 # Sends the signal and waits up to 30 seconds; leaves the exit status in $status.
 stop() {
-  kill "-$1" "$app"
+  kill "-$1" "$app" 2>/dev/null || true
   for _ in $(seq 300); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
