@@ -27,7 +27,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 # Every library the program loads comes from a package the package depends on.
 depends=", $(field Depends),"
 binary=$tree/usr/bin/zendarc
-cache=$(ldconfig -p)
+cache=$(PATH=$PATH:/usr/sbin:/sbin ldconfig -p)
 for library in $(objdump -p "$binary" | awk '$1 == "NEEDED" {print $2}'); do
   path=$(awk -v lib="$library" '$1 == lib {print $NF; exit}' <<<"$cache")
   owner=$(dpkg-query --search "$(realpath "$path")" 2>/dev/null | head -1 | cut -d: -f1) || true
