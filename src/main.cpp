@@ -1,10 +1,20 @@
 #include "Main.h"
 
+#include "ProgramIcon.h"
+#include "QuitOnSignal.h"
+
 #include <QApplication>
+#include <QTimer>
+#include <csignal>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zendarc"));
-    Main();
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZENDARC_APP_ID));
+    QApplication::setWindowIcon(programIcon());
+    const QuitOnSignal sessionEnd({SIGTERM, SIGINT, SIGHUP});
+    // Started from the event loop, so that a signal during the first start's questions
+    // ends the program as well.
+    QTimer::singleShot(0, &application, Main);
     return QApplication::exec();
 }

@@ -2,14 +2,14 @@
 
 #include "AppState.h"
 #include "IniFile.h"
+#include "SettingsLocation.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <filesystem>
 #include <system_error>
 
 QString SettingsFilePath() {
-    return QCoreApplication::applicationDirPath() + u'/' + Settings::FileName;
+    return settingsFileInUse();
 }
 
 void PointAtRecordingsFolder(IniFile& iniFile, const QString& settingsFile) {

@@ -8,12 +8,12 @@ class IniFile;
 struct AppState;
 
 namespace Settings {
-inline const QString FileName = QStringLiteral("zendarc.ini");
 inline const QString Section = QStringLiteral("Files");
 inline const QString Key = QStringLiteral("RecPath");
 } // namespace Settings
 
-// The settings file beside the program: its folder, a separator and "zendarc.ini".
+// The settings file of this run: "zendarc.ini" beside the program when that folder holds one
+// or may be written, otherwise in the user's configuration folder (settingsFileInUse).
 QString SettingsFilePath();
 
 // Reads RecPath of section Files through iniFile; RecordingsFolder becomes the value exactly

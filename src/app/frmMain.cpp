@@ -268,7 +268,7 @@ void frmMain::mnuSetupAlg_Click() {
 
 void frmMain::mnuSplash_Click() {
     if (!m_splash)
-        m_splash = new frmSplash;
+        m_splash = new frmSplash(m_services.settingsFile);
     m_splash->show();
     m_splash->raise();
     m_splash->activateWindow();

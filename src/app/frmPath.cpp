@@ -8,6 +8,8 @@
 #include "IniFile.h"
 #include "MessageService.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,7 +55,7 @@ frmPath::frmPath(FolderDialogServices services, QWidget* owner)
 }
 
 QString frmPath::programFolder() const {
-    return QFileInfo(m_services.settingsFile).absolutePath();
+    return QCoreApplication::applicationDirPath();
 }
 
 void frmPath::cmdPath_Click() {
@@ -85,6 +87,9 @@ void frmPath::closingSteps() {
     m_services.File1.setPath(state.RecordingsFolder);
     IniFile& iniFile = m_services.iniFile;
     PointAtRecordingsFolder(iniFile, m_services.settingsFile);
+    // The settings file in the user's configuration folder is in a folder of its own, which
+    // the first write makes.
+    QDir().mkpath(QFileInfo(m_services.settingsFile).absolutePath());
     if (!iniFile.write(state.RecordingsFolder))
         m_services.messages.show(
             this,

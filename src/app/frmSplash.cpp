@@ -1,5 +1,6 @@
 #include "frmSplash.h"
 
+#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -84,7 +85,8 @@ private:
 
 } // namespace
 
-frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+frmSplash::frmSplash(const QString& settingsFile, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -120,6 +122,17 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frameless
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblVersion->setGeometry(width() - 160, height() - 28, 150, 20);
 
+    // Long paths lose their middle rather than their file name; the tooltip has it whole.
+    lblSettings = new QLabel(this);
+    lblSettings->setObjectName(QStringLiteral("lblSettings"));
+    lblSettings->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblSettings->setGeometry(10, height() - 28, width() - 180, 20);
+    const QString settingsText = SettingsText(settingsFile);
+    lblSettings->setText(
+        lblSettings->fontMetrics().elidedText(settingsText, Qt::ElideMiddle, lblSettings->width()));
+    lblSettings->setToolTip(settingsText);
+    lblSettings->setAccessibleDescription(settingsText);
+
     imgLogo = new ClickArea(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(imgSplash->geometry());
@@ -133,6 +146,10 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frameless
 QString frmSplash::VersionText() {
     return QString::number(ZENDARC_VERSION_MAJOR) + u'.' + QString::number(ZENDARC_VERSION_MINOR) +
            u'.' + QString::number(ZENDARC_VERSION_REVISION);
+}
+
+QString frmSplash::SettingsText(const QString& settingsFile) {
+    return QStringLiteral("Instellingen: ") + QDir::toNativeSeparators(settingsFile);
 }
 
 void frmSplash::showEvent(QShowEvent* event) {

@@ -1,7 +1,9 @@
 // The splash window, also the About window: the splash picture with the product name, a
-// notice and the version. A key press or a click on the picture closes it; it unloads when
-// it closes.
+// notice, the version and the settings file in use. A key press or a click on the picture
+// closes it; it unloads when it closes.
 #pragma once
+
+#include "Global.h"
 
 #include <QWidget>
 
@@ -10,10 +12,13 @@ class QLabel;
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSplash(QWidget* parent = nullptr);
+    explicit frmSplash(const QString& settingsFile = SettingsFilePath(), QWidget* parent = nullptr);
 
     // Major, minor and revision of the program, each a plain number: "1.2.0".
     static QString VersionText();
+
+    // The line naming the settings file: "Instellingen: " and its path.
+    static QString SettingsText(const QString& settingsFile);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -24,5 +29,6 @@ private:
     QLabel* Label1;
     QLabel* lblWarning;
     QLabel* lblVersion;
+    QLabel* lblSettings;
     QWidget* imgLogo;
 };

@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, ChangingTheFolderSearchesOnlyAtTheNextChoice) {
     EXPECT_EQ(lblFile->text(), other.path() + QStringLiteral("/0403202608b.wav"));
 }
 
-TEST_F(MainWindowTest, AboutShowsTheSplashWithTheVersionEachTime) {
+TEST_F(MainWindowTest, AboutShowsTheSplashWithTheVersionAndTheSettingsFileEachTime) {
     auto window = build();
     for (int time = 0; time < 2; ++time) {
         window->mnuSplash_Click();
@@ -267,6 +267,9 @@ TEST_F(MainWindowTest, AboutShowsTheSplashWithTheVersionEachTime) {
         ASSERT_NE(splash, nullptr);
         EXPECT_EQ(splash->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
                   QStringLiteral("1.2.0"));
+        auto* settings = splash->findChild<QLabel*>(QStringLiteral("lblSettings"));
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->text(), QStringLiteral("Instellingen: ") + settingsFile);
         splash->close();
         flushDeletes();
     }

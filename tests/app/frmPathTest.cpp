@@ -4,6 +4,7 @@
 #include "FolderPicker.h"
 #include "QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -70,11 +71,12 @@ TEST_F(FolderDialogTest, AFolderThatDoesNotExistIsNotStoredButHoldsForTheRun) {
     }
 }
 
+// The program's own folder is the executable's, also when the settings file lives elsewhere.
 TEST_F(FolderDialogTest, BrowsingStartsFromTheTextOrElseFromTheProgramFolder) {
     const std::pair<QString, QString> rows[] = {
         {QStringLiteral(" "), QStringLiteral(" ")},
         {recordings.path(), recordings.path()},
-        {QString(), programFolder.path()},
+        {QString(), QCoreApplication::applicationDirPath()},
     };
     for (const auto& [typed, start] : rows) {
         auto dialog = open();
@@ -105,4 +107,20 @@ TEST_F(FolderDialogTest, TheChosenFolderReplacesTheText) {
     });
     dialog->cmdPath_Click();
     EXPECT_EQ(text(*dialog)->text(), chosen);
+}
+
+// A settings file in the user's configuration folder lives in a folder of its own, which
+// does not exist before the first folder is stored.
+TEST_F(FolderDialogTest, TheSettingsFileIsStoredAlsoWhenItsFolderIsNotThereYet) {
+    for (const auto& [way, closeIt] : ClosingWays) {
+        QTemporaryDir config;
+        settingsFile = config.filePath(QStringLiteral("zendarc/zendarc.ini"));
+        auto dialog = open();
+        dialog->show();
+        text(*dialog)->setText(recordings.path());
+        closeIt(*dialog);
+        EXPECT_EQ(settings(), QByteArray("[Files]\nRecPath=") + recordings.path().toUtf8() + '\n')
+            << way;
+        EXPECT_TRUE(messages.messages().isEmpty()) << way;
+    }
 }

@@ -48,3 +48,31 @@ TEST(Splash, AKeyPressOrAClickOnThePictureClosesAndUnloadsIt) {
         EXPECT_TRUE(splash.isNull());
     }
 }
+
+TEST(Splash, NamesTheSettingsFileInUseAndShortensALongPathInItsMiddle) {
+    const QString shortPath = QStringLiteral("/home/omroep/.config/zendarc/zendarc.ini");
+    const QString longPath =
+        QStringLiteral("/srv/") + QString(120, u'x') + QStringLiteral("/zendarc.ini");
+    for (const QString& path : {shortPath, longPath}) {
+        frmSplash splash(path);
+        auto* label = splash.findChild<QLabel*>(QStringLiteral("lblSettings"));
+        ASSERT_NE(label, nullptr);
+        const QString whole = QStringLiteral("Instellingen: ") + path;
+        EXPECT_EQ(label->toolTip(), whole);
+        if (path == shortPath) {
+            EXPECT_EQ(label->text(), whole);
+            continue;
+        }
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Instellingen: /srv/")));
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral("/zendarc.ini")));
+        EXPECT_TRUE(label->text().contains(QChar(0x2026)));
+    }
+}
+
+TEST(Splash, WithoutAPathGivenNamesTheFileOfThisRun) {
+    frmSplash splash;
+    auto* settings = splash.findChild<QLabel*>(QStringLiteral("lblSettings"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->toolTip(), QStringLiteral("Instellingen: ") + SettingsFilePath());
+}

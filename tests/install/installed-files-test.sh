@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Every file of an install in its place, and each kind of file accepted by its own checker:
+# the menu entry by desktop-file-validate, the metainfo by appstreamcli, the icons as PNGs of
+# their size, the manual page by groff.
+set -euo pipefail
+tree=$1
+id=nl.zendarc.Zendarc
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+expected=(usr/bin/zendarc
+  usr/share/applications/$id.desktop
+  usr/share/metainfo/$id.metainfo.xml
+  usr/share/icons/hicolor/scalable/apps/$id.svg
+  usr/share/man/man1/zendarc.1.gz)
+sizes=(16 22 24 32 48 64 128 256)
+for size in "${sizes[@]}"; do
+  expected+=(usr/share/icons/hicolor/${size}x${size}/apps/$id.png)
+done
+found=$(cd "$tree" && find . -type f -o -type l | sed 's|^\./||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+if [ "$found" != "$wanted" ]; then
+  fail "the install holds other files than expected"
+  diff <(echo "$wanted") <(echo "$found") || true
+fi
+
+[ -x "$tree/usr/bin/zendarc" ] || fail "usr/bin/zendarc is not executable"
+
+desktop=$tree/usr/share/applications/$id.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(entry Exec)" = zendarc ] || fail "Exec is '$(entry Exec)'"
+[ "$(entry Icon)" = "$id" ] || fail "Icon is '$(entry Icon)'"
+[ "$(entry Categories)" = "AudioVideo;Audio;Recorder;" ] || fail "Categories are '$(entry Categories)'"
+[ "$(entry Name)" = Zendarc ] || fail "Name is '$(entry Name)'"
+[ "$(entry Comment)" = "Uitzendingen van de logger terugluisteren, exporteren en op audio-cd schrijven" ] \
+  || fail "Comment is '$(entry Comment)'"
+
+metainfo=$tree/usr/share/metainfo/$id.metainfo.xml
+appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli refused $metainfo"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+  || fail "the metainfo does not launch $id.desktop"
+grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo names no screenshot"
+grep -q '<release version="1.2.0"' "$metainfo" || fail "the metainfo's release is not 1.2.0"
+
+for size in "${sizes[@]}"; do
+  png=$tree/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+  shape=$(identify -format '%m %wx%h' "$png" 2>&1) || true
+  [ "$shape" = "PNG ${size}x${size}" ] || fail "$png is '$shape'"
+done
+
+manual=$tree/usr/share/man/man1/zendarc.1.gz
+warnings=$(zcat "$manual" | groff -man -ww -z 2>&1) || fail "groff failed on $manual"
+[ -z "$warnings" ] || fail "groff warns about $manual: $warnings"
+zcat "$manual" | grep -q '^\.TH ZENDARC 1 .*"Zendarc 1\.2\.0"' || fail "the manual's title line is wrong"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "All installed files in place and valid"
