@@ -21,7 +21,7 @@ QString IndexFixtures::make(const QString& name, double seconds, const QString& 
                           QStringLiteral("-f"),
                           QStringLiteral("lavfi"),
                           QStringLiteral("-i"),
-                          QStringLiteral("aevalsrc=%1:s=8000:d=%2").arg(signal).arg(seconds)};
+                          QStringLiteral("aevalsrc='%1':s=8000:d=%2").arg(signal).arg(seconds)};
     if (name.endsWith(QStringLiteral(".mp3")))
         arguments << QStringLiteral("-c:a") << QStringLiteral("libmp3lame")
                   << QStringLiteral("-b:a") << QStringLiteral("32k");
