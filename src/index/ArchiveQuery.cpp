@@ -5,9 +5,7 @@
 namespace {
 
 bool hourIsOver(const QDate& date, int hour, const ArchiveRules& rules, const QDateTime& now) {
-    const QDate endDate = hour == 23 ? date.addDays(1) : date;
-    const QDateTime end(endDate, QTime(hour == 23 ? 0 : hour + 1, 0), rules.zone);
-    return end <= now;
+    return Retention::hourEnd({date, hour}, rules.zone) <= now;
 }
 
 } // namespace
