@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -270,6 +271,7 @@ std::vector<IndexEntry> IndexStore::loadEntries() {
         return entries;
     }
     QStringList damaged;
+    QSet<QString> formats; // a folder holds few formats; the entries share their text
     while (query.next()) {
         IndexEntry entry;
         entry.fileName = query.value(0).toString();
@@ -290,6 +292,7 @@ std::vector<IndexEntry> IndexStore::loadEntries() {
             continue;
         }
         entry.hour = *hour;
+        entry.format = *formats.insert(entry.format);
         entries.push_back(std::move(entry));
     }
     if (query.lastError().isValid()) {

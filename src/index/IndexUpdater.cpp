@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
@@ -49,8 +50,10 @@ bool IndexUpdater::listFolder(std::vector<FoundFile>& files) const {
     const QDir folder(m_folder);
     if (m_folder.trimmed().isEmpty() || !folder.exists() || !folder.isReadable())
         return false;
-    const QFileInfoList infos = folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
-    for (const QFileInfo& info : infos) {
+    QDirIterator entries(m_folder, QDir::Files | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo info = entries.fileInfo();
         const auto hour = recordingHourOf(info.fileName());
         if (!hour)
             continue;

@@ -2,8 +2,10 @@
 // and daylight-saving changes.
 #include "Retention.h"
 
+#include "ArchiveSettings.h"
 #include "ArchiveTexts.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,4 +101,42 @@ TEST(Retention, TheWarningStartsTwoDaysBeforeTheEnd) {
     EXPECT_EQ(ArchiveTexts::retentionWarning(until),
               QStringLiteral("Deze opname wordt op 31-03-2026 09:00 verwijderd. Exporteer of "
                              "brand haar nu."));
+}
+
+TEST(ArchiveSettings, TextsFromTheSettingsFileOrTheDefaults) {
+    const struct {
+        const char* days;
+        const char* minutes;
+        const char* level;
+        std::optional<int> retention;
+        int silenceMinutes;
+        int silenceLevel;
+    } rows[] = {
+        {"", "", "", std::nullopt, 10, -50},
+        {"14", "5", "-60", 14, 5, -60},
+        {" 42 ", "15", "-40", 42, 15, -40},
+        {"0", "0", "-10", std::nullopt, 10, -50},
+        {"veertien", "5 min", "-50dB", std::nullopt, 10, -50},
+        {"-3", "61", "-95", std::nullopt, 10, -50},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.days);
+        const ArchiveRules rules =
+            ArchiveSettings::rules(QString::fromLatin1(row.days), QString::fromLatin1(row.minutes),
+                                   QString::fromLatin1(row.level));
+        EXPECT_EQ(rules.retentionDays, row.retention);
+        EXPECT_EQ(rules.hours.silenceMinutes, row.silenceMinutes);
+        EXPECT_EQ(rules.hours.silenceLevelDb, row.silenceLevel);
+        EXPECT_EQ(rules.hours.wholeMinutes, 59);
+    }
+}
+
+TEST(ArchiveSettings, TheCacheFollowsXdgCacheHome) {
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", "/srv/cache");
+    EXPECT_EQ(ArchiveSettings::cacheFolder(), QStringLiteral("/srv/cache/zendarc"));
+    qunsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(ArchiveSettings::cacheFolder(), QDir::homePath() + QStringLiteral("/.cache/zendarc"));
+    if (!saved.isEmpty())
+        qputenv("XDG_CACHE_HOME", saved);
 }
