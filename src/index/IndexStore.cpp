@@ -23,7 +23,21 @@ enum SqliteCode { Corrupt = 11, Full = 13, NotADatabase = 26, ReadOnly = 8, Cant
 int sqliteCode(const QSqlError& error) {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
-    return ok ? code & 0xff : -1;
+    if (ok)
+        return code & 0xff;
+    // Qt gives no code for a failed commit; SQLite's own texts for its codes tell them apart.
+    const QString text = error.databaseText();
+    const std::pair<const char*, int> texts[] = {
+        {"database or disk is full", Full},
+        {"database disk image is malformed", Corrupt},
+        {"file is not a database", NotADatabase},
+        {"attempt to write a readonly database", ReadOnly},
+        {"unable to open database file", CantOpen},
+    };
+    for (const auto& [known, knownCode] : texts)
+        if (text.contains(QLatin1String(known)))
+            return knownCode;
+    return -1;
 }
 
 QString connectionName() {
@@ -235,6 +249,7 @@ bool IndexStore::createSchema() {
 
 bool IndexStore::fail(const QSqlError& error) {
     const int code = sqliteCode(error);
+
     const QString where = QDir::toNativeSeparators(m_databasePath);
     if (code == Full) {
         m_problem = Problem::DiskFull;
