@@ -5,8 +5,10 @@
 //     lookup without the index does for every hour; also the index's memory and its start.
 //  2. an indexed 60-minute MP3: the whole waveform from the cache, against the full decode
 //     the editor does without it.
-// Usage: index_bench [work folder]  (default: a temporary folder; a given one keeps its files
-// for the next run)
+//  3. the first index of a folder of one-hour MP3s (hard links of that hour): the time per
+//     hour and the cores it kept busy, against the cores there are.
+// Usage: index_bench [work folder [hours for 3, default 24]]  (default: a temporary folder; a
+// given one keeps its files for the next run)
 #include "ArchiveIndex.h"
 #include "ArchiveQuery.h"
 #include "FfmpegSetup.h"
@@ -24,6 +26,8 @@
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,6 +182,41 @@ void indexedHour(const QString& work) {
                 Columns, cachedMs, audio::availableCores(), decodeMs, cachedMs / decodeMs);
 }
 
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void firstIndex(const QString& work, int hours) {
+    const QString hour = QDir(work).filePath(QStringLiteral("uur/0403202608.mp3"));
+    const QString folder = QDir(work).filePath(QStringLiteral("dag"));
+    const QString cache = QDir(work).filePath(QStringLiteral("dagcache"));
+    QDir(folder).removeRecursively();
+    QDir(cache).removeRecursively();
+    QDir().mkpath(folder);
+    for (int i = 0; i < hours; ++i) {
+        const RecordingHour when{QDate(2026, 3, 1).addDays(i / 24), i % 24};
+        const QString link = QDir(folder).filePath(recordingPrefix(when) + QStringLiteral(".mp3"));
+        if (::link(QFile::encodeName(hour).constData(), QFile::encodeName(link).constData()) != 0)
+            QFile::copy(hour, link);
+    }
+    IndexOptions options;
+    options.settleSeconds = 0;
+    ArchiveIndex index(folder, cache, options);
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    index.updateNow();
+    const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
+    const double cores = (cpuSeconds() - cpuBefore) / seconds;
+    std::printf("first index of %zu one-hour MP3s: %.1f s, %.2f s an hour, %.1f of %u cores "
+                "busy, ratio to half the cores %.2f\n",
+                index.entryCount(), seconds, seconds / hours, cores, audio::availableCores(),
+                cores / (audio::availableCores() / 2.0));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,5 +226,6 @@ int main(int argc, char** argv) {
     QDir().mkpath(work);
     warmIndex(work);
     indexedHour(work);
+    firstIndex(work, argc > 2 ? std::max(1, std::atoi(argv[2])) : 24);
     return 0;
 }
