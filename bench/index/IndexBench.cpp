@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
@@ -93,7 +94,11 @@ void warmIndex(const QString& work) {
     ArchiveIndex index(folder, cache);
     QElapsedTimer start;
     start.start();
-    index.updateNow();
+    // As in the program: the worker reads the cache and checks it against the folder, and
+    // keeps what it knows for its next pass.
+    index.start();
+    while (!index.ready() || index.entryCount() < static_cast<std::size_t>(Entries))
+        QThread::msleep(5);
     const double startMs = static_cast<double>(start.elapsed());
     malloc_trim(0); // what the index holds, without what reading the folder used on the way
     const double after = residentMb();
