@@ -155,7 +155,9 @@ TEST(ArchiveMarks, WithoutRetentionNoDateAndAProblemIsSaidOnce) {
     EXPECT_EQ(window.panels.at(8)->mark(), MarkShape::None); // nothing read yet
     index.updateNow();
     index.updateNow();
-    QTest::qWait(300);
+    // The marks follow the index's news after a short pause that gathers many into one.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window.panels.at(8)->mark() != MarkShape::None; }, 10000));
     EXPECT_EQ(window.panels.at(8)->markExplanation(),
               QStringLiteral("Volledig: het hele uur is opgenomen\nLengte: 1:01"));
     ASSERT_EQ(messages.messages().size(), 1);
