@@ -1,6 +1,7 @@
 // Hour and day states: the rules on made-up entries, and each state from real files.
 #include "ArchiveQuery.h"
 #include "ArchiveTexts.h"
+#include "HoursReport.h"
 #include "IndexFixtures.h"
 
 #include <QFile>
@@ -198,4 +199,32 @@ TEST(HourState, EachStateFromRealRecordings) {
     EXPECT_EQ(month[3].state, DayState::Partial);
     EXPECT_EQ(month[3].wholeHours, 1);
     EXPECT_EQ(month[4].state, DayState::Unknown); // tomorrow
+}
+
+TEST(HoursReport, TextAndJsonForTheCommandLine) {
+    std::array<HourReport, 24> hours{};
+    for (int hour = 0; hour < 24; ++hour)
+        hours[static_cast<std::size_t>(hour)].hour = hour;
+    hours[8].summary = {HourState::Whole, 3600'000, 1, false, 0};
+    hours[8].keptUntil = QDateTime(QDate(2026, 3, 18), QTime(9, 0), QTimeZone("Europe/Amsterdam"));
+    hours[9].summary = {HourState::Partial, 2530'000, 2, true, 0};
+    hours[10].summary = {HourState::Missing, 0, 0, false, 0};
+    hours[11].summary = {HourState::Damaged, 0, 1, true, 0};
+    const QStringList lines = HoursReport::text(hours).split(u'\n');
+    ASSERT_EQ(lines.size(), 25);
+    EXPECT_EQ(lines[8],
+              QStringLiteral("08 - 09 uur  volledig      60:00  bewaard tot 18-03-2026 09:00"));
+    EXPECT_EQ(lines[9], QStringLiteral("09 - 10 uur  gedeeltelijk  42:10"));
+    EXPECT_EQ(lines[10], QStringLiteral("10 - 11 uur  ontbreekt"));
+    EXPECT_EQ(lines[11], QStringLiteral("11 - 12 uur  beschadigd"));
+    EXPECT_EQ(lines[23], QStringLiteral("23 - 00 uur  onbekend"));
+
+    const QByteArray json = HoursReport::json(QDate(2026, 3, 4), hours);
+    EXPECT_TRUE(json.startsWith("{\"date\":\"2026-03-04\",\"hours\":[{"));
+    EXPECT_TRUE(json.contains("{\"files\":1,\"gap\":false,\"hour\":8,\"keptUntil\":"
+                              "\"2026-03-18T09:00:00+01:00\",\"lengthSeconds\":3600,"
+                              "\"quietSeconds\":0,\"state\":\"whole\"}"))
+        << json.constData();
+    EXPECT_TRUE(json.contains("\"hour\":9,\"keptUntil\":null,\"lengthSeconds\":2530"));
+    EXPECT_TRUE(json.contains("\"state\":\"unknown\"}]}"));
 }
