@@ -213,7 +213,9 @@ void firstIndex(const QString& work, int hours) {
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    index.updateNow();
+    index.start(); // the worker, at idle priority as in the program
+    while (index.entryCount() < static_cast<std::size_t>(hours))
+        QThread::msleep(20);
     const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
     const double cores = (cpuSeconds() - cpuBefore) / seconds;
     std::printf("first index of %zu one-hour MP3s: %.1f s, %.2f s an hour, %.1f of %u cores "
