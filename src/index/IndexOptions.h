@@ -8,4 +8,7 @@ struct IndexOptions {
     // The folder is read again this often, also when it is watched: a watcher sees files
     // come and go, not a recording that grows, and sees nothing at all on many network shares.
     int rescanSeconds = 60;
+    // False: a pass only checks what the cache holds against the folder and reads no
+    // recording, for a quick answer on the command line; new or changed ones stay unknown.
+    bool readRecordings = true;
 };

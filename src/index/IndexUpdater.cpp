@@ -107,6 +107,8 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
             return a.hour.hour > b.hour.hour;
         return a.name < b.name;
     });
+    if (!m_options.readRecordings)
+        return;
     const qint64 settled =
         QDateTime::currentMSecsSinceEpoch() - qint64(m_options.settleSeconds) * 1000;
     for (const FoundFile& file : todo) {

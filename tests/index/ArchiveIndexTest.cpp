@@ -82,6 +82,21 @@ TEST(ArchiveIndex, ARecordingStillBeingWrittenHasNoAnswerYet) {
     EXPECT_TRUE(index.hour(Day, 7));
 }
 
+TEST(ArchiveIndex, AQuickPassAnswersFromTheCacheAndReadsNothing) {
+    IndexFixtures fixtures;
+    ASSERT_FALSE(fixtures.make(IndexFixtures::name(Day, 8, QStringLiteral(".wav")), 1.0).isEmpty());
+    ArchiveIndex(fixtures.folder(), fixtures.cache(), IndexFixtures::options()).updateNow();
+    ASSERT_FALSE(fixtures.make(IndexFixtures::name(Day, 9, QStringLiteral(".wav")), 1.0).isEmpty());
+    IndexOptions quick = IndexFixtures::options();
+    quick.readRecordings = false;
+    ArchiveIndex index(fixtures.folder(), fixtures.cache(), quick);
+    index.updateNow();
+    const auto known = index.hour(Day, 8, true);
+    ASSERT_TRUE(known);
+    EXPECT_EQ(known->size(), 1u);
+    EXPECT_FALSE(index.hour(Day, 9));
+}
+
 TEST(ArchiveIndex, TheWorkerReadsNewRecordingsAsTheyArrive) {
     IndexFixtures fixtures;
     ASSERT_FALSE(fixtures.make(IndexFixtures::name(Day, 8, QStringLiteral(".wav")), 1.0).isEmpty());
