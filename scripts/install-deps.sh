@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
+  libqt6sql6-sqlite
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libsndfile1-dev libburn-dev
   libgtest-dev libbenchmark-dev

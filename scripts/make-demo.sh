@@ -26,10 +26,25 @@ tone "$recordings/${yesterday}2300.mp2" 10 523
 tone "$recordings/${today}0000a.wav" 12 392
 tone "$recordings/${today}0000b.mp3" 10 440
 tone "$recordings/${today}0000c.ogg" 8 494
+# Whole hours for the archive marks: cheap 4 kHz 8-bit mono, so they are quick to make.
+hour() { # <file> <frequency> [ffmpeg audio filter]
+  ffmpeg -v error -y -f lavfi -i "sine=frequency=$2:sample_rate=4000:duration=3600" \
+    -af "${3:-anull}" -c:a pcm_u8 "$1"
+}
+hour "$recordings/${yesterday}0600.wav" 440 &
+# Silent for half an hour in the middle.
+hour "$recordings/${yesterday}0700.wav" 330 "volume=enable='between(t,900,2700)':volume=0" &
+# A whole hour beside a second file of the hour that does not open: a gap.
+hour "$recordings/${yesterday}0500a.wav" 262 &
+wait
+printf 'not audio at all\n' > "$recordings/${yesterday}0500b.mp3"
 # A recording the recorder left broken: a header and then nothing that decodes.
 head -c 4096 "$recordings/${yesterday}0900.mp3" > "$recordings/${yesterday}1100.mp3"
 printf 'not audio at all\n' >> "$recordings/${yesterday}1100.mp3"
 head -c 3000 /dev/urandom > "$recordings/${today}0100.wav"
+# Finished recordings, as the recorder leaves them; the archive index waits for files that
+# were written to in the last minutes.
+find "$recordings" -type f -exec touch -d '-10 minutes' {} +
 
 
 # The virtual recorder's tray holds a blank 80-minute CD-R (format in src/burn/VirtualDisc.h);

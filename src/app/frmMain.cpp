@@ -74,6 +74,8 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
             &PlaybackHandlers::cmdFullZoomOut_Click);
     connect(cmdExport, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdExport_Click);
     connect(cmdBurn, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdBurn_Click);
+    if (m_services.attachArchive)
+        m_services.attachArchive(*monMaand, panUur);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();

@@ -40,6 +40,8 @@ struct MainWindowServices {
     std::function<void(QWidget* owner)> openExport = {};
     // Shows the CD writer window, creating it when none is open; none: the button does nothing.
     std::function<void()> showCdWriter = {};
+    // Gets the calendar and the 24 hour panels once built, to mark the archive's state on them.
+    std::function<void(MonthCalendar&, const QList<LedPanel*>&)> attachArchive = {};
 };
 
 class frmMain : public QMainWindow {

@@ -23,8 +23,11 @@ public:
             return widget()->accessibleName().isEmpty() ? m_source.visibleText()
                                                         : widget()->accessibleName();
         case QAccessible::Description:
-            return widget()->accessibleDescription().isEmpty() ? widget()->toolTip()
-                                                               : widget()->accessibleDescription();
+            if (!widget()->accessibleDescription().isEmpty())
+                return widget()->accessibleDescription();
+            if (const QString described = m_source.descriptionText(); !described.isEmpty())
+                return described;
+            return widget()->toolTip();
         default:
             return QAccessibleWidget::text(kind);
         }

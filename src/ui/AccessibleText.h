@@ -13,6 +13,8 @@ public:
     // The text the user sees on the widget now; empty when it shows none.
     virtual QString visibleText() const = 0;
     virtual QAccessible::Role accessibleRole() const = 0;
+    // The description when it says more than the tooltip; empty: the tooltip.
+    virtual QString descriptionText() const { return {}; }
 };
 
 // Safe to call more than once; every painted widget calls it in its constructor.

@@ -1,8 +1,10 @@
 #include "LedPanel.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 LedPanel::LedPanel(QWidget* parent, int index) : QWidget(parent), m_index(index) {
     installAccessibleTextFactory();
@@ -25,6 +27,38 @@ void LedPanel::setBackColor(const QColor& color) {
 void LedPanel::setForeColor(const QColor& color) {
     m_foreColor = color;
     update();
+}
+
+void LedPanel::setMark(MarkShape shape, const QString& explanation) {
+    const QString text = shape == MarkShape::None ? QString() : explanation;
+    if (shape == m_mark && text == m_markExplanation)
+        return;
+    m_mark = shape;
+    m_markExplanation = text;
+    update();
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+QString LedPanel::markedToolTip() const {
+    if (m_markExplanation.isEmpty())
+        return toolTip();
+    if (toolTip().isEmpty())
+        return m_markExplanation;
+    return toolTip() + u'\n' + m_markExplanation;
+}
+
+QString LedPanel::descriptionText() const {
+    return m_markExplanation.isEmpty() ? QString() : markedToolTip();
+}
+
+bool LedPanel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && !m_markExplanation.isEmpty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), markedToolTip(), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 QAccessible::Role LedPanel::accessibleRole() const {
@@ -51,6 +85,11 @@ void LedPanel::paintEvent(QPaintEvent*) {
     painter.setPen(m_backColor.lightness() > 128 ? m_backColor.lighter(120) : QColor(25, 25, 25));
     painter.drawLine(area.bottomLeft(), area.bottomRight());
     painter.drawLine(area.topRight(), area.bottomRight());
+    if (m_mark != MarkShape::None) {
+        const int side = std::max(5, area.height() / 4);
+        paintMark(painter, QRect(area.right() - side - 2, area.top() + 3, side, side), m_mark,
+                  m_foreColor);
+    }
     if (m_caption.isEmpty())
         return;
     painter.setPen(m_foreColor);

@@ -1,8 +1,11 @@
 // An LED-style panel: a caption in a text colour on a background colour. A click emits
 // the panel's index, so a row of panels can share one handler.
+// It may carry a mark: a small shape in its corner whose explanation follows the tooltip
+// on a line of its own, and in the accessible description.
 #pragma once
 
 #include "AccessibleText.h"
+#include "MarkShape.h"
 
 #include <QColor>
 #include <QWidget>
@@ -21,7 +24,15 @@ public:
     int index() const { return m_index; }
     void setIndex(int index) { m_index = index; }
 
+    void setMark(MarkShape shape, const QString& explanation);
+    void clearMark() { setMark(MarkShape::None, QString()); }
+    MarkShape mark() const { return m_mark; }
+    QString markExplanation() const { return m_markExplanation; }
+    // The tooltip with the mark's explanation under it.
+    QString markedToolTip() const;
+
     QString visibleText() const override { return m_caption; }
+    QString descriptionText() const override;
     QAccessible::Role accessibleRole() const override;
     QSize sizeHint() const override;
 
@@ -32,6 +43,7 @@ Q_SIGNALS:
     void clicked(int index);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -44,4 +56,6 @@ private:
     QColor m_foreColor = QColor(255, 255, 0);
     int m_index = 0;
     bool m_pressed = false;
+    MarkShape m_mark = MarkShape::None;
+    QString m_markExplanation;
 };

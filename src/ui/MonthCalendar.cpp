@@ -1,10 +1,11 @@
 #include "MonthCalendar.h"
 
-#include <QCalendarWidget>
+#include "MarkedCalendarWidget.h"
+
 #include <QVBoxLayout>
 
 MonthCalendar::MonthCalendar(QWidget* parent)
-    : QWidget(parent), m_calendar(new QCalendarWidget(this)) {
+    : QWidget(parent), m_calendar(new MarkedCalendarWidget(this)) {
     m_calendar->setObjectName(QStringLiteral("calendar"));
     // The interface is Dutch, so month and day names are too, and the week starts on Monday.
     m_calendar->setLocale(QLocale(QLocale::Dutch, QLocale::Netherlands));
@@ -16,6 +17,7 @@ MonthCalendar::MonthCalendar(QWidget* parent)
     layout->addWidget(m_calendar);
     setFocusProxy(m_calendar);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] {
+        describeSelectedDay();
         if (!m_settingFromCode)
             Q_EMIT DateSelected(dateText());
     });
@@ -39,4 +41,39 @@ QString MonthCalendar::dateText() const {
 
 QString MonthCalendar::dateText(const QDate& date) {
     return date.toString(QStringLiteral("dd-MM-yyyy"));
+}
+
+QCalendarWidget* MonthCalendar::calendar() const {
+    return m_calendar;
+}
+
+void MonthCalendar::setDayMark(const QDate& date, MarkShape shape, const QString& explanation) {
+    m_calendar->setMark(date, shape, explanation);
+    if (date == this->date())
+        describeSelectedDay();
+}
+
+void MonthCalendar::clearDayMarks() {
+    m_calendar->clearMarks();
+    describeSelectedDay();
+}
+
+MarkShape MonthCalendar::dayMark(const QDate& date) const {
+    return m_calendar->mark(date);
+}
+
+QString MonthCalendar::dayExplanation(const QDate& date) const {
+    return m_calendar->explanation(date);
+}
+
+// The grid holds the keyboard focus, so a screen reader reads its description as the user
+// moves from day to day; the calendar as a whole says the same.
+void MonthCalendar::describeSelectedDay() {
+    const QString explanation = m_calendar->explanation(date());
+    QWidget* grid = m_calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+    for (QWidget* widget : {static_cast<QWidget*>(this), grid}) {
+        if (!widget || widget->accessibleDescription() == explanation)
+            continue;
+        widget->setAccessibleDescription(explanation);
+    }
 }

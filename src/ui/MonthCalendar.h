@@ -4,12 +4,18 @@
 // DateSelected is emitted for every date the calendar is set to, by the user or by setDate;
 // setDate delivers its date even when it equals the shown one. So the date text a window
 // last received always names the date the calendar shows.
+//
+// A day may carry a mark: a shape in its corner, its explanation as the day's tooltip and,
+// for the selected day, as the calendar's accessible description.
 #pragma once
+
+#include "MarkShape.h"
 
 #include <QDate>
 #include <QWidget>
 
 class QCalendarWidget;
+class MarkedCalendarWidget;
 
 class MonthCalendar : public QWidget {
     Q_OBJECT
@@ -20,12 +26,19 @@ public:
     void setDate(const QDate& date);
     QString dateText() const;
     static QString dateText(const QDate& date);
-    QCalendarWidget* calendar() const { return m_calendar; }
+    QCalendarWidget* calendar() const;
+
+    void setDayMark(const QDate& date, MarkShape shape, const QString& explanation);
+    void clearDayMarks();
+    MarkShape dayMark(const QDate& date) const;
+    QString dayExplanation(const QDate& date) const;
 
 Q_SIGNALS:
     void DateSelected(const QString& dateText);
 
 private:
-    QCalendarWidget* m_calendar;
+    void describeSelectedDay();
+
+    MarkedCalendarWidget* m_calendar;
     bool m_settingFromCode = false;
 };

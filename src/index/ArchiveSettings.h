@@ -1,0 +1,20 @@
+// Where the index's cache lives and how the archive rules are set, from the texts of the
+// settings file. Values that are empty or not a number keep their defaults, so a bad line in
+// the file costs only that setting.
+#pragma once
+
+#include "ArchiveQuery.h"
+
+#include <QString>
+
+namespace ArchiveSettings {
+
+// $XDG_CACHE_HOME/zendarc, or ~/.cache/zendarc when it is not set.
+QString cacheFolder();
+
+// retentionDays: days the recorder keeps its files ("" or "0": not known, no dates shown);
+// silenceMinutes and silenceLevelDb: the silent-hour rule (minutes, dBFS such as "-50").
+ArchiveRules rules(const QString& retentionDays, const QString& silenceMinutes,
+                   const QString& silenceLevelDb);
+
+} // namespace ArchiveSettings

@@ -1,0 +1,80 @@
+#include "ArchiveTexts.h"
+
+namespace ArchiveTexts {
+
+QString lengthText(std::int64_t milliseconds) {
+    const std::int64_t seconds = milliseconds / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString hourText(const HourSummary& summary, const HourRules& rules) {
+    switch (summary.state) {
+    case HourState::Whole:
+        return QStringLiteral("Volledig: het hele uur is opgenomen");
+    case HourState::Partial:
+        if (summary.gap)
+            return QStringLiteral("Gedeeltelijk: de opname heeft een onderbreking");
+        return QStringLiteral("Gedeeltelijk: %1 van het uur opgenomen")
+            .arg(lengthText(summary.lengthMs));
+    case HourState::Silent:
+        return QStringLiteral("Stil: %1 minuten onder %2 dB")
+            .arg(summary.quietSeconds / 60)
+            .arg(QuietRuns::levelDb(QuietRuns::ladderIndex(rules.silenceLevelDb)));
+    case HourState::Damaged:
+        return QStringLiteral("Beschadigd: de opname kan niet worden geopend");
+    case HourState::Missing:
+        return QStringLiteral("Ontbreekt: er is geen opname van dit uur");
+    case HourState::Unknown:
+        break;
+    }
+    return {};
+}
+
+QString stateName(HourState state) {
+    switch (state) {
+    case HourState::Whole:
+        return QStringLiteral("volledig");
+    case HourState::Partial:
+        return QStringLiteral("gedeeltelijk");
+    case HourState::Silent:
+        return QStringLiteral("stil");
+    case HourState::Damaged:
+        return QStringLiteral("beschadigd");
+    case HourState::Missing:
+        return QStringLiteral("ontbreekt");
+    case HourState::Unknown:
+        break;
+    }
+    return QStringLiteral("onbekend");
+}
+
+QString keptUntilText(const QDateTime& keptUntil) {
+    return QStringLiteral("Bewaard tot ") + keptUntil.toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+}
+
+QString retentionWarning(const QDateTime& keptUntil) {
+    return QStringLiteral("Deze opname wordt op %1 verwijderd. Exporteer of brand haar nu.")
+        .arg(keptUntil.toString(QStringLiteral("dd-MM-yyyy HH:mm")));
+}
+
+QString dayText(DayState state, int wholeHours) {
+    switch (state) {
+    case DayState::Complete:
+        return QStringLiteral("Dag compleet: alle 24 uren opgenomen");
+    case DayState::Partial:
+        return QStringLiteral("Dag gedeeltelijk: %1 van de 24 uren volledig").arg(wholeHours);
+    case DayState::Empty:
+        return QStringLiteral("Dag leeg: geen opnames");
+    case DayState::Unknown:
+        break;
+    }
+    return {};
+}
+
+QString legend() {
+    return QStringLiteral("Dagen: \u25CF compleet, \u25D0 gedeeltelijk, \u25CB leeg. "
+                          "Uren: \u25CF volledig, \u25D0 gedeeltelijk, \u2015 stil, "
+                          "\u2716 beschadigd, \u25CB ontbreekt.");
+}
+
+} // namespace ArchiveTexts

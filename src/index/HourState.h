@@ -1,0 +1,40 @@
+// The state of a broadcast hour and of a day, from what the index knows of their files.
+// Pure rules, no file access.
+#pragma once
+
+#include "IndexEntry.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+enum class HourState {
+    Unknown, // not known yet (still to be read), or not to be judged (not over yet)
+    Missing, // no recording
+    Damaged, // no file of the hour can be opened
+    Partial, // shorter than a whole hour, or a gap inside
+    Silent,  // whole, but quiet for longer than allowed
+    Whole,
+};
+
+enum class DayState { Unknown, Complete, Partial, Empty };
+
+struct HourRules {
+    int wholeMinutes = 59;    // an hour with less than this is partial
+    int silenceMinutes = 10;  // quiet for longer than this makes it silent
+    int silenceLevelDb = -50; // quiet: every sample below this level (dBFS)
+};
+
+struct HourSummary {
+    HourState state = HourState::Unknown;
+    std::int64_t lengthMs = 0; // of the files that open, together
+    int files = 0;
+    bool gap = false;     // a damaged stretch inside, or a file of the hour that cannot be opened
+    int quietSeconds = 0; // longest quiet run at the rule's level, in any one file
+};
+
+HourSummary summariseHour(const std::vector<IndexEntry>& entries, const HourRules& rules);
+
+// Complete: every hour is a whole recording (a silent hour is a whole recording too);
+// empty: no hour has one; unknown while any hour is.
+DayState dayState(const std::array<HourState, 24>& hours);

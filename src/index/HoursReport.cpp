@@ -1,0 +1,72 @@
+#include "HoursReport.h"
+
+#include "ArchiveTexts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace HoursReport {
+
+namespace {
+
+const char* stateKey(HourState state) {
+    switch (state) {
+    case HourState::Whole:
+        return "whole";
+    case HourState::Partial:
+        return "partial";
+    case HourState::Silent:
+        return "silent";
+    case HourState::Damaged:
+        return "damaged";
+    case HourState::Missing:
+        return "missing";
+    case HourState::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+} // namespace
+
+QString text(const std::array<HourReport, 24>& hours) {
+    QString out;
+    for (const HourReport& report : hours) {
+        QString line = QStringLiteral("%1 - %2 uur  %3")
+                           .arg(report.hour, 2, 10, QLatin1Char('0'))
+                           .arg((report.hour + 1) % 24, 2, 10, QLatin1Char('0'))
+                           .arg(ArchiveTexts::stateName(report.summary.state), -13);
+        const bool hasLength = report.summary.state == HourState::Whole ||
+                               report.summary.state == HourState::Partial ||
+                               report.summary.state == HourState::Silent;
+        line += hasLength ? ArchiveTexts::lengthText(report.summary.lengthMs).rightJustified(6)
+                          : QString(6, u' ');
+        if (report.keptUntil)
+            line += QStringLiteral("  ") + ArchiveTexts::keptUntilText(*report.keptUntil).toLower();
+        out += line.trimmed() + u'\n';
+    }
+    return out;
+}
+
+QByteArray json(const QDate& date, const std::array<HourReport, 24>& hours) {
+    QJsonArray list;
+    for (const HourReport& report : hours) {
+        QJsonObject hour;
+        hour[QStringLiteral("hour")] = report.hour;
+        hour[QStringLiteral("state")] = QString::fromLatin1(stateKey(report.summary.state));
+        hour[QStringLiteral("lengthSeconds")] = static_cast<qint64>(report.summary.lengthMs / 1000);
+        hour[QStringLiteral("files")] = report.summary.files;
+        hour[QStringLiteral("gap")] = report.summary.gap;
+        hour[QStringLiteral("quietSeconds")] = report.summary.quietSeconds;
+        hour[QStringLiteral("keptUntil")] =
+            report.keptUntil ? QJsonValue(report.keptUntil->toString(Qt::ISODate)) : QJsonValue();
+        list.append(hour);
+    }
+    QJsonObject root;
+    root[QStringLiteral("date")] = date.toString(Qt::ISODate);
+    root[QStringLiteral("hours")] = list;
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+} // namespace HoursReport

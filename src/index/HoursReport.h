@@ -1,0 +1,20 @@
+// The hours of a day as a command line prints them: one line per hour for people, or JSON
+// for scripts. Built on hoursOfDay, so the window and the command line agree.
+#pragma once
+
+#include "ArchiveQuery.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace HoursReport {
+
+// "08 - 09 uur  volledig      60:00  bewaard tot 18-03-2026 09:00", one line per hour.
+QString text(const std::array<HourReport, 24>& hours);
+
+// {"date": "2026-03-04", "hours": [{"hour": 8, "state": "whole", "lengthSeconds": 3600,
+// "files": 1, "gap": false, "quietSeconds": 0, "keptUntil": "2026-03-18T09:00:00+01:00"}, ...]}
+// keptUntil is null when no retention is set; state "unknown" for hours not known yet.
+QByteArray json(const QDate& date, const std::array<HourReport, 24>& hours);
+
+} // namespace HoursReport

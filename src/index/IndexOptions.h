@@ -1,0 +1,14 @@
+// How the index works; the defaults suit the program, tests shorten the times.
+#pragma once
+
+struct IndexOptions {
+    unsigned threads = 0; // decoding threads while indexing; 0: half the cores
+    // A file written to less than this many seconds ago is still being recorded and waits.
+    int settleSeconds = 120;
+    // The folder is read again this often, also when it is watched: a watcher sees files
+    // come and go, not a recording that grows, and sees nothing at all on many network shares.
+    int rescanSeconds = 60;
+    // False: a pass only checks what the cache holds against the folder and reads no
+    // recording, for a quick answer on the command line; new or changed ones stay unknown.
+    bool readRecordings = true;
+};

@@ -1,0 +1,416 @@
+#include "IndexStore.h"
+
+#include "Checksum.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+
+namespace {
+
+constexpr int ApplicationId = 0x5a444958; // "ZDIX"
+constexpr int SchemaVersion = 1;
+
+enum SqliteCode { Corrupt = 11, Full = 13, NotADatabase = 26, ReadOnly = 8, CantOpen = 14 };
+
+int sqliteCode(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (ok)
+        return code & 0xff;
+    // Qt gives no code for a failed commit; SQLite's own texts for its codes tell them apart.
+    const QString text = error.databaseText();
+    const std::pair<const char*, int> texts[] = {
+        {"database or disk is full", Full},
+        {"database disk image is malformed", Corrupt},
+        {"file is not a database", NotADatabase},
+        {"attempt to write a readonly database", ReadOnly},
+        {"unable to open database file", CantOpen},
+    };
+    for (const auto& [known, knownCode] : texts)
+        if (text.contains(QLatin1String(known)))
+            return knownCode;
+    return -1;
+}
+
+QString connectionName() {
+    static std::atomic<int> next{0};
+    return QStringLiteral("zendarc-index-%1").arg(next++);
+}
+
+qint64 asColumn(std::uint64_t sum) {
+    return static_cast<qint64>(sum);
+}
+
+QByteArray quietBytes(const QuietRuns::Table& table) {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    for (const std::uint16_t seconds : table)
+        stream << seconds;
+    return bytes;
+}
+
+std::optional<QuietRuns::Table> quietTable(const QByteArray& bytes) {
+    if (bytes.size() != QuietRuns::LevelCount * 2)
+        return std::nullopt;
+    QDataStream stream(bytes);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    QuietRuns::Table table{};
+    for (std::uint16_t& seconds : table)
+        stream >> seconds;
+    return table;
+}
+
+// Every field of a record in one fixed byte form, for its checksum.
+QByteArray recordBytes(const IndexEntry& entry) {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream << entry.fileName << qint64(entry.stamp.size) << qint64(entry.stamp.modifiedMs)
+           << entry.openable << entry.gapInside << qint64(entry.frames) << qint32(entry.sampleRate)
+           << qint32(entry.channels) << entry.format << quietBytes(entry.quietRuns);
+    return bytes;
+}
+
+std::uint64_t peaksSum(const QString& name, const FileStamp& stamp, const QByteArray& data) {
+    QByteArray key;
+    QDataStream stream(&key, QIODevice::WriteOnly);
+    stream << name << qint64(stamp.size) << qint64(stamp.modifiedMs);
+    return checksumOf(data, checksumOf(key));
+}
+
+} // namespace
+
+IndexStore::IndexStore(const QString& cacheFolder, const QString& recordingsFolder)
+    : m_cacheFolder(cacheFolder), m_recordingsFolder(recordingsFolder),
+      m_databasePath(QDir(cacheFolder).filePath(databaseFileName(recordingsFolder))),
+      m_connection(connectionName()) {}
+
+IndexStore::~IndexStore() {
+    closeConnection();
+}
+
+QString IndexStore::databaseFileName(const QString& recordingsFolder) {
+    const QByteArray hash =
+        QCryptographicHash::hash(recordingsFolder.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("index-") + QString::fromLatin1(hash.left(16)) +
+           QStringLiteral(".sqlite");
+}
+
+bool IndexStore::open() {
+    m_problem = Problem::None;
+    m_problemText.clear();
+    if (!QDir().mkpath(m_cacheFolder) || !QFileInfo(m_cacheFolder).isDir()) {
+        m_problem = Problem::Unwritable;
+        m_problemText = QStringLiteral("De map voor de index (%1) kan niet worden gemaakt.")
+                            .arg(QDir::toNativeSeparators(m_cacheFolder));
+        return false;
+    }
+    if (!openConnection())
+        return false;
+    int applicationId = -1;
+    int version = -1;
+    if (isOurs(applicationId, version)) {
+        m_open = true;
+        return true;
+    }
+    if (m_problem != Problem::None)
+        return false;
+    // A new or empty file gets the tables; anything else in it is not ours and goes.
+    if (applicationId == 0 && version == 0 &&
+        QSqlDatabase::database(m_connection, false).tables().isEmpty())
+        return createSchema();
+    return replaceDatabase();
+}
+
+bool IndexStore::openForReading() {
+    m_problem = Problem::None;
+    if (!QFileInfo::exists(m_databasePath) || !openConnection(true))
+        return false;
+    int applicationId = -1;
+    int version = -1;
+    m_open = isOurs(applicationId, version);
+    if (!m_open)
+        closeConnection();
+    return m_open;
+}
+
+// Whether the open database is this program's, of this version, for this recordings folder.
+// A file that SQLite cannot read as a database counts as not ours; other failures set the
+// problem.
+bool IndexStore::isOurs(int& applicationId, int& version) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("PRAGMA application_id")) && query.next())
+        applicationId = query.value(0).toInt();
+    if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
+        version = query.value(0).toInt();
+    if (applicationId == -1 || version == -1) {
+        const QSqlError error = query.lastError();
+        const int code = sqliteCode(error);
+        if (code != Corrupt && code != NotADatabase && !m_readOnly)
+            fail(error);
+        applicationId = -2;
+        return false;
+    }
+    return applicationId == ApplicationId && version == SchemaVersion &&
+           query.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'folder'")) &&
+           query.next() && query.value(0).toString() == m_recordingsFolder;
+}
+
+bool IndexStore::openConnection(bool readOnly) {
+    m_readOnly = readOnly;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_databasePath);
+    db.setConnectOptions(readOnly
+                             ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                             : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        closeConnection();
+        return fail(error);
+    }
+    if (!readOnly) {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+    return true;
+}
+
+void IndexStore::closeConnection() {
+    m_open = false;
+    if (!QSqlDatabase::contains(m_connection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool IndexStore::replaceDatabase() {
+    closeConnection();
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(m_databasePath + suffix);
+    if (QFileInfo::exists(m_databasePath)) {
+        m_problem = Problem::Unwritable;
+        m_problemText = QStringLiteral("De index (%1) is beschadigd en kan niet worden vervangen.")
+                            .arg(QDir::toNativeSeparators(m_databasePath));
+        return false;
+    }
+    if (!openConnection() || !createSchema())
+        return false;
+    m_problem = Problem::Replaced;
+    m_problemText = QStringLiteral("De index (%1) was beschadigd of van een ander programma en "
+                                   "wordt opnieuw opgebouwd.")
+                        .arg(QDir::toNativeSeparators(m_databasePath));
+    return true;
+}
+
+bool IndexStore::createSchema() {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    const QString statements[] = {
+        QStringLiteral("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT)"),
+        QStringLiteral("CREATE TABLE recordings(name TEXT PRIMARY KEY, size INTEGER, "
+                       "modified INTEGER, openable INTEGER, gap INTEGER, frames INTEGER, "
+                       "rate INTEGER, channels INTEGER, format TEXT, quiet BLOB, sum INTEGER)"),
+        QStringLiteral("CREATE TABLE peaks(name TEXT PRIMARY KEY, data BLOB, sum INTEGER)"),
+        QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId),
+        QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion),
+    };
+    db.transaction();
+    for (const QString& statement : statements)
+        if (!query.exec(statement)) {
+            const QSqlError error = query.lastError();
+            db.rollback();
+            return fail(error);
+        }
+    query.prepare(QStringLiteral("INSERT INTO meta(key, value) VALUES('folder', ?)"));
+    query.addBindValue(m_recordingsFolder);
+    if (!query.exec() || !db.commit()) {
+        const QSqlError error = query.lastError().isValid() ? query.lastError() : db.lastError();
+        db.rollback();
+        return fail(error);
+    }
+    m_open = true;
+    return true;
+}
+
+bool IndexStore::fail(const QSqlError& error) {
+    const int code = sqliteCode(error);
+
+    const QString where = QDir::toNativeSeparators(m_databasePath);
+    if (code == Full) {
+        m_problem = Problem::DiskFull;
+        m_problemText =
+            QStringLiteral("De schijf met de index (%1) is vol; de index wordt niet bijgewerkt.")
+                .arg(where);
+    } else if (code == ReadOnly || code == CantOpen) {
+        m_problem = Problem::Unwritable;
+        m_problemText = QStringLiteral("De index (%1) kan niet worden geschreven.").arg(where);
+    } else if (code == Corrupt || code == NotADatabase) {
+        // Damage found while in use: start afresh; the entries are built again.
+        return replaceDatabase();
+    } else {
+        m_problem = Problem::Failed;
+        m_problemText =
+            QStringLiteral("De index (%1) werkt niet: %2")
+                .arg(where, error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    }
+    if (m_problem == Problem::Unwritable || m_problem == Problem::Failed)
+        closeConnection();
+    return false;
+}
+
+std::vector<IndexEntry> IndexStore::loadEntries() {
+    std::vector<IndexEntry> entries;
+    if (!m_open)
+        return entries;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT name, size, modified, openable, gap, frames, rate, "
+                                   "channels, format, quiet, sum FROM recordings"))) {
+        fail(query.lastError());
+        return entries;
+    }
+    QStringList damaged;
+    QSet<QString> formats; // a folder holds few formats; the entries share their text
+    while (query.next()) {
+        IndexEntry entry;
+        entry.fileName = query.value(0).toString();
+        entry.stamp = {query.value(1).toLongLong(), query.value(2).toLongLong()};
+        entry.openable = query.value(3).toBool();
+        entry.gapInside = query.value(4).toBool();
+        entry.frames = query.value(5).toLongLong();
+        entry.sampleRate = query.value(6).toInt();
+        entry.channels = query.value(7).toInt();
+        entry.format = query.value(8).toString();
+        const auto quiet = quietTable(query.value(9).toByteArray());
+        const auto hour = recordingHourOf(entry.fileName);
+        if (quiet)
+            entry.quietRuns = *quiet;
+        if (!quiet || !hour ||
+            asColumn(checksumOf(recordBytes(entry))) != query.value(10).toLongLong()) {
+            damaged.append(entry.fileName);
+            continue;
+        }
+        entry.hour = *hour;
+        entry.format = *formats.insert(entry.format);
+        entries.push_back(std::move(entry));
+    }
+    if (query.lastError().isValid()) {
+        fail(query.lastError());
+        return {};
+    }
+    for (const QString& name : damaged)
+        remove(name);
+    return entries;
+}
+
+bool IndexStore::put(const IndexEntry& entry, const std::optional<IndexedPeaks>& peaks) {
+    if (!m_open)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    if (!db.transaction())
+        return fail(db.lastError());
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO recordings(name, size, modified, "
+                                 "openable, gap, frames, rate, channels, format, quiet, sum) "
+                                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(entry.fileName);
+    query.addBindValue(qint64(entry.stamp.size));
+    query.addBindValue(qint64(entry.stamp.modifiedMs));
+    query.addBindValue(entry.openable);
+    query.addBindValue(entry.gapInside);
+    query.addBindValue(qint64(entry.frames));
+    query.addBindValue(entry.sampleRate);
+    query.addBindValue(entry.channels);
+    query.addBindValue(entry.format);
+    query.addBindValue(quietBytes(entry.quietRuns));
+    query.addBindValue(asColumn(checksumOf(recordBytes(entry))));
+    bool ok = query.exec();
+    QSqlError error = query.lastError();
+    if (ok) {
+        QSqlQuery peaksQuery(db);
+        if (peaks) {
+            const QByteArray data = peaks->serialize();
+            peaksQuery.prepare(
+                QStringLiteral("INSERT OR REPLACE INTO peaks(name, data, sum) VALUES(?, ?, ?)"));
+            peaksQuery.addBindValue(entry.fileName);
+            peaksQuery.addBindValue(data);
+            peaksQuery.addBindValue(asColumn(peaksSum(entry.fileName, entry.stamp, data)));
+        } else {
+            peaksQuery.prepare(QStringLiteral("DELETE FROM peaks WHERE name = ?"));
+            peaksQuery.addBindValue(entry.fileName);
+        }
+        ok = peaksQuery.exec();
+        error = peaksQuery.lastError();
+    }
+    if (!ok || !db.commit()) {
+        if (ok)
+            error = db.lastError();
+        db.rollback();
+        return fail(error);
+    }
+    return true;
+}
+
+bool IndexStore::remove(const QString& fileName) {
+    if (!m_open)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    db.transaction();
+    for (const QString& table : {QStringLiteral("recordings"), QStringLiteral("peaks")}) {
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(table));
+        query.addBindValue(fileName);
+        if (!query.exec()) {
+            const QSqlError error = query.lastError();
+            db.rollback();
+            return fail(error);
+        }
+    }
+    if (!db.commit())
+        return fail(db.lastError());
+    return true;
+}
+
+std::optional<IndexedPeaks> IndexStore::peaks(const QString& fileName, const FileStamp& stamp) {
+    if (!m_open)
+        return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT r.size, r.modified, p.data, p.sum FROM recordings r "
+                                 "JOIN peaks p ON p.name = r.name WHERE r.name = ?"));
+    query.addBindValue(fileName);
+    if (!query.exec()) {
+        fail(query.lastError());
+        return std::nullopt;
+    }
+    if (!query.next())
+        return std::nullopt;
+    const FileStamp stored{query.value(0).toLongLong(), query.value(1).toLongLong()};
+    if (stored != stamp)
+        return std::nullopt;
+    const QByteArray data = query.value(2).toByteArray();
+    std::optional<IndexedPeaks> peaks;
+    if (asColumn(peaksSum(fileName, stamp, data)) == query.value(3).toLongLong())
+        peaks = IndexedPeaks::deserialize(data);
+    if (!peaks) {
+        query.finish();
+        remove(fileName);
+    }
+    return peaks;
+}

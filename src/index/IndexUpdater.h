@@ -1,0 +1,58 @@
+// One pass of keeping the index current: reads the recordings folder, drops entries whose
+// file went or changed (size or modification time), and reads every new or changed
+// recording, newest hours first. Synchronous, on the thread that owns the updater (its
+// database connection belongs to that thread).
+#pragma once
+
+#include "IndexEntry.h"
+#include "IndexOptions.h"
+#include "IndexStore.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class IndexUpdater {
+public:
+    struct Listener {
+        // The folder was read: entries that still describe their files, and the names of
+        // recordings that are there but still to be read. reachable false: the folder
+        // could not be read, nothing is known.
+        std::function<void(bool reachable, const std::vector<IndexEntry>& current,
+                           const QStringList& pending)>
+            scanned;
+        std::function<void(const IndexEntry&)> indexed;
+        // A problem of the cache (or the folder), as a Dutch sentence, and its kind.
+        std::function<void(int kind, const QString& text)> problem;
+    };
+    enum ProblemKind { FolderUnreachable = 100 }; // beside IndexStore::Problem's values
+
+    IndexUpdater(const QString& recordingsFolder, const QString& cacheFolder,
+                 const IndexOptions& options, Listener listener);
+
+    // Returns early, leaving the rest for the next pass, once stop or restart is set.
+    void pass(const std::atomic<bool>& stop, const std::atomic<bool>& restart);
+
+private:
+    struct FoundFile {
+        QString name;
+        RecordingHour hour;
+        FileStamp stamp;
+    };
+    bool openStore();
+    bool listFolder(std::vector<FoundFile>& files) const;
+    void report(IndexStore::Problem problem);
+
+    QString m_folder;
+    IndexOptions m_options;
+    Listener m_listener;
+    IndexStore m_store;
+    bool m_storeTried = false;
+    QHash<QString, IndexEntry> m_known;
+};
+
+// Size and modification time of a file now; size -1 when it is not there.
+FileStamp stampOf(const QString& path);

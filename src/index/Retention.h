@@ -1,0 +1,29 @@
+// How long the recorder keeps a recording: a number of days after its hour, counted on the
+// calendar of the local time zone, so a daylight-saving change moves no recording an hour.
+#pragma once
+
+#include "RecordingName.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <optional>
+
+namespace Retention {
+
+inline constexpr int WarningDays = 2;
+
+// The moment the local clock shows hour:00 on date; an hour that the clock skips (the
+// change to summer time) is the moment it skips to.
+QDateTime clockHour(const QDate& date, int hour, const QTimeZone& zone);
+// The end of a recorded hour: the next hour on the clock, the next day after hour 23.
+QDateTime hourEnd(const RecordingHour& hour, const QTimeZone& zone);
+
+// The moment the recording of the hour is due to go: the end of the hour, days later; nothing
+// when no retention is set.
+std::optional<QDateTime> keptUntil(const RecordingHour& hour, std::optional<int> days,
+                                   const QTimeZone& zone);
+
+// True from WarningDays before the end on, and after it.
+bool endIsNear(const QDateTime& keptUntil, const QDateTime& now);
+
+} // namespace Retention

@@ -1,0 +1,58 @@
+// Keeps the archive marks on a main window's calendar and hour panels for whatever the
+// recordings folder is now: makes the index of the folder (and starts its worker) once the
+// folder exists, and makes it anew when the user chooses another folder. It looks at the
+// folder when the user picks a date or an hour and every few seconds, so it needs no word
+// from the folder dialog. A folder that does not exist gets no index and no marks.
+#pragma once
+
+#include "ArchiveQuery.h"
+#include "IndexOptions.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+struct AppState;
+class ArchiveIndex;
+class ArchiveMarks;
+class Clock;
+class LedPanel;
+class MessageService;
+class MonthCalendar;
+
+class ArchiveMarksHost : public QObject {
+    Q_OBJECT
+public:
+    ArchiveMarksHost(const AppState& state, const QString& cacheFolder, const ArchiveRules& rules,
+                     const Clock& clock, MessageService& messages, const IndexOptions& options = {},
+                     QObject* parent = nullptr);
+    ~ArchiveMarksHost() override;
+
+    // The window's calendar and its 24 hour panels, hour 0 first; they must outlive the
+    // host or be attached again.
+    void attach(MonthCalendar& calendar, const QList<LedPanel*>& panels);
+
+    // Compares the recordings folder with the one indexed, and follows it when it changed.
+    void followFolder();
+
+    ArchiveIndex* index() const { return m_index.get(); }
+    ArchiveMarks* marks() const { return m_marks.get(); }
+
+private:
+    void clearMarks();
+
+    const AppState& m_state;
+    const QString m_cacheFolder;
+    const ArchiveRules m_rules;
+    const Clock& m_clock;
+    MessageService& m_messages;
+    const IndexOptions m_options;
+    QPointer<MonthCalendar> m_calendar;
+    QList<QPointer<LedPanel>> m_panels;
+    QString m_folder;
+    std::unique_ptr<ArchiveIndex> m_index;
+    std::unique_ptr<ArchiveMarks> m_marks;
+    QTimer m_folderCheck;
+};

@@ -1,0 +1,81 @@
+#include "IndexFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+IndexFixtures::IndexFixtures() {
+    QDir(m_dir.path()).mkdir(QStringLiteral("opnames"));
+}
+
+QString IndexFixtures::path(const QString& name) const {
+    return QDir(folder()).filePath(name);
+}
+
+QString IndexFixtures::make(const QString& name, double seconds, const QString& signal) const {
+    const QString target = path(name);
+    QStringList arguments{QStringLiteral("-v"),
+                          QStringLiteral("error"),
+                          QStringLiteral("-y"),
+                          QStringLiteral("-f"),
+                          QStringLiteral("lavfi"),
+                          QStringLiteral("-i"),
+                          QStringLiteral("aevalsrc='%1':s=8000:d=%2").arg(signal).arg(seconds)};
+    if (name.endsWith(QStringLiteral(".mp3")))
+        arguments << QStringLiteral("-c:a") << QStringLiteral("libmp3lame")
+                  << QStringLiteral("-b:a") << QStringLiteral("32k");
+    else
+        arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << QStringLiteral("-f")
+                  << QStringLiteral("wav");
+    arguments << target;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
+        ffmpeg.exitCode() != 0)
+        return {};
+    return target;
+}
+
+QString IndexFixtures::write(const QString& name, const QByteArray& bytes) const {
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return file.fileName();
+}
+
+bool IndexFixtures::touch(const QString& path, int seconds) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QDateTime modified = QFileInfo(path).lastModified().addSecs(seconds);
+    return file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+QString IndexFixtures::name(const QDate& date, int hour, const QString& rest) {
+    return recordingPrefix({date, hour}) + rest;
+}
+
+IndexOptions IndexFixtures::options() {
+    IndexOptions options;
+    options.threads = 1;
+    options.settleSeconds = 0;
+    options.rescanSeconds = 1;
+    return options;
+}
+
+IndexUpdater::Listener UpdaterLog::listener() {
+    IndexUpdater::Listener listener;
+    listener.scanned = [this](bool isReachable, const std::vector<IndexEntry>& entries,
+                              const QStringList&) {
+        ++passesRead;
+        reachable = isReachable;
+        current = entries;
+    };
+    listener.indexed = [this](const IndexEntry& entry) { indexed.append(entry.fileName); };
+    listener.problem = [this](int kind, const QString& text) {
+        kinds.append(kind);
+        problems.append(text);
+    };
+    return listener;
+}

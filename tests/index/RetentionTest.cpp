@@ -1,0 +1,142 @@
+// Until when the recorder keeps an hour: calendar days in the local zone, across month ends
+// and daylight-saving changes.
+#include "Retention.h"
+
+#include "ArchiveSettings.h"
+#include "ArchiveTexts.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QTimeZone Amsterdam("Europe/Amsterdam");
+
+} // namespace
+
+TEST(Retention, KeptUntilTheEndOfTheHourDaysLaterOnTheLocalClock) {
+    ASSERT_TRUE(Amsterdam.isValid());
+    const struct {
+        const char* what;
+        RecordingHour hour;
+        int days;
+        QDateTime until;
+        qint64 hoursLater; // from the end of the recorded hour
+    } rows[] = {
+        {"plain",
+         {QDate(2026, 3, 4), 8},
+         14,
+         QDateTime(QDate(2026, 3, 18), QTime(9, 0), Amsterdam),
+         14 * 24},
+        {"the last hour across a month end",
+         {QDate(2026, 1, 31), 23},
+         14,
+         QDateTime(QDate(2026, 2, 15), QTime(0, 0), Amsterdam),
+         14 * 24},
+        {"the last day of February, leap-free year",
+         {QDate(2026, 2, 28), 10},
+         1,
+         QDateTime(QDate(2026, 3, 1), QTime(11, 0), Amsterdam),
+         24},
+        {"into summer time",
+         {QDate(2026, 3, 20), 8},
+         14,
+         QDateTime(QDate(2026, 4, 3), QTime(9, 0), Amsterdam),
+         14 * 24 - 1},
+        {"42 days across a month end and summer time",
+         {QDate(2026, 2, 20), 10},
+         42,
+         QDateTime(QDate(2026, 4, 3), QTime(11, 0), Amsterdam),
+         42 * 24 - 1},
+        {"into winter time",
+         {QDate(2026, 10, 20), 8},
+         7,
+         QDateTime(QDate(2026, 10, 27), QTime(9, 0), Amsterdam),
+         7 * 24 + 1},
+        {"none at all",
+         {QDate(2026, 3, 4), 8},
+         0,
+         QDateTime(QDate(2026, 3, 4), QTime(9, 0), Amsterdam),
+         0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto until = Retention::keptUntil(row.hour, row.days, Amsterdam);
+        ASSERT_TRUE(until);
+        EXPECT_EQ(*until, row.until);
+        const QDateTime hourEnd =
+            QDateTime(row.hour.date, QTime(row.hour.hour, 0), Amsterdam).addSecs(3600);
+        EXPECT_EQ(hourEnd.secsTo(*until), row.hoursLater * 3600);
+    }
+    EXPECT_EQ(ArchiveTexts::keptUntilText(rows[1].until),
+              QStringLiteral("Bewaard tot 15-02-2026 00:00"));
+}
+
+TEST(Retention, NoSettingMeansNoDate) {
+    EXPECT_FALSE(Retention::keptUntil({QDate(2026, 3, 4), 8}, std::nullopt, Amsterdam));
+    EXPECT_FALSE(Retention::keptUntil({QDate(2026, 3, 4), 8}, -1, Amsterdam));
+}
+
+TEST(Retention, AnHourEndingInTheSkippedHourIsKeptUntilTheClockPassesIt) {
+    // 29 March 2026 the clock goes from 02:00 to 03:00: 01:00-02:00 ends at 03:00 summer time.
+    const auto until = Retention::keptUntil({QDate(2026, 3, 22), 1}, 7, Amsterdam);
+    ASSERT_TRUE(until && until->isValid());
+    EXPECT_EQ(until->toUTC(), QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc()));
+}
+
+TEST(Retention, TheWarningStartsTwoDaysBeforeTheEnd) {
+    const QDateTime until(QDate(2026, 3, 31), QTime(9, 0), Amsterdam); // summer time
+    const struct {
+        QDateTime now;
+        bool near;
+    } rows[] = {
+        {QDateTime(QDate(2026, 3, 29), QTime(8, 59), Amsterdam), false},
+        {QDateTime(QDate(2026, 3, 29), QTime(9, 0), Amsterdam), true},
+        {QDateTime(QDate(2026, 3, 31), QTime(9, 30), Amsterdam), true},
+        {QDateTime(QDate(2026, 3, 1), QTime(9, 0), Amsterdam), false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Retention::endIsNear(until, row.now), row.near)
+            << row.now.toString().toStdString();
+    EXPECT_EQ(ArchiveTexts::retentionWarning(until),
+              QStringLiteral("Deze opname wordt op 31-03-2026 09:00 verwijderd. Exporteer of "
+                             "brand haar nu."));
+}
+
+TEST(ArchiveSettings, TextsFromTheSettingsFileOrTheDefaults) {
+    const struct {
+        const char* days;
+        const char* minutes;
+        const char* level;
+        std::optional<int> retention;
+        int silenceMinutes;
+        int silenceLevel;
+    } rows[] = {
+        {"", "", "", std::nullopt, 10, -50},
+        {"14", "5", "-60", 14, 5, -60},
+        {" 42 ", "15", "-40", 42, 15, -40},
+        {"0", "0", "-10", std::nullopt, 10, -50},
+        {"veertien", "5 min", "-50dB", std::nullopt, 10, -50},
+        {"-3", "61", "-95", std::nullopt, 10, -50},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.days);
+        const ArchiveRules rules =
+            ArchiveSettings::rules(QString::fromLatin1(row.days), QString::fromLatin1(row.minutes),
+                                   QString::fromLatin1(row.level));
+        EXPECT_EQ(rules.retentionDays, row.retention);
+        EXPECT_EQ(rules.hours.silenceMinutes, row.silenceMinutes);
+        EXPECT_EQ(rules.hours.silenceLevelDb, row.silenceLevel);
+        EXPECT_EQ(rules.hours.wholeMinutes, 59);
+    }
+}
+
+TEST(ArchiveSettings, TheCacheFollowsXdgCacheHome) {
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", "/srv/cache");
+    EXPECT_EQ(ArchiveSettings::cacheFolder(), QStringLiteral("/srv/cache/zendarc"));
+    qunsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(ArchiveSettings::cacheFolder(), QDir::homePath() + QStringLiteral("/.cache/zendarc"));
+    if (!saved.isEmpty())
+        qputenv("XDG_CACHE_HOME", saved);
+}
