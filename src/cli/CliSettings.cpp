@@ -2,13 +2,7 @@
 
 #include "IniFile.h"
 
-#include <QCoreApplication>
-
 namespace cli {
-
-QString settingsFilePath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/zendarc.ini");
-}
 
 CliSettings readSettings(const QString& settingsFile) {
     IniFile ini;

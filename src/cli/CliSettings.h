@@ -6,10 +6,6 @@
 
 namespace cli {
 
-// The settings file the command line uses: zendarc.ini beside the executable, the one the
-// window uses.
-QString settingsFilePath();
-
 struct CliSettings {
     QString recordingsFolder; // exactly as stored; empty when not set
     QString station;

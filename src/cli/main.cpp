@@ -1,7 +1,7 @@
 // zendarc-cli: the recordings' timeline and clip export for scripts, on the same cores and
 // the same zendarc.ini as the window.
 #include "CliProgram.h"
-#include "CliSettings.h"
+#include "SettingsLocation.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     cli::CliProgram program(
-        {cli::settingsFilePath(), timeline::LocalClock(), QDateTime::currentDateTime()}, out, err);
+        {settingsFileInUse(), timeline::LocalClock(), QDateTime::currentDateTime()}, out, err);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const int code = program.run(arguments);

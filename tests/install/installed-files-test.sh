@@ -8,11 +8,12 @@ id=nl.zendarc.Zendarc
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-expected=(usr/bin/zendarc
+expected=(usr/bin/zendarc usr/bin/zendarc-cli
   usr/share/applications/$id.desktop
   usr/share/metainfo/$id.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/$id.svg
-  usr/share/man/man1/zendarc.1.gz)
+  usr/share/man/man1/zendarc.1.gz
+  usr/share/man/man1/zendarc-cli.1.gz)
 sizes=(16 22 24 32 48 64 128 256)
 for size in "${sizes[@]}"; do
   expected+=(usr/share/icons/hicolor/${size}x${size}/apps/$id.png)
@@ -24,7 +25,11 @@ if [ "$found" != "$wanted" ]; then
   diff <(echo "$wanted") <(echo "$found") || true
 fi
 
-[ -x "$tree/usr/bin/zendarc" ] || fail "usr/bin/zendarc is not executable"
+for program in zendarc zendarc-cli; do
+  [ -x "$tree/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
+done
+"$tree/usr/bin/zendarc-cli" --version | grep -qx 'zendarc-cli (Zendarc) 1\.2\.0' \
+  || fail "the installed zendarc-cli does not give its version"
 
 desktop=$tree/usr/share/applications/$id.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
@@ -49,10 +54,13 @@ for size in "${sizes[@]}"; do
   [ "$shape" = "PNG ${size}x${size}" ] || fail "$png is '$shape'"
 done
 
-manual=$tree/usr/share/man/man1/zendarc.1.gz
-warnings=$(zcat "$manual" | groff -man -ww -z 2>&1) || fail "groff failed on $manual"
-[ -z "$warnings" ] || fail "groff warns about $manual: $warnings"
-zcat "$manual" | grep -q '^\.TH ZENDARC 1 .*"Zendarc 1\.2\.0"' || fail "the manual's title line is wrong"
+for program in zendarc zendarc-cli; do
+  manual=$tree/usr/share/man/man1/$program.1.gz
+  warnings=$(zcat "$manual" | groff -man -ww -z 2>&1) || fail "groff failed on $manual"
+  [ -z "$warnings" ] || fail "groff warns about $manual: $warnings"
+  title=$(tr 'a-z' 'A-Z' <<<"$program")
+  zcat "$manual" | grep -q "^\.TH $title 1 .*\"Zendarc 1\.2\.0\"" || fail "the title line of $manual is wrong"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"

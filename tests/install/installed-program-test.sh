@@ -5,7 +5,8 @@
 # $XDG_CONFIG_HOME/zendarc/zendarc.ini and are read from there at the next start; with a
 # writable one they stay beside the program. Each run ends with a signal, as when the
 # session ends: the program must leave with status 0 and a whole settings file or none.
-#   installed-program-test.sh <tree holding usr/bin/zendarc>
+# The installed command line finds the same settings file.
+#   installed-program-test.sh <tree holding usr/bin/zendarc and usr/bin/zendarc-cli>
 set -euo pipefail
 tree=$1
 failures=0
@@ -141,6 +142,18 @@ if [ -f "$config/zendarc/zendarc.ini" ]; then
     stop KILL
   fi
 fi
+
+# The installed command line reads the same settings file: with it the recordings folder is
+# known (the empty folder has no recordings: exit 4), without it it is not set (exit 6).
+cli() {
+  env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$1" \
+    ASAN_OPTIONS=detect_leaks=0 "${as_user[@]}" "$work/readonly/usr/bin/zendarc-cli" timeline 17-12-2026 \
+    >/dev/null 2>>"$work/program.log"
+}
+code=0; cli "$config" || code=$?
+[ "$code" = 4 ] || fail "zendarc-cli with the settings under XDG: exit status $code, not 4"
+code=0; cli "$work/home/elsewhere" || code=$?
+[ "$code" = 6 ] || fail "zendarc-cli without settings: exit status $code, not 6"
 
 # 3. Writable program folder, first start: the settings stay beside the program.
 rm -rf "$config"
