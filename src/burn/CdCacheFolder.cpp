@@ -1,5 +1,7 @@
 #include "CdCacheFolder.h"
 
+#include "UserFolders.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -77,7 +79,7 @@ CdCacheFolder::~CdCacheFolder() {
 }
 
 QString CdCacheFolder::location() {
-    return QDir::tempPath();
+    return cacheFolder();
 }
 
 QString CdCacheFolder::filePath(const QString& name) const {
@@ -90,9 +92,8 @@ std::unique_ptr<CdCacheFolder> CdCacheFolder::create(QString* error) {
         QDir(parent).filePath(QStringLiteral("zendarc-cd-%1-XXXXXX").arg(::getpid())));
     if (!::mkdtemp(name.data())) {
         const int made = errno;
-        *error =
-            QStringLiteral("De tijdelijke map voor de audio kon niet worden gemaakt in %1: %2.")
-                .arg(parent, reasonText(made));
+        *error = QStringLiteral("De map voor de audio van de CD kon niet worden gemaakt in %1: %2.")
+                     .arg(parent, reasonText(made));
         return nullptr;
     }
     const QString path = QFile::decodeName(name);
@@ -101,10 +102,9 @@ std::unique_ptr<CdCacheFolder> CdCacheFolder::create(QString* error) {
         ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int locked = errno;
-        *error =
-            QStringLiteral("De tijdelijke map voor de audio in %1 kan niet vergrendeld worden: "
-                           "%2.")
-                .arg(parent, reasonText(locked));
+        *error = QStringLiteral("De map voor de audio van de CD in %1 kan niet vergrendeld worden: "
+                                "%2.")
+                     .arg(parent, reasonText(locked));
         if (fd >= 0)
             ::close(fd);
         removeFolder(path);

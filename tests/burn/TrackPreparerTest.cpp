@@ -104,14 +104,14 @@ TEST_F(PartDecoding, truncatedFileFallsBackAndReportsTheDamage) {
     }
 }
 
-// Runs with the temporary folder of the program pointed at a folder of the test's own.
+// Runs with the user's cache folder pointed at a folder of the test's own.
 class CacheFolders : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(temp.isValid());
         ASSERT_TRUE(sources.isValid());
-        oldTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", temp.path().toUtf8());
+        oldTemp = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", temp.path().toUtf8());
     }
     void TearDown() override {
         if (holder.state() != QProcess::NotRunning) {
@@ -119,13 +119,13 @@ protected:
             holder.waitForFinished();
         }
         if (oldTemp.isEmpty())
-            qunsetenv("TMPDIR");
+            qunsetenv("XDG_CACHE_HOME");
         else
-            qputenv("TMPDIR", oldTemp);
+            qputenv("XDG_CACHE_HOME", oldTemp);
     }
     // A cache folder as a run leaves it, with a lock file or without one.
     QString makeCache(const QString& name, bool lock) {
-        const QString folder = QDir(temp.path()).filePath(name);
+        const QString folder = QDir(cacheRoot()).filePath(name);
         EXPECT_TRUE(QDir().mkpath(folder));
         QFile audio(QDir(folder).filePath(QStringLiteral("track01.cdda")));
         EXPECT_TRUE(audio.open(QIODevice::WriteOnly));
@@ -152,15 +152,17 @@ protected:
         ::close(fd);
         return holder.processId();
     }
-    // The names in the temporary folder, sorted, as one text.
+    // The names in the cache folder, sorted, as one text.
     std::string entries() const {
         QStringList names =
-            QDir(temp.path())
+            QDir(cacheRoot())
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         names.sort();
         return names.join(QLatin1Char(' ')).toStdString();
     }
 
+    // The program's cache folder under the test's own cache home.
+    QString cacheRoot() const { return temp.filePath(QStringLiteral("zendarc")); }
     QTemporaryDir temp;
     QTemporaryDir sources;
     QByteArray oldTemp;
@@ -204,7 +206,7 @@ TEST_P(StaleCaches, areRemovedWhileTheCachesOfRunningProgramsStay) {
     // A link of that name leads elsewhere: neither it nor what it points at is touched.
     const QString elsewhere = makeCache(QStringLiteral("elsewhere"), false);
     const QString link = QStringLiteral("zendarc-cd-%1-StU901").arg(ended);
-    ASSERT_TRUE(QFile::link(elsewhere, QDir(temp.path()).filePath(link)));
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(cacheRoot()).filePath(link)));
     const QString unrelated = QStringLiteral("zendarc-cd-notes");
     makeCache(unrelated, false);
 
@@ -224,12 +226,12 @@ TEST_P(StaleCaches, areRemovedWhileTheCachesOfRunningProgramsStay) {
     if (preparer) {
         // The write's own cache lies beside them, named by its process and locked.
         const QStringList mine =
-            QDir(temp.path()).entryList({QStringLiteral("zendarc-cd-%1-*").arg(::getpid())});
+            QDir(cacheRoot()).entryList({QStringLiteral("zendarc-cd-%1-*").arg(::getpid())});
         ASSERT_EQ(mine.size(), 1);
         own = mine[0];
         EXPECT_EQ(preparer->cacheFile(0),
-                  QDir(temp.path()).filePath(own + QStringLiteral("/track01.cdda")));
-        EXPECT_TRUE(QFile::exists(QDir(temp.path()).filePath(own + QStringLiteral("/lock"))));
+                  QDir(cacheRoot()).filePath(own + QStringLiteral("/track01.cdda")));
+        EXPECT_TRUE(QFile::exists(QDir(cacheRoot()).filePath(own + QStringLiteral("/lock"))));
         expected.append(own);
     }
     expected.sort();
@@ -248,14 +250,14 @@ INSTANTIATE_TEST_SUITE_P(Starts, StaleCaches, testing::Values(Start::Write, Star
                              return row.param == Start::Write ? "write" : "writer";
                          });
 
-// A temporary folder that cannot take the cache: the write fails with the cache's code and
+// A cache home that cannot take the cache: the write fails with the cache's code and
 // a message that names the folder.
 TEST_F(CacheFolders, aCacheThatCannotBeMadeFailsTheWriteNamingItsFolder) {
     const QString notAFolder = temp.filePath(QStringLiteral("file"));
     QFile file(notAFolder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    qputenv("TMPDIR", notAFolder.toUtf8());
+    qputenv("XDG_CACHE_HOME", notAFolder.toUtf8());
     const QString wav = sources.filePath(QStringLiteral("44100-2-16.wav"));
     ASSERT_TRUE(makeTone(wav, 1.0, 44100, QStringLiteral("-c:a pcm_s16le")));
     QDir().mkpath(sources.filePath(QStringLiteral("drive")));

@@ -657,15 +657,17 @@ class VirtualShortCache : public VirtualWrite, public testing::WithParamInterfac
 protected:
     void SetUp() override {
         VirtualWrite::SetUp();
-        oldTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", temp.path().toUtf8());
+        oldTemp = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", temp.path().toUtf8());
     }
     void TearDown() override {
         if (oldTemp.isEmpty())
-            qunsetenv("TMPDIR");
+            qunsetenv("XDG_CACHE_HOME");
         else
-            qputenv("TMPDIR", oldTemp);
+            qputenv("XDG_CACHE_HOME", oldTemp);
     }
+    // The program's cache folder under the test's own cache home.
+    QString cacheRoot() const { return temp.filePath(QStringLiteral("zendarc")); }
     QTemporaryDir temp;
     QByteArray oldTemp;
 };
@@ -681,10 +683,10 @@ TEST_P(VirtualShortCache, failsTheWriteWithoutSuccess) {
             return;
         done = true;
         const QStringList caches =
-            QDir(temp.path()).entryList({QStringLiteral("zendarc-cd-*")}, QDir::Dirs);
+            QDir(cacheRoot()).entryList({QStringLiteral("zendarc-cd-*")}, QDir::Dirs);
         ASSERT_EQ(caches.size(), 1);
         const QString file =
-            QDir(temp.path())
+            QDir(cacheRoot())
                 .filePath(
                     caches[0] +
                     QStringLiteral("/track%1.cdda").arg(cut.track + 1, 2, 10, QLatin1Char('0')));
