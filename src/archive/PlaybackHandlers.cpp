@@ -123,8 +123,7 @@ void PlaybackHandlers::cmdFullZoomOut_Click() {
 }
 
 void PlaybackHandlers::cmdExport_Click() {
-    if (m_services.openExport)
-        m_services.openExport(m_messageParent);
+    m_services.openExport(m_messageParent);
 }
 
 void PlaybackHandlers::cmdBurn_Click() {
@@ -134,8 +133,7 @@ void PlaybackHandlers::cmdBurn_Click() {
                                  MessageIcon::Exclamation);
         return;
     }
-    if (m_services.showCdWriter)
-        m_services.showCdWriter();
+    m_services.showCdWriter();
 }
 
 void PlaybackHandlers::AudioEditor_PositionChanged() {

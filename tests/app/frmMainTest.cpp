@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <tuple>
 
 namespace {
@@ -323,4 +324,15 @@ TEST_F(MainWindowTest, PlayButtonAndEditorEventsAreWired) {
                            QStringLiteral("Play 3"), QStringLiteral("ZoomIn")}));
     Q_EMIT editor.LevelChanged(40, 60);
     EXPECT_EQ(control<LedGauge>(*window, "levRight")->value(), 60);
+}
+
+TEST_F(MainWindowTest, AWindowWithoutTheExportOrCdWriterActionIsRefused) {
+    const auto withActions = [this](std::function<void(QWidget*)> openExport,
+                                    std::function<void()> showCdWriter) {
+        return MainWindowServices{editor, messages,     clock,      dialogs,
+                                  state,  settingsFile, openExport, showCdWriter};
+    };
+    EXPECT_THROW(frmMain(withActions({}, [] {})), std::invalid_argument);
+    EXPECT_THROW(frmMain(withActions([](QWidget*) {}, {})), std::invalid_argument);
+    EXPECT_NO_THROW(frmMain(withActions([](QWidget*) {}, [] {})));
 }
