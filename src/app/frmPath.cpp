@@ -36,6 +36,8 @@ frmPath::frmPath(FolderDialogServices services, QWidget* owner)
     cmdExit->setIcon(ButtonIcons::exitDoor());
     cmdExit->setIconSize(QSize(32, 32));
     cmdExit->setToolTip(QStringLiteral("Verlaat dit scherm"));
+    // The picture is the button's only text, so its tooltip names it for assistive tools.
+    cmdExit->setAccessibleName(cmdExit->toolTip());
     cmdExit->setAccessibleDescription(cmdExit->toolTip());
     cmdExit->setAutoDefault(false);
     cmdExit->setGeometry((width() - 44) / 2, 50, 44, 44);
