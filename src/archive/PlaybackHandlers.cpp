@@ -55,8 +55,8 @@ void PlaybackHandlers::butPlay_ButtonPressed(int button) {
 void PlaybackHandlers::loadCurrentEntry() {
     StopPlayback();
     AppState& state = m_services.state;
-    state.CurrentRecordingPath =
-        NameRule::RecordingPath(state.RecordingsFolder, m_services.File1.currentName());
+    const FileList& files = m_services.File1;
+    state.CurrentRecordingPath = NameRule::RecordingPath(files.path(), files.currentName());
     m_controls.lblFile.setText(state.CurrentRecordingPath);
     m_services.editor.LoadFile(state.CurrentRecordingPath);
     m_controls.lblFormat.setText(m_services.editor.FormatDescription());

@@ -336,3 +336,58 @@ TEST_F(MainWindowTest, AWindowWithoutTheExportOrCdWriterActionIsRefused) {
     EXPECT_THROW(frmMain(withActions([](QWidget*) {}, {})), std::invalid_argument);
     EXPECT_NO_THROW(frmMain(withActions([](QWidget*) {}, [] {})));
 }
+
+// The count and the loaded path come from one folder: the one the file list searched, also
+// when the recordings folder names one that does not exist.
+TEST_F(MainWindowTest, TheLookupPathAndCountUseTheSearchedFolderAfterAFolderThatDoesNotExist) {
+    const QString recording = recordings.filePath(QStringLiteral("0403202608a.wav"));
+    const QString second = recordings.filePath(QStringLiteral("0403202608b.wav"));
+    const QString gone = recordings.filePath(QStringLiteral("verdwenen"));
+    const auto typeInDialog = [this](const QString& folder) {
+        dialogs.enqueue([folder](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtRecPath"))->setText(folder);
+        });
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp; // before the window loads
+        std::function<void(frmMain&)> afterLoad;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist typed in Algemeen",
+         [&] { settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n"); },
+         [&](frmMain& window) {
+             typeInDialog(gone);
+             window.mnuSetupAlg_Click();
+         }},
+        {"a stored folder gone at start and left so in the dialog",
+         [&] {
+             settings("[Files]\nRecPath=" + gone.toUtf8() + "\n");
+             typeInDialog(gone);
+             QDir::setCurrent(recordings.path());
+         },
+         [](frmMain&) {}},
+    };
+    const QString workingFolder = QDir::currentPath();
+    ASSERT_TRUE(fixtures::writeBytes(recording, "x"));
+    ASSERT_TRUE(fixtures::writeBytes(second, "x"));
+    for (const Case& row : cases) {
+        row.setUp();
+        auto window = build();
+        window->Form_Load(nullptr);
+        row.afterLoad(*window);
+        QDir::setCurrent(workingFolder);
+        ASSERT_EQ(state.RecordingsFolder, gone) << row.name;
+        control<MonthCalendar>(*window, "monMaand")->setDate(QDate(2026, 3, 4));
+        control<LedPanel>(*window, "panUur8")->click();
+        EXPECT_EQ(control<LedLabel>(*window, "ledInfo")->text(),
+                  QStringLiteral("2 opnames gevonden"))
+            << row.name;
+        EXPECT_EQ(control<QLabel>(*window, "lblFile")->text(), recording) << row.name;
+        EXPECT_EQ(state.CurrentRecordingPath, recording) << row.name;
+        EXPECT_EQ(editor.calls().last(), QStringLiteral("LoadFile ") + recording) << row.name;
+        control<PlayButton>(*window, "butPlay")->press(PlayButton::Next);
+        EXPECT_EQ(control<QLabel>(*window, "lblFile")->text(), second) << row.name;
+        EXPECT_EQ(state.CurrentRecordingPath, second) << row.name;
+    }
+}

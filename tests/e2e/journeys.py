@@ -363,6 +363,9 @@ def main():
     parser.add_argument("--installed", action="store_true")
     parser.add_argument("journeys", nargs="*", metavar="journey", help=", ".join(JOURNEYS))
     args = parser.parse_args()
+    if args.installed and os.access(os.path.dirname(args.binary), os.W_OK):
+        parser.error(f"the folder of {args.binary} is writable, so the program would use the "
+                     "settings file beside it: run it without --installed")
     unknown = [name for name in args.journeys if name not in JOURNEYS]
     if unknown:
         parser.error(f"unknown journeys: {', '.join(unknown)}; known: {', '.join(JOURNEYS)}")

@@ -20,6 +20,8 @@ from gi.repository import Gio, GLib
 # Long enough for a loaded CI machine running other tests beside this one.
 TIMEOUT = 30.0
 POLL = 0.05
+# ZENDARC_E2E_TRACE=1 prints how long each wait took.
+TRACE = bool(os.environ.get("ZENDARC_E2E_TRACE"))
 
 
 class JourneyFailed(AssertionError):
@@ -39,12 +41,15 @@ def check_equal(seen, expected, what):
 def wait_for(condition, what, timeout=TIMEOUT):
     """Polls condition() until it gives a true value, and returns that value; fails with
     `what` and the last exception when the time is up."""
-    deadline = time.monotonic() + timeout
+    began = time.monotonic()
+    deadline = began + timeout
     last_error = None
     while True:
         try:
             value = condition()
             if value:
+                if TRACE:
+                    print(f"  {time.monotonic() - began:5.2f} s  {what}", flush=True)
                 return value
         except (GLib.GError, LookupError, AttributeError) as error:
             # The tree changes while it is read: a window closing, a row replaced.
@@ -76,9 +81,10 @@ def children(accessible):
             yield child
 
 
-# The calendar's day cells and headers make up most of the main window's tree and are
-# never looked for by name.
-SKIPPED_ROLES = {"table cell", "table column header", "table row header"}
+# Tables, trees and lists (the calendar's days, the export dialog's folders, the drive
+# list) hold most of the controls and every child costs a call on the bus; a search goes
+# into them only when asked to.
+CONTAINER_ROLES = {"table", "tree", "tree table", "list"}
 
 
 def find_all(root, role=None, name=None, description=None, only_showing=True, skip=True):
@@ -91,10 +97,9 @@ def find_all(root, role=None, name=None, description=None, only_showing=True, sk
                 (description is None or node.description == description) and
                 (not only_showing or showing(node))):
             found.append(node)
-        if skip and node_role == "table" and node is not root:
+        if skip and node_role in CONTAINER_ROLES and node is not root:
             continue
-        pending.extend(child for child in children(node)
-                       if not (skip and child.getRoleName() in SKIPPED_ROLES))
+        pending.extend(children(node))
     return found
 
 
