@@ -54,6 +54,25 @@ frmPath::frmPath(FolderDialogServices services, QWidget* owner)
     txtRecPath->setText(m_services.state.RecordingsFolder);
 }
 
+namespace {
+
+bool sameFolder(const QString& a, const QString& b) {
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+void keepPlaceWhileReading(FileList& files, const QString& folder) {
+    // Reading the folder again clears the current entry; when it is the folder already
+    // searched, the loaded recording keeps its place, so next and previous go on from it.
+    const bool unchanged = sameFolder(files.path(), folder);
+    const QString current = files.currentName();
+    files.setPath(folder);
+    if (unchanged && !current.isEmpty())
+        files.setCurrentIndex(static_cast<int>(files.names().indexOf(current)));
+}
+
+} // namespace
+
 QString frmPath::programFolder() const {
     return QFileInfo(m_services.settingsFile).absolutePath();
 }
@@ -84,7 +103,7 @@ void frmPath::closingSteps() {
     state.RecordingsFolder = txtRecPath->text();
     if (!FolderExists(state.RecordingsFolder))
         return;
-    m_services.File1.setPath(state.RecordingsFolder);
+    keepPlaceWhileReading(m_services.File1, state.RecordingsFolder);
     IniFile& iniFile = m_services.iniFile;
     PointAtRecordingsFolder(iniFile, m_services.settingsFile);
     if (!iniFile.write(state.RecordingsFolder))

@@ -391,3 +391,40 @@ TEST_F(MainWindowTest, TheLookupPathAndCountUseTheSearchedFolderAfterAFolderThat
         EXPECT_EQ(state.CurrentRecordingPath, second) << row.name;
     }
 }
+
+TEST_F(MainWindowTest, ClosingAlgemeenKeepsTheLoadedRecordingAndItsPlaceInTheHour) {
+    for (const char* letter : {"a", "b", "c"})
+        ASSERT_TRUE(fixtures::writeBytes(
+            recordings.filePath(QStringLiteral("0403202608%1.wav").arg(QLatin1String(letter))),
+            "x"));
+    settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
+    auto window = build();
+    window->Form_Load(nullptr);
+    control<MonthCalendar>(*window, "monMaand")->setDate(QDate(2026, 3, 4));
+    control<LedPanel>(*window, "panUur8")->click();
+    auto* player = control<PlayButton>(*window, "butPlay");
+    auto* lblFile = control<QLabel>(*window, "lblFile");
+    const auto loaded = [&](const char* letter) {
+        return recordings.filePath(QStringLiteral("0403202608%1.wav").arg(QLatin1String(letter)));
+    };
+    player->press(PlayButton::Next);
+    ASSERT_EQ(lblFile->text(), loaded("b"));
+
+    // Unchanged, and with the same folder typed with a trailing separator.
+    window->mnuSetupAlg_Click();
+    EXPECT_EQ(window->File1().currentName(), QStringLiteral("0403202608b.wav"));
+    player->press(PlayButton::Next);
+    EXPECT_EQ(lblFile->text(), loaded("c"));
+    EXPECT_FALSE(player->NextEnabled());
+    EXPECT_TRUE(player->PreviousEnabled());
+
+    dialogs.enqueue([&](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtRecPath"))
+            ->setText(recordings.path() + u'/');
+    });
+    window->mnuSetupAlg_Click();
+    player->press(PlayButton::Previous);
+    EXPECT_EQ(lblFile->text(), recordings.path() + QStringLiteral("//0403202608b.wav"));
+    EXPECT_TRUE(player->NextEnabled());
+    EXPECT_TRUE(player->PreviousEnabled());
+}
