@@ -343,6 +343,7 @@ def run(name, args):
         program = Zendarc(args.binary, folder, installed=args.installed)
         try:
             JOURNEYS[name](program)
+            program.quit()
             return None
         except DayChanged:
             continue

@@ -267,9 +267,15 @@ class Zendarc:
         if self.process:
             self.log.close()
 
-    def exit_code_after(self, seconds=TIMEOUT):
-        self.process.wait(timeout=seconds)
-        return self.process.returncode
+    def quit(self):
+        """Ends the program as its user does, with "Afsluiten", and checks that it ended
+        cleanly (a sanitizer's report at exit makes the code other than 0)."""
+        self.menu(self.main_window(), "Afsluiten")
+        try:
+            code = self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise JourneyFailed("the program did not end after \"Afsluiten\"") from None
+        check_equal(code, 0, "the program's exit code after \"Afsluiten\"")
 
     # -- windows --
 
