@@ -139,14 +139,19 @@ def lookup(program):
     step(previous, 1, True, True)
     step(previous, 0, True, False)
 
-    # The current hour of today is refused; when the hour turns meanwhile, try the new one.
+    # The current hour of today is refused. Should the hour turn just before the click, the
+    # click searches the hour before; then the three recordings are looked up again and the
+    # new current hour is tried.
     for _ in range(2):
-        hour = datetime.datetime.now().hour
-        program.look_up(window, hour)
-        box, text = program.message()
-        program.answer(box)
-        if datetime.datetime.now().hour == hour:
+        program.look_up(window, datetime.datetime.now().hour)
+        refused = wait_for(lambda: program.shown_window("Zendarc", "alert") or
+                           program.led_text(window) != "3 opnames gevonden",
+                           "the current-hour message")
+        if refused is not True:
             break
+        looked_up(program, window, three, "3 opnames gevonden")
+    box, text = program.message()
+    program.answer(box)
     check_equal(text, "Huidig uur kan niet getoond worden", "the current-hour message")
     check_equal(program.led_text(window), "3 opnames gevonden", "the LED line keeps its count")
     check_equal(file_label.name, hour_files[0], "the loaded recording stays")
@@ -364,9 +369,10 @@ def main():
     parser.add_argument("--installed", action="store_true")
     parser.add_argument("journeys", nargs="*", metavar="journey", help=", ".join(JOURNEYS))
     args = parser.parse_args()
-    if args.installed and os.access(os.path.dirname(args.binary), os.W_OK):
-        parser.error(f"the folder of {args.binary} is writable, so the program would use the "
-                     "settings file beside it: run it without --installed")
+    beside = os.path.join(os.path.dirname(args.binary), "zendarc.ini")
+    if args.installed and os.path.exists(beside):
+        parser.error(f"{beside} exists and the program would read it instead of the run's "
+                     "own settings: run without --installed")
     unknown = [name for name in args.journeys if name not in JOURNEYS]
     if unknown:
         parser.error(f"unknown journeys: {', '.join(unknown)}; known: {', '.join(JOURNEYS)}")
@@ -379,6 +385,11 @@ def main():
         if failure:
             print(failure, flush=True)
             failed.append(name)
+    if args.installed and os.path.exists(beside):
+        # Made by this run, which must leave nothing beside an installed program.
+        os.remove(beside)
+        print(f"FAIL the program wrote {beside} instead of its settings in $XDG_CONFIG_HOME")
+        failed.append("settings beside the program")
     if failed:
         print(f"{len(failed)} journeys failed: {', '.join(failed)}")
     return 1 if failed else 0

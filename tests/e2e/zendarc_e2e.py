@@ -282,14 +282,16 @@ class Zendarc:
     def windows(self):
         return [window for window in children(self.app) if showing(window)]
 
+    def shown_window(self, title, role=None):
+        """The window (frame, dialog or message box) with this title that shows, or None."""
+        for window in self.windows():
+            if window.name == title and (role is None or window.getRoleName() == role):
+                return window
+        return None
+
     def window(self, title, role=None, timeout=TIMEOUT):
-        """Waits for a window (frame, dialog or message box) with this title to show."""
-        def shown():
-            for window in self.windows():
-                if window.name == title and (role is None or window.getRoleName() == role):
-                    return window
-            return None
-        return wait_for(shown, f"the window {title!r}", timeout)
+        """Waits for a window with this title to show."""
+        return wait_for(lambda: self.shown_window(title, role), f"the window {title!r}", timeout)
 
     def gone(self, title):
         wait_for(lambda: all(window.name != title for window in self.windows()),
@@ -333,11 +335,10 @@ class Zendarc:
         check(text_box.queryEditableText().setTextContents(text), "the text was refused")
 
     def drag(self, x1, y1, x2, y2):
-        display = os.environ["DISPLAY"]
+        """A mouse drag with the left button, in screen coordinates, through xdotool."""
         subprocess.run(["xdotool", "mousemove", "--sync", str(x1), str(y1), "mousedown", "1",
-                        "mousemove", "--sync", str((x1 + x2) // 2), str(y1),
-                        "mousemove", "--sync", str(x2), str(y2), "mouseup", "1"],
-                       check=True, env=dict(os.environ, DISPLAY=display))
+                        "mousemove", "--sync", str((x1 + x2) // 2), str((y1 + y2) // 2),
+                        "mousemove", "--sync", str(x2), str(y2), "mouseup", "1"], check=True)
 
     # -- the main window --
 
