@@ -76,6 +76,9 @@ def first_start(program):
     hour, _, _ = free_hours()
     recording = program.recording(hour, ".wav", 1)
     program.start()
+    program.message("Mededeling")
+    check(any(find_all(window, "label", "ZENDARC") for window in program.windows()),
+          "the splash window shows while the program asks for the folder")
     program.expect_message("Geef eerst de locatie op waar zich de geluidsbestanden bevinden",
                            "Mededeling")
     dialog = program.window("Locatie van de geluidsbestanden", "dialog")
