@@ -182,6 +182,11 @@ def hour_caption(hour):
 
 # ---- The program ----
 
+def display_answers():
+    return subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
 class Zendarc:
     """One run of the program under test in a folder of the journey's own.
 
@@ -241,15 +246,31 @@ class Zendarc:
 
     def start(self):
         env = dict(os.environ, XDG_CONFIG_HOME=self.config_home)
-        self.log = open(os.path.join(self.folder, "zendarc.log"), "wb")
-        self.process = subprocess.Popen([self.binary], cwd=self.export_folder, env=env,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
-        self.app = wait_for(self._application, "the program on the accessibility bus")
-        return self
+        log_path = os.path.join(self.folder, "zendarc.log")
+        # On a loaded machine the program's first connection to the display now and then
+        # fails although the display answers; that one failure is tried once more.
+        for attempt in range(2):
+            self.log = open(log_path, "ab")
+            self.process = subprocess.Popen([self.binary], cwd=self.export_folder, env=env,
+                                            stdout=self.log, stderr=subprocess.STDOUT)
+            try:
+                self.app = wait_for(self._application, "the program on the accessibility bus")
+                return self
+            except JourneyFailed:
+                self.log.close()
+                with open(log_path, "rb") as log:
+                    display_refused = b"could not connect to display" in log.read()
+                answers = display_answers()
+                if attempt > 0 or not display_refused or not answers:
+                    raise JourneyFailed(f"the program did not start (display answers: "
+                                        f"{answers}; see {log_path})") from None
+                print("  the program could not reach the display; starting it again",
+                      flush=True)
 
     def _application(self):
-        check(self.process.poll() is None,
-              f"the program ended at start with code {self.process.returncode}")
+        if self.process.poll() is not None:
+            raise JourneyFailed(f"the program ended at start with code "
+                                f"{self.process.returncode}")
         desktop = pyatspi.Registry.getDesktop(0)
         for app in children(desktop):
             if app.get_process_id() == self.process.pid:
