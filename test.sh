@@ -10,10 +10,13 @@ export PULSE_SERVER=$pulse_server
 trap 'pactl exit >/dev/null 2>&1 || true' EXIT
 
 jobs=$(nproc)
-./scripts/build.sh build -DZENDARC_WERROR=ON
-(cd build && ctest --output-on-failure --timeout 300 -j "$jobs")
+# Tests and benchmarks on by name: ./run.sh configures build/ without them, and a cached
+# "off" would leave ctest nothing to run.
+./scripts/build.sh build -DZENDARC_WERROR=ON -DZENDARC_BUILD_TESTS=ON -DZENDARC_BUILD_BENCH=ON
+(cd build && ctest --output-on-failure --no-tests=error --timeout 300 -j "$jobs")
 
-./scripts/build.sh build-asan -DZENDARC_SANITIZE=ON -DZENDARC_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+./scripts/build.sh build-asan -DZENDARC_SANITIZE=ON -DZENDARC_BUILD_TESTS=ON \
+  -DZENDARC_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 # LeakSanitizer needs to stop the process's threads, which some sandboxes forbid; leaks are
 # checked wherever it can run.
 leaks=1
@@ -22,6 +25,6 @@ ASAN_OPTIONS=detect_leaks=1 build-asan/tests/archive/archive_NameRuleTest >/dev/
   echo "LeakSanitizer cannot run here; the sanitizer run checks memory errors only."
 }
 (cd build-asan && ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure --timeout 600 -j "$jobs")
+  ctest --output-on-failure --no-tests=error --timeout 600 -j "$jobs")
 
 ./scripts/check-format.sh

@@ -15,6 +15,7 @@ packages=(
   pulseaudio pulseaudio-utils
   ffmpeg sox util-linux musepack-tools
   bchunk cdrdao
+  dbus-x11 at-spi2-core python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

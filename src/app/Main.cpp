@@ -1,15 +1,10 @@
 #include "Main.h"
 
-#include "AppState.h"
 #include "BoxMessageService.h"
-#include "CdWriterFactory.h"
-#include "CdWriterHost.h"
-#include "CdWriterWindowOpener.h"
 #include "Clock.h"
 #include "DialogRunner.h"
-#include "ExportDialog.h"
-#include "FfmpegAudioEditor.h"
 #include "Global.h"
+#include "Program.h"
 #include "frmMain.h"
 #include "frmSplash.h"
 
@@ -22,21 +17,14 @@
 
 namespace {
 
-// Everything the running program is made of, in the order it must be built; members are
-// destroyed in reverse, so the windows go before the editor and the services they use.
-struct Program {
+// The program with the services a user meets: message boxes, modal dialogs, the real
+// clock. Members are destroyed in reverse, so the program goes before its services.
+struct RunningProgram {
     SystemClock clock;
     BoxMessageService messages;
     ModalDialogRunner dialogs;
-    AppState state;
-    FfmpegAudioEditor editor;
-    std::unique_ptr<CdWriterWindowOpener> cdWriterWindow;
-    std::unique_ptr<frmMain> mainWindow;
+    std::unique_ptr<Program> program;
 };
-
-} // namespace
-
-namespace {
 
 // Qt's own texts (standard buttons, the folder dialog's views) in Dutch, as the rest of the
 // program; without the translation files they stay in English.
@@ -51,16 +39,16 @@ void useDutchQtTexts() {
 
 void Main() {
     useDutchQtTexts();
-    auto* program = new Program;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [program] { delete program; });
+    auto* running = new RunningProgram;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [running] { delete running; });
 
     QPointer<frmSplash> splash = new frmSplash;
     splash->show();
     QCoreApplication::processEvents();
 
-    program->mainWindow = std::make_unique<frmMain>(
-        MainWindowServices{program->editor, program->messages, program->clock, program->dialogs,
-                           program->state, SettingsFilePath()});
-    program->mainWindow->Form_Load(splash);
-    program->mainWindow->show();
+    running->program = std::make_unique<Program>(
+        ProgramServices{running->messages, running->dialogs, running->clock, SettingsFilePath()});
+    frmMain& mainWindow = running->program->mainWindow();
+    mainWindow.Form_Load(splash);
+    mainWindow.show();
 }

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <stdexcept>
 
 namespace {
 // The client area, 9705 x 9885 twips.
@@ -36,6 +37,8 @@ const QColor Yellow(255, 255, 0);
 
 frmMain::frmMain(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
+    if (!m_services.openExport || !m_services.showCdWriter)
+        throw std::invalid_argument("frmMain: the export and CD writer actions are required");
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zendarc"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

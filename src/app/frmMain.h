@@ -36,17 +36,20 @@ struct MainWindowServices {
     DialogRunner& dialogs;
     AppState& state;
     QString settingsFile;
-    // Opens the export dialog modally, owned by the given window; none: the button does nothing.
-    std::function<void(QWidget* owner)> openExport = {};
-    // Shows the CD writer window, creating it when none is open; none: the button does nothing.
-    std::function<void()> showCdWriter = {};
-    // Gets the calendar and the 24 hour panels once built, to mark the archive's state on them.
+    // Opens the export dialog modally, owned by the given window.
+    std::function<void(QWidget* owner)> openExport;
+    // Shows the CD writer window, creating it when none is open.
+    std::function<void()> showCdWriter;
+    // Gets the calendar and the 24 hour panels once built, to mark the archive's state on them;
+    // none: the window shows no marks.
     std::function<void(MonthCalendar&, const QList<LedPanel*>&)> attachArchive = {};
 };
 
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
+    // Both actions of the services must be given: a button without its action would do
+    // nothing when clicked, so a missing one is refused here (std::invalid_argument).
     explicit frmMain(MainWindowServices services, QWidget* parent = nullptr);
     ~frmMain() override;
 

@@ -38,6 +38,8 @@ frmPath::frmPath(FolderDialogServices services, QWidget* owner)
     cmdExit->setIcon(ButtonIcons::exitDoor());
     cmdExit->setIconSize(QSize(32, 32));
     cmdExit->setToolTip(QStringLiteral("Verlaat dit scherm"));
+    // The picture is the button's only text, so its tooltip names it for assistive tools.
+    cmdExit->setAccessibleName(cmdExit->toolTip());
     cmdExit->setAccessibleDescription(cmdExit->toolTip());
     cmdExit->setAutoDefault(false);
     cmdExit->setGeometry((width() - 44) / 2, 50, 44, 44);
@@ -53,6 +55,25 @@ frmPath::frmPath(FolderDialogServices services, QWidget* owner)
 
     txtRecPath->setText(m_services.state.RecordingsFolder);
 }
+
+namespace {
+
+bool sameFolder(const QString& a, const QString& b) {
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+void keepPlaceWhileReading(FileList& files, const QString& folder) {
+    // Reading the folder again clears the current entry; when it is the folder already
+    // searched, the loaded recording keeps its place, so next and previous go on from it.
+    const bool unchanged = sameFolder(files.path(), folder);
+    const QString current = files.currentName();
+    files.setPath(folder);
+    if (unchanged && !current.isEmpty())
+        files.setCurrentIndex(static_cast<int>(files.names().indexOf(current)));
+}
+
+} // namespace
 
 QString frmPath::programFolder() const {
     return QCoreApplication::applicationDirPath();
@@ -84,7 +105,7 @@ void frmPath::closingSteps() {
     state.RecordingsFolder = txtRecPath->text();
     if (!FolderExists(state.RecordingsFolder))
         return;
-    m_services.File1.setPath(state.RecordingsFolder);
+    keepPlaceWhileReading(m_services.File1, state.RecordingsFolder);
     IniFile& iniFile = m_services.iniFile;
     PointAtRecordingsFolder(iniFile, m_services.settingsFile);
     // The settings file in the user's configuration folder is in a folder of its own, which

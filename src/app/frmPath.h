@@ -1,8 +1,9 @@
 // The recordings folder dialog: the folder as text, a button that opens the folder picker
 // and a button that closes the dialog. However the dialog closes, the text becomes the
 // recordings folder for the run; when it names an existing folder the file list is pointed
-// at it and it is stored in the settings file. A settings file that cannot be written is
-// reported; the folder still applies for the run.
+// at it (keeping the loaded recording's place when it is the folder already searched) and it
+// is stored in the settings file. A settings file that cannot be written is reported; the
+// folder still applies for the run.
 #pragma once
 
 #include <QDialog>

@@ -91,8 +91,10 @@ void BroadcastLookup::MaakNaam() {
         return;
     player.setNextEnabled(m_foundCount > 1);
     files.setCurrentIndex(0);
+    // The folder the file list searched, not RecordingsFolder: a folder typed in the folder
+    // dialog that does not exist replaces RecordingsFolder but not the file list's folder.
     m_services.state.CurrentRecordingPath =
-        NameRule::RecordingPath(m_services.state.RecordingsFolder, files.currentName());
+        NameRule::RecordingPath(files.path(), files.currentName());
     AudioEditor& editor = m_services.editor;
     editor.Stop();
     m_controls.lblFile.setText(m_services.state.CurrentRecordingPath);

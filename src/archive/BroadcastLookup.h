@@ -1,6 +1,8 @@
 // Choosing a broadcast: the hour panels and the calendar of the main window feed MaakNaam,
 // which builds the hour's name pattern, searches the recordings folder, reports the count on
-// the LED line and loads the first recording into the audio editor.
+// the LED line and loads the first recording into the audio editor. A recording's path is
+// the folder the file list searched plus its name, so the count and the path always name
+// the same folder.
 //
 // The lookup never reports a failed step: a file the editor cannot open still gets its path
 // shown, and the format label shows what the editor says about it.

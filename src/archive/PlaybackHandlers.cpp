@@ -55,8 +55,8 @@ void PlaybackHandlers::butPlay_ButtonPressed(int button) {
 void PlaybackHandlers::loadCurrentEntry() {
     StopPlayback();
     AppState& state = m_services.state;
-    state.CurrentRecordingPath =
-        NameRule::RecordingPath(state.RecordingsFolder, m_services.File1.currentName());
+    const FileList& files = m_services.File1;
+    state.CurrentRecordingPath = NameRule::RecordingPath(files.path(), files.currentName());
     m_controls.lblFile.setText(state.CurrentRecordingPath);
     m_services.editor.LoadFile(state.CurrentRecordingPath);
     m_controls.lblFormat.setText(m_services.editor.FormatDescription());
@@ -123,8 +123,7 @@ void PlaybackHandlers::cmdFullZoomOut_Click() {
 }
 
 void PlaybackHandlers::cmdExport_Click() {
-    if (m_services.openExport)
-        m_services.openExport(m_messageParent);
+    m_services.openExport(m_messageParent);
 }
 
 void PlaybackHandlers::cmdBurn_Click() {
@@ -134,8 +133,7 @@ void PlaybackHandlers::cmdBurn_Click() {
                                  MessageIcon::Exclamation);
         return;
     }
-    if (m_services.showCdWriter)
-        m_services.showCdWriter();
+    m_services.showCdWriter();
 }
 
 void PlaybackHandlers::AudioEditor_PositionChanged() {

@@ -34,9 +34,9 @@ struct PlaybackServices {
     FileList& File1;
     AppState& state;
     MessageService& messages;
-    // Opens the export dialog modally, owned by the given window.
+    // Opens the export dialog modally, owned by the given window. Required.
     std::function<void(QWidget* owner)> openExport;
-    // Shows the CD writer window, creating it on first use.
+    // Shows the CD writer window, creating it on first use. Required.
     std::function<void()> showCdWriter;
 };
 

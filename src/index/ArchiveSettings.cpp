@@ -1,14 +1,6 @@
 #include "ArchiveSettings.h"
 
-#include <QDir>
-#include <QStandardPaths>
-
 namespace ArchiveSettings {
-
-QString cacheFolder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-        .filePath(QStringLiteral("zendarc"));
-}
 
 namespace {
 

@@ -1,6 +1,5 @@
-// Where the index's cache lives and how the archive rules are set, from the texts of the
-// settings file. Values that are empty or not a number keep their defaults, so a bad line in
-// the file costs only that setting.
+// How the archive rules are set, from the texts of the settings file. Values that are empty
+// or not a number keep their defaults, so a bad line in the file costs only that setting.
 #pragma once
 
 #include "ArchiveQuery.h"
@@ -8,9 +7,6 @@
 #include <QString>
 
 namespace ArchiveSettings {
-
-// $XDG_CACHE_HOME/zendarc, or ~/.cache/zendarc when it is not set.
-QString cacheFolder();
 
 // retentionDays: days the recorder keeps its files ("" or "0": not known, no dates shown);
 // silenceMinutes and silenceLevelDb: the silent-hour rule (minutes, dBFS such as "-50").

@@ -7,8 +7,9 @@
 
 TEST(frmMainArchiveHook, GetsTheCalendarAndTheHourPanelsInOrder) {
     MainWindowFixture fixture;
-    MainWindowServices services{fixture.editor,  fixture.messages, fixture.clock,
-                                fixture.dialogs, fixture.state,    fixture.settingsFile};
+    MainWindowServices services{
+        fixture.editor, fixture.messages,     fixture.clock,   fixture.dialogs,
+        fixture.state,  fixture.settingsFile, [](QWidget*) {}, [] {}};
     MonthCalendar* calendar = nullptr;
     QList<LedPanel*> panels;
     services.attachArchive = [&](MonthCalendar& shown, const QList<LedPanel*>& hours) {

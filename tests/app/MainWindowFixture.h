@@ -16,10 +16,9 @@
 
 struct MainWindowFixture {
     std::unique_ptr<frmMain> build(AudioEditor& audioEditor) {
-        MainWindowServices services{audioEditor, messages, clock, dialogs, state, settingsFile};
-        services.openExport = [this](QWidget* owner) { exportOwners.append(owner); };
-        services.showCdWriter = [this] { ++cdWriterOpened; };
-        return std::make_unique<frmMain>(std::move(services));
+        return std::make_unique<frmMain>(MainWindowServices{
+            audioEditor, messages, clock, dialogs, state, settingsFile,
+            [this](QWidget* owner) { exportOwners.append(owner); }, [this] { ++cdWriterOpened; }});
     }
     std::unique_ptr<frmMain> build() { return build(editor); }
     void settings(const QByteArray& bytes) const {

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <tuple>
 
 namespace {
@@ -326,4 +327,107 @@ TEST_F(MainWindowTest, PlayButtonAndEditorEventsAreWired) {
                            QStringLiteral("Play 3"), QStringLiteral("ZoomIn")}));
     Q_EMIT editor.LevelChanged(40, 60);
     EXPECT_EQ(control<LedGauge>(*window, "levRight")->value(), 60);
+}
+
+TEST_F(MainWindowTest, AWindowWithoutTheExportOrCdWriterActionIsRefused) {
+    const auto withActions = [this](std::function<void(QWidget*)> openExport,
+                                    std::function<void()> showCdWriter) {
+        return MainWindowServices{editor, messages,     clock,      dialogs,
+                                  state,  settingsFile, openExport, showCdWriter};
+    };
+    EXPECT_THROW(frmMain(withActions({}, [] {})), std::invalid_argument);
+    EXPECT_THROW(frmMain(withActions([](QWidget*) {}, {})), std::invalid_argument);
+    EXPECT_NO_THROW(frmMain(withActions([](QWidget*) {}, [] {})));
+}
+
+// The count and the loaded path come from one folder: the one the file list searched, also
+// when the recordings folder names one that does not exist.
+TEST_F(MainWindowTest, TheLookupPathAndCountUseTheSearchedFolderAfterAFolderThatDoesNotExist) {
+    const QString recording = recordings.filePath(QStringLiteral("0403202608a.wav"));
+    const QString second = recordings.filePath(QStringLiteral("0403202608b.wav"));
+    const QString gone = recordings.filePath(QStringLiteral("verdwenen"));
+    const auto typeInDialog = [this](const QString& folder) {
+        dialogs.enqueue([folder](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtRecPath"))->setText(folder);
+        });
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp; // before the window loads
+        std::function<void(frmMain&)> afterLoad;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist typed in Algemeen",
+         [&] { settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n"); },
+         [&](frmMain& window) {
+             typeInDialog(gone);
+             window.mnuSetupAlg_Click();
+         }},
+        {"a stored folder gone at start and left so in the dialog",
+         [&] {
+             settings("[Files]\nRecPath=" + gone.toUtf8() + "\n");
+             typeInDialog(gone);
+             QDir::setCurrent(recordings.path());
+         },
+         [](frmMain&) {}},
+    };
+    const QString workingFolder = QDir::currentPath();
+    ASSERT_TRUE(fixtures::writeBytes(recording, "x"));
+    ASSERT_TRUE(fixtures::writeBytes(second, "x"));
+    for (const Case& row : cases) {
+        row.setUp();
+        auto window = build();
+        window->Form_Load(nullptr);
+        row.afterLoad(*window);
+        QDir::setCurrent(workingFolder);
+        ASSERT_EQ(state.RecordingsFolder, gone) << row.name;
+        control<MonthCalendar>(*window, "monMaand")->setDate(QDate(2026, 3, 4));
+        control<LedPanel>(*window, "panUur8")->click();
+        EXPECT_EQ(control<LedLabel>(*window, "ledInfo")->text(),
+                  QStringLiteral("2 opnames gevonden"))
+            << row.name;
+        EXPECT_EQ(control<QLabel>(*window, "lblFile")->text(), recording) << row.name;
+        EXPECT_EQ(state.CurrentRecordingPath, recording) << row.name;
+        EXPECT_EQ(editor.calls().last(), QStringLiteral("LoadFile ") + recording) << row.name;
+        control<PlayButton>(*window, "butPlay")->press(PlayButton::Next);
+        EXPECT_EQ(control<QLabel>(*window, "lblFile")->text(), second) << row.name;
+        EXPECT_EQ(state.CurrentRecordingPath, second) << row.name;
+    }
+}
+
+TEST_F(MainWindowTest, ClosingAlgemeenKeepsTheLoadedRecordingAndItsPlaceInTheHour) {
+    for (const char* letter : {"a", "b", "c"})
+        ASSERT_TRUE(fixtures::writeBytes(
+            recordings.filePath(QStringLiteral("0403202608%1.wav").arg(QLatin1String(letter))),
+            "x"));
+    settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
+    auto window = build();
+    window->Form_Load(nullptr);
+    control<MonthCalendar>(*window, "monMaand")->setDate(QDate(2026, 3, 4));
+    control<LedPanel>(*window, "panUur8")->click();
+    auto* player = control<PlayButton>(*window, "butPlay");
+    auto* lblFile = control<QLabel>(*window, "lblFile");
+    const auto loaded = [&](const char* letter) {
+        return recordings.filePath(QStringLiteral("0403202608%1.wav").arg(QLatin1String(letter)));
+    };
+    player->press(PlayButton::Next);
+    ASSERT_EQ(lblFile->text(), loaded("b"));
+
+    // Unchanged, and with the same folder typed with a trailing separator.
+    window->mnuSetupAlg_Click();
+    EXPECT_EQ(window->File1().currentName(), QStringLiteral("0403202608b.wav"));
+    player->press(PlayButton::Next);
+    EXPECT_EQ(lblFile->text(), loaded("c"));
+    EXPECT_FALSE(player->NextEnabled());
+    EXPECT_TRUE(player->PreviousEnabled());
+
+    dialogs.enqueue([&](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtRecPath"))
+            ->setText(recordings.path() + u'/');
+    });
+    window->mnuSetupAlg_Click();
+    player->press(PlayButton::Previous);
+    EXPECT_EQ(lblFile->text(), recordings.path() + QStringLiteral("//0403202608b.wav"));
+    EXPECT_TRUE(player->NextEnabled());
+    EXPECT_TRUE(player->PreviousEnabled());
 }

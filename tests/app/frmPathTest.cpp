@@ -36,6 +36,7 @@ TEST_F(FolderDialogTest, LooksAsDescribed) {
     auto* exit = dialog->findChild<QPushButton*>(QStringLiteral("cmdExit"));
     ASSERT_NE(exit, nullptr);
     EXPECT_EQ(exit->toolTip(), QStringLiteral("Verlaat dit scherm"));
+    EXPECT_EQ(exit->accessibleName(), QStringLiteral("Verlaat dit scherm"));
     EXPECT_FALSE(exit->icon().isNull());
     EXPECT_NE(dialog->findChild<FolderPicker*>(QStringLiteral("folderPicker")), nullptr);
 }

@@ -119,6 +119,7 @@ TEST_F(LookupOrder, CurrentHourOfTodayIsRefusedAndNothingElseChanges) {
 TEST_F(LookupOrder, ATrailingSeparatorGivesTwoBeforeTheFileName) {
     ASSERT_TRUE(fixtures::writeBytes(ui.recording(Yesterday, 8, QStringLiteral(".wav")), "x"));
     ui.state.RecordingsFolder = ui.recordings.path() + u'/';
+    ui.files.setPath(ui.state.RecordingsFolder);
     ui.choose(Yesterday, 8);
     EXPECT_EQ(ui.lblFile.text(), ui.recordings.path() + QStringLiteral("//0403202608.wav"));
     EXPECT_EQ(editor.calls().last(), QStringLiteral("LoadFile ") + ui.lblFile.text());

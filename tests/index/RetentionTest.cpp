@@ -130,13 +130,3 @@ TEST(ArchiveSettings, TextsFromTheSettingsFileOrTheDefaults) {
         EXPECT_EQ(rules.hours.wholeMinutes, 59);
     }
 }
-
-TEST(ArchiveSettings, TheCacheFollowsXdgCacheHome) {
-    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
-    qputenv("XDG_CACHE_HOME", "/srv/cache");
-    EXPECT_EQ(ArchiveSettings::cacheFolder(), QStringLiteral("/srv/cache/zendarc"));
-    qunsetenv("XDG_CACHE_HOME");
-    EXPECT_EQ(ArchiveSettings::cacheFolder(), QDir::homePath() + QStringLiteral("/.cache/zendarc"));
-    if (!saved.isEmpty())
-        qputenv("XDG_CACHE_HOME", saved);
-}

@@ -1,0 +1,61 @@
+#include "Program.h"
+
+#include "ArchiveMarksHost.h"
+#include "ArchiveSettings.h"
+#include "CdWriterFactory.h"
+#include "CdWriterHost.h"
+#include "CdWriterWindowOpener.h"
+#include "ExportDialog.h"
+#include "FfmpegAudioEditor.h"
+#include "IniFile.h"
+#include "UserFolders.h"
+#include "frmMain.h"
+
+namespace {
+
+// The archive rules of section Archive: the recorder's retention in days and the
+// silent-hour rule (minutes below a level in dBFS); a missing key keeps its default.
+ArchiveRules archiveRules(const QString& settingsFile) {
+    IniFile ini;
+    ini.setFile(settingsFile);
+    ini.setSection(QStringLiteral("Archive"));
+    const auto value = [&ini](const QString& key) {
+        ini.setKey(key);
+        return ini.value();
+    };
+    return ArchiveSettings::rules(value(QStringLiteral("RetentionDays")),
+                                  value(QStringLiteral("SilenceMinutes")),
+                                  value(QStringLiteral("SilenceLevel")));
+}
+
+} // namespace
+
+Program::Program(ProgramServices services)
+    : m_services(std::move(services)), m_editor(std::make_unique<FfmpegAudioEditor>()),
+      m_archive(std::make_unique<ArchiveMarksHost>(m_state, cacheFolder(),
+                                                   archiveRules(m_services.settingsFile),
+                                                   m_services.clock, m_services.messages)) {
+    const auto currentRecordingPath = [this] { return m_state.CurrentRecordingPath; };
+    const auto recordingsFolder = [this] { return m_state.RecordingsFolder; };
+    m_cdWriterWindow = std::make_unique<CdWriterWindowOpener>(
+        [settingsFile = m_services.settingsFile] { return createCdWriter(settingsFile); },
+        CdServices{m_services.messages, m_services.clock, m_services.dialogs},
+        currentRecordingPath);
+    m_mainWindow = std::make_unique<frmMain>(MainWindowServices{
+        *m_editor, m_services.messages, m_services.clock, m_services.dialogs, m_state,
+        m_services.settingsFile,
+        [this, currentRecordingPath, recordingsFolder](QWidget* owner) {
+            showExportDialog(owner, m_services.dialogs, *m_editor, currentRecordingPath,
+                             m_services.messages, recordingsFolder);
+        },
+        [this] { m_cdWriterWindow->open(); },
+        [this](MonthCalendar& calendar, const QList<LedPanel*>& panels) {
+            m_archive->attach(calendar, panels);
+        }});
+}
+
+Program::~Program() {
+    m_cdWriterWindow.reset();
+    m_mainWindow.reset();
+    m_archive.reset();
+}

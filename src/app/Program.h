@@ -1,0 +1,49 @@
+// The running program put together in one place: the audio editor, the state the windows
+// share, the main window with every button wired (the export dialog behind the export
+// button, the CD writer window on the writer built from the settings file behind the burn
+// button). The start-up procedure builds it with the real message boxes, modal dialogs and
+// clock; tests build the same program with recorded messages, scripted dialogs and a fixed
+// clock.
+#pragma once
+
+#include "AppState.h"
+
+#include <QString>
+#include <memory>
+
+class ArchiveMarksHost;
+class CdWriterWindowOpener;
+class Clock;
+class DialogRunner;
+class FfmpegAudioEditor;
+class MessageService;
+class frmMain;
+
+// How the program talks to the user and tells the time, and which settings file it reads.
+struct ProgramServices {
+    MessageService& messages;
+    DialogRunner& dialogs;
+    Clock& clock;
+    QString settingsFile;
+};
+
+class Program {
+public:
+    explicit Program(ProgramServices services);
+    // The CD writer window goes before the main window, both before the editor.
+    ~Program();
+
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Built but not loaded: the caller runs its load steps and shows it.
+    frmMain& mainWindow() { return *m_mainWindow; }
+
+private:
+    ProgramServices m_services;
+    AppState m_state;
+    std::unique_ptr<FfmpegAudioEditor> m_editor;
+    std::unique_ptr<ArchiveMarksHost> m_archive;
+    std::unique_ptr<CdWriterWindowOpener> m_cdWriterWindow;
+    std::unique_ptr<frmMain> m_mainWindow;
+};

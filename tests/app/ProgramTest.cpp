@@ -1,0 +1,93 @@
+// The program as the start-up procedure puts it together: after a lookup the export button
+// opens the export dialog and the burn button the CD writer window, on the virtual recorder
+// the settings file names, with the loaded recording as its first track.
+#include "Program.h"
+
+#include "AudioFixtures.h"
+#include "Clock.h"
+#include "DialogRunner.h"
+#include "LedPanel.h"
+#include "MonthCalendar.h"
+#include "RecordingMessageService.h"
+#include "VirtualDisc.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QWidget* shownWindowTitled(const QString& title) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == title)
+            return top;
+    return nullptr;
+}
+
+struct ProgramTest : testing::Test {
+    ProgramTest() {
+        EXPECT_TRUE(fixtures::makeTone(recordings.filePath(QStringLiteral("0403202608.wav"))));
+        EXPECT_TRUE(VirtualDisc::blankCdR().save(imageFolder.filePath(QStringLiteral("disc.ini"))));
+        EXPECT_TRUE(fixtures::writeBytes(
+            settingsFile, "[Files]\nRecPath=" + recordings.path().toUtf8() +
+                              "\n\n[CDWriter]\nImageFolder=" + imageFolder.path().toUtf8() + "\n"));
+    }
+    ~ProgramTest() override {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    template <typename T> T& control(const char* name) {
+        T* found = program.mainWindow().findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+
+    QTemporaryDir programFolder;
+    QTemporaryDir recordings;
+    QTemporaryDir imageFolder;
+    QString settingsFile = programFolder.filePath(QStringLiteral("zendarc.ini"));
+    RecordingMessageService messages;
+    ScriptedDialogRunner dialogs;
+    FixedClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 30))};
+    Program program{ProgramServices{messages, dialogs, clock, settingsFile}};
+};
+
+} // namespace
+
+TEST_F(ProgramTest, AfterALookupExportOpensOpslaanAndBurnOpensTheCdWriterWindow) {
+    frmMain& window = program.mainWindow();
+    window.Form_Load(nullptr);
+    window.show();
+    control<MonthCalendar>("monMaand").setDate(QDate(2026, 3, 4));
+    control<LedPanel>("panUur8").click();
+    const QString recording = recordings.filePath(QStringLiteral("0403202608.wav"));
+    ASSERT_EQ(control<QLabel>("lblFile").text(), recording);
+
+    QString exportTitle;
+    QWidget* exportOwner = nullptr;
+    dialogs.enqueue([&](QDialog& dialog) {
+        exportTitle = dialog.windowTitle();
+        exportOwner = dialog.parentWidget();
+    });
+    control<QPushButton>("cmdExport").click();
+    EXPECT_EQ(dialogs.shownDialogs(), QStringList{QStringLiteral("frmOpslaan")});
+    EXPECT_EQ(exportTitle, QStringLiteral("Opslaan"));
+    EXPECT_EQ(exportOwner, &window);
+
+    control<QPushButton>("cmdBurn").click();
+    QWidget* cdWindow = shownWindowTitled(QStringLiteral("Zendarc CD-Schrijver"));
+    ASSERT_NE(cdWindow, nullptr);
+    auto* tracks = cdWindow->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    ASSERT_NE(tracks, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tracks->topLevelItemCount() == 1; }, 20000));
+    EXPECT_EQ(tracks->topLevelItem(0)->text(1), recording);
+    EXPECT_EQ(cdWindow->findChild<QLabel*>(QStringLiteral("Disc Type"))->text(),
+              QStringLiteral("CD-R"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
