@@ -13,7 +13,7 @@ ParsedArguments refused(const QString& error) {
 ParsedArguments parseArguments(const QStringList& arguments) {
     CliRequest request;
     if (arguments.isEmpty())
-        return refused(QStringLiteral("Geef een opdracht: timeline of export."));
+        return refused(QStringLiteral("Geef een opdracht: timeline, hours of export."));
     for (const QString& argument : arguments) {
         if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))
             return {CliRequest{}, {}};
@@ -30,9 +30,23 @@ ParsedArguments parseArguments(const QStringList& arguments) {
         request.date = arguments.at(1);
         return {request, {}};
     }
+    if (command == QStringLiteral("hours")) {
+        request.kind = CliRequest::Kind::Hours;
+        for (qsizetype i = 1; i < arguments.size(); ++i) {
+            if (arguments.at(i) == QStringLiteral("--json"))
+                request.json = true;
+            else if (arguments.at(i).startsWith(QStringLiteral("--")) || !request.date.isEmpty())
+                return refused(QStringLiteral("Gebruik: zendarc-cli hours DATUM [--json]"));
+            else
+                request.date = arguments.at(i);
+        }
+        if (request.date.isEmpty())
+            return refused(QStringLiteral("Gebruik: zendarc-cli hours DATUM [--json]"));
+        return {request, {}};
+    }
     if (command != QStringLiteral("export"))
-        return refused(
-            QStringLiteral("Onbekende opdracht \"%1\"; kies timeline of export.").arg(command));
+        return refused(QStringLiteral("Onbekende opdracht \"%1\"; kies timeline, hours of export.")
+                           .arg(command));
     request.kind = CliRequest::Kind::Export;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         QString name = arguments.at(i);

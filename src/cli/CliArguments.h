@@ -8,10 +8,11 @@
 namespace cli {
 
 struct CliRequest {
-    enum class Kind { Help, Version, Timeline, Export };
+    enum class Kind { Help, Version, Timeline, Hours, Export };
     Kind kind = Kind::Help;
-    QString date; // timeline
-    QString from; // export: "DATE TIME"
+    QString date;      // timeline, hours
+    bool json = false; // hours
+    QString from;      // export: "DATE TIME"
     QString to;
     QString output;
     bool evidence = false;

@@ -1,12 +1,16 @@
 #include "CliProgram.h"
 
+#include "ArchiveIndex.h"
+#include "ArchiveSettings.h"
 #include "CliSettings.h"
 #include "ClipExporter.h"
 #include "ClockText.h"
 #include "DecoderDurationSource.h"
 #include "Evidence.h"
+#include "HoursReport.h"
 #include "ProgramVersion.h"
 #include "TimelineBuilder.h"
+#include "UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,6 +68,10 @@ QString usageText() {
         "Gebruik:\n"
         "  zendarc-cli timeline DATUM\n"
         "      Toont de opnames en de gaten van een dag.\n"
+        "  zendarc-cli hours DATUM [--json]\n"
+        "      Toont per uur of het volledig, gedeeltelijk, stil, beschadigd of ontbrekend\n"
+        "      is, met de lengte en tot wanneer het bewaard wordt ([Archive] RetentionDays);\n"
+        "      --json geeft hetzelfde als JSON voor scripts.\n"
         "  zendarc-cli export --from \"DATUM TIJD\" --to \"DATUM TIJD\" -o BESTAND\n"
         "                     [--evidence] [--preroll S] [--postroll S]\n"
         "      Schrijft het fragment als WAV-bestand, ook over bestanden en uren heen.\n"
@@ -112,6 +120,8 @@ int CliProgram::run(const QStringList& arguments) {
         return Success;
     case CliRequest::Kind::Timeline:
         return listTimeline(*parsed.request);
+    case CliRequest::Kind::Hours:
+        return listHours(*parsed.request);
     case CliRequest::Kind::Export:
         break;
     }
@@ -134,6 +144,41 @@ bool CliProgram::recordingsFolder(QString& folder, int& exitCode) {
         return false;
     }
     return true;
+}
+
+int CliProgram::listHours(const CliRequest& request) {
+    const auto date = timeline::parseDate(request.date);
+    if (!date)
+        return fail(BadDateOrTime,
+                    QStringLiteral("\"%1\" is geen geldige datum; schrijf dd-mm-jjjj of "
+                                   "jjjj-mm-dd.")
+                        .arg(request.date));
+    QString folder;
+    int exitCode = Success;
+    if (!recordingsFolder(folder, exitCode))
+        return exitCode;
+    const CliSettings settings = readSettings(context_.settingsFile);
+    ArchiveRules rules = ArchiveSettings::rules(settings.retentionDays, settings.silenceMinutes,
+                                                settings.silenceLevel);
+    rules.zone = context_.clock.zone();
+    // One pass that reads only the recordings of the day asked about; the rest of the
+    // archive keeps what the cache holds.
+    IndexOptions options;
+    options.onlyDay = *date;
+    ArchiveIndex index(folder, cacheFolder(), options);
+    QObject::connect(&index, &ArchiveIndex::problem, &index, [this](const QString& text) {
+        err_ << QStringLiteral("zendarc-cli: ") << text << u'\n';
+    });
+    index.updateNow();
+    if (!index.ready())
+        return fail(NoRecordings, QStringLiteral("De opnamemap %1 kan niet gelezen worden.")
+                                      .arg(QDir::toNativeSeparators(folder)));
+    const auto hours = hoursOfDay(index, *date, rules, context_.now);
+    if (request.json)
+        out_ << QString::fromUtf8(HoursReport::json(*date, hours)) << u'\n';
+    else
+        out_ << HoursReport::text(hours);
+    return Success;
 }
 
 int CliProgram::listTimeline(const CliRequest& request) {

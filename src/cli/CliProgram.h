@@ -1,5 +1,6 @@
-// zendarc-cli's commands on the timeline and clip cores: "timeline DATE" lists a day's
-// recordings and gaps on standard output, "export" writes a clip (and its proof of origin)
+// zendarc-cli's commands on the timeline, clip and index cores: "timeline DATE" lists a day's
+// recordings and gaps on standard output, "hours DATE" each hour's state, length and
+// kept-until date from the archive index, "export" writes a clip (and its proof of origin)
 // as the program's export does. Messages are Dutch, on the error stream; every kind of
 // failure has its own exit code.
 #pragma once
@@ -44,6 +45,7 @@ public:
 
 private:
     int listTimeline(const CliRequest& request);
+    int listHours(const CliRequest& request);
     int exportClip(const CliRequest& request);
     // The recordings folder from the settings, or a message and NoRecordings.
     bool recordingsFolder(QString& folder, int& exitCode);

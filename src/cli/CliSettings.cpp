@@ -14,6 +14,13 @@ CliSettings readSettings(const QString& settingsFile) {
     ini.setSection(QStringLiteral("Station"));
     ini.setKey(QStringLiteral("Name"));
     settings.station = ini.value();
+    ini.setSection(QStringLiteral("Archive"));
+    ini.setKey(QStringLiteral("RetentionDays"));
+    settings.retentionDays = ini.value();
+    ini.setKey(QStringLiteral("SilenceMinutes"));
+    settings.silenceMinutes = ini.value();
+    ini.setKey(QStringLiteral("SilenceLevel"));
+    settings.silenceLevel = ini.value();
     return settings;
 }
 

@@ -1,6 +1,8 @@
 // How the index works; the defaults suit the program, tests shorten the times.
 #pragma once
 
+#include <QDate>
+
 struct IndexOptions {
     unsigned threads = 0; // decoding threads while indexing; 0: half the cores
     // A file written to less than this many seconds ago is still being recorded and waits.
@@ -11,4 +13,7 @@ struct IndexOptions {
     // False: a pass only checks what the cache holds against the folder and reads no
     // recording, for a quick answer on the command line; new or changed ones stay unknown.
     bool readRecordings = true;
+    // Valid: a pass reads only the recordings of this day (a command line asking about one
+    // day); the others keep what the cache holds, or stay unknown.
+    QDate onlyDay;
 };

@@ -116,6 +116,8 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
             return;
         if (file.stamp.modifiedMs > settled)
             continue; // still being recorded; a later pass reads it
+        if (m_options.onlyDay.isValid() && file.hour.date != m_options.onlyDay)
+            continue;
         const QString path = QDir(m_folder).filePath(file.name);
         Analysis analysis = analyseRecording(path, m_options.threads, stop);
         if (analysis.cancelled)

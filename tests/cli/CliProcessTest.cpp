@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,9 +77,9 @@ TEST_F(CliProcess, RefusalsHaveTheirOwnExitCodesAndMessages) {
         int exitCode;
         const char* message;
     } rows[] = {
-        {{}, 2, "Geef een opdracht: timeline of export. Zie zendarc-cli --help."},
+        {{}, 2, "Geef een opdracht: timeline, hours of export. Zie zendarc-cli --help."},
         {words({"archiveer"}), 2,
-         "Onbekende opdracht \"archiveer\"; kies timeline of export. Zie "
+         "Onbekende opdracht \"archiveer\"; kies timeline, hours of export. Zie "
          "zendarc-cli --help."},
         {words({"timeline"}), 2, "Gebruik: zendarc-cli timeline DATUM Zie zendarc-cli --help."},
         {words({"export", "--from", "04-03-2026 08:00", "--to", "04-03-2026 08:01", "-o", "a.wav",
@@ -212,6 +216,62 @@ TEST_F(CliProcess, ARepeatedTimeIsTheFirstUnlessAnOffsetSaysOtherwise) {
     const Finished wrongOffset = run(words(
         {"export", "--from", "25-10-2026 03:30+02:00", "--to", "25-10-2026 03:40", "-o", "a.wav"}));
     EXPECT_EQ(wrongOffset.exitCode, 3);
+}
+
+// The hours of a day from the archive index, for people and for scripts. The recordings are
+// dated an hour back: a file written to in the last two minutes is still being recorded.
+TEST_F(CliProcess, HoursGiveEachHoursStateLengthAndKeptUntilDate) {
+    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const QDir recordings(path(QStringLiteral("opnames")));
+    for (const QString& name : recordings.entryList(QDir::Files)) {
+        QFile file(recordings.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+    }
+    settings(QStringLiteral("[Files]\nRecPath=%1\n[Archive]\nRetentionDays=14\n")
+                 .arg(path(QStringLiteral("opnames"))));
+
+    const Finished text = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 24) << text.out.toStdString();
+    EXPECT_EQ(lines[7], QStringLiteral("07 - 08 uur  ontbreekt"));
+    EXPECT_EQ(lines[8],
+              QStringLiteral("08 - 09 uur  gedeeltelijk   1:30  bewaard tot 18-03-2026 09:00"));
+    // A file of the hour that does not open makes it partial, with a gap.
+    EXPECT_EQ(lines[9],
+              QStringLiteral("09 - 10 uur  gedeeltelijk   0:30  bewaard tot 18-03-2026 10:00"));
+
+    const Finished json = run(words({"hours", "--json", "2026-03-04"}));
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(root[QStringLiteral("date")].toString(), QStringLiteral("2026-03-04"));
+    const QJsonObject eight = root[QStringLiteral("hours")].toArray().at(8).toObject();
+    EXPECT_EQ(eight[QStringLiteral("state")].toString(), QStringLiteral("partial"));
+    EXPECT_EQ(eight[QStringLiteral("lengthSeconds")].toInt(), 90);
+    EXPECT_EQ(eight[QStringLiteral("files")].toInt(), 3);
+    EXPECT_EQ(QDateTime::fromString(eight[QStringLiteral("keptUntil")].toString(), Qt::ISODate),
+              QDateTime(QDate(2026, 3, 18), QTime(9, 0), QTimeZone("Europe/Amsterdam")));
+    EXPECT_TRUE(
+        root[QStringLiteral("hours")].toArray().at(9).toObject()[QStringLiteral("gap")].toBool());
+
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } refusals[] = {
+        {words({"hours"}), 2, "Gebruik: zendarc-cli hours DATUM [--json] Zie zendarc-cli --help."},
+        {words({"hours", "04-03-2026", "--xml"}), 2,
+         "Gebruik: zendarc-cli hours DATUM [--json] Zie zendarc-cli --help."},
+        {words({"hours", "30-02-2026"}), 3,
+         "\"30-02-2026\" is geen geldige datum; schrijf dd-mm-jjjj of jjjj-mm-dd."},
+    };
+    for (const auto& row : refusals) {
+        const Finished result = run(row.arguments);
+        EXPECT_EQ(result.exitCode, row.exitCode) << row.message;
+        EXPECT_EQ(result.err.toStdString(), std::string("zendarc-cli: ") + row.message + "\n");
+        EXPECT_TRUE(result.out.isEmpty());
+    }
 }
 
 TEST_F(CliProcess, ASettingsFileWithoutARecordingsFolder) {
