@@ -264,6 +264,7 @@ int FakeLibburn::driveScanAndGrab(burn_drive_info** infos, const QByteArray& add
     std::function<void()> hook;
     {
         std::lock_guard lock(mutex_);
+        tally(QStringLiteral("grabEntered"));
         hook = onGrab_;
     }
     if (hook)

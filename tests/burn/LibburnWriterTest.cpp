@@ -234,17 +234,20 @@ TEST_F(LibburnWriterTest, mediaPollWaitsForADiscReadInProgress) {
         if (!first)
             return;
         first = false;
-        // The disc goes while the drive is read; give a poll the chance to come by.
+        // The disc goes while the drive is held; a poll that comes by now would see the
+        // change and grab the drive a second time. Hold the grab until one would have.
         fake->setDeviceState(0, CDS_NO_DISC);
-        const int polls = fake->count(QStringLiteral("deviceStatus"));
         QElapsedTimer waited;
         waited.start();
-        while (fake->count(QStringLiteral("deviceStatus")) == polls && waited.elapsed() < 300)
+        while (fake->count(QStringLiteral("grabEntered")) < 2 && waited.elapsed() < 300)
             std::this_thread::yield();
     });
     writer->ReadDiscInfo();
-    pumpFor(10);
     EXPECT_TRUE(events->errors.empty()) << events->errors.front().second.toStdString();
+    EXPECT_EQ(writer->DiscPresence(), 1);
+    // Afterwards the poll sees the change, and the disc is read again.
+    ASSERT_TRUE(pumpUntil([this] { return events->mediaChanges == 1; }));
+    EXPECT_TRUE(events->errors.empty());
     EXPECT_FALSE(fake->anyGrabbed());
 }
 
