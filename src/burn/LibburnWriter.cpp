@@ -195,7 +195,9 @@ struct LibburnWriter::Burn {
     QString refusalText;
 
     void start(const WritePlan& plan);
-    // Frees the disc structure (only once the drive is idle) and releases the drive.
+    // Frees the disc structure (only once the drive is idle) and releases the drive. After
+    // libburn's abort the drive may not have come to rest: its thread may still read the
+    // disc structure, which is left alone then (the program is ending).
     void finish() {
         if (libraryGone) {
             if (grab)

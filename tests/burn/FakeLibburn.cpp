@@ -49,6 +49,16 @@ FakeLibburn::Step FakeLibburn::state(burn_drive_status status) {
     return step;
 }
 
+// What the back end did not free (it leaves a disc alone after an abort) goes with the fake.
+FakeLibburn::~FakeLibburn() {
+    for (Options* options : options_)
+        delete options;
+    for (Node* node : nodes_)
+        delete node;
+    for (burn_drive_info* infos : infos_)
+        delete[] infos;
+}
+
 FakeLibburn::Drive& FakeLibburn::addDrive() {
     std::lock_guard lock(mutex_);
     drives_.emplace_back();
@@ -177,6 +187,7 @@ burn_drive_info* FakeLibburn::infoFor(const std::vector<Drive*>& drives) {
         infos[i].drive = reinterpret_cast<burn_drive*>(&each);
     }
     live_.insert(infos);
+    infos_.insert(infos);
     return infos;
 }
 
@@ -195,6 +206,12 @@ int FakeLibburn::abort(int) {
     std::lock_guard lock(mutex_);
     tally(QStringLiteral("abort"));
     running_ = false;
+    // Like burn_finish at the end of the abort: the library lets go of what it handed out.
+    for (burn_drive_info* infos : infos_) {
+        live_.erase(infos);
+        delete[] infos;
+    }
+    infos_.clear();
     for (Drive& each : drives_) {
         each.grabbed = false;
         each.trayLocked = false;
@@ -252,6 +269,7 @@ int FakeLibburn::driveScan(burn_drive_info** infos, unsigned int* found) {
 void FakeLibburn::driveInfoFree(burn_drive_info* infos) {
     std::lock_guard lock(mutex_);
     live_.erase(infos);
+    infos_.erase(infos);
     delete[] infos;
 }
 
@@ -382,12 +400,14 @@ burn_write_opts* FakeLibburn::writeOptsNew(burn_drive* handle) {
     auto* options = new Options;
     options->drive = of(handle);
     live_.insert(options);
+    options_.insert(options);
     return reinterpret_cast<burn_write_opts*>(options);
 }
 
 void FakeLibburn::writeOptsFree(burn_write_opts* handle) {
     std::lock_guard lock(mutex_);
     live_.erase(handle);
+    options_.erase(reinterpret_cast<Options*>(handle));
     delete reinterpret_cast<Options*>(handle);
 }
 
@@ -434,12 +454,14 @@ burn_disc* FakeLibburn::discCreate() {
     std::lock_guard lock(mutex_);
     auto* node = new Node;
     live_.insert(node);
+    nodes_.insert(node);
     return reinterpret_cast<burn_disc*>(node);
 }
 
 void FakeLibburn::discFree(burn_disc* handle) {
     std::lock_guard lock(mutex_);
     live_.erase(handle);
+    nodes_.erase(reinterpret_cast<Node*>(handle));
     delete reinterpret_cast<Node*>(handle);
 }
 
@@ -447,12 +469,14 @@ burn_session* FakeLibburn::sessionCreate() {
     std::lock_guard lock(mutex_);
     auto* node = new Node;
     live_.insert(node);
+    nodes_.insert(node);
     return reinterpret_cast<burn_session*>(node);
 }
 
 void FakeLibburn::sessionFree(burn_session* handle) {
     std::lock_guard lock(mutex_);
     live_.erase(handle);
+    nodes_.erase(reinterpret_cast<Node*>(handle));
     delete reinterpret_cast<Node*>(handle);
 }
 
@@ -466,12 +490,14 @@ burn_track* FakeLibburn::trackCreate() {
     std::lock_guard lock(mutex_);
     auto* node = new Node;
     live_.insert(node);
+    nodes_.insert(node);
     return reinterpret_cast<burn_track*>(node);
 }
 
 void FakeLibburn::trackFree(burn_track* handle) {
     std::lock_guard lock(mutex_);
     live_.erase(handle);
+    nodes_.erase(reinterpret_cast<Node*>(handle));
     delete reinterpret_cast<Node*>(handle);
 }
 

@@ -56,6 +56,8 @@ public:
     static Step erasing(int sector);
     static Step state(burn::burn_drive_status status);
 
+    ~FakeLibburn() override;
+
     // Set up before the scan; the drives keep their places (handles point at them).
     Drive& addDrive();
     Drive& drive(int index); // 0-based
@@ -182,4 +184,7 @@ private:
     int writtenSimulate_ = -1;
     int writtenMulti_ = -1;
     std::set<const void*> live_;
+    std::set<burn::burn_drive_info*> infos_;
+    std::set<Options*> options_;
+    std::set<Node*> nodes_;
 };
