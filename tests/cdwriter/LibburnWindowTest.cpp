@@ -9,6 +9,8 @@
 #include "frmMainCD.h"
 #include "frmWrite.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -163,4 +165,35 @@ TEST_F(LibburnWindow, cancelKeepsItsStatusAndEndsWithoutAnErrorBox) {
     EXPECT_EQ(messages.texts(), QStringList());
     EXPECT_EQ(fake->count(u"cancel"_s), 1);
     EXPECT_FALSE(fake->anyGrabbed());
+}
+
+// The recorder dialog built again (after its close box) switches through every drive and
+// back to the current one: "Schijf Info ..." must still show that drive's disc.
+TEST_F(LibburnWindow, choosingTheRecorderAgainKeepsItsDisc) {
+    fake->addDrive();
+    FakeLibburn::Drive& second = fake->addDrive();
+    second.profile = 0x0a;
+    second.disc = BURN_DISC_APPENDABLE;
+    open();
+    const auto trigger = [this](const QString& item) {
+        QAction* action = window->findChild<QAction*>(item);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+    };
+    // The second drive, then the close box.
+    dialogs.enqueue(
+        [](QDialog& dialog) { Q_EMIT dialog.findChild<QComboBox*>(u"cmbDrive"_s)->activated(1); });
+    trigger(u"mnuChooseRecorder"_s);
+    ASSERT_EQ(writer->CurrentDrive(), 2);
+    dialogs.enqueue([](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QComboBox*>(u"cmbDrive"_s)->currentIndex(), 1);
+        dialog.findChild<QPushButton*>(u"cmdOK"_s)->click();
+    });
+    trigger(u"mnuChooseRecorder"_s);
+    QString shownType;
+    dialogs.enqueue(
+        [&](QDialog& dialog) { shownType = dialog.findChild<QLabel*>(u"lblCDType"_s)->text(); });
+    trigger(u"mnuCDDiscInfo"_s);
+    EXPECT_EQ(shownType, u"CD-RW"_s);
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
