@@ -220,35 +220,44 @@ TEST_F(LibburnWriterTest, lockedTrayStaysLockedUntilUnlocked) {
     EXPECT_FALSE(fake->anyGrabbed());
 }
 
-// The media poll must not start a second grab while a disc read holds the drive: libburn
-// refuses it ("Drive is already registered") and the user would see "Error: -150".
-TEST_F(LibburnWriterTest, mediaPollWaitsForADiscReadInProgress) {
-    fake->addDrive();
-    timing.mediaPollMs = 0;
-    start();
-    QObject::connect(writer.get(), &CdWriter::MediaChange, writer.get(),
-                     [this] { writer->ReadDiscInfo(); });
-    ASSERT_TRUE(pumpUntil([&] { return fake->count(QStringLiteral("deviceStatus")) >= 2; }));
-    bool first = true;
-    fake->onGrab([this, &first] {
-        if (!first)
-            return;
-        first = false;
-        // The disc goes while the drive is held; a poll that comes by now would see the
-        // change and grab the drive a second time. Hold the grab until one would have.
-        fake->setDeviceState(0, CDS_NO_DISC);
-        QElapsedTimer waited;
-        waited.start();
-        while (fake->count(QStringLiteral("grabEntered")) < 2 && waited.elapsed() < 300)
-            std::this_thread::yield();
-    });
-    writer->ReadDiscInfo();
-    EXPECT_TRUE(events->errors.empty()) << events->errors.front().second.toStdString();
-    EXPECT_EQ(writer->DiscPresence(), 1);
-    // Afterwards the poll sees the change, and the disc is read again.
-    ASSERT_TRUE(pumpUntil([this] { return events->mediaChanges == 1; }));
-    EXPECT_TRUE(events->errors.empty());
-    EXPECT_FALSE(fake->anyGrabbed());
+// The media poll must not start a second grab while a disc read or a tray command holds
+// the drive: libburn refuses it ("Drive is already registered") and the user would see
+// "Error: -150".
+TEST_F(LibburnWriterTest, mediaPollWaitsForADriveCallInProgress) {
+    const std::vector<std::pair<const char*, void (LibburnWriter::*)()>> calls = {
+        {"disc read", &LibburnWriter::ReadDiscInfo},
+        {"lock", &LibburnWriter::LockTray},
+        {"unlock", &LibburnWriter::UnlockTray}};
+    for (const auto& [name, call] : calls) {
+        fake = std::make_shared<FakeLibburn>();
+        fake->addDrive();
+        timing.mediaPollMs = 0;
+        start();
+        QObject::connect(writer.get(), &CdWriter::MediaChange, writer.get(),
+                         [this] { writer->ReadDiscInfo(); });
+        ASSERT_TRUE(pumpUntil([&] { return fake->count(QStringLiteral("deviceStatus")) >= 2; }));
+        bool first = true;
+        fake->onGrab([this, &first] {
+            if (!first)
+                return;
+            first = false;
+            // The disc goes while the drive is held; a poll that comes by now would see the
+            // change and grab the drive a second time. Hold the grab until one would have.
+            fake->setDeviceState(0, CDS_NO_DISC);
+            QElapsedTimer waited;
+            waited.start();
+            while (fake->count(QStringLiteral("grabEntered")) < 2 && waited.elapsed() < 300)
+                std::this_thread::yield();
+        });
+        ((*writer).*call)();
+        EXPECT_TRUE(events->errors.empty())
+            << name << ": " << events->errors.front().second.toStdString();
+        // Afterwards the poll sees the change, and the disc is read again.
+        ASSERT_TRUE(pumpUntil([this] { return events->mediaChanges == 1; })) << name;
+        EXPECT_TRUE(events->errors.empty()) << name;
+        EXPECT_FALSE(fake->anyGrabbed()) << name;
+        writer.reset();
+    }
 }
 
 TEST_F(LibburnWriterTest, writeRunsThroughItsStatesAndEndsOnLibburnsVerdict) {
