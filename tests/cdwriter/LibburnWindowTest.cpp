@@ -1,11 +1,14 @@
 // The CD writer window and its erase and write dialogs on the libburn back end over a
 // scripted libburn: what the user sees when libburn reports an error while a box is open,
 // and while a write is cancelled.
+#include "CdLayout.h"
+#include "CdNumberFormat.h"
 #include "Clock.h"
 #include "DialogRunner.h"
 #include "FakeLibburn.h"
 #include "LibburnWriter.h"
 #include "RecordingMessageService.h"
+#include "TrackLengthCache.h"
 #include "frmMainCD.h"
 #include "frmWrite.h"
 
@@ -15,10 +18,13 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace burn;
 using namespace Qt::StringLiterals;
@@ -54,6 +60,8 @@ protected:
         window = std::make_unique<frmMainCD>(
             [this] {
                 auto made = std::make_unique<LibburnWriter>(fake, timing);
+                if (lengths)
+                    made->useTrackLengths(lengths);
                 writer = made.get();
                 return made;
             },
@@ -97,6 +105,7 @@ protected:
     RecordingMessageService messages;
     FixedClock clock{QDateTime(QDate(2026, 12, 18), QTime(11, 0, 0))};
     ScriptedDialogRunner dialogs;
+    std::shared_ptr<TrackLengthCache> lengths;
     std::unique_ptr<frmMainCD> window;
     LibburnWriter* writer = nullptr;
 };
@@ -196,4 +205,32 @@ TEST_F(LibburnWindow, choosingTheRecorderAgainKeepsItsDisc) {
     trigger(u"mnuCDDiscInfo"_s);
     EXPECT_EQ(shownType, u"CD-RW"_s);
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// The capacity shows the header's length of a new track at once, and the exact one as
+// soon as its count has ended, without the window asking again.
+TEST_F(LibburnWindow, capacityShowsTheExactSizeWhenItsCountEnds) {
+    fake->addDrive();
+    std::atomic<bool> countMayEnd{false};
+    lengths = std::make_shared<TrackLengthCache>(
+        1, [&countMayEnd](const std::filesystem::path&, const std::atomic<bool>* stop) {
+            while (!countMayEnd && !*stop)
+                std::this_thread::yield();
+            return CdAudioSource::Result{!*stop, {}, 9 * 44100};
+        });
+    open(silence(u"four.wav"_s));
+    const auto panel4 = [this] {
+        return window->findChild<QLabel*>(u"Estimated Used Space"_s)->text();
+    };
+    const auto shown = [](std::int64_t frames) {
+        const std::int64_t sectors = cdlayout::sectorsForFrames(frames);
+        return CdNumberFormat::usedSpaceText(
+            static_cast<double>(sectors * cdlayout::ReportedBlockBytes) / 1024 / 1024,
+            QLocale::system().decimalPoint());
+    };
+    EXPECT_EQ(panel4(), shown(4 * 44100));
+    countMayEnd = true;
+    EXPECT_TRUE(pumpUntil([&] { return panel4() == shown(9 * 44100); })) << panel4().toStdString();
+    window.reset();
+    lengths.reset();
 }
