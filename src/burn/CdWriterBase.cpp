@@ -5,8 +5,37 @@
 #include "TrackLengthCache.h"
 #include "TrackPreparer.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <limits>
+
+CdWriterBase::CdWriterBase(QObject* parent) : CdWriter(parent) {
+    watchLengths();
+}
+
+void CdWriterBase::useTrackLengths(std::shared_ptr<TrackLengthCache> lengths) {
+    disconnect(&this->lengths(), nullptr, this, nullptr);
+    lengths_ = std::move(lengths);
+    watchLengths();
+}
+
+TrackLengthCache& CdWriterBase::lengths() const {
+    return lengths_ ? *lengths_ : TrackLengthCache::instance();
+}
+
+// Counts end on the cache's threads; the list is looked at here, on this object's thread.
+void CdWriterBase::watchLengths() {
+    connect(
+        &lengths(), &TrackLengthCache::countEnded, this,
+        [this](const QString& path) {
+            for (const QString& file : std::as_const(tracks_))
+                if (QFileInfo(file).absoluteFilePath() == path) {
+                    Q_EMIT EstimatedWriteSizeChanged();
+                    return;
+                }
+        },
+        Qt::QueuedConnection);
+}
 
 bool CdWriterBase::requireDrive() {
     if (hasCurrentDrive())
@@ -39,7 +68,7 @@ void CdWriterBase::setCurrentDrive(int drive) {
 
 void CdWriterBase::AddTrack(const QString& path) {
     tracks_.append(path);
-    TrackLengthCache::instance().prefetch(path);
+    lengths().prefetch(path);
 }
 
 void CdWriterBase::RemoveTrack(int index) {
@@ -75,14 +104,15 @@ void CdWriterBase::setTrackFile(const QString& path) {
         return;
     }
     tracks_[cursor_] = path;
-    TrackLengthCache::instance().prefetch(path);
+    lengths().prefetch(path);
 }
 
 std::int32_t CdWriterBase::EstimatedWriteSize() const {
     std::vector<std::int64_t> sectors;
     for (const QString& file : tracks_) {
-        const auto count = TrackLengthCache::instance().framesKeepingWindowsPainted(file);
-        sectors.push_back(count.ok ? cdlayout::sectorsForFrames(count.frames) : 0);
+        const std::optional<std::int64_t> exact = lengths().knownFrames(file);
+        sectors.push_back(
+            cdlayout::sectorsForFrames(exact ? *exact : lengths().estimatedFrames(file)));
     }
     return cdlayout::reportedBytes(cdlayout::sessionSectors(sectors, writeMode_));
 }

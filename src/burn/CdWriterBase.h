@@ -9,16 +9,20 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class TrackLengthCache;
 class TrackPreparer;
 
 class CdWriterBase : public CdWriter {
     Q_OBJECT
 public:
-    using CdWriter::CdWriter;
+    explicit CdWriterBase(QObject* parent = nullptr);
 
     bool isBusy() const { return stage_ != Stage::Idle; }
+    // The frame counts behind EstimatedWriteSize; without one the program's shared cache.
+    void useTrackLengths(std::shared_ptr<TrackLengthCache> lengths);
 
     int CurrentDrive() const override { return currentDrive_; }
     void setCurrentDrive(int drive) override;
@@ -126,6 +130,9 @@ private:
     // Applies the list rules to the prepared lengths; a refusal ends the write.
     bool preparedListPasses(cdlayout::ListCheck* check);
     QStringList writeFiles() const;
+    TrackLengthCache& lengths() const;
+    void watchLengths();
 
     TrackPreparer* preparer_ = nullptr;
+    std::shared_ptr<TrackLengthCache> lengths_;
 };

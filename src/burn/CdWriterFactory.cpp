@@ -36,17 +36,23 @@ QString imageFolderSetting(const QString& iniPath) {
     return {};
 }
 
-std::unique_ptr<CdWriter> createCdWriter(const QString& iniPath) {
+std::unique_ptr<CdWriter> createCdWriter(const QString& iniPath,
+                                         std::shared_ptr<TrackLengthCache> lengths) {
     // The CD-DA caches that runs which crashed during a write left behind.
     CdCacheFolder::removeStale();
     auto real = std::make_unique<LibburnWriter>();
+    if (lengths)
+        real->useTrackLengths(lengths);
     const QString folder = imageFolderSetting(iniPath);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return real;
     VirtualRecorder::Config config;
     config.drives.push_back(VirtualRecorder::folderDrive(folder));
+    auto virtualRecorder = std::make_unique<VirtualRecorder>(std::move(config));
+    if (lengths)
+        virtualRecorder->useTrackLengths(lengths);
     std::vector<std::unique_ptr<CdWriter>> backends;
     backends.push_back(std::move(real));
-    backends.push_back(std::make_unique<VirtualRecorder>(std::move(config)));
+    backends.push_back(std::move(virtualRecorder));
     return std::make_unique<CombinedWriter>(std::move(backends));
 }

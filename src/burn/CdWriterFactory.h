@@ -9,9 +9,14 @@
 #include <QString>
 #include <memory>
 
+class TrackLengthCache;
+
 // The ImageFolder value of section CDWriter in the INI file; empty when absent. Section
 // and key names are matched without regard to case, the value is taken as typed (blanks
 // around it removed).
 QString imageFolderSetting(const QString& iniPath);
 
-std::unique_ptr<CdWriter> createCdWriter(const QString& iniPath);
+// `lengths` counts the tracks' frames for the size estimate; without one the writers
+// share the program's cache (TrackLengthCache::instance()).
+std::unique_ptr<CdWriter> createCdWriter(const QString& iniPath,
+                                         std::shared_ptr<TrackLengthCache> lengths = {});

@@ -25,6 +25,10 @@ CombinedWriter::CombinedWriter(std::vector<std::unique_ptr<CdWriter>> backends, 
             if (index == active_)
                 Q_EMIT OperationProgress(percent);
         });
+        connect(backend, &CdWriter::EstimatedWriteSizeChanged, this, [this, index] {
+            if (index == active_)
+                Q_EMIT EstimatedWriteSizeChanged();
+        });
     }
 }
 

@@ -2,97 +2,51 @@
 
 #include "CdLayout.h"
 #include "LibburnMapping.h"
+#include "SystemLibburn.h"
 #include "TrackPreparer.h"
 
-#include <QDir>
-#include <QEventLoop>
 #include <QFile>
+#include <QScopedValueRollback>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
-#include <libburn/libburn.h>
 #include <linux/cdrom.h>
-#include <mutex>
-#include <set>
-#include <sys/ioctl.h>
-#include <thread>
-#include <unistd.h>
+#include <map>
 
 using namespace burn;
 
 namespace {
 
-constexpr int PollMs = 250;
-constexpr int MediaPollMs = 2000;
 constexpr int EraseSteps = 0x10000;
+constexpr int ScanStepMs = 100;
+constexpr int UnreadyTries = 100;
+constexpr int CodeFailedToOpen = 0x0002000e;
+constexpr int CodeBusyDevice = 0x00020001;
 
-std::mutex libraryMutex;
-int libraryUsers = 0;
-
-bool acquireLibrary() {
-    std::lock_guard lock(libraryMutex);
-    if (libraryUsers == 0) {
-        if (!burn_initialize())
-            return false;
-        burn_msgs_set_severities(const_cast<char*>("ALL"), const_cast<char*>("NEVER"),
-                                 const_cast<char*>("zendarc: "));
-    }
-    ++libraryUsers;
-    return true;
+bool onDeviceNode(const QString& address) {
+    return address.startsWith(QLatin1String("/dev/"));
 }
 
-void releaseLibrary() {
-    std::lock_guard lock(libraryMutex);
-    if (libraryUsers > 0 && --libraryUsers == 0)
-        burn_finish();
-}
+// Counts a public drive call for as long as it is on the stack.
+class CallScope {
+public:
+    explicit CallScope(int& depth) : depth_(depth) { ++depth_; }
+    ~CallScope() { --depth_; }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
 
-int severityOf(const char* name) {
-    int number = 0;
-    burn_text_to_sev(const_cast<char*>(name), &number, 0);
-    return number;
-}
+private:
+    int& depth_;
+};
 
-std::vector<LibburnWriter::Message> drainMessages() {
-    std::vector<LibburnWriter::Message> messages;
-    for (;;) {
-        int code = 0;
-        int osErrno = 0;
-        char text[BURN_MSGS_MESSAGE_LEN] = {};
-        char severity[80] = {};
-        if (burn_msgs_obtain(const_cast<char*>("ALL"), &code, text, &osErrno, severity) <= 0)
-            break;
-        messages.push_back({code, QString::fromLocal8Bit(text), osErrno, severityOf(severity)});
-    }
-    return messages;
-}
-
-std::vector<int> speedFactors(burn_drive* d) {
-    std::set<int> factors;
-    burn_speed_descriptor* list = nullptr;
-    if (burn_drive_get_speedlist(d, &list) > 0 && list) {
-        for (burn_speed_descriptor* item = list; item; item = item->next)
-            if (item->write_speed > 0)
-                factors.insert(libburnmap::speedFactorForKbps(item->write_speed));
-        burn_drive_free_speedlist(&list);
-    }
-    if (factors.empty()) {
-        const int fastest = burn_drive_get_write_speed(d);
-        if (fastest > 0)
-            factors.insert(libburnmap::speedFactorForKbps(fastest));
-    }
-    factors.erase(0);
-    return {factors.begin(), factors.end()};
-}
-
-// Grabs the drive at `address` for one operation; the destructor releases it.
+// The drive at `address`, grabbed for one operation. Made, released and dropped on the
+// drive thread. A drive whose tray the user locked is let go of without unlocking it.
 class Grab {
 public:
-    explicit Grab(const QString& address, int load = 0) {
-        QByteArray adr = QFile::encodeName(address);
-        if (burn_drive_scan_and_grab(&info_, adr.data(), load) > 0 && info_)
+    Grab(LibburnApi& api, const QString& address, bool keepLocked, int load = 0)
+        : api_(api), keepLocked_(keepLocked) {
+        if (api_.driveScanAndGrab(&info_, QFile::encodeName(address), load) > 0 && info_)
             drive_ = info_[0].drive;
     }
     ~Grab() { release(0); }
@@ -101,48 +55,80 @@ public:
     burn_drive* drive() const { return drive_; }
     burn_drive_info* info() const { return drive_ ? info_ : nullptr; }
     void release(int eject) {
-        if (drive_)
-            burn_drive_release(drive_, eject);
+        if (drive_) {
+            if (keepLocked_ && !eject)
+                api_.driveLeaveLocked(drive_);
+            else
+                api_.driveRelease(drive_, eject);
+        }
         forget();
     }
     void leaveLocked() {
         if (drive_)
-            burn_drive_leave_locked(drive_, 0);
+            api_.driveLeaveLocked(drive_);
         forget();
+    }
+    // After libburn's abort the library has let go of every drive itself.
+    void abandon() {
+        info_ = nullptr;
+        drive_ = nullptr;
     }
 
 private:
     void forget() {
         if (info_)
-            burn_drive_info_free(info_);
+            api_.driveInfoFree(info_);
         info_ = nullptr;
         drive_ = nullptr;
     }
+    LibburnApi& api_;
+    bool keepLocked_ = false;
     burn_drive_info* info_ = nullptr;
     burn_drive* drive_ = nullptr;
 };
 
-LibburnWriter::Disc readDisc(burn_drive* d, std::vector<int>* speeds) {
+std::vector<std::pair<int, int>> speedTable(LibburnApi& api, burn_drive* d) {
+    std::map<int, int> byFactor; // the fastest kB/s of each factor
+    for (const int kbps : api.driveSpeedList(d))
+        if (kbps > 0) {
+            const int factor = libburnmap::speedFactorForKbps(kbps);
+            byFactor[factor] = std::max(byFactor[factor], kbps);
+        }
+    if (byFactor.empty()) {
+        const int fastest = api.driveWriteSpeed(d);
+        if (fastest > 0)
+            byFactor[libburnmap::speedFactorForKbps(fastest)] = fastest;
+    }
+    byFactor.erase(0);
+    return {byFactor.begin(), byFactor.end()};
+}
+
+void setSpeeds(LibburnWriter::Drive& drive, std::vector<std::pair<int, int>> table) {
+    drive.speedKbps = std::move(table);
+    drive.speeds.clear();
+    for (const auto& [factor, kbps] : drive.speedKbps)
+        drive.speeds.push_back(factor);
+}
+
+LibburnWriter::Disc readDisc(LibburnApi& api, burn_drive* d) {
     LibburnWriter::Disc disc;
-    burn_disc_status status = burn_disc_get_status(d);
-    for (int wait = 0; status == BURN_DISC_UNREADY && wait < 100; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        status = burn_disc_get_status(d);
+    burn_disc_status status = api.discStatus(d);
+    for (int wait = 0; status == BURN_DISC_UNREADY && wait < UnreadyTries; ++wait) {
+        api.pause(ScanStepMs);
+        status = api.discStatus(d);
     }
     disc.presence = libburnmap::presenceFor(status);
     disc.status = disc.presence == 1 ? libburnmap::statusFor(status) : 3;
     if (disc.presence == 0)
         return disc;
-    int profile = 0;
-    char profileName[80] = {};
-    burn_disc_get_profile(d, &profile, profileName);
+    const int profile = api.discProfile(d);
     disc.mediaType = libburnmap::mediaTypeForProfile(profile);
-    disc.erasable = burn_disc_erasable(d) == 1;
+    disc.erasable = api.discErasable(d) == 1;
     int start = 0;
     int end = 0;
     const bool cd = profile >= 0x08 && profile <= 0x0a;
-    if (cd && burn_disc_read_atip(d) == 1 &&
-        burn_drive_get_start_end_lba(d, &start, &end, 0) == 1 && start < 0 && end > 0) {
+    if (cd && api.discReadAtip(d) == 1 && api.driveStartEndLba(d, &start, &end) == 1 && start < 0 &&
+        end > 0) {
         disc.atipValid = true;
         disc.atipBlocks = end;
         int mi = 0, si = 0, fi = 0, mo = 0, so = 0, fo = 0;
@@ -154,32 +140,45 @@ LibburnWriter::Disc readDisc(burn_drive* d, std::vector<int>* speeds) {
         }
         disc.dye = libburnmap::dyeFromLeadInFrame(fi, profile == 0x0a);
     }
-    const off_t available = burn_disc_available_space(d, nullptr);
+    const off_t available = api.discAvailableSpace(d);
     disc.availableBlocks = available > 0 ? available / cdlayout::ReportedBlockBytes : 0;
     if (status == BURN_DISC_APPENDABLE && disc.atipValid) {
         disc.usedBlocks = std::max<std::int64_t>(0, end - disc.availableBlocks);
     } else if (status == BURN_DISC_FULL) {
-        if (burn_disc* content = burn_drive_get_disc(d)) {
-            int sessions = 0;
-            burn_session** list = burn_disc_get_sessions(content, &sessions);
-            if (sessions > 0) {
-                burn_toc_entry entry{};
-                burn_session_get_leadout_entry(list[sessions - 1], &entry);
-                disc.usedBlocks = (entry.extensions_valid & 1)
-                                      ? entry.start_lba
-                                      : burn_msf_to_lba(entry.pmin, entry.psec, entry.pframe);
-            }
-            burn_disc_free(content);
-        }
+        burn_toc_entry entry{};
+        if (api.lastSessionLeadout(d, &entry))
+            disc.usedBlocks = (entry.extensions_valid & 1)
+                                  ? entry.start_lba
+                                  : burn_msf_to_lba(entry.pmin, entry.psec, entry.pframe);
     }
-    if (speeds)
-        *speeds = speedFactors(d);
     return disc;
+}
+
+QString driveAccessText(const QString& address) {
+    return QStringLiteral("De schrijver %1 kon niet geopend worden.").arg(address);
 }
 
 } // namespace
 
+// What a write asks of the drive, fixed when the tracks are cached.
+struct LibburnWriter::WritePlan {
+    QString address;
+    bool keepLocked = false;
+    QList<QByteArray> cacheFiles;
+    bool raw96 = false;
+    bool sessionAtOnce = false;
+    bool simulate = false;
+    int multi = 1;
+    bool underrunProof = false;
+    int performOpc = 1;
+    int speedKbps = 0; // 0: the drive's fastest
+};
+
+// A write or erase from its grab to its release. The drive thread builds and starts it;
+// afterwards only the user-interface thread touches it, until dropBurn hands it back.
 struct LibburnWriter::Burn {
+    explicit Burn(LibburnApi& library) : api(library) {}
+    LibburnApi& api;
     std::unique_ptr<Grab> grab;
     burn_disc* disc = nullptr;
     burn_session* session = nullptr;
@@ -188,27 +187,123 @@ struct LibburnWriter::Burn {
     libburnmap::WriteCounter counter;
     bool sessionAtOnce = false;
     bool erase = false;
-    bool aborted = false;
-    bool sawActivity = false;
+    std::atomic<bool> aborted{false};
+    bool started = false;
+    bool libraryGone = false;
+    // Why the start refused to write, when it did.
+    std::int32_t refusal = 0;
+    QString refusalText;
 
-    ~Burn() {
-        // The disc structure is freed only now that the drive is idle again.
-        if (options)
-            burn_write_opts_free(options);
-        for (burn_track* track : tracks)
-            burn_track_free(track);
-        if (session)
-            burn_session_free(session);
-        if (disc)
-            burn_disc_free(disc);
+    void start(const WritePlan& plan);
+    // Frees the disc structure (only once the drive is idle) and releases the drive. After
+    // libburn's abort the drive may not have come to rest: its thread may still read the
+    // disc structure, which is left alone then (the program is ending).
+    void finish() {
+        if (libraryGone) {
+            if (grab)
+                grab->abandon();
+        } else {
+            if (options)
+                api.writeOptsFree(options);
+            for (burn_track* track : tracks)
+                api.trackFree(track);
+            if (session)
+                api.sessionFree(session);
+            if (disc)
+                api.discFree(disc);
+        }
+        options = nullptr;
+        tracks.clear();
+        session = nullptr;
+        disc = nullptr;
+        grab.reset();
+    }
+    void refuse(std::int32_t code, const QString& text) {
+        refusal = code;
+        refusalText = text;
     }
 };
 
-LibburnWriter::LibburnWriter(QObject* parent) : CdWriterBase(parent) {
-    shutDown_ = !acquireLibrary();
-    pollTimer_.setInterval(PollMs);
+// Runs on the drive thread. Every setting the drive refuses stops the job before it writes:
+// libburn would otherwise go on with its default for that setting.
+void LibburnWriter::Burn::start(const WritePlan& plan) {
+    grab = std::make_unique<Grab>(api, plan.address, plan.keepLocked);
+    if (!grab->drive()) {
+        refuse(burnerror::DriveAccess, driveAccessText(plan.address));
+        return;
+    }
+    // Raw writing needs the drive's real CD write modes, not the defaults of the scan.
+    if (plan.raw96)
+        api.driveProbeCdWriteModes(grab->info());
+    burn_drive* d = grab->drive();
+    disc = api.discCreate();
+    session = api.sessionCreate();
+    api.discAddSession(disc, session);
+    bool sourcesOk = true;
+    for (const QByteArray& cache : plan.cacheFiles) {
+        burn_track* track = api.trackCreate();
+        tracks.push_back(track);
+        api.trackDefineAudio(track);
+        sourcesOk = api.trackSetFileSource(track, cache) && sourcesOk;
+        api.sessionAddTrack(session, track);
+    }
+    if (!sourcesOk) {
+        refuse(burnerror::CacheFile,
+               QStringLiteral("De tijdelijke audio kon niet gelezen worden; er is niets "
+                              "geschreven."));
+        return;
+    }
+    options = api.writeOptsNew(d);
+    const bool typeSet =
+        plan.raw96           ? api.setWriteType(options, BURN_WRITE_RAW, BURN_BLOCK_RAW96R) == 1
+        : plan.sessionAtOnce ? api.setWriteType(options, BURN_WRITE_SAO, BURN_BLOCK_SAO) == 1
+                             : api.setWriteType(options, BURN_WRITE_TAO, BURN_BLOCK_MODE1) == 1;
+    if (!typeSet) {
+        const QString mode = plan.raw96           ? QStringLiteral("raw (methode 1)")
+                             : plan.sessionAtOnce ? QStringLiteral("Session-At-Once")
+                                                  : QStringLiteral("Track-At-Once");
+        refuse(burnerror::ModeNotSupported,
+               QStringLiteral("De schrijver kan niet schrijven in de gekozen schrijfwijze "
+                              "(%1); er is niets geschreven.")
+                   .arg(mode));
+        return;
+    }
+    if (plan.raw96)
+        api.setForce(options, 1);
+    if (api.setSimulate(options, plan.simulate ? 1 : 0) != 1) {
+        refuse(burnerror::ModeNotSupported,
+               plan.simulate
+                   ? QStringLiteral("De schrijver kan geen schrijftest uitvoeren; er is niets "
+                                    "geschreven.")
+                   : QStringLiteral("De schrijver weigert echt te schrijven."));
+        return;
+    }
+    api.setMulti(options, plan.multi);
+    if (plan.underrunProof)
+        api.setUnderrunProof(options, 1);
+    api.setPerformOpc(options, plan.performOpc);
+    api.driveSetSpeed(d, 0, plan.speedKbps);
+    QString reasons;
+    if (api.precheckWrite(options, disc, &reasons) <= 0) {
+        refuse(burnerror::ModeNotSupported,
+               QStringLiteral("De schrijver weigert deze opdracht: %1").arg(reasons));
+        return;
+    }
+    if (aborted)
+        return;
+    api.discWrite(options, disc);
+    started = true;
+}
+
+LibburnWriter::LibburnWriter(QObject* parent)
+    : LibburnWriter(std::make_shared<SystemLibburn>(), Timing{}, parent) {}
+
+LibburnWriter::LibburnWriter(std::shared_ptr<LibburnApi> api, Timing timing, QObject* parent)
+    : CdWriterBase(parent), api_(std::move(api)), timing_(timing) {
+    libraryStarted_ = api_->initialize();
+    pollTimer_.setInterval(timing_.pollMs);
     connect(&pollTimer_, &QTimer::timeout, this, &LibburnWriter::pollBurn);
-    mediaTimer_.setInterval(MediaPollMs);
+    mediaTimer_.setInterval(timing_.mediaPollMs);
     connect(&mediaTimer_, &QTimer::timeout, this, &LibburnWriter::pollMediaChange);
 }
 
@@ -216,27 +311,31 @@ LibburnWriter::~LibburnWriter() {
     Shutdown();
 }
 
-void LibburnWriter::runBlocking(const std::function<void()>& work) {
-    QEventLoop loop;
-    std::thread worker([&] {
-        work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
+bool LibburnWriter::libraryReady() {
+    if (libraryStarted_ && !shutDown_)
+        return true;
+    fail(burnerror::ScanFailed, QStringLiteral("De CD-bibliotheek is niet gestart."));
+    return false;
+}
+
+std::vector<LibburnWriter::Message> LibburnWriter::drainMessages() {
+    std::vector<Message> messages;
+    Message message;
+    while (api_->obtainMessage(message))
+        messages.push_back(message);
+    return messages;
 }
 
 bool LibburnWriter::reportMessages() {
-    const int sorry = severityOf("SORRY");
-    bool reported = false;
-    for (const Message& message : drainMessages()) {
-        if (message.severity < sorry)
-            continue;
-        reported = true;
+    const int sorry = LibburnApi::severityNumber("SORRY");
+    std::vector<Message> errors;
+    for (const Message& message : drainMessages())
+        if (message.severity >= sorry)
+            errors.push_back(message);
+    for (const Message& message : errors)
         fail(burnerror::LibraryMessage,
              libburnmap::dutchMessage(message.code, message.text, message.osErrno));
-    }
-    return reported;
+    return !errors.empty();
 }
 
 const LibburnWriter::Drive* LibburnWriter::drive() const {
@@ -245,28 +344,35 @@ const LibburnWriter::Drive* LibburnWriter::drive() const {
     return &drives_[static_cast<std::size_t>(currentDrive_ - 1)];
 }
 
+LibburnWriter::Drive* LibburnWriter::drive() {
+    return const_cast<Drive*>(std::as_const(*this).drive());
+}
+
+const LibburnWriter::Disc& LibburnWriter::disc() const {
+    static const Disc none;
+    return drive() ? drive()->disc : none;
+}
+
 // Drives.
 
 void LibburnWriter::ScanDrives() {
-    if (shutDown_) {
-        fail(burnerror::ScanFailed, QStringLiteral("De CD-bibliotheek is niet gestart."));
+    if (!libraryReady() || !requireIdle())
         return;
-    }
-    if (!requireIdle())
-        return;
+    const CallScope call(callsUnderWay_);
     struct Found {
         std::vector<Drive> writers;
         int drives = 0;
         bool scanFailed = false;
         std::vector<Message> messages;
     } found;
-    runBlocking([&found] {
+    LibburnApi& api = *api_;
+    worker_.run([&found, &api, this] {
         drainMessages();
         burn_drive_info* infos = nullptr;
         unsigned int count = 0;
         int result = 0;
-        while ((result = burn_drive_scan(&infos, &count)) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while ((result = api.driveScan(&infos, &count)) == 0)
+            api.pause(ScanStepMs);
         if (result < 0) {
             found.scanFailed = true;
             found.messages = drainMessages();
@@ -278,53 +384,44 @@ void LibburnWriter::ScanDrives() {
             if (!info.write_cdr && !info.write_cdrw)
                 continue;
             Drive entry;
-            char adr[BURN_DRIVE_ADR_LEN] = {};
-            burn_drive_get_adr(&infos[i], adr);
-            entry.address = QString::fromLocal8Bit(adr);
+            entry.address = api.driveAddress(&infos[i]);
             entry.vendor = QString::fromLatin1(info.vendor).trimmed();
             entry.product = QString::fromLatin1(info.product).trimmed();
             entry.revision = QString::fromLatin1(info.revision).trimmed();
             entry.bufferSize = info.buffer_size * 1024;
-            if (burn_drive_grab(info.drive, 0) == 1) {
-                if (burn_write_opts* options = burn_write_opts_new(info.drive)) {
-                    entry.burnProof = burn_write_opts_set_underrun_proof(options, 1) == 1 &&
-                                      burn_drive_get_drive_role(info.drive) == 1;
-                    burn_write_opts_free(options);
+            if (api.driveGrab(info.drive, 0) == 1) {
+                if (burn_write_opts* options = api.writeOptsNew(info.drive)) {
+                    entry.burnProof =
+                        api.setUnderrunProof(options, 1) == 1 && api.driveRole(info.drive) == 1;
+                    api.writeOptsFree(options);
                 }
-                unsigned char flags = 0;
-                unsigned char length = 0;
-                unsigned char* data = nullptr;
-                char* text = nullptr;
-                if (burn_drive_get_feature(info.drive, 0x2e, &flags, &length, &data, &text) == 1 &&
-                    data && length > 0)
-                    entry.sessionAtOnce = (data[0] & 0x20) != 0;
-                std::free(data);
-                std::free(text);
-                entry.speeds = speedFactors(info.drive);
-                burn_drive_release(info.drive, 0);
+                std::vector<unsigned char> feature;
+                if (api.driveFeature(info.drive, 0x2e, feature) && !feature.empty())
+                    entry.sessionAtOnce = (feature[0] & 0x20) != 0;
+                setSpeeds(entry, speedTable(api, info.drive));
+                api.driveRelease(info.drive, 0);
             }
             found.writers.push_back(entry);
         }
-        burn_drive_info_free(infos);
+        api.driveInfoFree(infos);
         found.messages = drainMessages();
     });
 
+    // Drives the scan could not open: refused to this user, or held by another program.
     QStringList denied;
-    for (const Message& message : found.messages)
-        if (message.code == 0x0002000e && (message.osErrno == EACCES || message.osErrno == EPERM)) {
+    for (const Message& message : found.messages) {
+        const bool refused = message.osErrno == EACCES || message.osErrno == EPERM;
+        const bool held = message.osErrno == EBUSY;
+        if ((message.code == CodeFailedToOpen || message.code == CodeBusyDevice) &&
+            (refused || held)) {
             const QString device = libburnmap::quotedDevice(message.text);
             if (!device.isEmpty() && !denied.contains(device))
                 denied.append(device);
         }
-    const QStringList nodes =
-        QDir(QStringLiteral("/dev"))
-            .entryList({QStringLiteral("sr[0-9]*")}, QDir::System | QDir::Files);
-    for (const QString& node : nodes) {
-        const QString path = QStringLiteral("/dev/") + node;
-        if (::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0 &&
-            !denied.contains(path))
-            denied.append(path);
     }
+    for (const QString& node : api_->inaccessibleDeviceNodes())
+        if (!denied.contains(node))
+            denied.append(node);
     accessDenied_ = denied.join(QStringLiteral(", "));
     drives_ = found.writers;
     currentDrive_ = drives_.empty() ? 0 : 1;
@@ -347,9 +444,10 @@ int LibburnWriter::DriveCount() const {
     return static_cast<int>(drives_.size());
 }
 
+// Each drive keeps what was last read of its disc, so that choosing it again shows that
+// disc; only what the media poll compares with and the write's own check start again.
 void LibburnWriter::forgetDisc() {
     discKnown_ = false;
-    disc_ = Disc{};
     mediaState_ = -1;
 }
 
@@ -384,22 +482,34 @@ bool LibburnWriter::SessionAtOnceSupported() const {
 bool LibburnWriter::trayCommand(TrayAction action, const QString& failure) {
     if (!requireDrive() || !requireIdle())
         return false;
+    const CallScope call(callsUnderWay_);
     const QString address = drive()->address;
+    const bool keepLocked = drive()->trayLocked;
     bool grabbed = false;
-    runBlocking([&] {
-        Grab grab(address);
+    LibburnApi& api = *api_;
+    worker_.run([&] {
+        Grab grab(api, address, keepLocked);
         grabbed = grab.drive() != nullptr;
         if (action == TrayAction::Eject)
             grab.release(1);
         else if (action == TrayAction::LeaveLocked)
             grab.leaveLocked();
+        else
+            grab.release(0);
     });
     if (!reportMessages() && !grabbed)
         fail(burnerror::TrayCommand, failure);
-    return true;
+    return grabbed;
 }
 
 void LibburnWriter::Eject() {
+    if (!requireDrive() || !requireIdle())
+        return;
+    if (drive()->trayLocked) {
+        fail(burnerror::TrayCommand,
+             QStringLiteral("De lade is vergrendeld; ontgrendel de schrijver eerst."));
+        return;
+    }
     if (trayCommand(TrayAction::Eject, QStringLiteral("De schrijver kon de lade niet openen.")))
         mediaState_ = -1;
 }
@@ -407,66 +517,130 @@ void LibburnWriter::Eject() {
 void LibburnWriter::CloseTray() {
     if (!requireDrive() || !requireIdle())
         return;
+    const CallScope call(callsUnderWay_);
     const QByteArray node = QFile::encodeName(drive()->address);
     bool closed = false;
-    runBlocking([&] {
-        const int fd = ::open(node.constData(), O_RDONLY | O_NONBLOCK);
-        if (fd >= 0) {
-            closed = ::ioctl(fd, CDROMCLOSETRAY, 0) == 0;
-            ::close(fd);
-        }
-    });
+    LibburnApi& api = *api_;
+    worker_.run([&] { closed = api.deviceCloseTray(node); });
     if (!closed)
         fail(burnerror::TrayCommand, QStringLiteral("De schrijver kon de lade niet sluiten."));
 }
 
+// libburn leaves the tray locked when it lets go of the drive, but Linux unlocks it again
+// at the last close of the device node (the media poll opens and closes it every few
+// seconds) unless the CD-ROM driver is told to keep the lock.
 void LibburnWriter::LockTray() {
-    trayCommand(TrayAction::LeaveLocked,
-                QStringLiteral("De lade van de schrijver kon niet vergrendeld worden."));
+    if (!trayCommand(TrayAction::LeaveLocked,
+                     QStringLiteral("De lade van de schrijver kon niet vergrendeld worden.")))
+        return;
+    Drive& current = *drive();
+    if (onDeviceNode(current.address)) {
+        const CallScope call(callsUnderWay_);
+        const QByteArray node = QFile::encodeName(current.address);
+        bool locked = false;
+        LibburnApi& api = *api_;
+        worker_.run([&] { locked = api.deviceLockDoor(node, true); });
+        if (!locked) {
+            fail(burnerror::TrayCommand,
+                 QStringLiteral("De lade van de schrijver kon niet vergrendeld worden."));
+            return;
+        }
+    }
+    current.trayLocked = true;
 }
 
 void LibburnWriter::UnlockTray() {
+    if (!requireDrive() || !requireIdle())
+        return;
+    Drive& current = *drive();
+    const bool wasLocked = current.trayLocked;
+    current.trayLocked = false;
+    if (onDeviceNode(current.address)) {
+        const CallScope call(callsUnderWay_);
+        const QByteArray node = QFile::encodeName(current.address);
+        LibburnApi& api = *api_;
+        worker_.run([&] { api.deviceLockDoor(node, false); });
+    }
     // A grab that ends in a plain release unlocks the tray.
-    trayCommand(TrayAction::Release,
-                QStringLiteral("De lade van de schrijver kon niet ontgrendeld worden."));
+    if (!trayCommand(TrayAction::Release,
+                     QStringLiteral("De lade van de schrijver kon niet ontgrendeld worden.")))
+        current.trayLocked = wasLocked;
+}
+
+// The drive did not come to rest in time: libburn's abort stops every drive and shuts the
+// library down. The writer has no drives afterwards.
+void LibburnWriter::abortLibrary() {
+    api_->abort(timing_.abortPatienceSeconds);
+    libraryStarted_ = false;
+    mediaTimer_.stop();
+    drives_.clear();
+    currentDrive_ = 0;
+}
+
+bool LibburnWriter::stopDrive(Burn& job, int patienceMs) {
+    job.aborted = true;
+    if (!job.started || !job.grab || !job.grab->drive())
+        return true;
+    burn_drive* d = job.grab->drive();
+    if (!job.erase)
+        api_->driveCancel(d);
+    for (int waited = 0; api_->driveStatus(d, nullptr) != BURN_DRIVE_IDLE;
+         waited += timing_.waitStepMs) {
+        if (waited >= patienceMs)
+            return false;
+        api_->pause(timing_.waitStepMs);
+    }
+    return true;
 }
 
 void LibburnWriter::Shutdown() {
     if (shutDown_)
         return;
-    if (stage_ == Stage::Analysing || stage_ == Stage::Reading)
-        cancelPreparing();
-    if (burn_) {
-        burn_->aborted = true;
-        if (burn_->grab && burn_->grab->drive()) {
-            burn_drive* d = burn_->grab->drive();
-            if (!burn_->erase)
-                burn_drive_cancel(d);
-            runBlocking([d] {
-                while (burn_drive_get_status(d, nullptr) != BURN_DRIVE_IDLE)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            });
-        }
-        burn_.reset();
-    }
     pollTimer_.stop();
     mediaTimer_.stop();
+    if (stage_ == Stage::Analysing || stage_ == Stage::Reading)
+        cancelPreparing();
+    if (burn_)
+        burn_->aborted = true;
+    // A start or a release under way ends first.
+    worker_.drain();
+    if (std::shared_ptr<Burn> job = std::move(burn_)) {
+        if (libraryStarted_ && !stopDrive(*job, timing_.shutdownPatienceMs)) {
+            abortLibrary();
+            job->libraryGone = true;
+        }
+        worker_.run([&job] { job->finish(); });
+    }
+    if (libraryStarted_) {
+        LibburnApi& api = *api_;
+        for (Drive& each : drives_) {
+            if (!each.trayLocked)
+                continue;
+            each.trayLocked = false;
+            const QString address = each.address;
+            worker_.run([&api, address] {
+                if (onDeviceNode(address))
+                    api.deviceLockDoor(QFile::encodeName(address), false);
+                Grab(api, address, false).release(0);
+            });
+        }
+        drainMessages();
+        api_->finish();
+    }
     stage_ = Stage::Idle;
     operation_ = OperationIdle;
     drives_.clear();
     currentDrive_ = 0;
+    libraryStarted_ = false;
     shutDown_ = true;
-    releaseLibrary();
 }
 
 void LibburnWriter::pollMediaChange() {
-    if (stage_ != Stage::Idle || !drive() || !drive()->address.startsWith(QLatin1String("/dev/")))
+    if (polling_ || callsUnderWay_ > 0 || jobInFlight_ || stage_ != Stage::Idle || !drive() ||
+        !onDeviceNode(drive()->address))
         return;
-    const int fd = ::open(QFile::encodeName(drive()->address).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return;
-    const int state = ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
-    ::close(fd);
+    const QScopedValueRollback<bool> guard(polling_, true);
+    const int state = api_->deviceStatus(QFile::encodeName(drive()->address));
     if (state < 0)
         return;
     const bool changed = mediaState_ >= 0 && state != mediaState_;
@@ -480,37 +654,38 @@ void LibburnWriter::pollMediaChange() {
 void LibburnWriter::ReadDiscInfo() {
     if (!requireDrive() || !requireIdle())
         return;
+    const CallScope call(callsUnderWay_);
     const QString address = drive()->address;
+    const bool keepLocked = drive()->trayLocked;
     Disc read;
-    std::vector<int> speeds;
+    std::vector<std::pair<int, int>> speeds;
     bool grabbed = false;
-    runBlocking([&] {
-        Grab grab(address);
+    LibburnApi& api = *api_;
+    worker_.run([&] {
+        Grab grab(api, address, keepLocked);
         if (!grab.drive())
             return;
         grabbed = true;
-        read = readDisc(grab.drive(), &speeds);
+        read = readDisc(api, grab.drive());
+        speeds = speedTable(api, grab.drive());
     });
-    const bool reported = reportMessages();
-    if (!grabbed) {
-        if (!reported)
-            fail(burnerror::DriveAccess,
-                 QStringLiteral("De schrijver %1 kon niet geopend worden.").arg(address));
-        disc_ = Disc{};
-        return;
-    }
-    disc_ = read;
-    discKnown_ = true;
+    // The values are in place before any error goes out: a handler may read them.
+    Drive& current = *drive();
+    current.disc = grabbed ? read : Disc{};
+    discKnown_ = grabbed;
     if (!speeds.empty())
-        drives_[static_cast<std::size_t>(currentDrive_ - 1)].speeds = speeds;
+        setSpeeds(current, speeds);
+    const bool reported = reportMessages();
+    if (!grabbed && !reported)
+        fail(burnerror::DriveAccess, driveAccessText(address));
 }
 
 std::int32_t LibburnWriter::DiscUsedSize() const {
-    return disc_.presence == 1 ? cdlayout::reportedBytes(disc_.usedBlocks) : 0;
+    return disc().presence == 1 ? cdlayout::reportedBytes(disc().usedBlocks) : 0;
 }
 
 std::int32_t LibburnWriter::AtipCapacity() const {
-    return disc_.atipValid ? cdlayout::reportedBytes(disc_.atipBlocks) : 0;
+    return disc().atipValid ? cdlayout::reportedBytes(disc().atipBlocks) : 0;
 }
 
 // Long operations.
@@ -531,34 +706,32 @@ std::int32_t LibburnWriter::WrittenBlocks() const {
 void LibburnWriter::StartErase(bool quick) {
     if (!requireIdle() || !requireDrive())
         return;
-    auto job = std::make_unique<Burn>();
+    const CallScope call(callsUnderWay_);
+    auto job = std::make_shared<Burn>(*api_);
     job->erase = true;
     const QString address = drive()->address;
+    const bool keepLocked = drive()->trayLocked;
     bool erasable = false;
-    bool grabbed = false;
-    Burn* raw = job.get();
-    runBlocking([&] {
-        raw->grab = std::make_unique<Grab>(address);
-        grabbed = raw->grab->drive() != nullptr;
-        if (grabbed)
-            erasable = burn_disc_erasable(raw->grab->drive()) == 1;
+    LibburnApi& api = *api_;
+    worker_.run([&] {
+        job->grab = std::make_unique<Grab>(api, address, keepLocked);
+        if (job->grab->drive())
+            erasable = api.discErasable(job->grab->drive()) == 1;
     });
+    const bool grabbed = job->grab->drive() != nullptr;
     const bool reported = reportMessages();
-    if (!grabbed) {
-        if (!reported)
-            fail(burnerror::DriveAccess,
-                 QStringLiteral("De schrijver %1 kon niet geopend worden.").arg(address));
-        runBlocking([&] { job.reset(); });
+    if (!grabbed || !erasable) {
+        dropBurn(job);
+        if (!grabbed && !reported)
+            fail(burnerror::DriveAccess, driveAccessText(address));
+        else if (grabbed)
+            fail(burnerror::DiscNotErasable,
+                 QStringLiteral("De schijf in de schrijver kan niet gewist worden."));
         return;
     }
-    if (!erasable) {
-        fail(burnerror::DiscNotErasable,
-             QStringLiteral("De schijf in de schrijver kan niet gewist worden."));
-        runBlocking([&] { job.reset(); });
-        return;
-    }
-    burn_disc_erase(job->grab->drive(), quick ? 1 : 0);
-    burn_ = std::move(job);
+    api_->discErase(job->grab->drive(), quick ? 1 : 0);
+    job->started = true;
+    burn_ = job;
     stage_ = Stage::Erasing;
     operation_ = OperationErasing;
     errorDuringJob_ = false;
@@ -570,9 +743,14 @@ void LibburnWriter::StartErase(bool quick) {
 void LibburnWriter::StartWrite() {
     if (!requireIdle() || !requireDrive())
         return;
-    if (!discKnown_)
+    if (!discKnown_) {
         ReadDiscInfo();
-    if (!writeAllowed({disc_.presence, disc_.mediaType, disc_.status}, drive()->sessionAtOnce))
+        if (!discKnown_)
+            return;
+    }
+    const Disc& current = disc();
+    if (!writeAllowed({current.presence, current.mediaType, current.status},
+                      drive()->sessionAtOnce))
         return;
     jobFiles_ = tracks_;
     estimatedBlocks_ = 0;
@@ -589,108 +767,101 @@ void LibburnWriter::failWrite(std::int32_t code, const QString& text) {
 }
 
 void LibburnWriter::startBurn() {
-    const QString address = drive()->address;
-    auto job = std::make_unique<Burn>();
-    job->sessionAtOnce = writeMode_ != cdlayout::ModeTrackAtOnce;
+    WritePlan plan;
+    plan.address = drive()->address;
+    plan.keepLocked = drive()->trayLocked;
     std::vector<std::int64_t> sectors;
-    for (const std::int64_t frames : preparer().frames())
-        sectors.push_back(cdlayout::sectorsForFrames(frames));
+    for (int i = 0; i < static_cast<int>(preparer().frames().size()); ++i) {
+        sectors.push_back(
+            cdlayout::sectorsForFrames(preparer().frames()[static_cast<std::size_t>(i)]));
+        plan.cacheFiles.append(QFile::encodeName(preparer().cacheFile(i)));
+    }
+    plan.raw96 = writeMethod_ == 1 && writeMode_ == cdlayout::ModeTrackAtOnce;
+    plan.sessionAtOnce = writeMode_ != cdlayout::ModeTrackAtOnce;
+    plan.simulate = testWrite_;
+    plan.multi = finalizeDisc_ || writeMode_ == cdlayout::ModeDiscAtOnce ? 0 : 1;
+    plan.underrunProof = drive()->burnProof;
+    plan.performOpc = writeMethod_ == 4 ? 0 : 1;
+    // The drive's own figure for the factor in force: a factor turned back into kB/s can
+    // land just above the drive's speed and make it pick another one.
+    const int speed = WriteSpeed();
+    for (const auto& [factor, kbps] : drive()->speedKbps)
+        if (factor == speed)
+            plan.speedKbps = kbps;
+
+    auto job = std::make_shared<Burn>(*api_);
+    job->sessionAtOnce = plan.sessionAtOnce;
     job->counter = libburnmap::WriteCounter(sectors);
     estimatedBlocks_ = job->counter.total();
-    Burn* raw = job.get();
-    const bool raw96 = writeMethod_ == 1 && writeMode_ == cdlayout::ModeTrackAtOnce;
-    runBlocking([&] {
-        raw->grab = std::make_unique<Grab>(address);
-        // Raw writing needs the drive's real CD write modes, not the defaults of the scan.
-        if (raw96 && raw->grab->info())
-            burn_drive_probe_cd_write_modes(raw->grab->info());
-    });
-    if (!job->grab->drive()) {
-        errorDuringJob_ = true;
-        if (!reportMessages())
-            fail(burnerror::DriveAccess,
-                 QStringLiteral("De schrijver %1 kon niet geopend worden.").arg(address));
-        runBlocking([&] { job.reset(); });
-        endBurn(false, true);
-        return;
-    }
-    burn_drive* d = job->grab->drive();
-    job->disc = burn_disc_create();
-    job->session = burn_session_create();
-    burn_disc_add_session(job->disc, job->session, BURN_POS_END);
-    bool sourcesOk = true;
-    for (int i = 0; i < static_cast<int>(sectors.size()); ++i) {
-        burn_track* track = burn_track_create();
-        job->tracks.push_back(track);
-        burn_track_define_data(track, 0, 0, 1, BURN_AUDIO);
-        const QByteArray cache = QFile::encodeName(preparer().cacheFile(i));
-        burn_source* source = burn_file_source_new(cache.constData(), nullptr);
-        sourcesOk = sourcesOk && source && burn_track_set_source(track, source) == BURN_SOURCE_OK;
-        if (source)
-            burn_source_free(source);
-        burn_session_add_track(job->session, track, BURN_POS_END);
-    }
-    job->options = burn_write_opts_new(d);
-    if (raw96) {
-        burn_write_opts_set_write_type(job->options, BURN_WRITE_RAW, BURN_BLOCK_RAW96R);
-        burn_write_opts_set_force(job->options, 1);
-    } else if (job->sessionAtOnce) {
-        burn_write_opts_set_write_type(job->options, BURN_WRITE_SAO, BURN_BLOCK_SAO);
-    } else {
-        burn_write_opts_set_write_type(job->options, BURN_WRITE_TAO, BURN_BLOCK_MODE1);
-    }
-    burn_write_opts_set_simulate(job->options, testWrite_ ? 1 : 0);
-    burn_write_opts_set_multi(job->options,
-                              finalizeDisc_ || writeMode_ == cdlayout::ModeDiscAtOnce ? 0 : 1);
-    burn_write_opts_set_underrun_proof(job->options, drive()->burnProof ? 1 : 0);
-    burn_write_opts_set_perform_opc(job->options, writeMethod_ == 4 ? 0 : 1);
-    const int speed = WriteSpeed();
-    burn_drive_set_speed(d, 0, speed > 0 ? libburnmap::kbpsForSpeedFactor(speed) : 0);
-    char reasons[BURN_REASONS_LEN] = {};
-    if (!sourcesOk || burn_precheck_write(job->options, job->disc, reasons, 0) <= 0) {
-        errorDuringJob_ = true;
-        reportMessages();
-        fail(burnerror::ModeNotSupported,
-             QStringLiteral("De schrijver weigert deze opdracht: %1")
-                 .arg(sourcesOk ? QString::fromLocal8Bit(reasons).trimmed()
-                                : QStringLiteral("de tijdelijke audio is onleesbaar")));
-        runBlocking([&] { job.reset(); });
-        endBurn(false, true);
-        return;
-    }
-    burn_disc_write(job->options, job->disc);
-    burn_ = std::move(job);
+    burn_ = job;
     stage_ = Stage::Writing;
     phase_ = PhaseWriting;
-    pollTimer_.start();
+    jobInFlight_ = true;
+    worker_.post([job, plan] { job->start(plan); }, this, [this, job] { burnStarted(job); });
+}
+
+void LibburnWriter::burnStarted(const std::shared_ptr<Burn>& job) {
+    if (burn_ != job)
+        return; // cancelled or shut down while it started; that path let go of it
+    jobInFlight_ = false;
+    if (job->started) {
+        pollTimer_.start();
+        return;
+    }
+    errorDuringJob_ = true;
+    if (job->refusal == burnerror::DriveAccess) {
+        if (!reportMessages())
+            fail(job->refusal, job->refusalText);
+    } else {
+        // libburn's own messages say the same as the refusal: one message is enough.
+        drainMessages();
+        fail(job->refusal, job->refusalText);
+    }
+    if (burn_ == job)
+        endBurn(false, true);
 }
 
 void LibburnWriter::pollBurn() {
-    if (!burn_ || !burn_->grab || !burn_->grab->drive())
+    if (polling_ || jobInFlight_ || !burn_ || !burn_->started)
         return;
-    burn_drive* d = burn_->grab->drive();
+    const QScopedValueRollback<bool> guard(polling_, true);
+    const std::shared_ptr<Burn> job = burn_;
+    burn_drive* d = job->grab->drive();
     burn_progress p{};
-    const burn_drive_status status = burn_drive_get_status(d, &p);
-    if (reportMessages())
+    const burn_drive_status status = api_->driveStatus(d, &p);
+    const int sorry = LibburnApi::severityNumber("SORRY");
+    std::vector<Message> errors;
+    for (const Message& message : drainMessages())
+        if (message.severity >= sorry)
+            errors.push_back(message);
+    // Known before anything is sent, so that nothing a handler does can count this job as
+    // a success.
+    if (!errors.empty())
         errorDuringJob_ = true;
+    for (const Message& message : errors) {
+        fail(burnerror::LibraryMessage,
+             libburnmap::dutchMessage(message.code, message.text, message.osErrno));
+        if (burn_ != job)
+            return;
+    }
     if (status == BURN_DRIVE_IDLE) {
-        // An erase has no such verdict: it counts only when libburn was seen erasing.
-        const bool wroteWell = burn_->erase ? burn_->sawActivity : burn_drive_wrote_well(d) == 1;
-        endBurn(wroteWell && !errorDuringJob_ && !burn_->aborted, true);
+        burnFinished(job);
         return;
     }
-    burn_->sawActivity = true;
-    if (burn_->erase) {
+    // After an error the run ends with one progress event, sent when the drive is idle.
+    if (errorDuringJob_)
+        return;
+    if (job->erase) {
         emitProgress(
             std::min(99, cdlayout::percentOf(p.sector, p.sectors > 0 ? p.sectors : EraseSteps)));
         return;
     }
     const libburnmap::OperationState state = libburnmap::operationFor(
-        status, false, burn_->sessionAtOnce, {p.track, p.tracks, p.sector, p.sectors});
+        status, false, job->sessionAtOnce, {p.track, p.tracks, p.sector, p.sectors});
     operation_ = state.operation;
     phase_ = state.phase;
-    burn_->counter.update(p.track, p.sector);
-    writtenBlocks_ = burn_->counter.written();
+    job->counter.update(p.track, p.sector);
+    writtenBlocks_ = job->counter.written();
     if (p.tracks > 0)
         cursor_ = std::clamp(p.track, 0, static_cast<int>(jobFiles_.size()) - 1);
     bufferUsage_ = libburnmap::bufferUsagePercent(p.buffer_capacity, p.buffer_available);
@@ -700,14 +871,37 @@ void LibburnWriter::pollBurn() {
     emitProgress(percent);
 }
 
+// The drive is idle: take libburn's verdict, release the drive on the drive thread, and
+// only then tell the windows, so that a disc read they start finds the drive free.
+void LibburnWriter::burnFinished(const std::shared_ptr<Burn>& job) {
+    pollTimer_.stop();
+    const bool wroteWell = api_->driveWroteWell(job->grab->drive()) == 1;
+    const bool succeeded = wroteWell && !errorDuringJob_ && !job->aborted;
+    jobInFlight_ = true;
+    worker_.post([job] { job->finish(); }, this,
+                 [this, job, succeeded] {
+                     if (burn_ != job)
+                         return;
+                     jobInFlight_ = false;
+                     const bool messages = reportMessages();
+                     if (messages)
+                         errorDuringJob_ = true;
+                     if (burn_ == job)
+                         endBurn(succeeded && !messages, true);
+                 });
+}
+
+void LibburnWriter::dropBurn(std::shared_ptr<Burn> job) {
+    worker_.run([&job] { job->finish(); });
+}
+
 void LibburnWriter::endBurn(bool succeeded, bool emitEvents) {
     pollTimer_.stop();
     cancelPreparing();
+    jobInFlight_ = false;
     const bool erase = burn_ && burn_->erase;
-    if (burn_) {
-        std::unique_ptr<Burn> done = std::move(burn_);
-        runBlocking([&done] { done.reset(); });
-    }
+    if (std::shared_ptr<Burn> done = std::move(burn_))
+        dropBurn(std::move(done));
     stage_ = Stage::Idle;
     bufferUsage_ = 0;
     discKnown_ = false;
@@ -738,13 +932,15 @@ void LibburnWriter::AbortOperation() {
     }
     if (stage_ != Stage::Writing || !burn_)
         return;
-    burn_->aborted = true;
-    burn_drive* d = burn_->grab->drive();
-    burn_drive_cancel(d);
-    runBlocking([d] {
-        while (burn_drive_get_status(d, nullptr) != BURN_DRIVE_IDLE)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    });
+    const CallScope call(callsUnderWay_);
+    const std::shared_ptr<Burn> job = burn_;
+    job->aborted = true;
+    // A start under way ends first; once cancelled it does not write.
+    worker_.drain();
+    if (!stopDrive(*job, timing_.cancelPatienceMs)) {
+        abortLibrary();
+        job->libraryGone = true;
+    }
     drainMessages();
     endBurn(false, false);
 }

@@ -1,25 +1,43 @@
-// Real CD recorders through libburn. Drives are found by a scan and kept only by their
-// addresses; every operation grabs its drive and releases it afterwards, so other programs
-// can use the drive between operations. Blocking drive calls run on a helper thread while
-// this thread keeps painting (user input waits). Writes and erases run in libburn's own
-// threads and are polled with a QTimer of this object; media changes are polled from the
-// released drive's device node. Tracks go through the same analysing and reading phases
-// as in the virtual recorder: libburn is fed from complete CD-DA cache files of exact size.
+// Real CD recorders through libburn, reached through LibburnApi. Drives are found by a
+// scan and kept only by their addresses; every operation grabs its drive and releases it
+// afterwards, so other programs can use the drive between operations. Blocking drive
+// calls run on one drive thread: a call the contract makes synchronous (scan, disc read,
+// tray commands, the start of an erase) waits for it without an event loop, the start and
+// the end of a write are jobs that report back through the event queue. Writes and erases
+// run in libburn's own threads and are polled with a timer; media changes are polled from
+// the released drive's device node. Neither poll runs while a drive call or job is under
+// way, nor again while an event it sent is still being handled (a message box).
+// Tracks go through the same analysing and reading phases as in the virtual recorder:
+// libburn is fed from complete CD-DA cache files of exact size.
 #pragma once
 
 #include "BurnErrors.h"
 #include "CdWriterBase.h"
+#include "DriveWorker.h"
+#include "LibburnApi.h"
 
 #include <QStringList>
 #include <QTimer>
-#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class LibburnWriter : public CdWriterBase {
     Q_OBJECT
 public:
+    struct Timing {
+        int pollMs = 250;       // progress of a running write or erase
+        int mediaPollMs = 2000; // device node of the idle drive
+        int waitStepMs = 100;   // one pause while waiting for a drive to come to rest
+        // How long a cancel, or closing the program, waits for the drive before libburn's
+        // abort takes over.
+        int cancelPatienceMs = 60000;
+        int shutdownPatienceMs = 15000;
+        int abortPatienceSeconds = 5;
+    };
+
     explicit LibburnWriter(QObject* parent = nullptr);
+    LibburnWriter(std::shared_ptr<LibburnApi> api, Timing timing, QObject* parent = nullptr);
     ~LibburnWriter() override;
 
     void ScanDrives() override;
@@ -35,18 +53,21 @@ public:
     void CloseTray() override;
     void LockTray() override;
     void UnlockTray() override;
+    // Cancels a running write and waits, within Timing's bound, for the drive to come to
+    // rest (a running erase cannot be cancelled and gets the same wait); past the bound
+    // libburn's abort stops every drive. Releases every drive and unlocks locked trays.
     void Shutdown() override;
 
     void ReadDiscInfo() override;
-    int DiscPresence() const override { return disc_.presence; }
-    int DiscMediaType() const override { return disc_.mediaType; }
-    int DiscStatus() const override { return disc_.status; }
+    int DiscPresence() const override { return disc().presence; }
+    int DiscMediaType() const override { return disc().mediaType; }
+    int DiscStatus() const override { return disc().status; }
     std::int32_t DiscUsedSize() const override;
-    bool AtipValid() const override { return disc_.atipValid; }
+    bool AtipValid() const override { return disc().atipValid; }
     std::int32_t AtipCapacity() const override;
-    int AtipDyeType() const override { return disc_.atipValid ? disc_.dye : 0; }
+    int AtipDyeType() const override { return disc().atipValid ? disc().dye : 0; }
     QString AtipManufacturer() const override {
-        return disc_.atipValid ? disc_.manufacturer : QString();
+        return disc().atipValid ? disc().manufacturer : QString();
     }
 
     void StartErase(bool quick) override;
@@ -56,16 +77,6 @@ public:
     std::int32_t WrittenBlocks() const override;
     int DriveBufferUsage() const override { return bufferUsage_; }
 
-    struct Drive {
-        QString address;
-        QString vendor;
-        QString product;
-        QString revision;
-        std::int32_t bufferSize = 0;
-        bool burnProof = false;
-        bool sessionAtOnce = false;
-        std::vector<int> speeds; // accepted factors, from the last disc read or the scan
-    };
     struct Disc {
         int presence = 0;
         int mediaType = -1;
@@ -78,40 +89,63 @@ public:
         QString manufacturer;
         bool erasable = false;
     };
-    struct Message {
-        int code = 0;
-        QString text;
-        int osErrno = 0;
-        int severity = 0;
+    struct Drive {
+        QString address;
+        QString vendor;
+        QString product;
+        QString revision;
+        std::int32_t bufferSize = 0;
+        bool burnProof = false;
+        bool sessionAtOnce = false;
+        std::vector<int> speeds; // accepted factors, from the last disc read or the scan
+        std::vector<std::pair<int, int>> speedKbps; // factor and the drive's own kB/s
+        Disc disc;                                  // as last read in this drive
+        bool trayLocked = false;
     };
+    using Message = LibburnApi::Message;
 
 private:
     struct Burn;
+    struct WritePlan;
 
     void forgetDisc() override;
     const std::vector<int>& acceptedSpeeds() const override { return drive()->speeds; }
     const QStringList* runningWriteFiles() const override;
     int preparedWriteMode() const override { return writeMode_; }
-    std::int64_t preparedWriteSpace() const override { return disc_.availableBlocks; }
+    std::int64_t preparedWriteSpace() const override { return disc().availableBlocks; }
     void tracksAnalysed(std::int64_t neededSectors) override { estimatedBlocks_ = neededSectors; }
     void tracksCached(const cdlayout::ListCheck&) override { startBurn(); }
     void failWrite(std::int32_t code, const QString& text) override;
 
     const Drive* drive() const;
+    Drive* drive();
+    const Disc& disc() const;
+    bool libraryReady();
     // How a tray command lets go of the drive it grabbed.
     enum class TrayAction { Release, Eject, LeaveLocked };
-    // Grabs the current drive for a tray command; false when it was refused beforehand.
+    // Grabs the current drive for a tray command and lets go of it as `action` says;
+    // false when it was refused beforehand or the grab failed (reported).
     bool trayCommand(TrayAction action, const QString& failure);
-    void runBlocking(const std::function<void()>& work);
+    std::vector<Message> drainMessages();
     // Emits ErrorEx for every queued message of severity SORRY or worse; true if one came.
     bool reportMessages();
     void pollMediaChange();
     void pollBurn();
     void startBurn();
+    void burnStarted(const std::shared_ptr<Burn>& job);
+    void burnFinished(const std::shared_ptr<Burn>& job);
     void endBurn(bool succeeded, bool emitEvents);
+    // Frees the job's disc and releases its drive on the drive thread; returns when done.
+    void dropBurn(std::shared_ptr<Burn> job);
+    // Cancels a write (an erase cannot be) and waits up to `patienceMs` for the drive to
+    // come to rest; true when it did.
+    bool stopDrive(Burn& job, int patienceMs);
+    void abortLibrary();
 
+    std::shared_ptr<LibburnApi> api_;
+    Timing timing_;
+    DriveWorker worker_;
     std::vector<Drive> drives_;
-    Disc disc_;
     bool discKnown_ = false;
     int mediaState_ = -1;
 
@@ -119,8 +153,12 @@ private:
     std::int64_t estimatedBlocks_ = 0;
     std::int64_t writtenBlocks_ = 0;
     bool errorDuringJob_ = false;
+    bool libraryStarted_ = false;
     bool shutDown_ = false;
-    std::unique_ptr<Burn> burn_;
+    bool polling_ = false;     // a poll is sending its events
+    int callsUnderWay_ = 0;    // public drive calls on the stack
+    bool jobInFlight_ = false; // a posted drive job has not reported back yet
+    std::shared_ptr<Burn> burn_;
     QStringList jobFiles_;
     QTimer pollTimer_;
     QTimer mediaTimer_;

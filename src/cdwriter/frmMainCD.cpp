@@ -327,6 +327,9 @@ void frmMainCD::FirstActivate() {
     connect(m_writer.get(), &CdWriter::MediaChange, this, &frmMainCD::pWriter_MediaChange);
     connect(m_writer.get(), &CdWriter::OperationProgress, this,
             &frmMainCD::pWriter_OperationProgress);
+    // An exact track length replaced its header's estimate: the capacity shows it.
+    connect(m_writer.get(), &CdWriter::EstimatedWriteSizeChanged, this,
+            &frmMainCD::RefreshCDSpaceInfo);
 
     ScanRecorders();
     AddCurrentRecording();

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace {
@@ -239,7 +240,7 @@ void frmWrite::LoadWriterSettings() {
     trackPrefix = QStringLiteral("Track ");
     lastBlink = QDateTime();
     repaint();
-    QCoreApplication::processEvents();
+    letEventsRun();
 
     if (writer().WriteMode() != 0) {
         cmbManualWriteMethod->setEnabled(false);
@@ -256,7 +257,7 @@ void frmWrite::LoadWriterSettings() {
     if (method >= 1 && method <= cmbManualWriteMethod->count())
         selectManualMethod(method - 1);
     repaint();
-    QCoreApplication::processEvents();
+    letEventsRun();
     selectWriteMethodManual();
     cmbManualWriteMethod->setEnabled(true);
 }
@@ -297,7 +298,14 @@ void frmWrite::BlinkStatus(const QString& text) {
         blinkBlank = !blinkBlank;
         lastBlink = now;
     }
-    QCoreApplication::processEvents();
+    letEventsRun();
+}
+
+// Inside the handling of a progress report the events wait for the event loop: a report
+// must never come in while the one before it is still being handled.
+void frmWrite::letEventsRun() {
+    if (!handlingProgress)
+        QCoreApplication::processEvents();
 }
 
 void frmWrite::EnableOptions(bool enabled) {
@@ -459,6 +467,10 @@ void frmWrite::showElapsed() {
 }
 
 void frmWrite::OperationProgress(short percent) {
+    // A report that comes by while the cancel runs belongs to the write being given up.
+    if (cancelling)
+        return;
+    const QScopedValueRollback<bool> handling(handlingProgress, true);
     if (m_host.errOperation() || !writing) {
         EndWrite();
         return;
@@ -477,7 +489,8 @@ void frmWrite::OperationProgress(short percent) {
     default:
         break;
     }
-    QCoreApplication::processEvents();
+    // The pending events run when this report returns to the event loop it came from;
+    // run here, they could hand the next report in while this one is still on the stack.
 }
 
 void frmWrite::ShowWriteProgress(short percent) {
@@ -532,8 +545,11 @@ void frmWrite::CancelWrite() {
     cmdCancel->setEnabled(false);
     setStatus(lblDriveStatus, QStringLiteral("Annuleert ..."));
     repaint();
-    QCoreApplication::processEvents();
-    writer().AbortOperation();
+    {
+        const QScopedValueRollback<bool> quiet(cancelling, true);
+        letEventsRun();
+        writer().AbortOperation();
+    }
     EndWrite();
 }
 

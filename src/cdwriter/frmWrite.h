@@ -51,6 +51,7 @@ private:
     void LoadWriterSettings();
     void EnableOptions(bool enabled);
     void BlinkStatus(const QString& text);
+    void letEventsRun();
 
     void PrepareWrite();
     void ShowWriteProgress(short percent);
@@ -107,6 +108,8 @@ private:
     QComboBox* cmbManualWriteMethod = nullptr;
 
     bool writing = false;
+    bool handlingProgress = false; // a progress report is being handled
+    bool cancelling = false;       // CancelWrite waits for the writer
     bool advancedShown = false;
     bool finalizeRequested = false;
     QDateTime writeStart;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -28,5 +29,13 @@ TEST(Main, ShowsTheMainWindowAndClosesTheSplash) {
         if (top->isVisible())
             visible.append(top->objectName());
     EXPECT_EQ(visible, QStringList{QStringLiteral("frmMain")});
-    QApplication::closeAllWindows();
+
+    // The program ends as the real one does: quitting the event loop takes the windows and
+    // the services down, the archive index's worker with them, before the process ends.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    visible.clear();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        visible.append(top->objectName());
+    EXPECT_EQ(visible, QStringList{});
 }

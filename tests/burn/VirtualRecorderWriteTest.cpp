@@ -1,6 +1,7 @@
 // Writes to the virtual recorder and checks the image, the events and the disc afterwards.
 #include "BurnFixtures.h"
 #include "CdLayout.h"
+#include "TrackLengthCache.h"
 #include "VirtualDisc.h"
 
 #include <QDir>
@@ -421,6 +422,9 @@ TEST_F(VirtualWrite, unreadableTrackFailsTheWriteWithItsName) {
 
 TEST_F(VirtualWrite, estimatedWriteSizeFollowsTheMode) {
     addSources();
+    // The exact lengths, once their counts have ended (the header's estimate comes first).
+    for (const QString& file : sources().files)
+        ASSERT_TRUE(TrackLengthCache::instance().frames(file).has_value());
     std::int64_t sectors = 0;
     for (const QByteArray& audio : sources().audio)
         sectors += sectorsOf(audio);

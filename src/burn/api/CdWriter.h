@@ -71,6 +71,8 @@ public:
     virtual void setCurrentTrack(int index) = 0;
     virtual QString TrackFile() const = 0;
     virtual void setTrackFile(const QString& path) = 0;
+    // Answers at once: tracks whose exact length is not counted yet count with the length
+    // their header gives; EstimatedWriteSizeChanged follows when the exact one is known.
     virtual std::int32_t EstimatedWriteSize() const = 0;
 
     // Write settings.
@@ -99,4 +101,7 @@ Q_SIGNALS:
     void ErrorEx(std::int32_t errCode, const QString& errDescr);
     void MediaChange();
     void OperationProgress(short percent);
+    // EstimatedWriteSize changed without a change of the list or the mode: an exact track
+    // length took the place of the estimate from the file's header.
+    void EstimatedWriteSizeChanged();
 };

@@ -1,0 +1,643 @@
+#include "FakeLibburn.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+using namespace burn;
+
+namespace {
+
+void copyText(char* target, std::size_t size, const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    std::memset(target, 0, size);
+    std::memcpy(target, bytes.constData(),
+                std::min(size - 1, static_cast<std::size_t>(bytes.size())));
+}
+
+} // namespace
+
+LibburnApi::Message FakeLibburn::message(const char* severity, int code, const QString& text,
+                                         int osErrno) {
+    return {code, text, osErrno, severityNumber(severity)};
+}
+
+FakeLibburn::Step FakeLibburn::writing(int track, int tracks, int sector, int sectors) {
+    Step step;
+    step.status = BURN_DRIVE_WRITING;
+    step.progress.track = track;
+    step.progress.tracks = tracks;
+    step.progress.sector = sector;
+    step.progress.sectors = sectors;
+    step.progress.buffer_capacity = 1000;
+    step.progress.buffer_available = 250;
+    return step;
+}
+
+FakeLibburn::Step FakeLibburn::erasing(int sector) {
+    Step step;
+    step.status = BURN_DRIVE_ERASING;
+    step.progress.sector = sector;
+    step.progress.sectors = 0x10000;
+    return step;
+}
+
+FakeLibburn::Step FakeLibburn::state(burn_drive_status status) {
+    Step step;
+    step.status = status;
+    return step;
+}
+
+// What the back end did not free (it leaves a disc alone after an abort) goes with the fake.
+FakeLibburn::~FakeLibburn() {
+    for (Options* options : options_)
+        delete options;
+    for (Node* node : nodes_)
+        delete node;
+    for (burn_drive_info* infos : infos_)
+        delete[] infos;
+}
+
+FakeLibburn::Drive& FakeLibburn::addDrive() {
+    std::lock_guard lock(mutex_);
+    drives_.emplace_back();
+    drives_.back().address = QStringLiteral("/dev/sr%1").arg(drives_.size() - 1);
+    return drives_.back();
+}
+
+FakeLibburn::Drive& FakeLibburn::drive(int index) {
+    std::lock_guard lock(mutex_);
+    return drives_.at(static_cast<std::size_t>(index));
+}
+
+void FakeLibburn::script(std::vector<Step> steps) {
+    std::lock_guard lock(mutex_);
+    steps_.assign(steps.begin(), steps.end());
+}
+
+void FakeLibburn::allowSteps(int steps) {
+    std::lock_guard lock(mutex_);
+    stepBudget_ = steps;
+}
+
+void FakeLibburn::queue(const Message& item) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back(item);
+}
+
+void FakeLibburn::setWroteWell(bool well) {
+    std::lock_guard lock(mutex_);
+    wroteWell_ = well;
+}
+
+void FakeLibburn::setBusyAfterCancel(int polls) {
+    std::lock_guard lock(mutex_);
+    busyAfterCancel_ = polls;
+}
+
+void FakeLibburn::setInaccessibleNodes(QStringList nodes) {
+    std::lock_guard lock(mutex_);
+    inaccessible_ = std::move(nodes);
+}
+
+void FakeLibburn::onGrab(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    onGrab_ = std::move(hook);
+}
+
+void FakeLibburn::setDeviceState(int index, int deviceState) {
+    std::lock_guard lock(mutex_);
+    drives_.at(static_cast<std::size_t>(index)).deviceState = deviceState;
+}
+
+int FakeLibburn::count(const QString& call) const {
+    std::lock_guard lock(mutex_);
+    const auto found = calls_.find(call);
+    return found == calls_.end() ? 0 : found->second;
+}
+
+std::vector<int> FakeLibburn::speedsSent() const {
+    std::lock_guard lock(mutex_);
+    return speedsSent_;
+}
+
+burn_write_types FakeLibburn::writtenType() const {
+    std::lock_guard lock(mutex_);
+    return writtenType_;
+}
+
+int FakeLibburn::writtenSimulate() const {
+    std::lock_guard lock(mutex_);
+    return writtenSimulate_;
+}
+
+int FakeLibburn::writtenMulti() const {
+    std::lock_guard lock(mutex_);
+    return writtenMulti_;
+}
+
+bool FakeLibburn::anyGrabbed() const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(drives_.begin(), drives_.end(), [](const Drive& d) { return d.grabbed; });
+}
+
+bool FakeLibburn::trayLocked(int index) const {
+    std::lock_guard lock(mutex_);
+    return drives_.at(static_cast<std::size_t>(index)).trayLocked;
+}
+
+int FakeLibburn::liveObjects() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(live_.size());
+}
+
+FakeLibburn::Drive* FakeLibburn::byAddress(const QString& address) {
+    for (Drive& each : drives_)
+        if (each.address == address)
+            return &each;
+    return nullptr;
+}
+
+FakeLibburn::Drive* FakeLibburn::of(burn_drive* handle) const {
+    return reinterpret_cast<Drive*>(handle);
+}
+
+void FakeLibburn::tally(const QString& call) {
+    ++calls_[call];
+}
+
+// The kernel's last close of the node: it unlocks the tray unless told to keep it locked.
+void FakeLibburn::lastClose(Drive& drive) {
+    if (!drive.grabbed && !drive.keepLocked)
+        drive.trayLocked = false;
+}
+
+burn_drive_info* FakeLibburn::infoFor(const std::vector<Drive*>& drives) {
+    auto* infos = new burn_drive_info[std::max<std::size_t>(1, drives.size())]{};
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        Drive& each = *drives[i];
+        copyText(infos[i].vendor, sizeof infos[i].vendor, each.vendor);
+        copyText(infos[i].product, sizeof infos[i].product, each.product);
+        copyText(infos[i].revision, sizeof infos[i].revision, each.revision);
+        copyText(infos[i].location, sizeof infos[i].location, each.address);
+        infos[i].write_cdr = each.writesCd ? 1 : 0;
+        infos[i].write_cdrw = each.writesCd ? 1 : 0;
+        infos[i].buffer_size = each.bufferKb;
+        infos[i].drive = reinterpret_cast<burn_drive*>(&each);
+    }
+    live_.insert(infos);
+    infos_.insert(infos);
+    return infos;
+}
+
+bool FakeLibburn::initialize() {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("initialize"));
+    return true;
+}
+
+void FakeLibburn::finish() {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("finish"));
+}
+
+int FakeLibburn::abort(int) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("abort"));
+    running_ = false;
+    // Like burn_finish at the end of the abort: the library lets go of what it handed out.
+    for (burn_drive_info* infos : infos_) {
+        live_.erase(infos);
+        delete[] infos;
+    }
+    infos_.clear();
+    for (Drive& each : drives_) {
+        each.grabbed = false;
+        each.trayLocked = false;
+    }
+    return 0;
+}
+
+bool FakeLibburn::obtainMessage(Message& item) {
+    std::lock_guard lock(mutex_);
+    if (messages_.empty())
+        return false;
+    item = messages_.front();
+    messages_.pop_front();
+    return true;
+}
+
+void FakeLibburn::pause(int) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("pause"));
+}
+
+int FakeLibburn::driveScan(burn_drive_info** infos, unsigned int* found) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("scan"));
+    std::vector<Drive*> listed;
+    for (Drive& each : drives_) {
+        const QByteArray quoted = "'" + QFile::encodeName(each.address) + "'";
+        switch (each.access) {
+        case Access::Open:
+            listed.push_back(&each);
+            break;
+        case Access::Denied:
+            messages_.push_back(
+                message("NOTE", 0x0002000e,
+                        QStringLiteral("Failed to open device %1").arg(QString::fromLatin1(quoted)),
+                        EACCES));
+            break;
+        case Access::HeldElsewhere:
+            messages_.push_back(
+                message("NOTE", 0x0002000e,
+                        QStringLiteral("Failed to open device %1").arg(QString::fromLatin1(quoted)),
+                        EBUSY));
+            messages_.push_back(message(
+                "SORRY", 0x00020001,
+                QStringLiteral("Cannot open busy device %1").arg(QString::fromLatin1(quoted)),
+                EBUSY));
+            break;
+        }
+    }
+    *infos = infoFor(listed);
+    *found = static_cast<unsigned int>(listed.size());
+    return 1;
+}
+
+void FakeLibburn::driveInfoFree(burn_drive_info* infos) {
+    std::lock_guard lock(mutex_);
+    live_.erase(infos);
+    infos_.erase(infos);
+    delete[] infos;
+}
+
+QString FakeLibburn::driveAddress(burn_drive_info* info) {
+    std::lock_guard lock(mutex_);
+    return of(info->drive)->address;
+}
+
+int FakeLibburn::driveScanAndGrab(burn_drive_info** infos, const QByteArray& address, int) {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(mutex_);
+        tally(QStringLiteral("grabEntered"));
+        hook = onGrab_;
+    }
+    if (hook)
+        hook();
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("grab"));
+    Drive* found = byAddress(QFile::decodeName(address));
+    if (!found || found->access != Access::Open) {
+        messages_.push_back(message(
+            "SORRY", 0x00020001,
+            QStringLiteral("Cannot open busy device '%1'").arg(QFile::decodeName(address)), EBUSY));
+        return 0;
+    }
+    if (found->grabbed) {
+        messages_.push_back(message("SORRY", 0x00020121,
+                                    QStringLiteral("Drive is already registered and grabbed")));
+        return 0;
+    }
+    found->grabbed = true;
+    found->trayLocked = true;
+    *infos = infoFor({found});
+    return 1;
+}
+
+int FakeLibburn::driveGrab(burn_drive* handle, int) {
+    std::lock_guard lock(mutex_);
+    of(handle)->grabbed = true;
+    of(handle)->trayLocked = true;
+    return 1;
+}
+
+void FakeLibburn::driveRelease(burn_drive* handle, int eject) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("release"));
+    Drive& each = *of(handle);
+    each.grabbed = false;
+    each.trayLocked = false;
+    if (eject) {
+        each.disc = BURN_DISC_EMPTY;
+        each.deviceState = CDS_TRAY_OPEN;
+    }
+}
+
+int FakeLibburn::driveLeaveLocked(burn_drive* handle) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("leaveLocked"));
+    of(handle)->grabbed = false;
+    lastClose(*of(handle));
+    return 1;
+}
+
+int FakeLibburn::driveRole(burn_drive*) {
+    return 1;
+}
+
+bool FakeLibburn::driveFeature(burn_drive* handle, int code, std::vector<unsigned char>& data) {
+    std::lock_guard lock(mutex_);
+    data.assign(1, code == 0x2e && of(handle)->sessionAtOnce ? 0x20 : 0x00);
+    return true;
+}
+
+std::vector<int> FakeLibburn::driveSpeedList(burn_drive* handle) {
+    std::lock_guard lock(mutex_);
+    return of(handle)->speedsKbps;
+}
+
+int FakeLibburn::driveWriteSpeed(burn_drive* handle) {
+    std::lock_guard lock(mutex_);
+    const auto& speeds = of(handle)->speedsKbps;
+    return speeds.empty() ? 0 : *std::max_element(speeds.begin(), speeds.end());
+}
+
+int FakeLibburn::driveProbeCdWriteModes(burn_drive_info*) {
+    return 1;
+}
+
+burn_disc_status FakeLibburn::discStatus(burn_drive* handle) {
+    std::lock_guard lock(mutex_);
+    return of(handle)->grabbed ? of(handle)->disc : BURN_DISC_UNGRABBED;
+}
+
+int FakeLibburn::discProfile(burn_drive* handle) {
+    std::lock_guard lock(mutex_);
+    return of(handle)->disc == BURN_DISC_EMPTY ? 0 : of(handle)->profile;
+}
+
+int FakeLibburn::discErasable(burn_drive* handle) {
+    std::lock_guard lock(mutex_);
+    return of(handle)->erasable ? 1 : 0;
+}
+
+int FakeLibburn::discReadAtip(burn_drive* handle) {
+    std::lock_guard lock(mutex_);
+    return of(handle)->profile >= 0x08 && of(handle)->profile <= 0x0a ? 1 : 0;
+}
+
+int FakeLibburn::driveStartEndLba(burn_drive* handle, int* start, int* end) {
+    std::lock_guard lock(mutex_);
+    *start = of(handle)->atipStart;
+    *end = of(handle)->atipEnd;
+    return 1;
+}
+
+off_t FakeLibburn::discAvailableSpace(burn_drive* handle) {
+    std::lock_guard lock(mutex_);
+    return of(handle)->available;
+}
+
+bool FakeLibburn::lastSessionLeadout(burn_drive*, burn_toc_entry*) {
+    return false;
+}
+
+burn_write_opts* FakeLibburn::writeOptsNew(burn_drive* handle) {
+    std::lock_guard lock(mutex_);
+    auto* options = new Options;
+    options->drive = of(handle);
+    live_.insert(options);
+    options_.insert(options);
+    return reinterpret_cast<burn_write_opts*>(options);
+}
+
+void FakeLibburn::writeOptsFree(burn_write_opts* handle) {
+    std::lock_guard lock(mutex_);
+    live_.erase(handle);
+    options_.erase(reinterpret_cast<Options*>(handle));
+    delete reinterpret_cast<Options*>(handle);
+}
+
+// As libburn: a type the drive cannot write is refused with a SORRY, and the options keep
+// the type they had.
+int FakeLibburn::setWriteType(burn_write_opts* handle, burn_write_types type, int blockType) {
+    std::lock_guard lock(mutex_);
+    Options& options = *reinterpret_cast<Options*>(handle);
+    const bool refused = (type == BURN_WRITE_RAW && !options.drive->rawWriting) ||
+                         (type == BURN_WRITE_SAO && !options.drive->sessionAtOnce);
+    if (refused) {
+        messages_.push_back(message(
+            "SORRY", 0x00020112, QStringLiteral("Bad combination of write_type and block_type")));
+        return 0;
+    }
+    options.type = type;
+    options.block = blockType;
+    return 1;
+}
+
+int FakeLibburn::setSimulate(burn_write_opts* handle, int simulate) {
+    std::lock_guard lock(mutex_);
+    Options& options = *reinterpret_cast<Options*>(handle);
+    if (simulate && !options.drive->simulates)
+        return 0;
+    options.simulate = simulate;
+    return 1;
+}
+
+void FakeLibburn::setMulti(burn_write_opts* handle, int multi) {
+    std::lock_guard lock(mutex_);
+    reinterpret_cast<Options*>(handle)->multi = multi;
+}
+
+int FakeLibburn::setUnderrunProof(burn_write_opts*, int) {
+    return 1;
+}
+
+void FakeLibburn::setPerformOpc(burn_write_opts*, int) {}
+
+void FakeLibburn::setForce(burn_write_opts*, int) {}
+
+burn_disc* FakeLibburn::discCreate() {
+    std::lock_guard lock(mutex_);
+    auto* node = new Node;
+    live_.insert(node);
+    nodes_.insert(node);
+    return reinterpret_cast<burn_disc*>(node);
+}
+
+void FakeLibburn::discFree(burn_disc* handle) {
+    std::lock_guard lock(mutex_);
+    live_.erase(handle);
+    nodes_.erase(reinterpret_cast<Node*>(handle));
+    delete reinterpret_cast<Node*>(handle);
+}
+
+burn_session* FakeLibburn::sessionCreate() {
+    std::lock_guard lock(mutex_);
+    auto* node = new Node;
+    live_.insert(node);
+    nodes_.insert(node);
+    return reinterpret_cast<burn_session*>(node);
+}
+
+void FakeLibburn::sessionFree(burn_session* handle) {
+    std::lock_guard lock(mutex_);
+    live_.erase(handle);
+    nodes_.erase(reinterpret_cast<Node*>(handle));
+    delete reinterpret_cast<Node*>(handle);
+}
+
+int FakeLibburn::discAddSession(burn_disc* disc, burn_session* session) {
+    std::lock_guard lock(mutex_);
+    reinterpret_cast<Node*>(disc)->children.push_back(reinterpret_cast<Node*>(session));
+    return 1;
+}
+
+burn_track* FakeLibburn::trackCreate() {
+    std::lock_guard lock(mutex_);
+    auto* node = new Node;
+    live_.insert(node);
+    nodes_.insert(node);
+    return reinterpret_cast<burn_track*>(node);
+}
+
+void FakeLibburn::trackFree(burn_track* handle) {
+    std::lock_guard lock(mutex_);
+    live_.erase(handle);
+    nodes_.erase(reinterpret_cast<Node*>(handle));
+    delete reinterpret_cast<Node*>(handle);
+}
+
+void FakeLibburn::trackDefineAudio(burn_track*) {}
+
+bool FakeLibburn::trackSetFileSource(burn_track*, const QByteArray& file) {
+    return QFile::exists(QFile::decodeName(file));
+}
+
+int FakeLibburn::sessionAddTrack(burn_session* session, burn_track* track) {
+    std::lock_guard lock(mutex_);
+    reinterpret_cast<Node*>(session)->children.push_back(reinterpret_cast<Node*>(track));
+    return 1;
+}
+
+void FakeLibburn::driveSetSpeed(burn_drive*, int, int writeKbps) {
+    std::lock_guard lock(mutex_);
+    speedsSent_.push_back(writeKbps);
+}
+
+int FakeLibburn::precheckWrite(burn_write_opts* handle, burn_disc*, QString* reasons) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("precheck"));
+    const Options& options = *reinterpret_cast<Options*>(handle);
+    if (options.type == BURN_WRITE_SAO && options.drive->disc != BURN_DISC_BLANK) {
+        messages_.push_back(
+            message("SORRY", 0x00020139, QStringLiteral("Write job parameters are unsuitable")));
+        if (reasons)
+            *reasons = QStringLiteral("SAO: disc is not blank");
+        return 0;
+    }
+    return 1;
+}
+
+void FakeLibburn::discWrite(burn_write_opts* handle, burn_disc*) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("write"));
+    const Options& options = *reinterpret_cast<Options*>(handle);
+    writtenType_ = options.type;
+    writtenSimulate_ = options.simulate;
+    writtenMulti_ = options.multi;
+    running_ = true;
+    cancelled_ = false;
+    current_ = state(BURN_DRIVE_SPAWNING);
+}
+
+void FakeLibburn::discErase(burn_drive*, int) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("erase"));
+    running_ = true;
+    cancelled_ = false;
+    current_ = state(BURN_DRIVE_ERASING);
+}
+
+burn_drive_status FakeLibburn::driveStatus(burn_drive*, burn_progress* progress) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("status"));
+    if (!running_)
+        return BURN_DRIVE_IDLE;
+    if (cancelled_) {
+        if (busyAfterCancel_ != 0) {
+            if (busyAfterCancel_ > 0)
+                --busyAfterCancel_;
+            return BURN_DRIVE_WRITING;
+        }
+        running_ = false;
+        lastWroteWell_ = false;
+        return BURN_DRIVE_IDLE;
+    }
+    if (stepBudget_ == 0 && current_.status != BURN_DRIVE_IDLE) {
+        if (progress)
+            *progress = current_.progress;
+        return current_.status;
+    }
+    if (steps_.empty()) {
+        running_ = false;
+        lastWroteWell_ = wroteWell_;
+        return BURN_DRIVE_IDLE;
+    }
+    Step step = steps_.front();
+    steps_.pop_front();
+    if (stepBudget_ > 0)
+        --stepBudget_;
+    current_ = step;
+    current_.messages.clear();
+    for (const Message& each : step.messages)
+        messages_.push_back(each);
+    if (progress)
+        *progress = step.progress;
+    if (step.status == BURN_DRIVE_IDLE) {
+        running_ = false;
+        lastWroteWell_ = wroteWell_;
+    }
+    return step.status;
+}
+
+int FakeLibburn::driveWroteWell(burn_drive*) {
+    std::lock_guard lock(mutex_);
+    return lastWroteWell_ ? 1 : 0;
+}
+
+void FakeLibburn::driveCancel(burn_drive*) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("cancel"));
+    if (running_)
+        cancelled_ = true;
+}
+
+int FakeLibburn::deviceStatus(const QByteArray& node) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("deviceStatus"));
+    Drive* found = byAddress(QFile::decodeName(node));
+    if (!found)
+        return -1;
+    lastClose(*found);
+    return found->deviceState;
+}
+
+bool FakeLibburn::deviceCloseTray(const QByteArray& node) {
+    std::lock_guard lock(mutex_);
+    Drive* found = byAddress(QFile::decodeName(node));
+    if (!found)
+        return false;
+    found->deviceState = found->disc == BURN_DISC_EMPTY ? CDS_NO_DISC : CDS_DISC_OK;
+    lastClose(*found);
+    return true;
+}
+
+bool FakeLibburn::deviceLockDoor(const QByteArray& node, bool lock) {
+    std::lock_guard guard(mutex_);
+    tally(lock ? QStringLiteral("lockDoor") : QStringLiteral("unlockDoor"));
+    Drive* found = byAddress(QFile::decodeName(node));
+    if (!found)
+        return false;
+    found->keepLocked = lock;
+    found->trayLocked = lock || found->grabbed;
+    return true;
+}
+
+QStringList FakeLibburn::inaccessibleDeviceNodes() {
+    std::lock_guard lock(mutex_);
+    return inaccessible_;
+}

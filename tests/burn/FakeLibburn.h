@@ -1,0 +1,190 @@
+// A scripted stand-in for libburn and the device nodes behind LibburnApi: drives that the
+// scan finds, refuses or finds held by another program, a disc per drive, settings the
+// drive accepts or refuses, and a write or erase that runs through the steps a test lists,
+// one step per status poll, with messages queued at the step they belong to. It records
+// what the back end asked, and keeps the tray lock as libburn and the Linux CD-ROM driver
+// do (a grab locks, a release unlocks, the last close unlocks unless told to keep it).
+// Safe to call from the back end's drive thread and the test's thread at once.
+#pragma once
+
+#include "LibburnApi.h"
+
+#include <deque>
+#include <functional>
+#include <linux/cdrom.h>
+#include <map>
+#include <mutex>
+#include <set>
+
+class FakeLibburn : public LibburnApi {
+public:
+    enum class Access { Open, Denied, HeldElsewhere };
+    struct Drive {
+        QString address = QStringLiteral("/dev/sr0");
+        QString vendor = QStringLiteral("PLEXTOR");
+        QString product = QStringLiteral("DVDR PX-716A");
+        QString revision = QStringLiteral("1.11");
+        Access access = Access::Open;
+        bool writesCd = true;
+        int bufferKb = 2048;
+        bool sessionAtOnce = true;
+        bool rawWriting = true;
+        bool simulates = true;
+        std::vector<int> speedsKbps = {1764, 3528, 7056, 8467};
+        // The disc.
+        burn::burn_disc_status disc = burn::BURN_DISC_BLANK;
+        int profile = 0x09; // CD-R
+        bool erasable = false;
+        int atipStart = -11634;
+        int atipEnd = 359846;
+        off_t available = off_t{359846} * 2048;
+        int deviceState = CDS_DISC_OK;
+        // What the drive is doing.
+        bool grabbed = false;
+        bool trayLocked = false;
+        bool keepLocked = false;
+    };
+    struct Step {
+        burn::burn_drive_status status = burn::BURN_DRIVE_WRITING;
+        burn::burn_progress progress{};
+        std::vector<Message> messages; // queued when the back end sees this step
+    };
+
+    static Message message(const char* severity, int code, const QString& text, int osErrno = 0);
+    // A write step of `track` (0-based) of `tracks`, at `sector` of `sectors`.
+    static Step writing(int track, int tracks, int sector, int sectors);
+    static Step erasing(int sector);
+    static Step state(burn::burn_drive_status status);
+
+    ~FakeLibburn() override;
+
+    // Set up before the scan; the drives keep their places (handles point at them).
+    Drive& addDrive();
+    Drive& drive(int index); // 0-based
+    void script(std::vector<Step> steps);
+    // From now on only `steps` more steps are taken; the run then stays at the last one
+    // (its messages not queued again) until more are allowed. Unlimited at first.
+    void allowSteps(int steps);
+    void queue(const Message& message);
+    void setWroteWell(bool well);
+    // Status polls that still report the run busy after a cancel; -1: it never comes to rest.
+    void setBusyAfterCancel(int polls);
+    void setInaccessibleNodes(QStringList nodes);
+    // Runs on the drive thread at the start of each grab, before the grab is decided.
+    void onGrab(std::function<void()> hook);
+    void setDeviceState(int index, int state);
+
+    // What the back end did.
+    int count(const QString& call) const;
+    std::vector<int> speedsSent() const;
+    burn::burn_write_types writtenType() const;
+    int writtenSimulate() const;
+    int writtenMulti() const;
+    bool anyGrabbed() const;
+    bool trayLocked(int index) const;
+    int liveObjects() const;
+
+    bool initialize() override;
+    void finish() override;
+    int abort(int patienceSeconds) override;
+    bool obtainMessage(Message& message) override;
+    void pause(int milliseconds) override;
+
+    int driveScan(burn::burn_drive_info** infos, unsigned int* count) override;
+    void driveInfoFree(burn::burn_drive_info* infos) override;
+    QString driveAddress(burn::burn_drive_info* info) override;
+    int driveScanAndGrab(burn::burn_drive_info** infos, const QByteArray& address,
+                         int load) override;
+    int driveGrab(burn::burn_drive* drive, int load) override;
+    void driveRelease(burn::burn_drive* drive, int eject) override;
+    int driveLeaveLocked(burn::burn_drive* drive) override;
+    int driveRole(burn::burn_drive* drive) override;
+    bool driveFeature(burn::burn_drive* drive, int code, std::vector<unsigned char>& data) override;
+    std::vector<int> driveSpeedList(burn::burn_drive* drive) override;
+    int driveWriteSpeed(burn::burn_drive* drive) override;
+    int driveProbeCdWriteModes(burn::burn_drive_info* info) override;
+
+    burn::burn_disc_status discStatus(burn::burn_drive* drive) override;
+    int discProfile(burn::burn_drive* drive) override;
+    int discErasable(burn::burn_drive* drive) override;
+    int discReadAtip(burn::burn_drive* drive) override;
+    int driveStartEndLba(burn::burn_drive* drive, int* start, int* end) override;
+    off_t discAvailableSpace(burn::burn_drive* drive) override;
+    bool lastSessionLeadout(burn::burn_drive* drive, burn::burn_toc_entry* entry) override;
+
+    burn::burn_write_opts* writeOptsNew(burn::burn_drive* drive) override;
+    void writeOptsFree(burn::burn_write_opts* options) override;
+    int setWriteType(burn::burn_write_opts* options, burn::burn_write_types type,
+                     int blockType) override;
+    int setSimulate(burn::burn_write_opts* options, int simulate) override;
+    void setMulti(burn::burn_write_opts* options, int multi) override;
+    int setUnderrunProof(burn::burn_write_opts* options, int on) override;
+    void setPerformOpc(burn::burn_write_opts* options, int opc) override;
+    void setForce(burn::burn_write_opts* options, int force) override;
+
+    burn::burn_disc* discCreate() override;
+    void discFree(burn::burn_disc* disc) override;
+    burn::burn_session* sessionCreate() override;
+    void sessionFree(burn::burn_session* session) override;
+    int discAddSession(burn::burn_disc* disc, burn::burn_session* session) override;
+    burn::burn_track* trackCreate() override;
+    void trackFree(burn::burn_track* track) override;
+    void trackDefineAudio(burn::burn_track* track) override;
+    bool trackSetFileSource(burn::burn_track* track, const QByteArray& file) override;
+    int sessionAddTrack(burn::burn_session* session, burn::burn_track* track) override;
+
+    void driveSetSpeed(burn::burn_drive* drive, int readKbps, int writeKbps) override;
+    int precheckWrite(burn::burn_write_opts* options, burn::burn_disc* disc,
+                      QString* reasons) override;
+    void discWrite(burn::burn_write_opts* options, burn::burn_disc* disc) override;
+    void discErase(burn::burn_drive* drive, int fast) override;
+    burn::burn_drive_status driveStatus(burn::burn_drive* drive,
+                                        burn::burn_progress* progress) override;
+    int driveWroteWell(burn::burn_drive* drive) override;
+    void driveCancel(burn::burn_drive* drive) override;
+
+    int deviceStatus(const QByteArray& node) override;
+    bool deviceCloseTray(const QByteArray& node) override;
+    bool deviceLockDoor(const QByteArray& node, bool lock) override;
+    QStringList inaccessibleDeviceNodes() override;
+
+private:
+    struct Options {
+        Drive* drive = nullptr;
+        burn::burn_write_types type = burn::BURN_WRITE_TAO;
+        int block = burn::BURN_BLOCK_MODE1;
+        int simulate = 0;
+        int multi = 0;
+    };
+    struct Node { // a disc, session or track
+        std::vector<Node*> children;
+    };
+    Drive* byAddress(const QString& address);
+    Drive* of(burn::burn_drive* handle) const;
+    burn::burn_drive_info* infoFor(const std::vector<Drive*>& drives);
+    void lastClose(Drive& drive);
+    void tally(const QString& call);
+
+    mutable std::recursive_mutex mutex_;
+    std::deque<Drive> drives_;
+    std::deque<Message> messages_;
+    std::deque<Step> steps_;
+    int stepBudget_ = -1;
+    Step current_;
+    bool running_ = false;
+    bool cancelled_ = false;
+    bool wroteWell_ = true;
+    bool lastWroteWell_ = true;
+    int busyAfterCancel_ = 0;
+    QStringList inaccessible_;
+    std::function<void()> onGrab_;
+    std::map<QString, int> calls_;
+    std::vector<int> speedsSent_;
+    burn::burn_write_types writtenType_ = burn::BURN_WRITE_NONE;
+    int writtenSimulate_ = -1;
+    int writtenMulti_ = -1;
+    std::set<const void*> live_;
+    std::set<burn::burn_drive_info*> infos_;
+    std::set<Options*> options_;
+    std::set<Node*> nodes_;
+};

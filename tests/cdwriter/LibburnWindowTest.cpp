@@ -1,0 +1,236 @@
+// The CD writer window and its erase and write dialogs on the libburn back end over a
+// scripted libburn: what the user sees when libburn reports an error while a box is open,
+// and while a write is cancelled.
+#include "CdLayout.h"
+#include "CdNumberFormat.h"
+#include "Clock.h"
+#include "DialogRunner.h"
+#include "FakeLibburn.h"
+#include "LibburnWriter.h"
+#include "RecordingMessageService.h"
+#include "TrackLengthCache.h"
+#include "frmMainCD.h"
+#include "frmWrite.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace burn;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool pumpUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer limit(30'000);
+    while (!done()) {
+        if (limit.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void pumpFor(int passes) {
+    for (int i = 0; i < passes; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+class LibburnWindow : public testing::Test {
+protected:
+    LibburnWindow() {
+        timing.pollMs = 0;
+        timing.mediaPollMs = 3600000;
+        timing.cancelPatienceMs = 2000;
+        timing.shutdownPatienceMs = 2000;
+    }
+    ~LibburnWindow() override { window.reset(); }
+
+    void open(const QString& recording = {}) {
+        window = std::make_unique<frmMainCD>(
+            [this] {
+                auto made = std::make_unique<LibburnWriter>(fake, timing);
+                if (lengths)
+                    made->useTrackLengths(lengths);
+                writer = made.get();
+                return made;
+            },
+            CdServices{messages, clock, dialogs}, [recording] { return recording; });
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(pumpUntil([this] { return window->hasWriter(); }));
+    }
+    QString silence(const QString& name) {
+        const quint32 bytes = 4 * 44100 * 4;
+        QByteArray data("RIFF");
+        const auto put = [&data](quint32 value, int size) {
+            char raw[4];
+            qToLittleEndian(value, raw);
+            data.append(raw, size);
+        };
+        put(36 + bytes, 4);
+        data.append("WAVEfmt ");
+        for (const auto& [value, size] : std::initializer_list<std::pair<quint32, int>>{
+                 {16, 4}, {1, 2}, {2, 2}, {44100, 4}, {44100 * 4, 4}, {4, 2}, {16, 2}})
+            put(value, size);
+        data.append("data");
+        put(bytes, 4);
+        data.append(QByteArray(bytes, '\0'));
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return file.fileName();
+    }
+    // While a box says "Error: ...", events run as in its modal loop.
+    void keepErrorBoxesOpen(int passes) {
+        messages.onMessage([passes](const RecordedMessage& message) {
+            if (message.text.startsWith(u"Error:"_s))
+                pumpFor(passes);
+        });
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<FakeLibburn> fake = std::make_shared<FakeLibburn>();
+    LibburnWriter::Timing timing;
+    RecordingMessageService messages;
+    FixedClock clock{QDateTime(QDate(2026, 12, 18), QTime(11, 0, 0))};
+    ScriptedDialogRunner dialogs;
+    std::shared_ptr<TrackLengthCache> lengths;
+    std::unique_ptr<frmMainCD> window;
+    LibburnWriter* writer = nullptr;
+};
+
+} // namespace
+
+// The error box stays open while libburn finishes: the erase must end as failed, without
+// "CD-RW is gewist!".
+TEST_F(LibburnWindow, eraseErrorWithTheBoxOpenUntilIdleIsNoSuccess) {
+    FakeLibburn::Drive& drive = fake->addDrive();
+    drive.profile = 0x0a;
+    drive.erasable = true;
+    drive.disc = BURN_DISC_FULL;
+    std::vector<FakeLibburn::Step> steps = {FakeLibburn::erasing(0), FakeLibburn::erasing(8000),
+                                            FakeLibburn::erasing(30000)};
+    steps[1].messages.push_back(
+        FakeLibburn::message("FAILURE", 0x0002010c, u"SCSI error on blank"_s));
+    fake->script(steps);
+    open();
+    keepErrorBoxesOpen(40);
+    dialogs.enqueue([](QDialog& dialog) {
+        dialog.findChild<QPushButton*>(u"cmdErase"_s)->click();
+        EXPECT_TRUE(pumpUntil([&] { return !dialog.isVisible(); }));
+    });
+    window->EraseDisc();
+    EXPECT_EQ(messages.texts(),
+              QStringList{u"Error: -150. Het station meldt een fout bij het schrijven."_s});
+    EXPECT_FALSE(fake->anyGrabbed());
+    EXPECT_FALSE(writer->isBusy());
+}
+
+// While "Annuleert ..." shows, nothing may turn the display back to the write, and a
+// cancel that worked is followed by no error box.
+TEST_F(LibburnWindow, cancelKeepsItsStatusAndEndsWithoutAnErrorBox) {
+    fake->addDrive();
+    std::vector<FakeLibburn::Step> steps;
+    for (int sector = 0; sector <= 300; sector += 10)
+        steps.push_back(FakeLibburn::writing(0, 1, sector, 300));
+    fake->script(steps);
+    fake->allowSteps(8);
+    fake->setBusyAfterCancel(4);
+    open(silence(u"one.wav"_s));
+    QStringList seenWhileCancelling;
+    bool cancelling = false;
+    dialogs.enqueue([&](QDialog& shown) {
+        auto& dialog = static_cast<frmWrite&>(shown);
+        auto* cancel = dialog.findChild<QPushButton*>(u"cmdCancel"_s);
+        auto* status = dialog.findChild<QLabel*>(u"lblDriveStatus"_s);
+        QObject::connect(writer, &CdWriter::OperationProgress, &dialog, [&] {
+            if (cancelling && (status->text() != u"Annuleert ..."_s || cancel->isEnabled()))
+                seenWhileCancelling.append(status->text() +
+                                           (cancel->isEnabled() ? u" enabled"_s : QString()));
+        });
+        dialog.findChild<QPushButton*>(u"cmdWrite"_s)->click();
+        ASSERT_TRUE(pumpUntil([&] { return dialog.isWriting() && cancel->isEnabled(); }));
+        cancelling = true;
+        cancel->click();
+        cancelling = false;
+        pumpFor(20);
+        EXPECT_FALSE(dialog.isWriting());
+        EXPECT_EQ(status->text(), u"Idle"_s);
+        dialog.reject();
+    });
+    window->WriteDisc();
+    EXPECT_EQ(seenWhileCancelling, QStringList());
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(fake->count(u"cancel"_s), 1);
+    EXPECT_FALSE(fake->anyGrabbed());
+}
+
+// The recorder dialog built again (after its close box) switches through every drive and
+// back to the current one: "Schijf Info ..." must still show that drive's disc.
+TEST_F(LibburnWindow, choosingTheRecorderAgainKeepsItsDisc) {
+    fake->addDrive();
+    FakeLibburn::Drive& second = fake->addDrive();
+    second.profile = 0x0a;
+    second.disc = BURN_DISC_APPENDABLE;
+    open();
+    const auto trigger = [this](const QString& item) {
+        QAction* action = window->findChild<QAction*>(item);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+    };
+    // The second drive, then the close box.
+    dialogs.enqueue(
+        [](QDialog& dialog) { Q_EMIT dialog.findChild<QComboBox*>(u"cmbDrive"_s)->activated(1); });
+    trigger(u"mnuChooseRecorder"_s);
+    ASSERT_EQ(writer->CurrentDrive(), 2);
+    dialogs.enqueue([](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QComboBox*>(u"cmbDrive"_s)->currentIndex(), 1);
+        dialog.findChild<QPushButton*>(u"cmdOK"_s)->click();
+    });
+    trigger(u"mnuChooseRecorder"_s);
+    QString shownType;
+    dialogs.enqueue(
+        [&](QDialog& dialog) { shownType = dialog.findChild<QLabel*>(u"lblCDType"_s)->text(); });
+    trigger(u"mnuCDDiscInfo"_s);
+    EXPECT_EQ(shownType, u"CD-RW"_s);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// The capacity shows the header's length of a new track at once, and the exact one as
+// soon as its count has ended, without the window asking again.
+TEST_F(LibburnWindow, capacityShowsTheExactSizeWhenItsCountEnds) {
+    fake->addDrive();
+    std::atomic<bool> countMayEnd{false};
+    lengths = std::make_shared<TrackLengthCache>(
+        1, [&countMayEnd](const std::filesystem::path&, const std::atomic<bool>* stop) {
+            while (!countMayEnd && !*stop)
+                std::this_thread::yield();
+            return CdAudioSource::Result{!*stop, {}, 9 * 44100};
+        });
+    open(silence(u"four.wav"_s));
+    const auto panel4 = [this] {
+        return window->findChild<QLabel*>(u"Estimated Used Space"_s)->text();
+    };
+    const auto shown = [](std::int64_t frames) {
+        const std::int64_t sectors = cdlayout::sectorsForFrames(frames);
+        return CdNumberFormat::usedSpaceText(
+            static_cast<double>(sectors * cdlayout::ReportedBlockBytes) / 1024 / 1024,
+            QLocale::system().decimalPoint());
+    };
+    EXPECT_EQ(panel4(), shown(4 * 44100));
+    countMayEnd = true;
+    EXPECT_TRUE(pumpUntil([&] { return panel4() == shown(9 * 44100); })) << panel4().toStdString();
+    window.reset();
+    lengths.reset();
+}
