@@ -498,7 +498,7 @@ void AudioDecoder::convertCurrent(std::size_t skipFrames, std::size_t keepFrames
     const int capacity = swr_get_out_samples(c.converter, inFrames) + 16;
     buffer_.resize(static_cast<std::size_t>(capacity) * sampleBytes *
                    static_cast<std::size_t>(output_.channels));
-    const std::uint8_t* inputs[AV_NUM_DATA_POINTERS] = {};
+    // One pointer per plane: a planar frame has a plane per channel, however many.
     if (!flush) {
         const AVFrame* frame = c.frame;
         const auto bytes = static_cast<std::size_t>(
@@ -508,12 +508,14 @@ void AudioDecoder::convertCurrent(std::size_t skipFrames, std::size_t keepFrames
             isPlanar(frame->format)
                 ? bytes
                 : bytes * static_cast<std::size_t>(frame->ch_layout.nb_channels);
-        for (int plane = 0; plane < planes && plane < AV_NUM_DATA_POINTERS; ++plane)
-            inputs[plane] = frame->extended_data[plane] + skipFrames * stride;
+        planePointers_.assign(static_cast<std::size_t>(planes), nullptr);
+        for (int plane = 0; plane < planes; ++plane)
+            planePointers_[static_cast<std::size_t>(plane)] =
+                frame->extended_data[plane] + skipFrames * stride;
     }
     std::uint8_t* out = buffer_.data();
     const int produced =
-        swr_convert(c.converter, &out, capacity, flush ? nullptr : inputs, inFrames);
+        swr_convert(c.converter, &out, capacity, flush ? nullptr : planePointers_.data(), inFrames);
     blockFrames_ = produced > 0 ? static_cast<std::size_t>(produced) : 0;
     if (c.duplicateMono && blockFrames_ > 0) {
         // Converted as mono into the front half; spread to both channels from the back.

@@ -100,6 +100,7 @@ private:
     StreamInfo info_;
     OutputFormat output_;
     std::vector<std::uint8_t> buffer_;
+    std::vector<const std::uint8_t*> planePointers_;
     std::int64_t nextFrame_ = 0; // source index of the next frame to deliver
     std::int64_t endFrame_ = -1;
     std::int64_t skipUntil_ = 0;  // frames before this source index are dropped
