@@ -6,7 +6,6 @@
 #include "PeakStore.h"
 #include "Playback.h"
 #include "SampleRangeLoader.h"
-#include "WavLayout.h"
 #include "WaveformView.h"
 
 #include <QElapsedTimer>
@@ -93,9 +92,6 @@ bool FfmpegAudioEditor::LoadFile(const QString& path) {
     channels_ = info_->channels;
     const audio::LengthEstimate estimate = audio::estimateLength(*info_);
     frames_ = estimate.frames;
-    if (const auto layout = audio::readPcm16WavLayout(file);
-        layout && layout->channels == channels_ && layout->sampleRate == sampleRate_)
-        frames_ = layout->frames;
     description_ = audio::describeFormat(*info_, frames_, estimate.shorterThanClaimed);
 
     peaks_ = std::make_shared<audio::PeakStore>(channels_);
@@ -165,10 +161,8 @@ void FfmpegAudioEditor::peaksFinished(const audio::PeakResult& result) {
 }
 
 void FfmpegAudioEditor::describe(bool damaged) {
-    const bool shorter =
-        info_->claimedFrames > 0 &&
-        static_cast<double>(frames_) < 0.97 * static_cast<double>(info_->claimedFrames);
-    description_ = audio::describeFormat(*info_, frames_, shorter);
+    description_ =
+        audio::describeFormat(*info_, frames_, audio::holdsLessThanClaimed(*info_, frames_));
     if (damaged)
         description_ += QStringLiteral(" (beschadigd: niet alles kon gelezen worden)");
 }
