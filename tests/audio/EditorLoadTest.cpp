@@ -115,6 +115,32 @@ TEST(EditorLoad, SlowOpenReturnsAtOnceAndReportsWhenDone) {
     EXPECT_TRUE(editor.FormatDescription().contains(QStringLiteral("22050 Hz")));
 }
 
+// A file that disappears once it is opened, before its waveform is read, is said to be
+// gone, not described as a file of no length that is cut off and damaged.
+TEST(EditorLoad, FileGoneAfterOpeningSaysSo) {
+    AudioFixtures fixtures;
+    for (const char* name : {"gone.mp3", "gone.wav"}) {
+        const QString file = fixtures.make(QString::fromLatin1(name), 44100, 2, 2.0,
+                                           QString::fromLatin1(name).endsWith(u"mp3")
+                                               ? options({"-c:a", "libmp3lame"})
+                                               : options({"-c:a", "pcm_s16le"}));
+        ASSERT_FALSE(file.isEmpty());
+        FfmpegAudioEditor editor;
+        editor.setOpenFunction([](const std::filesystem::path& path, std::string& error,
+                                  const std::atomic<bool>* cancel) {
+            auto decoder = audio::AudioDecoder::open(path, error, cancel);
+            std::filesystem::remove(path);
+            return decoder;
+        });
+        ASSERT_TRUE(editor.LoadFile(file)) << name;
+        ASSERT_TRUE(editor.waitForPeaks(20000)) << name;
+        EXPECT_EQ(editor.FormatDescription(),
+                  QStringLiteral("Het bestand kan niet meer gelezen worden: het bestaat niet "
+                                 "(meer)."))
+            << name;
+    }
+}
+
 TEST(EditorLoad, DescribesEveryKindInDutch) {
     AudioFixtures fixtures;
     const struct {

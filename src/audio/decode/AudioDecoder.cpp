@@ -123,25 +123,30 @@ struct AudioDecoder::Context {
     }
 };
 
-std::string fileProblem(const std::filesystem::path& file) {
+std::string fileProblemReason(const std::filesystem::path& file) {
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     if (status.type() == std::filesystem::file_type::not_found)
-        return cannotOpen("het bestaat niet (meer)");
+        return "het bestaat niet (meer)";
     if (error)
-        return cannotOpen("de map is niet leesbaar of de naam is ongeldig");
+        return "de map is niet leesbaar of de naam is ongeldig";
     if (status.type() == std::filesystem::file_type::directory)
-        return cannotOpen("het is een map, geen bestand");
+        return "het is een map, geen bestand";
     if (status.type() != std::filesystem::file_type::regular)
-        return cannotOpen("het is geen gewoon bestand");
+        return "het is geen gewoon bestand";
     std::FILE* handle = std::fopen(file.c_str(), "rb");
     if (handle == nullptr)
-        return cannotOpen("er is geen toestemming om het te lezen");
+        return "er is geen toestemming om het te lezen";
     std::fclose(handle);
     const auto size = std::filesystem::file_size(file, error);
     if (!error && size == 0)
-        return cannotOpen("het is leeg (0 bytes)");
+        return "het is leeg (0 bytes)";
     return {};
+}
+
+std::string fileProblem(const std::filesystem::path& file) {
+    const std::string reason = fileProblemReason(file);
+    return reason.empty() ? reason : cannotOpen(reason);
 }
 
 bool holdsLessThanClaimed(const StreamInfo& info, std::int64_t frames) {

@@ -137,5 +137,7 @@ bool holdsLessThanClaimed(const StreamInfo& info, std::int64_t frames);
 // Dutch explanation of why a file cannot be opened, for the cases that the file system
 // already tells (missing, a folder, unreadable, empty). Empty when none of them applies.
 std::string fileProblem(const std::filesystem::path& file);
+// The same explanation without the sentence around it ("het bestaat niet (meer)").
+std::string fileProblemReason(const std::filesystem::path& file);
 
 } // namespace audio

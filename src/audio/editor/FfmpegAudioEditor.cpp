@@ -197,6 +197,16 @@ void FfmpegAudioEditor::peaksFinished(const audio::PeakResult& result) {
 }
 
 void FfmpegAudioEditor::describe(bool damaged) {
+    // A file that went away or became unreadable after it was opened is said to be so,
+    // not described as a file of no length that is cut off and damaged.
+    if (damaged || frames_ == 0) {
+        const std::string problem = audio::fileProblemReason(path_.toStdString());
+        if (!problem.empty()) {
+            description_ = QStringLiteral("Het bestand kan niet meer gelezen worden: ") +
+                           QString::fromStdString(problem) + QLatin1Char('.');
+            return;
+        }
+    }
     description_ =
         audio::describeFormat(*info_, frames_, audio::holdsLessThanClaimed(*info_, frames_));
     if (damaged)
