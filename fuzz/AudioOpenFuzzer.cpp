@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, out);
     std::fclose(out);
 
+    audio::readWavLayout(file);
     audio::readPcm16WavLayout(file);
     std::string error;
     auto decoder = audio::AudioDecoder::open(file, error);

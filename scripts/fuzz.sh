@@ -21,20 +21,57 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 mkdir -p "$out/seeds" "$out/corpus"
-if [ -z "$(ls -A "$out/seeds")" ]; then
-  signal="aevalsrc=0.5*sin(2*PI*441*t)|0.8*lt(mod(n\,4410)\,8):s=44100:d=0.3"
-  make_seed() { ffmpeg -v error -y -f lavfi -i "$signal" "$@"; }
-  make_seed -c:a pcm_s16le "$out/seeds/s16.wav"
-  make_seed -c:a pcm_s24le -ac 1 "$out/seeds/s24-mono.wav"
-  make_seed -c:a pcm_f32le -rf64 always "$out/seeds/f32-rf64.wav"
-  make_seed -c:a libmp3lame -b:a 64k "$out/seeds/cbr.mp3"
-  make_seed -c:a mp2 "$out/seeds/layer2.mp2"
-  make_seed -c:a mp2 -f mpeg "$out/seeds/program.mpeg"
-  make_seed -c:a libvorbis "$out/seeds/vorbis.ogg"
-  make_seed -c:a wmav2 "$out/seeds/wma2.wma"
-  make_seed -c:a pcm_s16le "$out/seeds/source.wav"
+signal="aevalsrc=0.5*sin(2*PI*441*t)|0.8*lt(mod(n\,4410)\,8):s=44100:d=0.3"
+# Each seed is made when it is missing, so a seed folder from an earlier run gets new ones.
+make_seed() {
+  local file=$out/seeds/$1
+  shift
+  [ -e "$file" ] || ffmpeg -v error -y -f lavfi -i "$signal" "$@" "$file"
+}
+# Little-endian 32- and 64-bit values, written into a file at an offset.
+put32() { printf "$(printf '\\x%02x' $(( $3 & 255 )) $(( ($3 >> 8) & 255 )) \
+  $(( ($3 >> 16) & 255 )) $(( ($3 >> 24) & 255 )))" \
+  | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+put64() { put32 "$1" "$2" $(( $3 & 0xFFFFFFFF )); put32 "$1" $(( $2 + 4 )) $(( $3 >> 32 )); }
+
+make_seed s16.wav -c:a pcm_s16le
+make_seed s24-mono.wav -c:a pcm_s24le -ac 1
+make_seed f32-rf64.wav -c:a pcm_f32le -rf64 always
+make_seed cbr.mp3 -c:a libmp3lame -b:a 64k
+make_seed layer2.mp2 -c:a mp2
+make_seed program.mpeg -c:a mp2 -f mpeg
+make_seed vorbis.ogg -c:a libvorbis
+make_seed wma2.wma -c:a wmav2
+if [ ! -e "$out/seeds/sv8.mpc" ]; then
+  make_seed source.wav -c:a pcm_s16le
   mpcenc --silent --overwrite "$out/seeds/source.wav" "$out/seeds/sv8.mpc" || true
   rm -f "$out/seeds/source.wav"
+fi
+# More channels than FFmpeg's frame has data pointers (planar Vorbis, ten channels).
+if [ ! -e "$out/seeds/ten-channels.ogg" ]; then
+  ffmpeg -v error -y -f lavfi -i "aevalsrc=0.5*sin(2*PI*441*t)|0.1|0.1|0.1|0.1|0.1|0.1|0.1|0.1|0.2:s=44100:d=0.3" \
+    -c:a libvorbis "$out/seeds/ten-channels.ogg"
+fi
+# A data size far smaller than the file, the samples followed by digital silence.
+if [ ! -e "$out/seeds/short-size.wav" ]; then
+  make_seed short-size.wav.tmp -c:a pcm_s16le -bitexact -f wav
+  mv "$out/seeds/short-size.wav.tmp" "$out/seeds/short-size.wav"
+  head -c 65536 /dev/zero >> "$out/seeds/short-size.wav"
+  put32 "$out/seeds/short-size.wav" 4 $(( 36 + 4096 ))
+  put32 "$out/seeds/short-size.wav" 40 4096
+fi
+# Sizes as they look once they wrapped: an RF64 whose 64-bit data size claims 4 GiB more
+# than the file holds, and a plain RIFF whose 32-bit sizes hold only a remainder.
+if [ ! -e "$out/seeds/wrapped-size-rf64.wav" ]; then
+  make_seed wrapped-size-rf64.wav.tmp -c:a pcm_s16le -bitexact -rf64 always -f wav
+  mv "$out/seeds/wrapped-size-rf64.wav.tmp" "$out/seeds/wrapped-size-rf64.wav"
+  put64 "$out/seeds/wrapped-size-rf64.wav" 28 $(( 52920 + (1 << 32) ))
+fi
+if [ ! -e "$out/seeds/wrapped-size.wav" ]; then
+  make_seed wrapped-size.wav.tmp -c:a pcm_s16le -bitexact -f wav
+  mv "$out/seeds/wrapped-size.wav.tmp" "$out/seeds/wrapped-size.wav"
+  put32 "$out/seeds/wrapped-size.wav" 4 $(( 36 + 1000 ))
+  put32 "$out/seeds/wrapped-size.wav" 40 1000
 fi
 
 flags=$(pkg-config --cflags libavformat libavcodec libswresample libavutil)

@@ -90,7 +90,19 @@ int measure(const QString& file) {
     FfmpegAudioEditor editor;
     QElapsedTimer timer;
     timer.start();
-    if (!editor.LoadFile(file)) {
+    // A quick open is reported before LoadFile returns, a slow one afterwards.
+    bool loadFinished = false;
+    bool opened = false;
+    QObject::connect(&editor, &AudioEditor::LoadFinished, [&](bool ok) {
+        loadFinished = true;
+        opened = ok;
+    });
+    editor.LoadFile(file);
+    while (!loadFinished) {
+        QCoreApplication::processEvents();
+        QThread::usleep(100);
+    }
+    if (!opened) {
         std::printf("error=%s\n", qPrintable(editor.FormatDescription()));
         return 1;
     }
@@ -226,7 +238,7 @@ int main(int argc, char** argv) {
                     values.value(QStringLiteral("saveok")) == QStringLiteral("1") ? ""
                                                                                   : "  FAILED");
         std::printf("  peak anonymous memory %.1f MB (%.1f MB before loading; peaks %.1f MB; "
-                    "peak resident incl. mapped file pages %.1f MB)\n",
+                    "peak resident %.1f MB)\n",
                     figure("peakanonmb"), figure("baseanonmb"), figure("peaksmb"), figure("hwmmb"));
         std::fflush(stdout);
     }

@@ -66,6 +66,36 @@ QString AudioFixtures::write(const QString& name, const QByteArray& bytes) const
     return path(name);
 }
 
+QString AudioFixtures::sparseWav(const QString& name, int sampleRate, int channels,
+                                 quint32 dataSizeField, qint64 fileBytes) const {
+    QByteArray header;
+    const auto put32 = [&](quint32 value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            header.append(char((value >> shift) & 0xff));
+    };
+    const auto put16 = [&](quint32 value) {
+        header.append(char(value & 0xff));
+        header.append(char((value >> 8) & 0xff));
+    };
+    header.append("RIFF");
+    put32(dataSizeField + 36);
+    header.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(static_cast<quint32>(channels));
+    put32(static_cast<quint32>(sampleRate));
+    put32(static_cast<quint32>(sampleRate * channels * 2));
+    put16(static_cast<quint32>(channels * 2));
+    put16(16);
+    header.append("data");
+    put32(dataSizeField);
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() ||
+        !file.resize(fileBytes))
+        return {};
+    return path(name);
+}
+
 std::vector<std::int16_t> AudioFixtures::ffmpegDecode(const QString& file) {
     // The same FFmpeg decoder as the program's (it prefers the floating-point MPEG ones).
     QStringList arguments{QStringLiteral("-v"), QStringLiteral("error")};

@@ -27,6 +27,11 @@ public:
     QString makeMusepack(const QString& name, double seconds) const;
     // Writes bytes to a file of that name.
     QString write(const QString& name, const QByteArray& bytes) const;
+    // A 16-bit PCM WAV with a 44-byte header whose data size field (and the RIFF size
+    // field with it) says dataSizeField, however long the file really is: its samples are
+    // a hole of digital silence up to fileBytes, which takes no disk space.
+    QString sparseWav(const QString& name, int sampleRate, int channels, quint32 dataSizeField,
+                      qint64 fileBytes) const;
 
     static bool run(const QString& program, const QStringList& arguments);
     // What the ffmpeg command makes of a file with the decoder the program uses: 16-bit

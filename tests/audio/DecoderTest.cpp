@@ -117,6 +117,9 @@ const Kind everyKind[] = {
      "vorbis", 2048},
     {"44100-2-128k.wma", 44100, 2, codec("wmav2", {QStringLiteral("-b:a"), QStringLiteral("128k")}),
      "wmav2", 4096},
+    // More channels than FFmpeg's frame has data pointers: planes beyond eight.
+    {"44100-10-q3.ogg", 44100, 10,
+     codec("libvorbis", {QStringLiteral("-q:a"), QStringLiteral("3")}), "vorbis", 2048},
     {"44100-2-sv8.mpc", 44100, 2, {}, "mpc8", 2304},
     {"44100-2-sv8.mp+", 44100, 2, {}, "mpc8", 2304},
 };

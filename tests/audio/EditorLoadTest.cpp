@@ -1,10 +1,15 @@
 // What LoadFile tells the user: the format of a file that opens, the reason for one that
 // does not; the editor stays usable either way.
+#include "AudioDecoder.h"
 #include "AudioFixtures.h"
 #include "FfmpegAudioEditor.h"
 
 #include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -15,7 +20,126 @@ QStringList options(std::initializer_list<const char*> words) {
     return list;
 }
 
+// Holds every open of a file whose name contains "slow" until released, as a stalled
+// disk would; other files open at once.
+class StalledDisk {
+public:
+    FileOpener::OpenFunction opener() {
+        return [this](const std::filesystem::path& file, std::string& error,
+                      const std::atomic<bool>* cancel) {
+            if (file.filename().string().find("slow") != std::string::npos) {
+                std::unique_lock lock(mutex_);
+                changed_.wait_for(lock, std::chrono::seconds(20),
+                                  [&] { return released_ || cancel->load(); });
+            }
+            return audio::AudioDecoder::open(file, error, cancel);
+        };
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+};
+
 } // namespace
+
+// An open that takes long leaves the window free: LoadFile returns with the file still
+// being opened, and the editor reports the outcome when it is in. A later LoadFile
+// replaces a pending one, whose result then never shows.
+TEST(EditorLoad, SlowOpenReturnsAtOnceAndReportsWhenDone) {
+    AudioFixtures fixtures;
+    const QString slow =
+        fixtures.make(QStringLiteral("slow.wav"), 44100, 2, 1.0, options({"-c:a", "pcm_s16le"}));
+    const QString quick =
+        fixtures.make(QStringLiteral("quick.wav"), 22050, 1, 1.0, options({"-c:a", "pcm_s16le"}));
+    const QString slowLetter =
+        fixtures.write(QStringLiteral("slow-letter.wav"), QByteArray("Beste collega,\n"));
+    ASSERT_FALSE(slow.isEmpty());
+    ASSERT_FALSE(quick.isEmpty());
+    const QString opening = QStringLiteral("Het bestand wordt geopend ...");
+
+    for (const QString& file : {slow, slowLetter}) {
+        StalledDisk disk;
+        FfmpegAudioEditor editor;
+        editor.setOpenFunction(disk.opener());
+        editor.setOpenWaitMilliseconds(20);
+        QSignalSpy finished(&editor, &AudioEditor::LoadFinished);
+        QSignalSpy described(&editor, &AudioEditor::FormatDescriptionChanged);
+        EXPECT_TRUE(editor.LoadFile(file));
+        EXPECT_EQ(editor.FormatDescription(), opening);
+        EXPECT_EQ(finished.count(), 0);
+        EXPECT_EQ(editor.frameCount(), 0);
+        editor.setSelection(0, 100);
+        EXPECT_EQ(editor.SaveSelectionAs(fixtures.path(QStringLiteral("out.wav")), true, 1).error,
+                  QStringLiteral("De opname wordt nog geopend; probeer het zo opnieuw."));
+        editor.Play(AudioEditor::PlayNormal);
+        EXPECT_FALSE(editor.isPlaying());
+
+        disk.release();
+        ASSERT_TRUE(finished.wait(20000));
+        const bool opened = file == slow;
+        EXPECT_EQ(finished.at(0).at(0).toBool(), opened);
+        EXPECT_EQ(described.count(), 1);
+        if (opened) {
+            EXPECT_TRUE(editor.FormatDescription().startsWith(
+                QStringLiteral("WAV-bestand, PCM 16 bit, 44100 Hz, stereo")))
+                << editor.FormatDescription().toStdString();
+            EXPECT_TRUE(editor.waitForPeaks(20000));
+            EXPECT_EQ(editor.frameCount(), 44100);
+        } else {
+            EXPECT_TRUE(editor.FormatDescription().contains(QStringLiteral("geen geluidsbestand")))
+                << editor.FormatDescription().toStdString();
+        }
+    }
+
+    StalledDisk disk;
+    FfmpegAudioEditor editor;
+    editor.setOpenFunction(disk.opener());
+    editor.setOpenWaitMilliseconds(20);
+    QSignalSpy finished(&editor, &AudioEditor::LoadFinished);
+    EXPECT_TRUE(editor.LoadFile(slow));
+    EXPECT_TRUE(editor.LoadFile(quick));
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    disk.release();
+    ASSERT_TRUE(editor.waitForPeaks(20000));
+    QTest::qWait(50);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(editor.sampleRate(), 22050);
+    EXPECT_TRUE(editor.FormatDescription().contains(QStringLiteral("22050 Hz")));
+}
+
+// A file that disappears once it is opened, before its waveform is read, is said to be
+// gone, not described as a file of no length that is cut off and damaged.
+TEST(EditorLoad, FileGoneAfterOpeningSaysSo) {
+    AudioFixtures fixtures;
+    for (const char* name : {"gone.mp3", "gone.wav"}) {
+        const QString file = fixtures.make(QString::fromLatin1(name), 44100, 2, 2.0,
+                                           QString::fromLatin1(name).endsWith(u"mp3")
+                                               ? options({"-c:a", "libmp3lame"})
+                                               : options({"-c:a", "pcm_s16le"}));
+        ASSERT_FALSE(file.isEmpty());
+        FfmpegAudioEditor editor;
+        editor.setOpenFunction([](const std::filesystem::path& path, std::string& error,
+                                  const std::atomic<bool>* cancel) {
+            auto decoder = audio::AudioDecoder::open(path, error, cancel);
+            std::filesystem::remove(path);
+            return decoder;
+        });
+        ASSERT_TRUE(editor.LoadFile(file)) << name;
+        ASSERT_TRUE(editor.waitForPeaks(20000)) << name;
+        EXPECT_EQ(editor.FormatDescription(),
+                  QStringLiteral("Het bestand kan niet meer gelezen worden: het bestaat niet "
+                                 "(meer)."))
+            << name;
+    }
+}
 
 TEST(EditorLoad, DescribesEveryKindInDutch) {
     AudioFixtures fixtures;

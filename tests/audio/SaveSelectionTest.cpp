@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -244,4 +245,126 @@ TEST_F(SaveFailures, RealWriterOnFullDiskKeepsExistingFile) {
     const SaveResult retry = editor_.SaveSelectionAs(target_, true, 1);
     ASSERT_TRUE(retry.ok) << retry.error.toStdString();
     EXPECT_EQ(readWav(target_).info.frames, 3 * 44100);
+}
+
+namespace {
+
+// Removes the source once the temporary file is open: the decoders opened after that
+// find nothing, as when the recording is deleted during the save.
+class SourceRemovingWriter : public audio::PcmFileWriter {
+public:
+    explicit SourceRemovingWriter(QString source) : source_(std::move(source)) {}
+    bool open(const std::filesystem::path& file, int rate, int channels,
+              std::int64_t frames) override {
+        QFile::remove(source_);
+        return inner_->open(file, rate, channels, frames);
+    }
+    bool write(const std::int16_t* samples, std::size_t frames) override {
+        return inner_->write(samples, frames);
+    }
+    bool close() override { return inner_->close(); }
+    std::string error() const override { return inner_->error(); }
+
+private:
+    std::unique_ptr<audio::PcmFileWriter> inner_ = audio::makeSndfileWriter();
+    QString source_;
+};
+
+QByteArray contentsOf(const QString& file) {
+    QFile handle(file);
+    return handle.open(QIODevice::ReadOnly) ? handle.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A source that lost part of the selection (shortened after loading, damaged in the
+// middle, deleted while the parts are decoded) saves nothing: the old file stays, and the
+// message names the stretch that could not be read.
+TEST(SaveFromBadSource, UnreadableStretchFailsAndKeepsTheOldFile) {
+    AudioFixtures fixtures;
+    const QString wav = fixtures.make(QStringLiteral("10s.wav"), 44100, 2, 10.0,
+                                      words({"-c:a", "pcm_s16le", "-bitexact"}));
+    const QString mp3 = fixtures.make(QStringLiteral("10s.mp3"), 44100, 2, 10.0,
+                                      words({"-c:a", "libmp3lame", "-b:a", "128k"}));
+    ASSERT_FALSE(wav.isEmpty());
+    ASSERT_FALSE(mp3.isEmpty());
+    const QString target = fixtures.path(QStringLiteral("deel.wav"));
+    const QString message = QStringLiteral(
+        "Het geselecteerde gedeelte is niet bewaard: de opname kon van %1 tot %2 niet gelezen "
+        "worden (beschadigd, ingekort of verwijderd?).");
+
+    // Shortened to its first five seconds after loading; a selection of 1 s to 9 s.
+    {
+        ASSERT_TRUE(QFile::copy(wav, fixtures.path(QStringLiteral("cut.wav"))));
+        const QString source = fixtures.path(QStringLiteral("cut.wav"));
+        FfmpegAudioEditor editor;
+        ASSERT_TRUE(editor.LoadFile(source));
+        ASSERT_TRUE(editor.waitForPeaks(30000));
+        ASSERT_TRUE(fixtures.write(QStringLiteral("deel.wav"), "previous contents").size() > 0);
+        ASSERT_EQ(::truncate(source.toLocal8Bit().constData(), 44 + 5 * 44100 * 4), 0);
+        editor.setSelection(44100, 9 * 44100);
+        const SaveResult result = editor.SaveSelectionAs(target, true, 1);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.left(message.indexOf(QLatin1String("%1"))),
+                  message.left(message.indexOf(QLatin1String("%1"))));
+        EXPECT_TRUE(result.error.contains(QStringLiteral("tot 00:00:09.000 niet gelezen")))
+            << result.error.toStdString();
+        EXPECT_EQ(contentsOf(target), QByteArray("previous contents"));
+        EXPECT_TRUE(leftovers(fixtures.path(QString())).isEmpty());
+    }
+    // Pieces written by decoders that open after the source is gone.
+    for (const unsigned threads : {1u, 4u}) {
+        const QString source = fixtures.path(QStringLiteral("deleted.wav"));
+        QFile::remove(source);
+        ASSERT_TRUE(QFile::copy(wav, source));
+        SourceRemovingWriter writer(source);
+        const audio::SaveOutcome outcome = audio::saveRange(
+            source.toStdString(), 0, 8 * 44100, target.toStdString(), writer, threads, 44100);
+        if (threads == 1) {
+            // One decoder, opened before, reads the whole range from its open file.
+            EXPECT_TRUE(outcome.ok) << outcome.error;
+            EXPECT_EQ(readWav(target).info.frames, 8 * 44100);
+        } else {
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_TRUE(QString::fromStdString(outcome.error).startsWith(message.left(40)))
+                << outcome.error;
+            EXPECT_EQ(readWav(target).info.frames, 8 * 44100); // the file saved just before
+        }
+        EXPECT_TRUE(leftovers(fixtures.path(QString())).isEmpty());
+    }
+    // An MP3 with garbage from 40 % to 55 % of its bytes, a selection across it.
+    {
+        QByteArray bytes = contentsOf(mp3);
+        for (qsizetype i = bytes.size() * 4 / 10; i < bytes.size() * 55 / 100; ++i)
+            bytes[i] = char((i * 7919) & 0xff);
+        const QString source = fixtures.write(QStringLiteral("damaged.mp3"), bytes);
+        ASSERT_TRUE(fixtures.write(QStringLiteral("deel.wav"), "previous contents").size() > 0);
+        const auto writer = audio::makeSndfileWriter();
+        const audio::SaveOutcome outcome = audio::saveRange(
+            source.toStdString(), 44100, 9 * 44100, target.toStdString(), *writer, 0, 44100);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(QString::fromStdString(outcome.error).startsWith(message.left(40)))
+            << outcome.error;
+        EXPECT_EQ(contentsOf(target), QByteArray("previous contents"));
+        EXPECT_TRUE(leftovers(fixtures.path(QString())).isEmpty());
+    }
+}
+
+// Every name the file system takes can be saved under, up to its 255 bytes: the temporary
+// file beside it must not need a longer name.
+TEST(SaveNames, LongestNamesTheFileSystemTakesAreSaved) {
+    AudioFixtures fixtures;
+    const QString source =
+        fixtures.make(QStringLiteral("1s.wav"), 44100, 1, 1.0, words({"-c:a", "pcm_s16le"}));
+    ASSERT_FALSE(source.isEmpty());
+    for (const int length : {236, 244, 251, 255}) {
+        const QString name = QString(length - 4, QLatin1Char('n')) + QStringLiteral(".wav");
+        const QString target = fixtures.path(name);
+        const auto writer = audio::makeSndfileWriter();
+        const audio::SaveOutcome outcome =
+            audio::saveRange(source.toStdString(), 100, 20000, target.toStdString(), *writer);
+        ASSERT_TRUE(outcome.ok) << length << ": " << outcome.error;
+        EXPECT_EQ(readWav(target).info.frames, 19900) << length;
+    }
+    EXPECT_TRUE(leftovers(fixtures.path(QString())).isEmpty());
 }

@@ -28,9 +28,12 @@ public:
     // The waveform view, owned by the editor; the hosting window puts it in its layout.
     virtual QWidget* view() = 0;
 
-    // Opens the file at the full path. Returns as soon as the file is opened and described;
-    // the waveform fills in afterwards. Loading another file cancels the previous load.
-    // On failure the editor holds no file and FormatDescription says why.
+    // Opens the file at the full path without blocking the window. When the file opens
+    // quickly, the call returns once it is opened and described; otherwise it returns true
+    // while the open goes on, FormatDescription says so, and LoadFinished and
+    // FormatDescriptionChanged follow. The waveform fills in afterwards. Loading another
+    // file cancels the previous load. On failure the editor holds no file and
+    // FormatDescription says why; the call returns false when the failure is known by then.
     virtual bool LoadFile(const QString& path) = 0;
 
     // Mode PlayNormal plays the selection, or from the cursor to the end when nothing is
@@ -71,4 +74,8 @@ Q_SIGNALS:
     void LevelChanged(int left, int right);
     void ViewToggleRequest();
     void FormatDescriptionChanged();
+    // The open started by LoadFile has ended: opened, or failed (FormatDescription says
+    // why). Emitted once per LoadFile that is not superseded, before LoadFile returns
+    // when the open was quick.
+    void LoadFinished(bool opened);
 };

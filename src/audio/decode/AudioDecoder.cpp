@@ -1,12 +1,16 @@
 #include "AudioDecoder.h"
 
 #include "FfmpegSetup.h"
+#include "WavLayout.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <numeric>
 #include <system_error>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -82,6 +86,12 @@ bool isPlanar(int format) {
 struct AudioDecoder::Context {
     std::filesystem::path file;
     const std::atomic<bool>* cancel = nullptr;
+    // A WAV file is read through a view of its header and samples only, with the size of
+    // the samples written in as found (see WavView).
+    std::optional<WavLayout> wav;
+    int descriptor = -1;
+    AVIOContext* io = nullptr;
+    std::int64_t ioPosition = 0;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
@@ -104,32 +114,58 @@ struct AudioDecoder::Context {
         av_packet_free(&packet);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
+        if (io != nullptr) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+        if (descriptor >= 0)
+            ::close(descriptor);
     }
 };
 
-std::string fileProblem(const std::filesystem::path& file) {
+std::string fileProblemReason(const std::filesystem::path& file) {
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     if (status.type() == std::filesystem::file_type::not_found)
-        return cannotOpen("het bestaat niet (meer)");
+        return "het bestaat niet (meer)";
     if (error)
-        return cannotOpen("de map is niet leesbaar of de naam is ongeldig");
+        return "de map is niet leesbaar of de naam is ongeldig";
     if (status.type() == std::filesystem::file_type::directory)
-        return cannotOpen("het is een map, geen bestand");
+        return "het is een map, geen bestand";
     if (status.type() != std::filesystem::file_type::regular)
-        return cannotOpen("het is geen gewoon bestand");
+        return "het is geen gewoon bestand";
     std::FILE* handle = std::fopen(file.c_str(), "rb");
     if (handle == nullptr)
-        return cannotOpen("er is geen toestemming om het te lezen");
+        return "er is geen toestemming om het te lezen";
     std::fclose(handle);
     const auto size = std::filesystem::file_size(file, error);
     if (!error && size == 0)
-        return cannotOpen("het is leeg (0 bytes)");
+        return "het is leeg (0 bytes)";
     return {};
+}
+
+std::string fileProblem(const std::filesystem::path& file) {
+    const std::string reason = fileProblemReason(file);
+    return reason.empty() ? reason : cannotOpen(reason);
+}
+
+bool holdsLessThanClaimed(const StreamInfo& info, std::int64_t frames) {
+    if (info.claimedFrames <= 0)
+        return false;
+    // Where the file's layout counts its frames, any frame short is missing; a coded
+    // format's header and decoder may disagree by a few frames at its ends.
+    if (info.knownFrames >= 0)
+        return frames < info.claimedFrames;
+    return static_cast<double>(frames) < 0.97 * static_cast<double>(info.claimedFrames);
 }
 
 LengthEstimate estimateLength(const StreamInfo& info) {
     LengthEstimate estimate;
+    if (info.knownFrames >= 0) {
+        estimate.frames = info.knownFrames;
+        estimate.shorterThanClaimed = holdsLessThanClaimed(info, info.knownFrames);
+        return estimate;
+    }
     estimate.frames = std::max<std::int64_t>(info.claimedFrames, 0);
     // Ogg's length comes from the last page that is really there; the nominal bit rate of
     // a variable-rate stream would judge it wrongly.
@@ -153,6 +189,81 @@ AudioDecoder::~AudioDecoder() = default;
 
 namespace {
 
+// FFmpeg's WAV demuxer looks for further chunks after the samples, eight bytes at a time
+// through anything that is not a chunk (0.2 s per MiB of trailing silence), and stops at
+// the size in the header even where that size wrapped past 4 GiB. So it reads a WAV
+// through this view: the file up to the end of the samples the layout reader found, with
+// their size written into the header's size field.
+struct WavView {
+    static constexpr std::size_t BufferBytes = 64 * 1024;
+
+    static std::int64_t end(const AudioDecoder::Context& c) {
+        return c.wav->dataOffset + c.wav->dataBytes;
+    }
+
+    // The size field as FFmpeg should read it; all ones in a 32-bit field means "up to
+    // the end", which is where the view ends.
+    static void patch(const AudioDecoder::Context& c, std::int64_t at, std::uint8_t* bytes,
+                      std::int64_t count) {
+        const WavLayout& layout = *c.wav;
+        const int width = layout.sizeIs64Bit ? 8 : 4;
+        const auto size = static_cast<std::uint64_t>(layout.dataBytes);
+        const std::uint64_t value =
+            layout.sizeIs64Bit ? size : std::min<std::uint64_t>(size, 0xFFFFFFFFu);
+        for (int i = 0; i < width; ++i) {
+            const std::int64_t offset = layout.sizeFieldOffset + i - at;
+            if (offset < 0 || offset >= count)
+                continue;
+            const int shift = layout.bigEndian ? 8 * (width - 1 - i) : 8 * i;
+            bytes[offset] = static_cast<std::uint8_t>(value >> shift);
+        }
+    }
+
+    static int read(void* opaque, std::uint8_t* into, int size) {
+        auto& c = *static_cast<AudioDecoder::Context*>(opaque);
+        if (interruptRequested(const_cast<void*>(static_cast<const void*>(c.cancel))))
+            return AVERROR_EXIT;
+        const std::int64_t left = end(c) - c.ioPosition;
+        if (left <= 0)
+            return AVERROR_EOF;
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(size, left));
+        ssize_t got;
+        do {
+            got = ::pread(c.descriptor, into, wanted, static_cast<off_t>(c.ioPosition));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
+            return AVERROR(errno);
+        if (got == 0)
+            return AVERROR_EOF;
+        patch(c, c.ioPosition, into, got);
+        c.ioPosition += got;
+        return static_cast<int>(got);
+    }
+
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+        auto& c = *static_cast<AudioDecoder::Context*>(opaque);
+        if (whence & AVSEEK_SIZE)
+            return end(c);
+        std::int64_t target = offset;
+        switch (whence & ~AVSEEK_FORCE) {
+        case SEEK_SET:
+            break;
+        case SEEK_CUR:
+            target += c.ioPosition;
+            break;
+        case SEEK_END:
+            target += end(c);
+            break;
+        default:
+            return AVERROR(EINVAL);
+        }
+        if (target < 0)
+            return AVERROR(EINVAL);
+        c.ioPosition = target;
+        return target;
+    }
+};
+
 // Opens demuxer and decoder; fills the context or returns the reason in Dutch.
 std::string openContext(AudioDecoder::Context& c) {
     initialiseFfmpeg();
@@ -161,6 +272,23 @@ std::string openContext(AudioDecoder::Context& c) {
         return cannotOpen("er is onvoldoende geheugen");
     c.format->interrupt_callback.callback = interruptRequested;
     c.format->interrupt_callback.opaque = const_cast<void*>(static_cast<const void*>(c.cancel));
+    const AVInputFormat* demuxer = nullptr;
+    if (c.wav) {
+        c.descriptor = ::open(c.file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (c.descriptor < 0)
+            return cannotOpen("er is geen toestemming om het te lezen");
+        auto* buffer = static_cast<unsigned char*>(av_malloc(WavView::BufferBytes));
+        c.io = buffer ? avio_alloc_context(buffer, static_cast<int>(WavView::BufferBytes), 0, &c,
+                                           WavView::read, nullptr, WavView::seek)
+                      : nullptr;
+        if (c.io == nullptr) {
+            av_free(buffer);
+            return cannotOpen("er is onvoldoende geheugen");
+        }
+        c.format->pb = c.io;
+        c.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        demuxer = av_find_input_format("wav");
+    }
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", allowedDemuxers, 0);
@@ -168,7 +296,7 @@ std::string openContext(AudioDecoder::Context& c) {
     av_dict_set(&options, "codec_whitelist", allowedDecoders, 0);
     // The file: prefix keeps a name with a colon from being read as another protocol.
     const std::string url = "file:" + c.file.string();
-    const int opened = avformat_open_input(&c.format, url.c_str(), nullptr, &options);
+    const int opened = avformat_open_input(&c.format, url.c_str(), demuxer, &options);
     av_dict_free(&options);
     if (opened < 0) {
         c.format = nullptr;
@@ -232,6 +360,14 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::filesystem::path& fi
     auto context = std::make_unique<Context>();
     context->file = file;
     context->cancel = cancel;
+    const WavReading wav = readWavLayout(file);
+    if (wav.header == WavHeader::Damaged) {
+        error = cannotOpen("de kop van het WAV-bestand is beschadigd of onvolledig (geen "
+                           "bruikbaar fmt- of data-deel)");
+        return nullptr;
+    }
+    if (wav.header == WavHeader::Readable)
+        context->wav = wav.layout;
     error = openContext(*context);
     if (!error.empty())
         return nullptr;
@@ -266,6 +402,13 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::filesystem::path& fi
         info.claimedFrames = av_rescale(c.format->duration, info.sampleRate, AV_TIME_BASE);
     std::error_code sizeError;
     info.fileSize = static_cast<std::int64_t>(std::filesystem::file_size(file, sizeError));
+    if (c.wav) {
+        info.lengthFromFileSize = c.wav->lengthFromFileSize;
+        if (c.wav->frames >= 0) {
+            info.knownFrames = c.wav->frames;
+            info.claimedFrames = c.wav->claimedFrames;
+        }
+    }
 
     decoder->indexFromTimestamp_ = false;
     if (!decoder->decodeNextFrame() || c.frame->nb_samples <= 0 || c.frame->sample_rate <= 0 ||
@@ -382,6 +525,7 @@ bool AudioDecoder::seekBefore(std::int64_t frame, std::int64_t preroll) {
         auto fresh = std::make_unique<Context>();
         fresh->file = c.file;
         fresh->cancel = c.cancel;
+        fresh->wav = c.wav;
         if (!openContext(*fresh).empty())
             return false;
         fresh->startTime = c.startTime;
@@ -498,7 +642,7 @@ void AudioDecoder::convertCurrent(std::size_t skipFrames, std::size_t keepFrames
     const int capacity = swr_get_out_samples(c.converter, inFrames) + 16;
     buffer_.resize(static_cast<std::size_t>(capacity) * sampleBytes *
                    static_cast<std::size_t>(output_.channels));
-    const std::uint8_t* inputs[AV_NUM_DATA_POINTERS] = {};
+    // One pointer per plane: a planar frame has a plane per channel, however many.
     if (!flush) {
         const AVFrame* frame = c.frame;
         const auto bytes = static_cast<std::size_t>(
@@ -508,12 +652,14 @@ void AudioDecoder::convertCurrent(std::size_t skipFrames, std::size_t keepFrames
             isPlanar(frame->format)
                 ? bytes
                 : bytes * static_cast<std::size_t>(frame->ch_layout.nb_channels);
-        for (int plane = 0; plane < planes && plane < AV_NUM_DATA_POINTERS; ++plane)
-            inputs[plane] = frame->extended_data[plane] + skipFrames * stride;
+        planePointers_.assign(static_cast<std::size_t>(planes), nullptr);
+        for (int plane = 0; plane < planes; ++plane)
+            planePointers_[static_cast<std::size_t>(plane)] =
+                frame->extended_data[plane] + skipFrames * stride;
     }
     std::uint8_t* out = buffer_.data();
     const int produced =
-        swr_convert(c.converter, &out, capacity, flush ? nullptr : inputs, inFrames);
+        swr_convert(c.converter, &out, capacity, flush ? nullptr : planePointers_.data(), inFrames);
     blockFrames_ = produced > 0 ? static_cast<std::size_t>(produced) : 0;
     if (c.duplicateMono && blockFrames_ > 0) {
         // Converted as mono into the front half; spread to both channels from the back.

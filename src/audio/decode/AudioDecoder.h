@@ -28,6 +28,11 @@ struct StreamInfo {
     // Length the container claims, in frames; -1 when it claims none. Not trusted: the
     // length of a file is what decodes.
     std::int64_t claimedFrames = -1;
+    // Frames the file's own layout shows present (a PCM WAV), -1 where only decoding tells.
+    std::int64_t knownFrames = -1;
+    // The header's length cannot be right (sizes that wrapped past 4 GiB, or none given);
+    // the length comes from the size of the file.
+    bool lengthFromFileSize = false;
     std::int64_t fileSize = 0;
 };
 
@@ -100,6 +105,7 @@ private:
     StreamInfo info_;
     OutputFormat output_;
     std::vector<std::uint8_t> buffer_;
+    std::vector<const std::uint8_t*> planePointers_;
     std::int64_t nextFrame_ = 0; // source index of the next frame to deliver
     std::int64_t endFrame_ = -1;
     std::int64_t skipUntil_ = 0;  // frames before this source index are dropped
@@ -125,8 +131,13 @@ struct LengthEstimate {
 };
 LengthEstimate estimateLength(const StreamInfo& info);
 
+// True when a file that decoded to frames holds less than its header claims.
+bool holdsLessThanClaimed(const StreamInfo& info, std::int64_t frames);
+
 // Dutch explanation of why a file cannot be opened, for the cases that the file system
 // already tells (missing, a folder, unreadable, empty). Empty when none of them applies.
 std::string fileProblem(const std::filesystem::path& file);
+// The same explanation without the sentence around it ("het bestaat niet (meer)").
+std::string fileProblemReason(const std::filesystem::path& file);
 
 } // namespace audio

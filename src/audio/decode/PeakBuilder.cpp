@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -19,6 +19,8 @@ namespace audio {
 namespace {
 
 constexpr std::size_t BatchBuckets = 1024;
+// Buckets of a WAV taken in one read: small enough to stay in the processor's cache.
+constexpr std::int64_t ReadBuckets = 128;
 // Shorter segments would spend more on opening and pre-roll than they save.
 constexpr double MinSegmentSeconds = 20.0;
 
@@ -63,14 +65,22 @@ void bucketPeaks(const std::int16_t* samples, std::size_t frames, int channels, 
         }
 }
 
-// Pages already read go back to the page cache, so an hour of WAV does not stay in the
-// process's resident memory.
-void releasePages(const std::int16_t* from, const std::int16_t* to) {
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
-    const auto last = reinterpret_cast<std::uintptr_t>(to) / page * page;
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+// Reads exactly bytes at offset unless the file ends first; the count read, or -1 on a
+// read error.
+std::int64_t readFully(int descriptor, void* into, std::size_t bytes, std::int64_t offset) {
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::pread(descriptor, static_cast<char*>(into) + done, bytes - done,
+                                    static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
 }
 
 } // namespace
@@ -93,7 +103,8 @@ PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
                                                            layout->channels == info_.channels &&
                                                            layout->sampleRate == info_.sampleRate) {
             wavFrames_ = layout->frames;
-            mappedWav(layout->dataOffset, layout->frames, threads);
+            wavTruncatedAt_ = layout->frames;
+            readWav(layout->dataOffset, layout->frames, threads);
             if (!threads_.empty())
                 return;
             wavFrames_ = -1;
@@ -123,8 +134,8 @@ PeakBuilder::~PeakBuilder() {
     cancel();
     for (std::thread& thread : threads_)
         thread.join();
-    if (mapping_ != nullptr)
-        munmap(mapping_, mappingBytes_);
+    if (wavFile_ >= 0)
+        ::close(wavFile_);
 }
 
 void PeakBuilder::cancel() {
@@ -200,26 +211,16 @@ void PeakBuilder::decodeSegment(Segment& segment) {
     }
 }
 
-void PeakBuilder::mappedWav(std::int64_t dataOffset, std::int64_t frames, unsigned threads) {
+// The samples are copied out with pread rather than mapped: a file that another program
+// shortens meanwhile then reads short, which counts as damage, where a mapping would kill
+// the process with SIGBUS on the first page past the new end.
+void PeakBuilder::readWav(std::int64_t dataOffset, std::int64_t frames, unsigned threads) {
     if (frames <= 0)
         return;
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    wavFile_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (wavFile_ < 0)
         return;
-    const auto page = static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
-    const std::int64_t mapStart = dataOffset / page * page;
-    const std::size_t bytesPerFrame = 2 * static_cast<std::size_t>(info_.channels);
-    mappingBytes_ = static_cast<std::size_t>(dataOffset - mapStart) +
-                    static_cast<std::size_t>(frames) * bytesPerFrame;
-    void* mapped = mmap(nullptr, mappingBytes_, PROT_READ, MAP_SHARED, fd, mapStart);
-    ::close(fd);
-    if (mapped == MAP_FAILED)
-        return;
-    mapping_ = mapped;
-    madvise(mapping_, mappingBytes_, MADV_WILLNEED);
-    const auto* samples = reinterpret_cast<const std::int16_t*>(static_cast<const char*>(mapping_) +
-                                                                (dataOffset - mapStart));
-
+    posix_fadvise(wavFile_, 0, 0, POSIX_FADV_SEQUENTIAL);
     const std::int64_t buckets = (frames + PeakStore::BucketFrames - 1) / PeakStore::BucketFrames;
     const auto count = static_cast<unsigned>(std::clamp<std::int64_t>(
         buckets / static_cast<std::int64_t>(BatchBuckets * 4), 1, threads));
@@ -227,30 +228,60 @@ void PeakBuilder::mappedWav(std::int64_t dataOffset, std::int64_t frames, unsign
     for (unsigned i = 0; i < count; ++i) {
         const std::int64_t first = buckets * i / count;
         const std::int64_t last = buckets * (i + 1) / count;
-        threads_.emplace_back([this, samples, frames, first, last] {
-            const int channels = info_.channels;
-            const auto width = static_cast<std::size_t>(channels);
-            std::vector<Peak> batch(BatchBuckets * width);
-            for (std::int64_t bucket = first; bucket < last && !cancel_;) {
-                const std::int64_t batchEnd =
-                    std::min(last, bucket + static_cast<std::int64_t>(BatchBuckets));
-                std::fill(batch.begin(), batch.end(), Peak{});
-                for (std::int64_t b = bucket; b < batchEnd; ++b) {
-                    const std::int64_t from = b * PeakStore::BucketFrames;
-                    const std::int64_t to = std::min(frames, from + PeakStore::BucketFrames);
-                    bucketPeaks(samples + from * channels, static_cast<std::size_t>(to - from),
-                                channels, &batch[static_cast<std::size_t>(b - bucket) * width]);
-                }
-                store_->write(bucket, batch.data(), static_cast<std::size_t>(batchEnd - bucket));
-                releasePages(samples + bucket * PeakStore::BucketFrames * channels,
-                             samples +
-                                 std::min(frames, batchEnd * PeakStore::BucketFrames) * channels);
-                bucket = batchEnd;
-                if (progress_)
-                    progress_();
-            }
+        threads_.emplace_back([this, dataOffset, frames, first, last] {
+            readWavBuckets(dataOffset, frames, first, last);
             segmentFinished();
         });
+    }
+}
+
+void PeakBuilder::readWavBuckets(std::int64_t dataOffset, std::int64_t frames, std::int64_t first,
+                                 std::int64_t last) {
+    const int channels = info_.channels;
+    const auto width = static_cast<std::size_t>(channels);
+    const std::int64_t frameBytes = 2 * static_cast<std::int64_t>(channels);
+    std::vector<Peak> batch(BatchBuckets * width);
+    std::vector<std::int16_t> samples(
+        static_cast<std::size_t>(ReadBuckets * PeakStore::BucketFrames) * width);
+    for (std::int64_t bucket = first; bucket < last && !cancel_;) {
+        const std::int64_t batchEnd =
+            std::min(last, bucket + static_cast<std::int64_t>(BatchBuckets));
+        std::fill(batch.begin(), batch.end(), Peak{});
+        bool shortened = false;
+        std::int64_t b = bucket;
+        while (b < batchEnd && !shortened) {
+            const std::int64_t readEnd = std::min(batchEnd, b + ReadBuckets);
+            const std::int64_t from = b * PeakStore::BucketFrames;
+            const std::int64_t to = std::min(frames, readEnd * PeakStore::BucketFrames);
+            const std::int64_t wanted = (to - from) * frameBytes;
+            const std::int64_t got =
+                readFully(wavFile_, samples.data(), static_cast<std::size_t>(wanted),
+                          dataOffset + from * frameBytes);
+            const std::int64_t present = std::max<std::int64_t>(got, 0) / frameBytes;
+            for (std::int64_t at = 0; at < present; at += PeakStore::BucketFrames) {
+                const std::int64_t take = std::min(present - at, PeakStore::BucketFrames);
+                bucketPeaks(
+                    samples.data() + at * channels, static_cast<std::size_t>(take), channels,
+                    &batch[static_cast<std::size_t>(b - bucket + at / PeakStore::BucketFrames) *
+                           width]);
+            }
+            if (got != wanted) {
+                shortened = true;
+                wavDamaged_ = true;
+                const std::int64_t end = from + present;
+                std::int64_t known = wavTruncatedAt_.load();
+                while (end < known && !wavTruncatedAt_.compare_exchange_weak(known, end)) {
+                }
+            }
+            b = readEnd;
+        }
+        const std::int64_t written = shortened ? b - bucket : batchEnd - bucket;
+        store_->write(bucket, batch.data(), static_cast<std::size_t>(written));
+        if (progress_)
+            progress_();
+        if (shortened)
+            return;
+        bucket = batchEnd;
     }
 }
 
@@ -260,7 +291,8 @@ void PeakBuilder::segmentFinished() {
     PeakResult result;
     result.cancelled = cancel_;
     if (wavFrames_ >= 0) {
-        result.frames = wavFrames_;
+        result.frames = std::min(wavFrames_, wavTruncatedAt_.load());
+        result.damaged = wavDamaged_;
     } else {
         for (const Segment& segment : segments_) {
             result.frames = std::max(result.frames, segment.decodedEnd);

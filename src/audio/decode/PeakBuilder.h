@@ -1,6 +1,6 @@
 // Builds the peaks of a file in the background. 16-bit PCM WAV is read straight from the
-// mapped file with a vectorised min/max; every other file is decoded in segments side by
-// side, one decoder each, because FFmpeg's audio decoders use one thread. Destroying the
+// file in cache-sized pieces with a vectorised min/max; every other file is decoded in segments
+// side by side, one decoder each, because FFmpeg's audio decoders use one thread. Destroying the
 // builder cancels it and waits for its threads, which stop within one decoded block.
 #pragma once
 
@@ -47,7 +47,9 @@ private:
     };
 
     void decodeSegment(Segment& segment);
-    void mappedWav(std::int64_t dataOffset, std::int64_t frames, unsigned threads);
+    void readWav(std::int64_t dataOffset, std::int64_t frames, unsigned threads);
+    void readWavBuckets(std::int64_t dataOffset, std::int64_t frames, std::int64_t first,
+                        std::int64_t last);
     void segmentFinished();
 
     const std::filesystem::path file_;
@@ -60,8 +62,9 @@ private:
     std::atomic<int> running_{0};
     std::vector<Segment> segments_;
     std::int64_t wavFrames_ = -1;
-    void* mapping_ = nullptr;
-    std::size_t mappingBytes_ = 0;
+    std::atomic<std::int64_t> wavTruncatedAt_{0}; // where a read of the WAV came up short
+    std::atomic<bool> wavDamaged_{false};
+    int wavFile_ = -1;
     std::vector<std::thread> threads_;
 };
 

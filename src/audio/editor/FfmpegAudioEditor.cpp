@@ -1,22 +1,23 @@
 #include "FfmpegAudioEditor.h"
 
 #include "AudioDecoder.h"
+#include "FileOpener.h"
 #include "FormatText.h"
 #include "PeakBuilder.h"
 #include "PeakStore.h"
 #include "Playback.h"
 #include "SampleRangeLoader.h"
-#include "WavLayout.h"
 #include "WaveformView.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <thread>
+#include <utility>
 
 FfmpegAudioEditor::FfmpegAudioEditor(QObject* parent)
     : AudioEditor(parent), view_(new WaveformView), playback_(std::make_unique<Playback>()),
-      writerFactory_(audio::makeSndfileWriter),
+      writerFactory_(audio::makeSndfileWriter), openFunction_(audio::AudioDecoder::open),
       repaintQueued_(std::make_shared<std::atomic<bool>>(false)) {
     view_->setRulerMode(displayElementAMode_);
     view_->setInfoMode(displayElementBMode_);
@@ -40,6 +41,8 @@ FfmpegAudioEditor::FfmpegAudioEditor(QObject* parent)
 
 FfmpegAudioEditor::~FfmpegAudioEditor() {
     playback_->stop();
+    opener_.reset();
+    retiredOpeners_.clear();
     builder_.reset();
     retired_.clear();
     detailLoaders_.clear();
@@ -64,6 +67,11 @@ void FfmpegAudioEditor::cancelLoad() {
         builder_->cancel();
         retired_.push_back(std::move(builder_));
     }
+    std::erase_if(retiredOpeners_, [](const auto& opener) { return opener->finished(); });
+    if (opener_) {
+        opener_->cancel();
+        retiredOpeners_.push_back(std::move(opener_));
+    }
 }
 
 bool FfmpegAudioEditor::LoadFile(const QString& path) {
@@ -80,22 +88,43 @@ bool FfmpegAudioEditor::LoadFile(const QString& path) {
     if (view_)
         view_->clear();
 
-    std::string error;
-    const std::filesystem::path file = path.toStdString();
-    const auto decoder = audio::AudioDecoder::open(file, error);
-    if (!decoder) {
-        description_ = QString::fromStdString(error);
+    const int generation = generation_;
+    opener_ = std::make_unique<FileOpener>(path.toStdString(), openFunction_, [this, generation] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation == generation_ && opener_)
+                    openFinished(true);
+            },
+            Qt::QueuedConnection);
+    });
+    openingPath_ = path;
+    // A file that opens at once is described before the call returns; the window waits no
+    // longer than this for one that does not.
+    if (opener_->waitFor(openWaitMilliseconds_))
+        return openFinished(false);
+    description_ = QStringLiteral("Het bestand wordt geopend ...");
+    return true;
+}
+
+bool FfmpegAudioEditor::openFinished(bool late) {
+    const FileOpener::Result result = opener_->result();
+    retiredOpeners_.push_back(std::move(opener_));
+    const QString path = std::exchange(openingPath_, QString());
+    if (!result.ok) {
+        description_ = QString::fromStdString(result.error);
+        if (late)
+            Q_EMIT FormatDescriptionChanged();
+        Q_EMIT LoadFinished(false);
         return false;
     }
-    info_ = std::make_unique<audio::StreamInfo>(decoder->info());
+    const std::filesystem::path file = path.toStdString();
+    info_ = std::make_unique<audio::StreamInfo>(*result.info);
     path_ = path;
     sampleRate_ = info_->sampleRate;
     channels_ = info_->channels;
     const audio::LengthEstimate estimate = audio::estimateLength(*info_);
     frames_ = estimate.frames;
-    if (const auto layout = audio::readPcm16WavLayout(file);
-        layout && layout->channels == channels_ && layout->sampleRate == sampleRate_)
-        frames_ = layout->frames;
     description_ = audio::describeFormat(*info_, frames_, estimate.shorterThanClaimed);
 
     peaks_ = std::make_shared<audio::PeakStore>(channels_);
@@ -116,16 +145,19 @@ bool FfmpegAudioEditor::LoadFile(const QString& path) {
             },
             Qt::QueuedConnection);
     };
-    auto done = [this, generation](const audio::PeakResult& result) {
+    auto done = [this, generation](const audio::PeakResult& peaks) {
         QMetaObject::invokeMethod(
             this,
-            [this, generation, result] {
+            [this, generation, peaks] {
                 if (generation == generation_)
-                    peaksFinished(result);
+                    peaksFinished(peaks);
             },
             Qt::QueuedConnection);
     };
     builder_ = std::make_unique<audio::PeakBuilder>(file, *info_, frames_, peaks_, progress, done);
+    if (late)
+        Q_EMIT FormatDescriptionChanged();
+    Q_EMIT LoadFinished(true);
     return true;
 }
 
@@ -165,10 +197,18 @@ void FfmpegAudioEditor::peaksFinished(const audio::PeakResult& result) {
 }
 
 void FfmpegAudioEditor::describe(bool damaged) {
-    const bool shorter =
-        info_->claimedFrames > 0 &&
-        static_cast<double>(frames_) < 0.97 * static_cast<double>(info_->claimedFrames);
-    description_ = audio::describeFormat(*info_, frames_, shorter);
+    // A file that went away or became unreadable after it was opened is said to be so,
+    // not described as a file of no length that is cut off and damaged.
+    if (damaged || frames_ == 0) {
+        const std::string problem = audio::fileProblemReason(path_.toStdString());
+        if (!problem.empty()) {
+            description_ = QStringLiteral("Het bestand kan niet meer gelezen worden: ") +
+                           QString::fromStdString(problem) + QLatin1Char('.');
+            return;
+        }
+    }
+    description_ =
+        audio::describeFormat(*info_, frames_, audio::holdsLessThanClaimed(*info_, frames_));
     if (damaged)
         description_ += QStringLiteral(" (beschadigd: niet alles kon gelezen worden)");
 }
@@ -214,6 +254,8 @@ void FfmpegAudioEditor::ZoomFull() {
 }
 
 SaveResult FfmpegAudioEditor::SaveSelectionAs(const QString& path, bool asPcm16, int format) {
+    if (path_.isEmpty() && !openingPath_.isEmpty())
+        return {false, QStringLiteral("De opname wordt nog geopend; probeer het zo opnieuw.")};
     if (path_.isEmpty())
         return {false, QStringLiteral("Er is geen opname geladen.")};
     if (!asPcm16 || format != 1)
@@ -297,11 +339,12 @@ qint64 FfmpegAudioEditor::viewEnd() const {
 }
 
 bool FfmpegAudioEditor::waitForPeaks(int timeoutMilliseconds) {
-    if (path_.isEmpty())
+    if (path_.isEmpty() && openingPath_.isEmpty())
         return false;
     QElapsedTimer timer;
     timer.start();
-    while (!peaksComplete_ && timer.elapsed() < timeoutMilliseconds) {
+    while (!peaksComplete_ && (!path_.isEmpty() || !openingPath_.isEmpty()) &&
+           timer.elapsed() < timeoutMilliseconds) {
         QEventLoop loop;
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         connect(this, &FfmpegAudioEditor::peaksReady, &loop, &QEventLoop::quit);
@@ -313,4 +356,12 @@ bool FfmpegAudioEditor::waitForPeaks(int timeoutMilliseconds) {
 void FfmpegAudioEditor::setWriterFactory(
     std::function<std::unique_ptr<audio::PcmFileWriter>()> factory) {
     writerFactory_ = std::move(factory);
+}
+
+void FfmpegAudioEditor::setOpenFunction(FileOpener::OpenFunction open) {
+    openFunction_ = std::move(open);
+}
+
+void FfmpegAudioEditor::setOpenWaitMilliseconds(int milliseconds) {
+    openWaitMilliseconds_ = milliseconds;
 }

@@ -1,6 +1,9 @@
 // The audio editor on FFmpeg, libsndfile and Qt Multimedia.
 //
-// LoadFile opens and describes a file at once; the waveform fills in from background
+// LoadFile opens the file on a thread of its own and waits a moment for it: a file that
+// opens in that time is described when the call returns; otherwise the description says
+// the file is being opened until FormatDescriptionChanged and LoadFinished report the
+// outcome, and the window goes on meanwhile. The waveform fills in from background
 // threads, and loading another file cancels the previous load. Zoomed in further than the
 // peaks resolve, the view shows the samples, decoded for it on a thread. Positions are
 // sample frames of the loaded file; ToDisplayTime gives milliseconds. FormatDescription
@@ -22,6 +25,7 @@
 #pragma once
 
 #include "AudioEditor.h"
+#include "FileOpener.h"
 #include "SelectionWriter.h"
 
 #include <QPointer>
@@ -88,6 +92,11 @@ public:
     std::shared_ptr<const audio::PeakStore> peaks() const { return peaks_; }
     // Where SaveSelectionAs writes its samples; libsndfile unless a test says otherwise.
     void setWriterFactory(std::function<std::unique_ptr<audio::PcmFileWriter>()> factory);
+    // How LoadFile opens a file (AudioDecoder::open unless a test says otherwise), and how
+    // long it waits for the open before it returns with the file still being opened.
+    void setOpenFunction(FileOpener::OpenFunction open);
+    void setOpenWaitMilliseconds(int milliseconds);
+    static constexpr int DefaultOpenWaitMilliseconds = 250;
 
 Q_SIGNALS:
     void peaksReady();
@@ -95,6 +104,7 @@ Q_SIGNALS:
 
 private:
     void cancelLoad();
+    bool openFinished(bool late);
     void peaksFinished(const audio::PeakResult& result);
     void describe(bool damaged);
     void loadDetail(qint64 start, qint64 end);
@@ -102,11 +112,16 @@ private:
     QPointer<WaveformView> view_;
     std::unique_ptr<Playback> playback_;
     std::shared_ptr<audio::PeakStore> peaks_;
+    std::unique_ptr<FileOpener> opener_;
+    std::vector<std::unique_ptr<FileOpener>> retiredOpeners_;
     std::unique_ptr<audio::PeakBuilder> builder_;
     std::vector<std::unique_ptr<audio::PeakBuilder>> retired_;
     std::vector<std::unique_ptr<SampleRangeLoader>> detailLoaders_;
     std::unique_ptr<audio::StreamInfo> info_;
     std::function<std::unique_ptr<audio::PcmFileWriter>()> writerFactory_;
+    FileOpener::OpenFunction openFunction_;
+    int openWaitMilliseconds_ = DefaultOpenWaitMilliseconds;
+    QString openingPath_;
     std::shared_ptr<std::atomic<bool>> repaintQueued_;
     QString path_;
     QString description_;

@@ -98,6 +98,9 @@ QString describeFormat(const StreamInfo& info, qint64 frames, bool shorterThanCl
     QString duration = QStringLiteral("duur %1").arg(clockText(milliseconds));
     if (shorterThanClaimed)
         duration += QStringLiteral(" (afgebroken: korter dan de kop van het bestand aangeeft)");
+    if (info.lengthFromFileSize)
+        duration += QStringLiteral(" (lengte uit de bestandsgrootte: de kop van het bestand "
+                                   "klopt niet)");
     parts << duration;
     return parts.join(QStringLiteral(", "));
 }

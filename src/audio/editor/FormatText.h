@@ -11,7 +11,8 @@ namespace audio {
 QString clockText(qint64 milliseconds);
 
 // One line on a file's audio: codec, sample rate, channels, bit rate and length.
-// shorterThanClaimed adds a note that the file holds less than its header says.
+// shorterThanClaimed adds a note that the file holds less than its header says; a length
+// taken from the file's size because its header cannot be right gets a note as well.
 QString describeFormat(const StreamInfo& info, qint64 frames, bool shorterThanClaimed);
 
 // The codec as users know it, e.g. "MPEG Layer 3 (mp3)" or "PCM 16 bit".

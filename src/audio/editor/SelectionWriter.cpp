@@ -2,10 +2,12 @@
 
 #include "AudioDecoder.h"
 #include "FfmpegSetup.h"
+#include "FormatText.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -105,16 +107,27 @@ private:
     std::string error_;
 };
 
-std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
+// A short name of its own in the target's folder, whatever the length of the target's
+// name: a temporary name longer than the target's would refuse names the folder takes.
+std::filesystem::path temporaryBeside(const std::filesystem::path& folder) {
     std::random_device random;
     for (;;) {
-        const auto candidate =
-            target.parent_path() / ("." + target.filename().string() + "." +
-                                    std::to_string(random() % 1'000'000'000u) + ".part");
+        char name[32];
+        std::snprintf(name, sizeof name, ".zendarc-%08x.part", static_cast<unsigned>(random()));
+        const auto candidate = folder / name;
         std::error_code error;
         if (!std::filesystem::exists(candidate, error))
             return candidate;
     }
+}
+
+// The rename itself is on the disk only once the folder is.
+void syncFolder(const std::filesystem::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
 }
 
 struct Piece {
@@ -122,7 +135,42 @@ struct Piece {
     std::int64_t end = 0;
     std::vector<std::int16_t> samples;
     bool ready = false;
+    // The first frame of the piece that was not delivered in place; end when all were.
+    std::int64_t missingFrom = 0;
 };
+
+// Decodes one piece; every frame must come, in order and at its own position, or the
+// piece records where it fell short.
+void decodePiece(AudioDecoder* decoder, Piece& piece, int channels,
+                 std::vector<std::int16_t>& samples) {
+    const auto width = static_cast<std::size_t>(channels);
+    std::int64_t delivered = 0;
+    if (decoder != nullptr) {
+        const bool damagedBefore = decoder->damaged();
+        decoder->setOutput({SampleType::Int16, 0, 0});
+        if (decoder->seek(piece.start)) {
+            decoder->setEnd(piece.end);
+            samples.reserve(static_cast<std::size_t>(piece.end - piece.start) * width);
+            for (;;) {
+                const DecodedBlock block = decoder->read();
+                if (block.frames == 0 || block.sourceFrame != piece.start + delivered)
+                    break;
+                const auto* data = static_cast<const std::int16_t*>(block.data);
+                samples.insert(samples.end(), data, data + block.frames * width);
+                delivered += static_cast<std::int64_t>(block.frames);
+            }
+        }
+        // A damaged stretch may have been skipped anywhere in the piece or its lead-in,
+        // which shifts what follows: none of it can be trusted.
+        if (decoder->damaged() && !damagedBefore)
+            delivered = 0;
+    }
+    piece.missingFrom = delivered == piece.end - piece.start ? piece.end : piece.start + delivered;
+}
+
+std::string clockOf(std::int64_t frame, int sampleRate) {
+    return clockText(sampleRate > 0 ? frame * 1000 / sampleRate : 0).toStdString();
+}
 
 } // namespace
 
@@ -160,7 +208,7 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
             std::max<std::size_t>(PieceBytes / frameBytes, static_cast<std::size_t>(sampleRate)));
     std::vector<Piece> pieces;
     for (std::int64_t from = start; from < end; from += pieceFrames)
-        pieces.push_back({from, std::min(end, from + pieceFrames), {}, false});
+        pieces.push_back({from, std::min(end, from + pieceFrames), {}, false, 0});
     if (threads == 0)
         threads = availableCores();
     // Where exact samples need a decode from the start, one decoder goes through the
@@ -171,7 +219,7 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
         static_cast<unsigned>(std::min<std::size_t>({threads, MaxWorkers, pieces.size()}));
     const std::size_t window = workers + 2;
 
-    const std::filesystem::path temporary = temporaryBeside(target);
+    const std::filesystem::path temporary = temporaryBeside(folder);
     if (!writer.open(temporary, sampleRate, channels, end - start)) {
         std::filesystem::remove(temporary, fsError);
         outcome.error =
@@ -208,23 +256,7 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
                 }
                 Piece& piece = pieces[index];
                 std::vector<std::int16_t> samples;
-                if (decoder) {
-                    decoder->setOutput({SampleType::Int16, 0, 0});
-                    if (decoder->seek(piece.start)) {
-                        decoder->setEnd(piece.end);
-                        samples.reserve(static_cast<std::size_t>(piece.end - piece.start) *
-                                        static_cast<std::size_t>(channels));
-                        for (;;) {
-                            const DecodedBlock block = decoder->read();
-                            if (block.frames == 0)
-                                break;
-                            const auto* data = static_cast<const std::int16_t*>(block.data);
-                            samples.insert(samples.end(), data,
-                                           data +
-                                               block.frames * static_cast<std::size_t>(channels));
-                        }
-                    }
-                }
+                decodePiece(decoder.get(), piece, channels, samples);
                 std::lock_guard lock(mutex);
                 piece.samples = std::move(samples);
                 piece.ready = true;
@@ -234,21 +266,37 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
     }
 
     bool failed = false;
+    // The stretch of the selection that could not be read; once one piece fails, the
+    // pieces after it only tell how far the stretch goes.
+    std::int64_t unreadFrom = -1;
+    std::int64_t unreadTo = -1;
+    const std::size_t framesPerWrite = std::max<std::size_t>(WriteBytes / frameBytes, 1);
     for (std::size_t index = 0; index < pieces.size() && !failed; ++index) {
         std::vector<std::int16_t> samples;
+        std::int64_t missingFrom = 0;
         {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return pieces[index].ready; });
             samples = std::move(pieces[index].samples);
+            missingFrom = pieces[index].missingFrom;
         }
-        const std::size_t framesPerWrite = std::max<std::size_t>(WriteBytes / frameBytes, 1);
-        const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
-        for (std::size_t done = 0; done < frames && !failed; done += framesPerWrite) {
-            const std::size_t count = std::min(framesPerWrite, frames - done);
-            failed =
-                !writer.write(samples.data() + done * static_cast<std::size_t>(channels), count);
+        const Piece& piece = pieces[index];
+        if (missingFrom < piece.end) {
+            if (unreadFrom < 0)
+                unreadFrom = missingFrom;
+            unreadTo = piece.end;
+        } else if (unreadFrom >= 0) {
+            break;
         }
-        outcome.frames += static_cast<std::int64_t>(frames);
+        if (unreadFrom < 0) {
+            const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+            for (std::size_t done = 0; done < frames && !failed; done += framesPerWrite) {
+                const std::size_t count = std::min(framesPerWrite, frames - done);
+                failed = !writer.write(samples.data() + done * static_cast<std::size_t>(channels),
+                                       count);
+            }
+            outcome.frames += static_cast<std::int64_t>(frames);
+        }
         std::lock_guard lock(mutex);
         ++writtenPieces;
         changed.notify_all();
@@ -263,6 +311,14 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
 
     const std::string writeError = writer.error();
     const bool closed = writer.close();
+    if (unreadFrom >= 0) {
+        std::filesystem::remove(temporary, fsError);
+        outcome.frames = 0;
+        outcome.error = "Het geselecteerde gedeelte is niet bewaard: de opname kon van " +
+                        clockOf(unreadFrom, sampleRate) + " tot " + clockOf(unreadTo, sampleRate) +
+                        " niet gelezen worden (beschadigd, ingekort of verwijderd?).";
+        return outcome;
+    }
     if (failed || !closed) {
         std::filesystem::remove(temporary, fsError);
         outcome.frames = 0;
@@ -270,11 +326,6 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
         outcome.error = "Het bestand kon niet volledig geschreven worden (schijf vol of niet "
                         "schrijfbaar?): " +
                         reason;
-        return outcome;
-    }
-    if (outcome.frames == 0) {
-        std::filesystem::remove(temporary, fsError);
-        outcome.error = "Het geselecteerde gedeelte bevat geen geluid dat te lezen is.";
         return outcome;
     }
     std::filesystem::rename(temporary, target, fsError);
@@ -285,6 +336,7 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
         outcome.error = "Het bestand kon niet onder zijn naam bewaard worden: " + reason;
         return outcome;
     }
+    syncFolder(folder);
     outcome.ok = true;
     return outcome;
 }

@@ -1,8 +1,10 @@
 // Writes a range of a file as 16-bit PCM WAV, sample for sample as FFmpeg decodes it.
-// The samples go to a temporary file beside the target in checked 64 KiB writes, and
-// only a complete file is renamed to the target: a failure leaves no partial file and
-// never replaces an existing one. Parts of the range are decoded side by side and
-// written in order, with a bounded number in memory.
+// The samples go to a temporary file with a short name in the target's folder in checked
+// 64 KiB writes, and only a complete file is synced and renamed to the target: a failure
+// leaves no partial file and never replaces an existing one. Parts of the range are
+// decoded side by side and written in order, with a bounded number in memory; each must
+// deliver exactly its frames at their own positions, or the save fails and names the
+// stretch that could not be read (a source damaged, shortened or deleted meanwhile).
 #pragma once
 
 #include <atomic>

@@ -1,0 +1,40 @@
+#include "FileOpener.h"
+
+#include "AudioDecoder.h"
+
+#include <chrono>
+
+FileOpener::FileOpener(std::filesystem::path file, OpenFunction open, std::function<void()> done) {
+    thread_ =
+        std::thread([this, file = std::move(file), open = std::move(open), done = std::move(done)] {
+            Result result;
+            if (const auto decoder = open(file, result.error, &cancel_)) {
+                result.ok = true;
+                result.info = std::make_shared<const audio::StreamInfo>(decoder->info());
+            }
+            {
+                std::lock_guard lock(mutex_);
+                result_ = std::move(result);
+                finished_ = true;
+            }
+            changed_.notify_all();
+            if (!cancel_ && done)
+                done();
+        });
+}
+
+FileOpener::~FileOpener() {
+    cancel_ = true;
+    thread_.join();
+}
+
+bool FileOpener::waitFor(int milliseconds) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                             [this] { return finished_; });
+}
+
+bool FileOpener::finished() const {
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
