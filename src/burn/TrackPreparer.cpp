@@ -4,6 +4,7 @@
 #include "CdAudioSource.h"
 #include "CdCacheFolder.h"
 #include "CdLayout.h"
+#include "FileNames.h"
 #include "TrackLengthCache.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@
 namespace {
 
 std::filesystem::path toPath(const QString& file) {
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
+    return FileNames::toPath(file);
 }
 
 // Writes interleaved samples as little-endian bytes whatever the host order.

@@ -3,6 +3,7 @@
 #include "AudioDecoder.h"
 #include "AudioFixtures.h"
 #include "FfmpegAudioEditor.h"
+#include "FileNames.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -220,4 +221,30 @@ TEST(EditorLoad, UnopenableFileSaysWhyAndLeavesEditorUsable) {
     EXPECT_FALSE(editor.LoadFile(fixtures.path(QStringLiteral("gone.mp3"))));
     EXPECT_EQ(editor.FormatDescription(),
               QStringLiteral("Het bestand kan niet geopend worden: het bestaat niet (meer)."));
+}
+
+// A recorder on a Latin-1 system names files in bytes that are not UTF-8: the editor opens
+// such a recording by its own bytes and saves a part of it into a folder named the same way.
+TEST(EditorLoad, NamesThatAreNotUtf8AreOpenedAndSavedByTheirOwnBytes) {
+    AudioFixtures fixtures;
+    const QString made =
+        fixtures.make(QStringLiteral("made.wav"), 44100, 2, 2.0, options({"-c:a", "pcm_s16le"}));
+    ASSERT_FALSE(made.isEmpty());
+    const std::filesystem::path folder = FileNames::toPath(fixtures.path(QString()));
+    const std::filesystem::path recording = folder / "0403202608 caf\xe9.wav";
+    const std::filesystem::path parts = folder / "stukken \xe9t\xe9";
+    std::filesystem::rename(FileNames::toPath(made), recording);
+    std::filesystem::create_directory(parts);
+
+    FfmpegAudioEditor editor;
+    ASSERT_TRUE(editor.LoadFile(FileNames::fromPath(recording)));
+    ASSERT_TRUE(editor.waitForPeaks(20000));
+    EXPECT_EQ(editor.FormatDescription(),
+              QStringLiteral(
+                  "WAV-bestand, PCM 16 bit, 44100 Hz, stereo, 1411 kbit/s, duur 00:00:02.000"));
+    editor.setSelection(0, 44100);
+    const SaveResult saved =
+        editor.SaveSelectionAs(FileNames::fromPath(parts / "deel \xe9.wav"), true, 1);
+    EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(std::filesystem::file_size(parts / "deel \xe9.wav"), 44u + 44100u * 4u);
 }

@@ -1,6 +1,7 @@
 #include "FfmpegAudioEditor.h"
 
 #include "AudioDecoder.h"
+#include "FileNames.h"
 #include "FileOpener.h"
 #include "FormatText.h"
 #include "PeakBuilder.h"
@@ -89,15 +90,16 @@ bool FfmpegAudioEditor::LoadFile(const QString& path) {
         view_->clear();
 
     const int generation = generation_;
-    opener_ = std::make_unique<FileOpener>(path.toStdString(), openFunction_, [this, generation] {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation] {
-                if (generation == generation_ && opener_)
-                    openFinished(true);
-            },
-            Qt::QueuedConnection);
-    });
+    opener_ =
+        std::make_unique<FileOpener>(FileNames::toLocal(path), openFunction_, [this, generation] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation] {
+                    if (generation == generation_ && opener_)
+                        openFinished(true);
+                },
+                Qt::QueuedConnection);
+        });
     openingPath_ = path;
     // A file that opens at once is described before the call returns; the window waits no
     // longer than this for one that does not.
@@ -118,7 +120,7 @@ bool FfmpegAudioEditor::openFinished(bool late) {
         Q_EMIT LoadFinished(false);
         return false;
     }
-    const std::filesystem::path file = path.toStdString();
+    const std::filesystem::path file = FileNames::toPath(path);
     info_ = std::make_unique<audio::StreamInfo>(*result.info);
     path_ = path;
     sampleRate_ = info_->sampleRate;
@@ -200,7 +202,7 @@ void FfmpegAudioEditor::describe(bool damaged) {
     // A file that went away or became unreadable after it was opened is said to be so,
     // not described as a file of no length that is cut off and damaged.
     if (damaged || frames_ == 0) {
-        const std::string problem = audio::fileProblemReason(path_.toStdString());
+        const std::string problem = audio::fileProblemReason(FileNames::toLocal(path_));
         if (!problem.empty()) {
             description_ = QStringLiteral("Het bestand kan niet meer gelezen worden: ") +
                            QString::fromStdString(problem) + QLatin1Char('.');
@@ -266,8 +268,8 @@ SaveResult FfmpegAudioEditor::SaveSelectionAs(const QString& path, bool asPcm16,
     if (saving_)
         return {false, QStringLiteral("Er wordt al een gedeelte bewaard.")};
     saving_ = true;
-    const std::filesystem::path source = path_.toStdString();
-    const std::filesystem::path target = path.toStdString();
+    const std::filesystem::path source = FileNames::toPath(path_);
+    const std::filesystem::path target = FileNames::toPath(path);
     const qint64 start = selectionStart();
     const qint64 end = selectionEnd();
     std::unique_ptr<audio::PcmFileWriter> writer = writerFactory_();

@@ -1,6 +1,7 @@
 #include "Playback.h"
 
 #include "AudioDecoder.h"
+#include "FileNames.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -105,7 +106,7 @@ void Playback::stop() {
 void Playback::produce(QString file, qint64 start, qint64 end, bool loop, int type, int rate,
                        int channels) {
     std::string error;
-    auto decoder = audio::AudioDecoder::open(file.toStdString(), error, &quit_);
+    auto decoder = audio::AudioDecoder::open(FileNames::toLocal(file), error, &quit_);
     const auto finish = [this] {
         std::lock_guard lock(mutex_);
         producerDone_ = true;

@@ -1,30 +1,32 @@
 #include "SampleRangeLoader.h"
 
 #include "AudioDecoder.h"
+#include "FileNames.h"
 
 SampleRangeLoader::SampleRangeLoader(const QString& file, std::int64_t start, std::int64_t end,
                                      Done done) {
-    thread_ = std::thread([this, path = file.toStdString(), start, end, done = std::move(done)] {
-        std::vector<std::int16_t> samples;
-        std::string error;
-        if (auto decoder = audio::AudioDecoder::open(path, error, &cancel_)) {
-            decoder->setOutput({audio::SampleType::Int16, 0, 0});
-            if (decoder->seek(start, audio::SeekPrecision::Settled)) {
-                decoder->setEnd(end);
-                const auto channels = static_cast<std::size_t>(decoder->output().channels);
-                for (audio::DecodedBlock block = decoder->read(); block.frames > 0;
-                     block = decoder->read()) {
-                    const auto* data = static_cast<const std::int16_t*>(block.data);
-                    samples.insert(samples.end(), data, data + block.frames * channels);
+    thread_ =
+        std::thread([this, path = FileNames::toLocal(file), start, end, done = std::move(done)] {
+            std::vector<std::int16_t> samples;
+            std::string error;
+            if (auto decoder = audio::AudioDecoder::open(path, error, &cancel_)) {
+                decoder->setOutput({audio::SampleType::Int16, 0, 0});
+                if (decoder->seek(start, audio::SeekPrecision::Settled)) {
+                    decoder->setEnd(end);
+                    const auto channels = static_cast<std::size_t>(decoder->output().channels);
+                    for (audio::DecodedBlock block = decoder->read(); block.frames > 0;
+                         block = decoder->read()) {
+                        const auto* data = static_cast<const std::int16_t*>(block.data);
+                        samples.insert(samples.end(), data, data + block.frames * channels);
+                    }
                 }
+                if (decoder->cancelled())
+                    samples.clear();
             }
-            if (decoder->cancelled())
-                samples.clear();
-        }
-        if (!cancel_)
-            done(start, std::move(samples));
-        finished_ = true;
-    });
+            if (!cancel_)
+                done(start, std::move(samples));
+            finished_ = true;
+        });
 }
 
 SampleRangeLoader::~SampleRangeLoader() {
