@@ -8,6 +8,7 @@
 #include "ExportDialog.h"
 #include "FfmpegAudioEditor.h"
 #include "IniFile.h"
+#include "TrackLengthCache.h"
 #include "UserFolders.h"
 #include "frmMain.h"
 
@@ -34,11 +35,14 @@ Program::Program(ProgramServices services)
     : m_services(std::move(services)), m_editor(std::make_unique<FfmpegAudioEditor>()),
       m_archive(std::make_unique<ArchiveMarksHost>(m_state, cacheFolder(),
                                                    archiveRules(m_services.settingsFile),
-                                                   m_services.clock, m_services.messages)) {
+                                                   m_services.clock, m_services.messages)),
+      m_trackLengths(std::make_shared<TrackLengthCache>()) {
     const auto currentRecordingPath = [this] { return m_state.CurrentRecordingPath; };
     const auto recordingsFolder = [this] { return m_state.RecordingsFolder; };
     m_cdWriterWindow = std::make_unique<CdWriterWindowOpener>(
-        [settingsFile = m_services.settingsFile] { return createCdWriter(settingsFile); },
+        [settingsFile = m_services.settingsFile, lengths = m_trackLengths] {
+            return createCdWriter(settingsFile, lengths);
+        },
         CdServices{m_services.messages, m_services.clock, m_services.dialogs},
         currentRecordingPath);
     m_mainWindow = std::make_unique<frmMain>(MainWindowServices{

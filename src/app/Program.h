@@ -17,6 +17,7 @@ class Clock;
 class DialogRunner;
 class FfmpegAudioEditor;
 class MessageService;
+class TrackLengthCache;
 class frmMain;
 
 // How the program talks to the user and tells the time, and which settings file it reads.
@@ -44,6 +45,9 @@ private:
     AppState m_state;
     std::unique_ptr<FfmpegAudioEditor> m_editor;
     std::unique_ptr<ArchiveMarksHost> m_archive;
+    // The frame counts behind the CD size estimate, kept for the run so a CD writer window
+    // opened again knows the tracks counted before.
+    std::shared_ptr<TrackLengthCache> m_trackLengths;
     std::unique_ptr<CdWriterWindowOpener> m_cdWriterWindow;
     std::unique_ptr<frmMain> m_mainWindow;
 };

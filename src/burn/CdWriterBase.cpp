@@ -181,7 +181,7 @@ bool CdWriterBase::writeAllowed(const DiscState& disc, bool sessionAtOnceSupport
 
 void CdWriterBase::startPreparing(const QStringList& files) {
     if (!preparer_) {
-        preparer_ = new TrackPreparer(this);
+        preparer_ = new TrackPreparer(this, &lengths());
         connect(preparer_, &TrackPreparer::progress, this, &CdWriterBase::onPrepared);
         connect(preparer_, &TrackPreparer::analysed, this, &CdWriterBase::onAnalysed);
         connect(preparer_, &TrackPreparer::cached, this, &CdWriterBase::onCached);

@@ -83,7 +83,8 @@ private:
 
 } // namespace
 
-TrackPreparer::TrackPreparer(QObject* parent) : QObject(parent) {}
+TrackPreparer::TrackPreparer(QObject* parent, TrackLengthCache* lengths)
+    : QObject(parent), lengths_(lengths ? *lengths : TrackLengthCache::instance()) {}
 
 TrackPreparer::~TrackPreparer() {
     cancel();
@@ -258,7 +259,7 @@ TrackPreparer::PartsResult TrackPreparer::decodeInParts(int track, Run& run, int
     result.frames = total;
     frames_[static_cast<std::size_t>(track)] = total;
     cached_[static_cast<std::size_t>(track)] = 1;
-    TrackLengthCache::instance().store(files_.at(track), result);
+    lengths_.store(files_.at(track), result);
     return PartsResult::Done;
 }
 
@@ -320,7 +321,7 @@ bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
         return fail(QString::fromStdString(result.error));
     frames_[static_cast<std::size_t>(track)] = result.frames;
     cached_[static_cast<std::size_t>(track)] = 1;
-    TrackLengthCache::instance().store(files_.at(track), result);
+    lengths_.store(files_.at(track), result);
     return true;
 }
 
@@ -362,10 +363,9 @@ void TrackPreparer::startAnalysing(const QStringList& files) {
     // decoded twice for one write.
     launch(
         [this, counted](int track, Run& run, int generation) {
-            auto known = TrackLengthCache::instance().find(files_.at(track));
+            auto known = lengths_.find(files_.at(track));
             if (known) {
-                const auto result =
-                    TrackLengthCache::instance().frames(files_.at(track), &run.cancel);
+                const auto result = lengths_.frames(files_.at(track), &run.cancel);
                 if (!result)
                     return;
                 if (!result->ok) {

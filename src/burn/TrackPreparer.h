@@ -18,11 +18,14 @@
 #include <vector>
 
 class CdCacheFolder;
+class TrackLengthCache;
 
 class TrackPreparer : public QObject {
     Q_OBJECT
 public:
-    explicit TrackPreparer(QObject* parent = nullptr);
+    // `lengths` is the writer's frame-count cache, which the analysis fills and reads; none:
+    // the one the program shares.
+    explicit TrackPreparer(QObject* parent = nullptr, TrackLengthCache* lengths = nullptr);
     ~TrackPreparer() override;
 
     // Starts analysing `files`; ends with analysed() or failed().
@@ -71,6 +74,7 @@ private:
     void reportFrames(std::int64_t done, int generation);
     void post(int generation, std::function<void()> call);
 
+    TrackLengthCache& lengths_;
     QStringList files_;
     std::vector<std::int64_t> frames_;
     std::vector<char> cached_; // per track: its cache file is complete
