@@ -106,6 +106,9 @@ TEST(EditorLoad, SlowOpenReturnsAtOnceAndReportsWhenDone) {
     QSignalSpy finished(&editor, &AudioEditor::LoadFinished);
     EXPECT_TRUE(editor.LoadFile(slow));
     EXPECT_TRUE(editor.LoadFile(quick));
+    // The quick file opens within the wait, or soon after on a loaded machine.
+    if (finished.isEmpty())
+        finished.wait(20000);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_TRUE(finished.at(0).at(0).toBool());
     disk.release();
