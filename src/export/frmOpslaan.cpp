@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -406,14 +407,15 @@ void frmOpslaan::saveSelection(const QString& folder) {
         const qint64 preroll = static_cast<qint64>(txtVoorloop->value()) * rate;
         const qint64 postroll = static_cast<qint64>(txtNaloop->value()) * rate;
         first = std::max<qint64>(0, askedFirst - preroll);
-        end = std::min(m_editor.frameCount(), askedEnd + postroll);
+        end = std::max(std::min(m_editor.frameCount(), askedEnd + postroll), askedEnd);
         if (askedFirst - first < preroll)
             shortened += u"\nDe voorloop is ingekort tot "_s +
                          secondsText(askedFirst - first, rate) + u": de opname begint eerder."_s;
         if (end - askedEnd < postroll)
             shortened += u"\nDe naloop is ingekort tot "_s + secondsText(end - askedEnd, rate) +
                          u": de opname eindigt eerder."_s;
-        end = std::max(end, askedEnd);
+        if (!evidenceTargetsAllowed(target))
+            return;
     }
     const bool widened = first != askedFirst || end != askedEnd;
     if (widened)
@@ -446,6 +448,23 @@ void frmOpslaan::saveSelection(const QString& folder) {
     if (!evidence.isEmpty())
         m_messages.show(this, saved + evidence + shortened, QStringLiteral("Mededeling"),
                         MessageIcon::Information);
+}
+
+bool frmOpslaan::evidenceTargetsAllowed(const QString& target) {
+    const clip::EvidencePaths paths = clip::evidencePathsFor(target);
+    QStringList existing;
+    for (const QString& path : {paths.text, paths.checksums})
+        if (QFileInfo::exists(path))
+            existing.append(path);
+    if (existing.isEmpty())
+        return true;
+    if (m_messages.ask(this,
+                       u"De controlegegevens "_s + existing.join(u" en "_s) +
+                           u" bestaan al. Wilt u ze vervangen?"_s,
+                       ExistsTitle, MessageIcon::Question) == MessageAnswer::Yes)
+        return true;
+    txtFile->setFocus();
+    return false;
 }
 
 std::optional<clip::RecordingPlace> frmOpslaan::placeForEvidence(const QString& source,

@@ -58,6 +58,8 @@ private:
     // file of a recordings folder, asked over any other existing file.
     bool selectionTargetAllowed(const QString& target);
     QStringList protectedFolders() const;
+    // Asks before the proof of origin of a selection replaces existing files.
+    bool evidenceTargetsAllowed(const QString& target);
     // Where the loaded recording lies on the clock, for its proof of origin; says why not
     // (with what was not done) and gives nothing when that is not known.
     std::optional<clip::RecordingPlace> placeForEvidence(const QString& source,

@@ -246,3 +246,23 @@ TEST_F(EvidenceExportTest, RecordingWithoutAPlaceOnTheClockIsRefusedBeforeAnythi
                                                      why + u"er is niets opgeslagen."_s}));
     EXPECT_TRUE(entriesOf(harness.targetFolder).isEmpty());
 }
+
+TEST_F(EvidenceExportTest, ExistingProofFilesAreReplacedOnlyWhenTheUserSaysSo) {
+    const QString text = harness.targetFolder + u"/fragment.txt"_s;
+    writeFile(text, "eigen aantekeningen");
+    chkControle()->click();
+    editor.setSelection(Rate, 2 * Rate);
+    harness.chooseSelectedPart(u"fragment"_s);
+    harness.save();
+    EXPECT_EQ(harness.messages.texts(), QStringList{u"De controlegegevens "_s + text +
+                                                    u" bestaan al. Wilt u ze vervangen?"_s});
+    EXPECT_EQ(entriesOf(harness.targetFolder), QStringList{u"fragment.txt"_s});
+    EXPECT_EQ(readAll(text), "eigen aantekeningen");
+
+    harness.messages.clear();
+    harness.messages.answerWith(MessageAnswer::Yes);
+    harness.save();
+    EXPECT_EQ(entriesOf(harness.targetFolder),
+              (QStringList{u"fragment.sha256"_s, u"fragment.txt"_s, u"fragment.wav"_s}));
+    EXPECT_EQ(checksumStatus(harness.targetFolder + u"/fragment.sha256"_s), 0);
+}
