@@ -42,7 +42,7 @@ frmGaNaar::frmGaNaar(const QString& date, QWidget* parent)
         form->addRow(label, box);
     };
     addRow(QStringLiteral("&Datum (dd-mm-jjjj):"), txtDatum);
-    addRow(QStringLiteral("&Tijd (uu:mm:ss):"), txtTijd);
+    addRow(QStringLiteral("&Tijd (uu:mm of uu:mm:ss):"), txtTijd);
 
     auto* buttons = new QDialogButtonBox(this);
     cmdOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);

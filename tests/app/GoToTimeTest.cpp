@@ -95,6 +95,11 @@ TEST_F(GoToTimeTest, DialogAsksForADateAsTheCalendarShowsItAndATime) {
     EXPECT_EQ(dialog.txtDatum->accessibleName(), QStringLiteral("Datum"));
     EXPECT_EQ(dialog.txtTijd->accessibleName(), QStringLiteral("Tijd"));
     EXPECT_EQ(dialog.txtTijd->toolTip(), QStringLiteral("uu:mm of uu:mm:ss"));
+    QStringList captions;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        captions.append(label->text());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Datum (dd-mm-jjjj):"),
+                                     QStringLiteral("&Tijd (uu:mm of uu:mm:ss):")}));
     EXPECT_EQ(dialog.cmdOK->text(), QStringLiteral("OK"));
     EXPECT_EQ(dialog.cmdAnnuleren->text(), QStringLiteral("Annuleren"));
 
