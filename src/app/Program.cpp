@@ -2,9 +2,12 @@
 
 #include "ArchiveMarksHost.h"
 #include "ArchiveSettings.h"
+#include "CachedDurationSource.h"
 #include "CdWriterFactory.h"
 #include "CdWriterHost.h"
 #include "CdWriterWindowOpener.h"
+#include "Clock.h"
+#include "DecoderDurationSource.h"
 #include "ExportDialog.h"
 #include "FfmpegAudioEditor.h"
 #include "IniFile.h"
@@ -29,10 +32,21 @@ ArchiveRules archiveRules(const QString& settingsFile) {
                                   value(QStringLiteral("SilenceLevel")));
 }
 
+// The station's name for the proof of origin of an export, section Station, key Name.
+QString stationName(const QString& settingsFile) {
+    IniFile ini;
+    ini.setFile(settingsFile);
+    ini.setSection(QStringLiteral("Station"));
+    ini.setKey(QStringLiteral("Name"));
+    return ini.value();
+}
+
 } // namespace
 
 Program::Program(ProgramServices services)
     : m_services(std::move(services)), m_editor(std::make_unique<FfmpegAudioEditor>()),
+      m_decodedLengths(std::make_unique<clip::DecoderDurationSource>()),
+      m_lengths(std::make_unique<timeline::CachedDurationSource>(*m_decodedLengths)),
       m_archive(std::make_unique<ArchiveMarksHost>(m_state, cacheFolder(),
                                                    archiveRules(m_services.settingsFile),
                                                    m_services.clock, m_services.messages)),
@@ -50,12 +64,18 @@ Program::Program(ProgramServices services)
         m_services.settingsFile,
         [this, currentRecordingPath, recordingsFolder](QWidget* owner) {
             showExportDialog(owner, m_services.dialogs, *m_editor, currentRecordingPath,
-                             m_services.messages, recordingsFolder);
+                             m_services.messages, recordingsFolder,
+                             EvidenceSettings{[settingsFile = m_services.settingsFile] {
+                                                  return stationName(settingsFile);
+                                              },
+                                              m_lengths.get(),
+                                              [this] { return m_services.clock.now(); }});
         },
         [this] { m_cdWriterWindow->open(); },
         [this](MonthCalendar& calendar, const QList<LedPanel*>& panels) {
             m_archive->attach(calendar, panels);
-        }});
+        },
+        m_lengths.get()});
 }
 
 Program::~Program() {

@@ -20,6 +20,13 @@ class MessageService;
 class TrackLengthCache;
 class frmMain;
 
+namespace clip {
+class DecoderDurationSource;
+}
+namespace timeline {
+class CachedDurationSource;
+}
+
 // How the program talks to the user and tells the time, and which settings file it reads.
 struct ProgramServices {
     MessageService& messages;
@@ -44,6 +51,9 @@ private:
     ProgramServices m_services;
     AppState m_state;
     std::unique_ptr<FfmpegAudioEditor> m_editor;
+    // The recordings' lengths for "Ga naar tijd" and the proof of origin of an export.
+    std::unique_ptr<clip::DecoderDurationSource> m_decodedLengths;
+    std::unique_ptr<timeline::CachedDurationSource> m_lengths;
     std::unique_ptr<ArchiveMarksHost> m_archive;
     // The frame counts behind the CD size estimate, kept for the run so a CD writer window
     // opened again knows the tracks counted before.

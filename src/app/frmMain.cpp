@@ -4,18 +4,22 @@
 #include "AudioEditor.h"
 #include "BroadcastLookup.h"
 #include "ButtonIcons.h"
+#include "CachedDurationSource.h"
 #include "Clock.h"
+#include "DecoderDurationSource.h"
 #include "DialogRunner.h"
 #include "Global.h"
 #include "LedGauge.h"
 #include "LedLabel.h"
 #include "LedPanel.h"
 #include "MessageService.h"
+#include "MomentFinder.h"
 #include "MonthCalendar.h"
 #include "NameRule.h"
 #include "PlayButton.h"
 #include "PlaybackHandlers.h"
 #include "TimeDisplay.h"
+#include "frmGaNaar.h"
 #include "frmPath.h"
 #include "frmSplash.h"
 
@@ -29,6 +33,16 @@
 #include <stdexcept>
 
 namespace {
+// The decoder's lengths, each file measured once while it stays unchanged.
+class DecodedLengths : public timeline::DurationSource {
+public:
+    timeline::SourceLength lengthOf(const QString& path) override { return m_cache.lengthOf(path); }
+
+private:
+    clip::DecoderDurationSource m_decoder;
+    timeline::CachedDurationSource m_cache{m_decoder};
+};
+
 // The client area, 9705 x 9885 twips.
 constexpr int ClientWidth = 9705 / 15;
 constexpr int ClientHeight = 9885 / 15;
@@ -39,6 +53,10 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
     if (!m_services.openExport || !m_services.showCdWriter)
         throw std::invalid_argument("frmMain: the export and CD writer actions are required");
+    if (m_services.durations == nullptr) {
+        m_ownDurations = std::make_unique<DecodedLengths>();
+        m_services.durations = m_ownDurations.get();
+    }
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zendarc"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -107,8 +125,11 @@ void frmMain::buildMenus() {
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, handler);
     };
-    addItem(addMenu(QStringLiteral("mnuProg"), QStringLiteral("&Programma")),
-            QStringLiteral("mnuAfsluiten"), QStringLiteral("&Afsluiten"),
+    QMenu* program = addMenu(QStringLiteral("mnuProg"), QStringLiteral("&Programma"));
+    addItem(program, QStringLiteral("mnuGaNaar"), QStringLiteral("&Ga naar tijd ..."),
+            &frmMain::mnuGaNaar_Click);
+    program->actions().constLast()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    addItem(program, QStringLiteral("mnuAfsluiten"), QStringLiteral("&Afsluiten"),
             &frmMain::mnuAfsluiten_Click);
     addItem(addMenu(QStringLiteral("mnuSetup"), QStringLiteral("&Instellingen")),
             QStringLiteral("mnuSetupAlg"), QStringLiteral("Algemeen"), &frmMain::mnuSetupAlg_Click);
@@ -277,4 +298,26 @@ void frmMain::mnuSplash_Click() {
     m_splash->show();
     m_splash->raise();
     m_splash->activateWindow();
+}
+
+void frmMain::mnuGaNaar_Click() {
+    frmGaNaar dialog(monMaand->dateText(), this);
+    if (m_services.dialogs.run(dialog) != QDialog::Accepted)
+        return;
+    const MomentAnswer answer = MomentFinder(*m_services.durations, timeline::LocalClock())
+                                    .find(m_File1.path(), dialog.dateText(), dialog.timeText());
+    if (!answer.found) {
+        m_services.messages.show(this, answer.message, QStringLiteral("Ga naar tijd"),
+                                 MessageIcon::Exclamation);
+        return;
+    }
+    const FoundMoment& found = *answer.found;
+    // A refused hour has been told about by the lookup.
+    if (!m_lookup->showBroadcast(found.date, found.hour))
+        return;
+    const int index = static_cast<int>(m_File1.names().indexOf(found.fileName));
+    if (index < 0)
+        return;
+    m_playback->showEntry(index);
+    m_services.editor.setSelection(found.frame, found.frame);
 }

@@ -11,6 +11,11 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
+
+namespace timeline {
+class DurationSource;
+}
 
 class AudioEditor;
 class BroadcastLookup;
@@ -43,6 +48,8 @@ struct MainWindowServices {
     // Gets the calendar and the 24 hour panels once built, to mark the archive's state on them;
     // none: the window shows no marks.
     std::function<void(MonthCalendar&, const QList<LedPanel*>&)> attachArchive = {};
+    // The recordings' lengths for "Ga naar tijd"; none: the window asks the decoder itself.
+    timeline::DurationSource* durations = nullptr;
 };
 
 class frmMain : public QMainWindow {
@@ -60,6 +67,9 @@ public:
     void mnuAfsluiten_Click();
     void mnuSetupAlg_Click();
     void mnuSplash_Click();
+    // "Ga naar tijd": asks for a date and a time of day, loads the hour and the file that
+    // sounds then and puts the editor's cursor there, or says that nothing was recorded then.
+    void mnuGaNaar_Click();
 
     FileList& File1() { return m_File1; }
     BroadcastLookup& lookup() { return *m_lookup; }
@@ -100,4 +110,5 @@ private:
     BroadcastLookup* m_lookup = nullptr;
     PlaybackHandlers* m_playback = nullptr;
     QPointer<QWidget> m_splash;
+    std::unique_ptr<timeline::DurationSource> m_ownDurations;
 };

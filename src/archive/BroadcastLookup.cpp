@@ -52,6 +52,21 @@ QString BroadcastLookup::ListText(const FileList& files) {
 }
 
 void BroadcastLookup::panUur_Click(int index) {
+    highlightHour(index);
+    m_selectedHourText = NameRule::HourText(index);
+    MaakNaam();
+}
+
+bool BroadcastLookup::showBroadcast(const QDate& date, int hour) {
+    highlightHour(hour);
+    m_selectedHourText = NameRule::HourText(hour);
+    m_searchPattern.clear();
+    // Setting the calendar delivers its date, which runs the search.
+    m_controls.monMaand.setDate(date);
+    return !m_searchPattern.isEmpty();
+}
+
+void BroadcastLookup::highlightHour(int index) {
     for (LedPanel* panel : m_controls.panUur) {
         panel->setBackColor(Black);
         panel->setForeColor(Yellow);
@@ -60,8 +75,6 @@ void BroadcastLookup::panUur_Click(int index) {
         m_controls.panUur[index]->setBackColor(Yellow);
         m_controls.panUur[index]->setForeColor(Black);
     }
-    m_selectedHourText = NameRule::HourText(index);
-    MaakNaam();
 }
 
 void BroadcastLookup::monMaand_DateSelected(const QString& dateText) {

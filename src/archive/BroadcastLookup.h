@@ -13,6 +13,7 @@
 #include <QString>
 
 class AudioEditor;
+class QDate;
 class Clock;
 class FileList;
 class LedLabel;
@@ -54,6 +55,10 @@ public:
     void panUur_Click(int index);
     void monMaand_DateSelected(const QString& dateText);
     void MaakNaam();
+    // Chooses the date and the hour together, as a click on the hour's panel after putting
+    // the calendar on the date does, with a single search. False when the search did not
+    // run (the current hour is refused as MaakNaam refuses it).
+    bool showBroadcast(const QDate& date, int hour);
 
     QString SelectedDateText() const { return m_selectedDateText; }
     QString SelectedHourText() const { return m_selectedHourText; }
@@ -66,6 +71,8 @@ public:
     static QString ListText(const FileList& files);
 
 private:
+    void highlightHour(int index);
+
     LookupControls m_controls;
     LookupServices m_services;
     QWidget* m_messageParent;

@@ -101,6 +101,15 @@ void PlaybackHandlers::stepBack() {
     player.setNextEnabled(files.count() > 1);
 }
 
+void PlaybackHandlers::showEntry(int index) {
+    FileList& files = m_services.File1;
+    if (!files.setCurrentIndex(index))
+        return;
+    loadCurrentEntry();
+    m_controls.butPlay.setNextEnabled(index < files.count() - 1);
+    m_controls.butPlay.setPreviousEnabled(index > 0);
+}
+
 void PlaybackHandlers::cmdStop_Click() {
     m_services.editor.Stop();
 }

@@ -49,6 +49,9 @@ public:
 
     void StartPlayback();
     void StopPlayback();
+    // Loads entry index of the hour's files, as stepping to it does, and leaves next and
+    // previous available as a step there would. An index outside the list changes nothing.
+    void showEntry(int index);
 
     void butPlay_ButtonPressed(int button);
     void cmdStop_Click();

@@ -63,11 +63,13 @@ QString evidenceText(const EvidenceRequest& request, const ClipOutcome& clip,
     text += line(QStringLiteral("Fragment grootte"),
                  QString::number(clipDigest.size) + QStringLiteral(" bytes"));
     text += line(QStringLiteral("Fragment opmaak"),
-                 QStringLiteral("WAV, 16 bits PCM, %1 Hz, %2 kana%3, %4 monsters per kanaal")
-                     .arg(clip.sampleRate)
-                     .arg(clip.channels)
-                     .arg(clip.channels == 1 ? QStringLiteral("al") : QStringLiteral("len"))
-                     .arg(clip.frames));
+                 !request.clipFormat.isEmpty()
+                     ? request.clipFormat
+                     : QStringLiteral("WAV, 16 bits PCM, %1 Hz, %2 kana%3, %4 monsters per kanaal")
+                           .arg(clip.sampleRate)
+                           .arg(clip.channels)
+                           .arg(clip.channels == 1 ? QStringLiteral("al") : QStringLiteral("len"))
+                           .arg(clip.frames));
     text += line(QStringLiteral("Fragment SHA-256"), clipDigest.sha256);
     for (std::size_t i = 0; i < clip.sources.size() && i < sources.size(); ++i) {
         const ClipSource& source = clip.sources[i];

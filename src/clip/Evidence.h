@@ -26,6 +26,9 @@ struct EvidenceRequest {
     QString user;
     QString host;
     QString version;
+    // How the clip is stored, for a clip that is not the WAV the exporter writes (a byte
+    // copy of a recording); empty for that WAV.
+    QString clipFormat;
 };
 
 // The text for a written clip; sources holds the digest of each of clip.sources in order.

@@ -5,9 +5,10 @@
 
 void showExportDialog(QWidget* owner, DialogRunner& runner, AudioEditor& editor,
                       std::function<QString()> currentRecordingPath, MessageService& messages,
-                      std::function<QString()> recordingsFolder) {
+                      std::function<QString()> recordingsFolder, EvidenceSettings evidence) {
     frmOpslaan dialog(editor, std::move(currentRecordingPath), messages, owner);
     dialog.setRecordingsFolder(std::move(recordingsFolder));
+    dialog.setEvidenceSettings(std::move(evidence));
     dialog.setWindowModality(Qt::ApplicationModal);
     runner.run(dialog);
 }

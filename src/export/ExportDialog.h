@@ -1,8 +1,11 @@
 // How the main window's export button opens the export dialog: a fresh dialog each time
 // (so every opening starts from its initial state), owned by the main window and run
 // modally through the runner. recordingsFolder, when given, names the recordings folder as it
-// is at the moment of saving, whose files an export never replaces.
+// is at the moment of saving, whose files an export never replaces; evidence serves the
+// dialog's "Met controlegegevens".
 #pragma once
+
+#include "ExportEvidence.h"
 
 #include <QString>
 #include <functional>
@@ -14,4 +17,5 @@ class QWidget;
 
 void showExportDialog(QWidget* owner, DialogRunner& runner, AudioEditor& editor,
                       std::function<QString()> currentRecordingPath, MessageService& messages,
-                      std::function<QString()> recordingsFolder = {});
+                      std::function<QString()> recordingsFolder = {},
+                      EvidenceSettings evidence = {});

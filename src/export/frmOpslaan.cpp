@@ -2,6 +2,7 @@
 
 #include "AudioEditor.h"
 #include "ButtonIcons.h"
+#include "DecoderDurationSource.h"
 #include "DriveList.h"
 #include "ExportTarget.h"
 #include "FileCopy.h"
@@ -10,13 +11,17 @@
 #include "MessageService.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -43,6 +48,8 @@ const QString InvalidNameTitle = QStringLiteral("Ongeldige bestandsnaam");
 const QString NotReplacedTitle = QStringLiteral("Bestand wordt niet vervangen");
 const QString ExistsTitle = QStringLiteral("Bestand bestaat al");
 const QString WavExtension = QStringLiteral(".wav");
+const QString EvidenceTitle = QStringLiteral("Controlegegevens");
+constexpr int LongestRollSeconds = 60;
 // The longest file name when the folder's file system does not tell.
 constexpr long CommonNameMax = 255;
 
@@ -147,6 +154,21 @@ QPushButton* pictureButton(const QString& objectName, const QIcon& picture, cons
     return button;
 }
 
+QSpinBox* rollBox(const QString& objectName, const QString& text, QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(objectName);
+    box->setRange(0, LongestRollSeconds);
+    box->setSuffix(QStringLiteral(" s"));
+    box->setEnabled(false);
+    setTexts(box, text, QStringLiteral("0 tot %1 seconden").arg(LongestRollSeconds));
+    return box;
+}
+
+QString secondsText(std::int64_t frames, int rate) {
+    return QLocale(QLocale::Dutch).toString(static_cast<double>(frames) / rate, 'f', 3) +
+           QStringLiteral(" s");
+}
+
 } // namespace
 
 frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentRecordingPath,
@@ -197,6 +219,32 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     nameRow->addWidget(Label1);
     nameRow->addWidget(txtFile, 1);
 
+    chkControle = new QCheckBox(QStringLiteral("Met controlegegevens"), this);
+    chkControle->setObjectName(QStringLiteral("chkControle"));
+    setTexts(chkControle, chkControle->text(),
+             QStringLiteral("Schrijft ernaast een tekst over de herkomst en een .sha256-bestand"));
+    auto* lblVoorloop = new QLabel(QStringLiteral("Voorloop:"), this);
+    lblVoorloop->setObjectName(QStringLiteral("lblVoorloop"));
+    setTexts(lblVoorloop, lblVoorloop->text());
+    txtVoorloop = rollBox(QStringLiteral("txtVoorloop"), QStringLiteral("Voorloop"), this);
+    lblVoorloop->setBuddy(txtVoorloop);
+    auto* lblNaloop = new QLabel(QStringLiteral("Naloop:"), this);
+    lblNaloop->setObjectName(QStringLiteral("lblNaloop"));
+    setTexts(lblNaloop, lblNaloop->text());
+    txtNaloop = rollBox(QStringLiteral("txtNaloop"), QStringLiteral("Naloop"), this);
+    lblNaloop->setBuddy(txtNaloop);
+    auto* rollRow = new QHBoxLayout;
+    rollRow->setSpacing(ControlSpacing);
+    rollRow->addWidget(lblVoorloop);
+    rollRow->addWidget(txtVoorloop);
+    rollRow->addWidget(lblNaloop);
+    rollRow->addWidget(txtNaloop);
+    rollRow->addStretch();
+    connect(chkControle, &QCheckBox::toggled, this, [this](bool on) {
+        txtVoorloop->setEnabled(on);
+        txtNaloop->setEnabled(on);
+    });
+
     Drive1 = new DriveList(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
     Dir1 = new FolderList(this);
@@ -219,6 +267,8 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     layout->setSpacing(ControlSpacing);
     layout->addWidget(Frame1);
     layout->addLayout(nameRow);
+    layout->addWidget(chkControle);
+    layout->addLayout(rollRow);
     layout->addWidget(Drive1);
     layout->addWidget(Dir1, 1);
     layout->addLayout(buttons);
@@ -230,6 +280,16 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     });
     connect(cmdSave, &QPushButton::clicked, this, &frmOpslaan::cmdSave_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    setEvidenceSettings({});
+}
+
+void frmOpslaan::setEvidenceSettings(EvidenceSettings settings) {
+    m_evidence = std::move(settings);
+    if (m_evidence.durations == nullptr) {
+        if (!m_ownDurations)
+            m_ownDurations = std::make_unique<clip::DecoderDurationSource>();
+        m_evidence.durations = m_ownDurations.get();
+    }
 }
 
 void frmOpslaan::Drive1_Change() {
@@ -270,10 +330,24 @@ void frmOpslaan::saveWholeFile(const QString& folder) {
                         NotReplacedTitle, MessageIcon::Exclamation);
         return;
     }
+    std::optional<clip::RecordingPlace> place;
+    if (chkControle->isChecked()) {
+        place = placeForEvidence(source, QStringLiteral("er is niets gekopieerd"));
+        if (!place)
+            return;
+    }
     const CopyResult result = copyFileReplacing(toPath(source), toPath(target));
-    if (result.status == CopyStatus::Copied)
-        m_messages.show(this, u"Bestand werd gecopieerd naar "_s + folder + u'/' + name,
-                        QStringLiteral("Mededeling"), MessageIcon::Information);
+    const QString copied = u"Bestand werd gecopieerd naar "_s + folder + u'/' + name;
+    if (result.status == CopyStatus::Copied && place) {
+        const QString evidence =
+            writeEvidence({source, target, *place, 0, place->frames, 0, place->frames, 0,
+                           u"ongewijzigde kopie van de opname ("_s + fileNameOf(source) + u')'},
+                          copied);
+        if (!evidence.isEmpty())
+            m_messages.show(this, copied + evidence, QStringLiteral("Mededeling"),
+                            MessageIcon::Information);
+    } else if (result.status == CopyStatus::Copied)
+        m_messages.show(this, copied, QStringLiteral("Mededeling"), MessageIcon::Information);
     else
         m_messages.show(this, copyFailureText(result, source, folder, target), CopyFailedTitle,
                         MessageIcon::Critical);
@@ -318,14 +392,106 @@ void frmOpslaan::saveSelection(const QString& folder) {
     const QString target = folder + u'/' + name + WavExtension;
     if (!selectionTargetAllowed(target))
         return;
+    const qint64 askedFirst = m_editor.selectionStart();
+    const qint64 askedEnd = m_editor.selectionEnd();
+    std::optional<clip::RecordingPlace> place;
+    qint64 first = askedFirst;
+    qint64 end = askedEnd;
+    QString shortened;
+    const int rate = m_editor.sampleRate();
+    if (chkControle->isChecked() && askedEnd > askedFirst && rate > 0) {
+        place =
+            placeForEvidence(m_currentRecordingPath(), QStringLiteral("er is niets opgeslagen"));
+        if (!place)
+            return;
+        const qint64 preroll = static_cast<qint64>(txtVoorloop->value()) * rate;
+        const qint64 postroll = static_cast<qint64>(txtNaloop->value()) * rate;
+        first = std::max<qint64>(0, askedFirst - preroll);
+        end = std::max(std::min(m_editor.frameCount(), askedEnd + postroll), askedEnd);
+        if (askedFirst - first < preroll)
+            shortened += u"\nDe voorloop is ingekort tot "_s +
+                         secondsText(askedFirst - first, rate) + u": de opname begint eerder."_s;
+        if (end - askedEnd < postroll)
+            shortened += u"\nDe naloop is ingekort tot "_s + secondsText(end - askedEnd, rate) +
+                         u": de opname eindigt eerder."_s;
+        if (!evidenceTargetsAllowed(target))
+            return;
+    }
+    const bool widened = first != askedFirst || end != askedEnd;
+    if (widened)
+        m_editor.setSelection(first, end);
     const SaveResult result = m_editor.SaveSelectionAs(target, true, 1);
-    if (!result.ok)
+    if (widened)
+        m_editor.setSelection(askedFirst, askedEnd);
+    if (!result.ok) {
         m_messages.show(this,
                         result.error.isEmpty()
                             ? QStringLiteral("Het geselecteerde gedeelte kon niet opgeslagen "
                                              "worden.")
                             : result.error,
                         SaveFailedTitle, MessageIcon::Critical);
+        return;
+    }
+    if (!place)
+        return;
+    const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + target + u'.';
+    const QString evidence = writeEvidence({m_currentRecordingPath(),
+                                            target,
+                                            *place,
+                                            first,
+                                            end,
+                                            askedFirst,
+                                            askedEnd,
+                                            m_editor.channelCount(),
+                                            {}},
+                                           saved);
+    if (!evidence.isEmpty())
+        m_messages.show(this, saved + evidence + shortened, QStringLiteral("Mededeling"),
+                        MessageIcon::Information);
+}
+
+bool frmOpslaan::evidenceTargetsAllowed(const QString& target) {
+    const clip::EvidencePaths paths = clip::evidencePathsFor(target);
+    QStringList existing;
+    for (const QString& path : {paths.text, paths.checksums})
+        if (QFileInfo::exists(path))
+            existing.append(path);
+    if (existing.isEmpty())
+        return true;
+    if (m_messages.ask(this,
+                       u"De controlegegevens "_s + existing.join(u" en "_s) +
+                           u" bestaan al. Wilt u ze vervangen?"_s,
+                       ExistsTitle, MessageIcon::Question) == MessageAnswer::Yes)
+        return true;
+    txtFile->setFocus();
+    return false;
+}
+
+std::optional<clip::RecordingPlace> frmOpslaan::placeForEvidence(const QString& source,
+                                                                 const QString& notDone) {
+    const timeline::LocalClock clock;
+    auto place = clip::placeOfRecording(source, *m_evidence.durations, clock);
+    if (!place)
+        m_messages.show(this,
+                        u"Van de opname "_s + source +
+                            u" is niet bekend wanneer ze opgenomen werd: haar naam volgt de "
+                            u"regel van de opnames niet of ze kan niet gelezen worden. Zonder "
+                            u"tijden geen controlegegevens; "_s +
+                            notDone + u'.',
+                        EvidenceTitle, MessageIcon::Exclamation);
+    return place;
+}
+
+QString frmOpslaan::writeEvidence(const SavedStretch& stretch, const QString& savedText) {
+    const clip::EvidenceOutcome outcome =
+        writeStretchEvidence(stretch, m_evidence, timeline::LocalClock());
+    if (!outcome.ok) {
+        m_messages.show(
+            this, savedText + u"\nDe controlegegevens zijn niet geschreven: "_s + outcome.message,
+            EvidenceTitle, MessageIcon::Critical);
+        return {};
+    }
+    return u"\nControlegegevens: "_s + outcome.paths.text + u" en "_s + outcome.paths.checksums;
 }
 
 void frmOpslaan::refuseName(const QString& text, const QString& title) {

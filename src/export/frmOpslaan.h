@@ -5,20 +5,25 @@
 // replaces another existing file only when the user says so.
 #pragma once
 
+#include "ExportEvidence.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class AudioEditor;
 class DriveList;
 class FolderList;
 class MessageService;
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 class frmOpslaan : public QDialog {
     Q_OBJECT
@@ -37,6 +42,10 @@ public:
     void setRecordingsFolder(std::function<QString()> recordingsFolder) {
         m_recordingsFolder = std::move(recordingsFolder);
     }
+    // What "Met controlegegevens" needs: the station's name, the recordings' lengths and the
+    // clock. Without it the station is left unset, the decoder measures and the system clock
+    // tells the time.
+    void setEvidenceSettings(EvidenceSettings settings);
 
 private:
     void Drive1_Change();
@@ -49,11 +58,22 @@ private:
     // file of a recordings folder, asked over any other existing file.
     bool selectionTargetAllowed(const QString& target);
     QStringList protectedFolders() const;
+    // Asks before the proof of origin of a selection replaces existing files.
+    bool evidenceTargetsAllowed(const QString& target);
+    // Where the loaded recording lies on the clock, for its proof of origin; says why not
+    // (with what was not done) and gives nothing when that is not known.
+    std::optional<clip::RecordingPlace> placeForEvidence(const QString& source,
+                                                         const QString& notDone);
+    // Writes the proof of origin beside a saved file; the text to add to the report of the
+    // save, or a message of its own when it failed.
+    QString writeEvidence(const SavedStretch& stretch, const QString& savedText);
 
     AudioEditor& m_editor;
     std::function<QString()> m_currentRecordingPath;
     std::function<QString()> m_recordingsFolder;
     MessageService& m_messages;
+    EvidenceSettings m_evidence;
+    std::unique_ptr<timeline::DurationSource> m_ownDurations;
 
     QGroupBox* Frame1;
     QButtonGroup* optMethode;
@@ -63,6 +83,9 @@ private:
     QLineEdit* txtFile;
     DriveList* Drive1;
     FolderList* Dir1;
+    QCheckBox* chkControle;
+    QSpinBox* txtVoorloop;
+    QSpinBox* txtNaloop;
     QPushButton* cmdSave;
     QPushButton* cmdExit;
 };

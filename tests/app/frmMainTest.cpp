@@ -123,22 +123,33 @@ TEST_F(MainWindowTest, HasEveryControlCaptionAndTooltip) {
 
 TEST_F(MainWindowTest, HasTheThreeMenusWithTheirItems) {
     auto window = build();
-    const std::tuple<const char*, const char*, const char*, const char*> menus[] = {
-        {"mnuProg", "&Programma", "mnuAfsluiten", "&Afsluiten"},
-        {"mnuSetup", "&Instellingen", "mnuSetupAlg", "Algemeen"},
-        {"mnuInfo", "I&nfo", "mnuSplash", "&Omtrent dit programma"},
+    struct Item {
+        const char* name;
+        const char* text;
+    };
+    const std::tuple<const char*, const char*, std::vector<Item>> menus[] = {
+        {"mnuProg",
+         "&Programma",
+         {{"mnuGaNaar", "&Ga naar tijd ..."}, {"mnuAfsluiten", "&Afsluiten"}}},
+        {"mnuSetup", "&Instellingen", {{"mnuSetupAlg", "Algemeen"}}},
+        {"mnuInfo", "I&nfo", {{"mnuSplash", "&Omtrent dit programma"}}},
     };
     const QList<QAction*> bar = window->menuBar()->actions();
     ASSERT_EQ(bar.size(), 3);
     for (int index = 0; index < 3; ++index) {
-        const auto& [menuName, title, itemName, item] = menus[index];
+        const auto& [menuName, title, items] = menus[index];
         auto* menu = control<QMenu>(*window, menuName);
         EXPECT_EQ(bar[index], menu->menuAction());
         EXPECT_EQ(menu->title(), QString::fromLatin1(title));
-        ASSERT_EQ(menu->actions().size(), 1);
-        EXPECT_EQ(menu->actions()[0]->objectName(), QString::fromLatin1(itemName));
-        EXPECT_EQ(menu->actions()[0]->text(), QString::fromLatin1(item));
+        ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(items.size()));
+        for (std::size_t item = 0; item < items.size(); ++item) {
+            const QAction* action = menu->actions()[static_cast<qsizetype>(item)];
+            EXPECT_EQ(action->objectName(), QString::fromLatin1(items[item].name));
+            EXPECT_EQ(action->text(), QString::fromLatin1(items[item].text));
+        }
     }
+    EXPECT_EQ(control<QAction>(*window, "mnuGaNaar")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_G));
 }
 
 TEST_F(MainWindowTest, FirstStartWithoutSettingsAsksForTheFolderThenOpens) {

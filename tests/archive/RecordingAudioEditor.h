@@ -44,6 +44,9 @@ public:
     QString FormatDescription() const override { return m_description; }
     qint64 Position() const override { return m_position; }
     qint64 ToDisplayTime(qint64 position) const override { return position * 1000 / 44100; }
+    void setSelection(qint64 startFrame, qint64 endFrame) override {
+        m_calls.append(QStringLiteral("setSelection %1 %2").arg(startFrame).arg(endFrame));
+    }
 
     const QStringList& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }

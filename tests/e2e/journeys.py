@@ -341,8 +341,101 @@ def disc_information(program):
     program.expect_message("De schijf kan niet gewist worden ! Plaats een CD-RW schijf.")
 
 
+def key_to_window(program, title, keys):
+    """Presses keys in the program's window with this title, given the input focus."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                            str(program.process.pid), "--name", f"^{title}$"],
+                           capture_output=True, text=True, check=False).stdout.split()
+    check(found, f"the window {title!r} on the display")
+    subprocess.run(["xdotool", "windowfocus", "--sync", found[0], "key", "--clearmodifiers",
+                    keys], check=True)
+
+
+def evidence_and_goto(program):
+    """Ctrl+G to a moment in the third file of an hour, which is loaded with the cursor
+    there; a part of it saved with "Met controlegegevens" and a second of pre-roll, and the
+    proof of origin checked by sha256sum -c and field by field."""
+    hour, _, _ = free_hours()
+    files = [program.recording(hour, suffix, 4, noise=True) for suffix in ("a.wav", "b.wav",
+                                                                          "c.wav")]
+    with open(files[2], "rb") as source:
+        third_bytes = source.read()
+    program.write_settings()
+    with open(program.settings_file, "a", encoding="utf-8") as settings:
+        settings.write("\n[Station]\nName=Radio Proef\n")
+    window = started(program)
+    today = program.day.strftime("%d-%m-%Y")
+
+    key_to_window(program, "Zendarc", "ctrl+g")
+    dialog = program.window("Ga naar tijd", "dialog")
+    check_equal(find(dialog, "text", "Datum").queryText().getText(0, -1), today,
+                "the date offered, the calendar's")
+    program.type_into(find(dialog, "text", "Tijd"), f"{hour:02d}:00:09")
+    program.press_named(dialog, "OK")
+    program.gone("Ga naar tijd")
+    wait_for(lambda: program.led_text(window) == "3 opnames gevonden", "the hour looked up")
+    file_label, _, time_label = program.display_labels(window)
+    wait_for(lambda: file_label.name == files[2], "the third file, which sounds at :00:09")
+    wave = find(window, "filler", "Golfvorm")
+    wait_for(lambda: wave.description.endswith("Cursor 00:00:01.000"),
+             "the cursor a second into the third file")
+    check_equal(time_label.name, "00:00:01.000", "the time display at the cursor")
+
+    x, y, width, height = extents(wave)
+    program.drag(x + width * 2 // 5, y + height // 2, x + width * 3 // 5, y + height // 2)
+    selection = wait_for(lambda: re.search(r"Selectie (\S+) tot (\S+)$", wave.description),
+                         "a selection in the waveform's description")
+    start, end = (seconds_of(selection.group(n)) for n in (1, 2))
+    check(1.2 < start < end < 3.0, f"the selection lies inside the file: {start} to {end}")
+
+    program.press(find(window, "push button", "Exporteren"))
+    dialog = program.window("Opslaan", "dialog")
+    program.press(find(dialog, "check box", "Met controlegegevens"))
+    preroll = find(dialog, "spin button", "Voorloop")
+    wait_for(lambda: enabled(preroll), "the pre-roll box enabled")
+    preroll.queryValue().currentValue = 1
+    wait_for(lambda: value(preroll) == 1, "a second of pre-roll")
+    program.press(find(dialog, "radio button", "Geselecteerd gedeelte"))
+    name_box = wait_for(lambda: [box for box in find_all(dialog, role="text") if enabled(box)],
+                        "the name box enabled")[0]
+    program.type_into(name_box, "bewijs")
+    program.press_named(dialog, "Bestand opslaan")
+    clip = os.path.join(program.export_folder, "bewijs.wav")
+    text = os.path.join(program.export_folder, "bewijs.txt")
+    sums = os.path.join(program.export_folder, "bewijs.sha256")
+    program.expect_message(f"Het geselecteerde gedeelte werd opgeslagen als {clip}.\n"
+                           f"Controlegegevens: {text} en {sums}", "Mededeling")
+
+    checked = subprocess.run(["sha256sum", "-c", "bewijs.sha256"], cwd=program.export_folder,
+                             capture_output=True, text=True, check=False)
+    check_equal(checked.returncode, 0, f"sha256sum -c bewijs.sha256 ({checked.stdout.strip()})")
+    with open(text, encoding="utf-8") as proof:
+        fields = dict(line.split(": ", 1) for line in proof.read().splitlines() if ": " in line)
+    check_equal(fields["Zender"], "Radio Proef", "the station")
+    check_equal(fields["Datum"], today, "the date")
+    check_equal(fields["Bron 1"], os.path.basename(files[2]), "the source")
+    check_equal(fields["Voorloop"], "1,000 s", "the pre-roll")
+    check_equal(fields["Naloop"], "0,000 s", "the post-roll")
+    for field, seconds in (("Begin", 8 + start - 1), ("Einde", 8 + end),
+                           ("Gevraagd begin", 8 + start)):
+        stamp = re.match(rf"{today} {hour:02d}:00:(\d\d\.\d{{3}}) \(UTC[+-]\d\d:\d\d\)$",
+                         fields[field])
+        check(stamp and abs(float(stamp.group(1)) - seconds) < 0.0015,
+              f"{field} {fields[field]!r} at {seconds:.3f} s past the hour")
+    frames = len(decoded_pcm(clip)) // 4
+    check_equal(fields["Fragment opmaak"],
+                f"WAV, 16 bits PCM, 44100 Hz, 2 kanalen, {frames} monsters per kanaal",
+                "the clip's format and length")
+    # The waveform's times are whole milliseconds.
+    check(abs(frames - (end - start + 1) * 44100) <= 90,
+          f"the clip holds the selection and the pre-roll: {frames} frames")
+    with open(files[2], "rb") as source:
+        check(source.read() == third_bytes, "the recording is unchanged")
+
+
 JOURNEYS = {journey.__name__: journey for journey in
-            (first_start, lookup, playback, export, cd_write, disc_information)}
+            (first_start, lookup, playback, export, cd_write, disc_information,
+             evidence_and_goto)}
 
 
 def run(name, args):

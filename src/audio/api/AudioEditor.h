@@ -68,6 +68,21 @@ public:
     // The value TimeDisplay::ShowTime expects for a position: milliseconds from the start.
     virtual qint64 ToDisplayTime(qint64 position) const = 0;
 
+    // The selection in sample frames of the loaded file: start == end selects nothing and
+    // marks the cursor. setSelection clamps to the file and, when nothing plays, moves the
+    // play position to the start and emits PositionChanged. An editor that keeps no
+    // selection reports 0 and 0 and ignores setSelection.
+    virtual qint64 selectionStart() const { return 0; }
+    virtual qint64 selectionEnd() const { return 0; }
+    virtual void setSelection(qint64 startFrame, qint64 endFrame) {
+        Q_UNUSED(startFrame);
+        Q_UNUSED(endFrame);
+    }
+    // The loaded file's sample rate, channels and frames; 0 without a file.
+    virtual int sampleRate() const { return 0; }
+    virtual int channelCount() const { return 0; }
+    virtual qint64 frameCount() const { return 0; }
+
 Q_SIGNALS:
     void PositionChanged();
     // Peak levels of what is being heard, 0 (silence) to 100 (full scale), per channel.

@@ -320,8 +320,10 @@ void FfmpegAudioEditor::setSelection(qint64 startFrame, qint64 endFrame) {
     if (!view_)
         return;
     view_->setSelection(startFrame, endFrame);
-    if (!playback_->isPlaying())
+    if (!playback_->isPlaying()) {
         position_ = view_->cursor();
+        Q_EMIT PositionChanged();
+    }
 }
 
 qint64 FfmpegAudioEditor::selectionStart() const {

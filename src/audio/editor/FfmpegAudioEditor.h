@@ -71,15 +71,15 @@ public:
     qint64 ToDisplayTime(qint64 position) const override;
 
     // Selection in frames; start == end selects nothing and puts the cursor there.
-    void setSelection(qint64 startFrame, qint64 endFrame);
-    qint64 selectionStart() const;
-    qint64 selectionEnd() const;
+    void setSelection(qint64 startFrame, qint64 endFrame) override;
+    qint64 selectionStart() const override;
+    qint64 selectionEnd() const override;
     bool hasSelection() const;
     // Frames of the loaded file: an estimate from the header while the waveform fills in,
     // what decoded once it is complete. 0 without a file.
-    qint64 frameCount() const { return frames_; }
-    int sampleRate() const { return sampleRate_; }
-    int channelCount() const { return channels_; }
+    qint64 frameCount() const override { return frames_; }
+    int sampleRate() const override { return sampleRate_; }
+    int channelCount() const override { return channels_; }
     bool isPlaying() const;
     // True once the whole waveform is in (and frameCount() final).
     bool peaksComplete() const { return peaksComplete_; }
