@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "ArchiveMarksHost.h"
+#include "ArchivePeakCache.h"
 #include "ArchiveSettings.h"
 #include "CdWriterFactory.h"
 #include "CdWriterHost.h"
@@ -35,6 +36,9 @@ Program::Program(ProgramServices services)
       m_archive(std::make_unique<ArchiveMarksHost>(m_state, cacheFolder(),
                                                    archiveRules(m_services.settingsFile),
                                                    m_services.clock, m_services.messages)) {
+    // An indexed recording opens with its waveform from the index of the folder in use.
+    m_editor->setPeakCache(std::make_shared<ArchivePeakCache>(
+        [archive = m_archive.get()]() -> const ArchiveIndex* { return archive->index(); }));
     const auto currentRecordingPath = [this] { return m_state.CurrentRecordingPath; };
     const auto recordingsFolder = [this] { return m_state.RecordingsFolder; };
     m_cdWriterWindow = std::make_unique<CdWriterWindowOpener>(
@@ -57,5 +61,6 @@ Program::Program(ProgramServices services)
 Program::~Program() {
     m_cdWriterWindow.reset();
     m_mainWindow.reset();
+    m_editor->setPeakCache(nullptr);
     m_archive.reset();
 }

@@ -29,6 +29,37 @@ void PeakStore::write(std::int64_t firstBucket, const Peak* peaks, std::size_t c
     std::copy(peaks, peaks + count * channels,
               base.begin() + static_cast<std::ptrdiff_t>(first * channels));
     written_ += static_cast<std::int64_t>(count);
+    mergeLevels(first, end);
+}
+
+void PeakStore::assignCoarse(const Peak* peaks, std::size_t count, std::int64_t bucketFrames,
+                             std::int64_t frames) {
+    if (bucketFrames < BucketFrames || bucketFrames % BucketFrames != 0 || frames < 0)
+        return;
+    const auto channels = static_cast<std::size_t>(channels_);
+    const auto ratio = static_cast<std::size_t>(bucketFrames / BucketFrames);
+    const auto buckets = std::min(
+        static_cast<std::size_t>((frames + BucketFrames - 1) / BucketFrames), count * ratio);
+    std::lock_guard lock(mutex_);
+    std::vector<Peak>& base = levels_[0];
+    base.resize(buckets * channels);
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket)
+        std::copy_n(peaks + bucket / ratio * channels, channels,
+                    base.begin() + static_cast<std::ptrdiff_t>(bucket * channels));
+    for (int level = 1; level < Levels; ++level)
+        levels_[static_cast<std::size_t>(level)].clear();
+    written_ = static_cast<std::int64_t>(buckets);
+    resolution_ = bucketFrames;
+    mergeLevels(0, buckets);
+}
+
+std::int64_t PeakStore::resolutionFrames() const {
+    std::lock_guard lock(mutex_);
+    return resolution_;
+}
+
+void PeakStore::mergeLevels(std::size_t first, std::size_t end) {
+    const auto channels = static_cast<std::size_t>(channels_);
     // Each coarser bucket is made again from the finer buckets it covers.
     for (int level = 1; level < Levels; ++level) {
         const std::vector<Peak>& finer = levels_[static_cast<std::size_t>(level - 1)];
