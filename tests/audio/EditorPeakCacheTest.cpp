@@ -294,3 +294,27 @@ TEST_F(EditorPeakCache, ZoomBelowTheStoredBucketsDrawsTheSamples) {
     EXPECT_GE(detailed, 1);
     EXPECT_LE(detailed, 3);
 }
+
+// Filling a store from coarse peaks gives at every level what writing each stored value into
+// the base buckets it covers gives, for a length that ends inside a stored bucket.
+TEST(PeakStoreFromCoarsePeaks, EveryLevelEqualsTheCoveredBaseBuckets) {
+    const std::int64_t frames = 5'000'000 + 77;
+    const audio::StoredPeaks stored = ramp(frames, 2, 44100);
+    audio::PeakStore assigned(2);
+    assigned.assignCoarse(stored.peaks.data(), stored.peaks.size() / 2, StoredBucket, frames);
+    audio::PeakStore written(2);
+    const std::int64_t base = (frames + 255) / 256;
+    std::vector<audio::Peak> expanded;
+    for (std::int64_t bucket = 0; bucket < base; ++bucket)
+        for (std::size_t channel = 0; channel < 2; ++channel)
+            expanded.push_back(stored.peaks[static_cast<std::size_t>(bucket / 16 * 2) + channel]);
+    written.write(0, expanded.data(), static_cast<std::size_t>(base));
+    EXPECT_EQ(assigned.writtenBuckets(), base);
+    for (double perColumn = 256; perColumn <= 256.0 * 4096; perColumn *= 4) {
+        const auto columns = static_cast<int>(std::ceil(double(frames) / perColumn));
+        std::vector<audio::Peak> a, b;
+        assigned.columns(0, perColumn, columns, a);
+        written.columns(0, perColumn, columns, b);
+        EXPECT_TRUE(samePeaks(a, b)) << perColumn << " frames a column";
+    }
+}

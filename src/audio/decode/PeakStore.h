@@ -60,7 +60,8 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    void mergeLevels(std::size_t first, std::size_t end);
+    // Remakes the levels from fromLevel up for base buckets first .. end-1.
+    void mergeLevels(std::size_t first, std::size_t end, int fromLevel);
 
     const int channels_;
     mutable std::mutex mutex_;
