@@ -286,10 +286,8 @@ TEST_F(EditorPeakCache, ZoomBelowTheStoredBucketsDrawsTheSamples) {
     };
     EXPECT_GE(columnsWithClick(), 12); // the stored bucket with the click spans 13.7 columns
     // The view asks for the samples when it paints; they come from a decoding thread.
-    for (int waited = 0; !view->hasDetailFor(view->viewStart(), view->viewEnd()) && waited < 10000;
-         waited += 20)
-        QTest::qWait(20);
-    ASSERT_TRUE(view->hasDetailFor(view->viewStart(), view->viewEnd()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->hasDetailFor(view->viewStart(), view->viewEnd()); }, 10000));
     const int detailed = columnsWithClick();
     EXPECT_GE(detailed, 1);
     EXPECT_LE(detailed, 3);
