@@ -14,7 +14,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -186,6 +188,34 @@ TEST_F(EditorPeakCache, HitFillsTheWholeWaveformWithoutDecoding) {
         ASSERT_EQ(saved.size(), 44100u * 2);
         EXPECT_TRUE(std::equal(saved.begin(), saved.end(), whole.begin() + 44100 * 2));
     }
+}
+
+// An open that takes long takes the stored peaks as well when it ends: the waveform is
+// complete as the load is reported, and the description changes once, to the final one.
+TEST_F(EditorPeakCache, ALateOpenIsCompleteWhenItIsReported) {
+    ASSERT_FALSE(mp3().isEmpty());
+    const QString description = decodedView(mp3()).first;
+    auto cache = std::make_shared<FakePeakCache>();
+    cache->answer = ramp(decodedFrames(mp3()), 2, 44100);
+    FfmpegAudioEditor editor;
+    editor.setPeakCache(cache);
+    editor.setOpenWaitMilliseconds(10);
+    editor.setOpenFunction(
+        [](const std::filesystem::path& path, std::string& error, const std::atomic<bool>* cancel) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return audio::AudioDecoder::open(path, error, cancel);
+        });
+    QSignalSpy described(&editor, &AudioEditor::FormatDescriptionChanged);
+    bool completeWhenReported = false;
+    QObject::connect(&editor, &AudioEditor::LoadFinished,
+                     [&] { completeWhenReported = editor.peaksComplete(); });
+    QSignalSpy finished(&editor, &AudioEditor::LoadFinished);
+    ASSERT_TRUE(editor.LoadFile(mp3()));
+    EXPECT_EQ(editor.FormatDescription(), QStringLiteral("Het bestand wordt geopend ..."));
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(completeWhenReported);
+    EXPECT_EQ(described.count(), 1);
+    EXPECT_EQ(editor.FormatDescription(), description);
 }
 
 // Without stored peaks the editor asks once and decodes the waveform as it always did.

@@ -131,17 +131,16 @@ bool FfmpegAudioEditor::openFinished(bool late) {
     description_ = audio::describeFormat(*info_, frames_, estimate.shorterThanClaimed);
 
     peaks_ = std::make_shared<audio::PeakStore>(channels_);
-    if (takeCachedPeaks(file)) {
-        if (view_)
-            view_->setSource(peaks_, frames_, sampleRate_, channels_);
+    const bool cached = takeCachedPeaks(file);
+    if (view_)
+        view_->setSource(peaks_, frames_, sampleRate_, channels_);
+    if (cached) {
         if (late)
             Q_EMIT FormatDescriptionChanged();
         Q_EMIT LoadFinished(true);
         Q_EMIT peaksReady();
         return true;
     }
-    if (view_)
-        view_->setSource(peaks_, frames_, sampleRate_, channels_);
 
     const int generation = generation_;
     const auto repaintQueued = repaintQueued_;
