@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "ArchiveMarksHost.h"
+#include "ArchivePeakCache.h"
 #include "ArchiveSettings.h"
 #include "CachedDurationSource.h"
 #include "CdWriterFactory.h"
@@ -51,6 +52,9 @@ Program::Program(ProgramServices services)
                                                    archiveRules(m_services.settingsFile),
                                                    m_services.clock, m_services.messages)),
       m_trackLengths(std::make_shared<TrackLengthCache>()) {
+    // An indexed recording opens with its waveform from the index of the folder in use.
+    m_editor->setPeakCache(std::make_shared<ArchivePeakCache>(
+        [archive = m_archive.get()]() -> const ArchiveIndex* { return archive->index(); }));
     const auto currentRecordingPath = [this] { return m_state.CurrentRecordingPath; };
     const auto recordingsFolder = [this] { return m_state.RecordingsFolder; };
     m_cdWriterWindow = std::make_unique<CdWriterWindowOpener>(
@@ -81,5 +85,6 @@ Program::Program(ProgramServices services)
 Program::~Program() {
     m_cdWriterWindow.reset();
     m_mainWindow.reset();
+    m_editor->setPeakCache(nullptr);
     m_archive.reset();
 }

@@ -196,6 +196,20 @@ std::optional<std::vector<IndexEntry>> ArchiveIndex::hour(const QDate& date, int
     return entries;
 }
 
+std::optional<IndexEntry> ArchiveIndex::entry(const QString& fileName) const {
+    std::optional<IndexEntry> found;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto entry = m_entries.constFind(fileName);
+        if (entry == m_entries.constEnd())
+            return std::nullopt;
+        found = *entry;
+    }
+    if (stampOf(QDir(m_folder).filePath(fileName)) != found->stamp)
+        return std::nullopt;
+    return found;
+}
+
 std::optional<IndexedPeaks> ArchiveIndex::peaks(const QString& fileName) const {
     IndexStore store(m_cacheFolder, m_folder);
     if (!store.openForReading())

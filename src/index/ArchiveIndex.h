@@ -50,6 +50,8 @@ public:
     // The stored peaks of the file as it is now; nothing when none are stored for this
     // version of it, so the caller decodes as without an index.
     std::optional<IndexedPeaks> peaks(const QString& fileName) const;
+    // The entry of one recording when it describes the file as it is now; nothing otherwise.
+    std::optional<IndexEntry> entry(const QString& fileName) const;
 
     std::size_t entryCount() const;
 

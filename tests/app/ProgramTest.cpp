@@ -10,12 +10,15 @@
 #include "MonthCalendar.h"
 #include "RecordingMessageService.h"
 #include "VirtualDisc.h"
+#include "WaveformView.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -90,4 +93,35 @@ TEST_F(ProgramTest, AfterALookupExportOpensOpslaanAndBurnOpensTheCdWriterWindow)
     EXPECT_EQ(cdWindow->findChild<QLabel*>(QStringLiteral("Disc Type"))->text(),
               QStringLiteral("CD-R"));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+// A recording the archive index has read opens with its waveform from the index: zoomed to a
+// thousand frames a column, finer than the index's peaks but coarser than a decode's, the
+// view asks for the samples, which it never needs there after a decode.
+TEST_F(ProgramTest, AnIndexedRecordingOpensWithItsWaveformFromTheIndex) {
+    const QString recording = recordings.filePath(QStringLiteral("0403202609.wav"));
+    ASSERT_TRUE(fixtures::makeTone(recording, 30.0));
+    // Older than the time the index gives a recording to be finished.
+    QFile file(recording);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    frmMain& window = program.mainWindow();
+    window.Form_Load(nullptr);
+    window.show();
+    control<MonthCalendar>("monMaand").setDate(QDate(2026, 3, 4));
+    auto* view = window.findChild<WaveformView*>(QStringLiteral("AudioEditor"));
+    ASSERT_NE(view, nullptr);
+    QSignalSpy wanted(view, &WaveformView::detailWanted);
+    const auto asksForSamples = [&] {
+        control<LedPanel>("panUur9").click();
+        view->setViewRange(0, 1000LL * view->waveArea().width());
+        QImage image(view->size(), QImage::Format_RGB32);
+        view->render(&image);
+        QCoreApplication::processEvents(); // the request is queued
+        return wanted.count() > 0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(asksForSamples, 30000));
+    EXPECT_EQ(control<QLabel>("lblFile").text(), recording);
 }

@@ -346,7 +346,7 @@ TEST_F(EditorView, DeepZoomDrawsTheSamples) {
         return count;
     };
     EXPECT_GT(columnsWithClick(), 100); // the bucket holding the click spans 290 columns
-    QTRY_VERIFY_WITH_TIMEOUT(view->hasDetailFor(9900, 10100), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasDetailFor(9900, 10100); }, 10000));
     const int detailed = columnsWithClick();
     EXPECT_GE(detailed, 1);
     EXPECT_LE(detailed, 4);

@@ -29,8 +29,52 @@ void PeakStore::write(std::int64_t firstBucket, const Peak* peaks, std::size_t c
     std::copy(peaks, peaks + count * channels,
               base.begin() + static_cast<std::ptrdiff_t>(first * channels));
     written_ += static_cast<std::int64_t>(count);
+    mergeLevels(first, end, 1);
+}
+
+void PeakStore::assignCoarse(const Peak* peaks, std::size_t count, std::int64_t bucketFrames,
+                             std::int64_t frames) {
+    if (bucketFrames < BucketFrames || bucketFrames % BucketFrames != 0 || frames < 0)
+        return;
+    const auto channels = static_cast<std::size_t>(channels_);
+    const auto ratio = static_cast<std::size_t>(bucketFrames / BucketFrames);
+    const auto buckets = std::min(
+        static_cast<std::size_t>((frames + BucketFrames - 1) / BucketFrames), count * ratio);
+    std::lock_guard lock(mutex_);
+    // Levels whose buckets lie inside one stored bucket take its value; coarser ones merge.
+    int level = 0;
+    std::size_t levelBuckets = buckets;
+    for (std::int64_t levelFrames = BucketFrames; level < Levels && bucketFrames % levelFrames == 0;
+         ++level, levelFrames *= LevelFactor) {
+        const auto perStored = static_cast<std::size_t>(bucketFrames / levelFrames);
+        std::vector<Peak>& target = levels_[static_cast<std::size_t>(level)];
+        target.resize(levelBuckets * channels);
+        Peak* out = target.data();
+        for (std::size_t bucket = 0; bucket < levelBuckets; ++bucket, out += channels)
+            std::copy_n(peaks + bucket / perStored * channels, channels, out);
+        levelBuckets = (levelBuckets + LevelFactor - 1) / LevelFactor;
+    }
+    for (int coarser = level; coarser < Levels; ++coarser)
+        levels_[static_cast<std::size_t>(coarser)].clear();
+    written_ = static_cast<std::int64_t>(buckets);
+    resolution_ = bucketFrames;
+    mergeLevels(0, buckets, level);
+}
+
+std::int64_t PeakStore::resolutionFrames() const {
+    std::lock_guard lock(mutex_);
+    return resolution_;
+}
+
+void PeakStore::mergeLevels(std::size_t first, std::size_t end, int fromLevel) {
+    const auto channels = static_cast<std::size_t>(channels_);
     // Each coarser bucket is made again from the finer buckets it covers.
     for (int level = 1; level < Levels; ++level) {
+        if (level < fromLevel) {
+            first /= LevelFactor;
+            end = (end + LevelFactor - 1) / LevelFactor;
+            continue;
+        }
         const std::vector<Peak>& finer = levels_[static_cast<std::size_t>(level - 1)];
         std::vector<Peak>& coarser = levels_[static_cast<std::size_t>(level)];
         const std::size_t finerBuckets = finer.size() / channels;

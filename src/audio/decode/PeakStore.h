@@ -41,6 +41,15 @@ public:
     // bucket by bucket. Buckets not yet written stay empty.
     void write(std::int64_t firstBucket, const Peak* peaks, std::size_t count);
 
+    // Replaces everything with peaks over coarser buckets of bucketFrames frames (a multiple
+    // of BucketFrames) for a file of frames frames: each value fills the base buckets it
+    // covers, so every level of bucketFrames and coarser is exact.
+    void assignCoarse(const Peak* peaks, std::size_t count, std::int64_t bucketFrames,
+                      std::int64_t frames);
+    // The finest bucket whose peaks are real: BucketFrames, or what assignCoarse was given.
+    // Columns narrower than this show blocks.
+    std::int64_t resolutionFrames() const;
+
     // The peaks of columns of equal width starting at startFrame: out gets
     // columns * channels values; a column with nothing decoded yet is empty.
     void columns(double startFrame, double framesPerColumn, int columnCount,
@@ -51,10 +60,14 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    // Remakes the levels from fromLevel up for base buckets first .. end-1.
+    void mergeLevels(std::size_t first, std::size_t end, int fromLevel);
+
     const int channels_;
     mutable std::mutex mutex_;
     std::vector<std::vector<Peak>> levels_;
     std::int64_t written_ = 0;
+    std::int64_t resolution_ = BucketFrames;
 };
 
 } // namespace audio

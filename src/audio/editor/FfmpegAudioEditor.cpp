@@ -5,6 +5,7 @@
 #include "FileOpener.h"
 #include "FormatText.h"
 #include "PeakBuilder.h"
+#include "PeakCache.h"
 #include "PeakStore.h"
 #include "Playback.h"
 #include "SampleRangeLoader.h"
@@ -130,8 +131,16 @@ bool FfmpegAudioEditor::openFinished(bool late) {
     description_ = audio::describeFormat(*info_, frames_, estimate.shorterThanClaimed);
 
     peaks_ = std::make_shared<audio::PeakStore>(channels_);
+    const bool cached = takeCachedPeaks(file);
     if (view_)
         view_->setSource(peaks_, frames_, sampleRate_, channels_);
+    if (cached) {
+        if (late)
+            Q_EMIT FormatDescriptionChanged();
+        Q_EMIT LoadFinished(true);
+        Q_EMIT peaksReady();
+        return true;
+    }
 
     const int generation = generation_;
     const auto repaintQueued = repaintQueued_;
@@ -160,6 +169,22 @@ bool FfmpegAudioEditor::openFinished(bool late) {
     if (late)
         Q_EMIT FormatDescriptionChanged();
     Q_EMIT LoadFinished(true);
+    return true;
+}
+
+bool FfmpegAudioEditor::takeCachedPeaks(const std::filesystem::path& file) {
+    if (!peakCache_)
+        return false;
+    const audio::StreamShape shape{frames_, channels_, sampleRate_};
+    const std::optional<audio::StoredPeaks> stored = peakCache_->find(file, shape);
+    if (!stored || !audio::storedPeaksFit(*stored, shape, info_->knownFrames >= 0))
+        return false;
+    peaks_->assignCoarse(stored->peaks.data(),
+                         stored->peaks.size() / static_cast<std::size_t>(channels_),
+                         stored->bucketFrames, stored->frames);
+    frames_ = stored->frames;
+    peaksComplete_ = true;
+    describe(stored->damaged);
     return true;
 }
 
@@ -364,6 +389,10 @@ void FfmpegAudioEditor::setWriterFactory(
 
 void FfmpegAudioEditor::setOpenFunction(FileOpener::OpenFunction open) {
     openFunction_ = std::move(open);
+}
+
+void FfmpegAudioEditor::setPeakCache(std::shared_ptr<audio::PeakCache> cache) {
+    peakCache_ = std::move(cache);
 }
 
 void FfmpegAudioEditor::setOpenWaitMilliseconds(int milliseconds) {

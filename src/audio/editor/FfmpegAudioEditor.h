@@ -8,7 +8,9 @@
 // peaks resolve, the view shows the samples, decoded for it on a thread. Positions are
 // sample frames of the loaded file; ToDisplayTime gives milliseconds. FormatDescription
 // gives the length the header promises until the waveform is complete, and then the
-// length that decoded (FormatDescriptionChanged tells when).
+// length that decoded (FormatDescriptionChanged tells when). With a peak cache that knows
+// the file as it is now, the waveform is complete when the open is (without decoding), and
+// zoomed in further than the cached peaks resolve, the view shows decoded samples.
 //
 // Settings:
 // - DisplayElementAMode: the time ruler above the waveform; DisplayElementBMode: the
@@ -41,6 +43,7 @@ class WaveformView;
 
 namespace audio {
 class PeakBuilder;
+class PeakCache;
 class PeakStore;
 struct PeakResult;
 struct StreamInfo;
@@ -97,6 +100,8 @@ public:
     void setOpenFunction(FileOpener::OpenFunction open);
     void setOpenWaitMilliseconds(int milliseconds);
     static constexpr int DefaultOpenWaitMilliseconds = 250;
+    // Where LoadFile looks for the peaks of a file before it decodes them; none by default.
+    void setPeakCache(std::shared_ptr<audio::PeakCache> cache);
 
 Q_SIGNALS:
     void peaksReady();
@@ -105,6 +110,7 @@ Q_SIGNALS:
 private:
     void cancelLoad();
     bool openFinished(bool late);
+    bool takeCachedPeaks(const std::filesystem::path& file);
     void peaksFinished(const audio::PeakResult& result);
     void describe(bool damaged);
     void loadDetail(qint64 start, qint64 end);
@@ -120,6 +126,7 @@ private:
     std::unique_ptr<audio::StreamInfo> info_;
     std::function<std::unique_ptr<audio::PcmFileWriter>()> writerFactory_;
     FileOpener::OpenFunction openFunction_;
+    std::shared_ptr<audio::PeakCache> peakCache_;
     int openWaitMilliseconds_ = DefaultOpenWaitMilliseconds;
     QString openingPath_;
     std::shared_ptr<std::atomic<bool>> repaintQueued_;

@@ -67,6 +67,7 @@ void WaveformView::setSource(std::shared_ptr<const audio::PeakStore> peaks, qint
     selectionStart_ = selectionEnd_ = anchor_ = 0;
     playPosition_ = -1;
     detail_.clear();
+    detailColumnsKey_ = {};
     wantedStart_ = wantedEnd_ = -1;
     viewStart_ = 0;
     viewEnd_ = frames_;
@@ -154,6 +155,7 @@ void WaveformView::zoomFull() {
 void WaveformView::setDetail(qint64 start, std::vector<std::int16_t> samples) {
     detailStart_ = start;
     detail_ = std::move(samples);
+    detailColumnsKey_ = {};
     update();
 }
 
@@ -166,6 +168,10 @@ bool WaveformView::hasDetailFor(qint64 start, qint64 end) const {
 bool WaveformView::detailColumns(double framesPerColumn, int columnCount) {
     if (!hasDetailFor(viewStart_, viewEnd_))
         return false;
+    const DetailColumnsKey key{viewStart_, viewEnd_, columnCount};
+    if (key == detailColumnsKey_)
+        return true;
+    detailColumnsKey_ = key;
     const auto width = static_cast<std::size_t>(channels_);
     const auto available = static_cast<qint64>(detail_.size() / width);
     columns_.assign(static_cast<std::size_t>(columnCount) * width, audio::Peak{});
@@ -328,15 +334,19 @@ void WaveformView::paintWave(QPainter& painter) {
     }
     if (peaks_) {
         const double framesPerColumn = double(viewEnd_ - viewStart_) / area.width();
-        const bool zoomedIn = framesPerColumn < double(audio::PeakStore::BucketFrames);
+        // Peaks from a cache may be coarser than the store's buckets: columns narrower than
+        // the finest real peaks are drawn from samples, never as blocks.
+        const bool zoomedIn = framesPerColumn < double(peaks_->resolutionFrames());
         if (!zoomedIn || !detailColumns(framesPerColumn, area.width())) {
             peaks_->columns(double(viewStart_), framesPerColumn, area.width(), columns_);
+            detailColumnsKey_ = {};
             if (zoomedIn && (viewStart_ < wantedStart_ || viewEnd_ > wantedEnd_)) {
-                // Ask for the view and as much again on each side, so scrolling a little
-                // needs no new decode.
+                // Ask for the view and as much again on each side (at most ten seconds), so
+                // scrolling a little needs no new decode.
                 const qint64 span = viewEnd_ - viewStart_;
-                wantedStart_ = std::max<qint64>(viewStart_ - span, 0);
-                wantedEnd_ = std::min(viewEnd_ + span, frames_);
+                const qint64 margin = std::min<qint64>(span, 10LL * std::max(sampleRate_, 1));
+                wantedStart_ = std::max<qint64>(viewStart_ - margin, 0);
+                wantedEnd_ = std::min(viewEnd_ + margin, frames_);
                 QMetaObject::invokeMethod(
                     this,
                     [this, start = wantedStart_, end = wantedEnd_] {

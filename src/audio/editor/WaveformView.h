@@ -126,6 +126,15 @@ private:
     std::vector<audio::Peak> columns_;
     qint64 detailStart_ = 0;
     std::vector<std::int16_t> detail_;
+    // What columns_ was last made from samples for, so repaints of an unchanged view (the
+    // play position moving) do not go through the samples again.
+    struct DetailColumnsKey {
+        qint64 start = -1;
+        qint64 end = -1;
+        int columns = 0;
+        bool operator==(const DetailColumnsKey&) const = default;
+    };
+    DetailColumnsKey detailColumnsKey_;
     qint64 wantedStart_ = -1;
     qint64 wantedEnd_ = -1;
 };
