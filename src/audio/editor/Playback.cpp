@@ -7,6 +7,7 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,7 @@ namespace {
 constexpr int ChunkMilliseconds = 10;
 constexpr int QueueMilliseconds = 400;
 constexpr int SinkBufferMilliseconds = 150;
+constexpr int RetiredSinkMilliseconds = 2000;
 constexpr int LevelWindowMilliseconds = 40;
 
 int levelOf(float peak) {
@@ -74,7 +76,7 @@ bool Playback::start(const QString& file, qint64 start, qint64 end, bool loop) {
     sink_->setBufferSize(format.bytesForDuration(SinkBufferMilliseconds * 1000));
     io_ = sink_->start();
     if (io_ == nullptr) {
-        delete sink_;
+        retire(sink_);
         sink_ = nullptr;
         return false;
     }
@@ -83,6 +85,14 @@ bool Playback::start(const QString& file, qint64 start, qint64 end, bool loop) {
     feedTimer_.start();
     reportTimer_.start();
     return true;
+}
+
+// Qt's PulseAudio sink can still get the stream's last state change from the sound server's
+// thread after it was stopped; deleted at once, that callback lands in freed memory and the
+// program dies. A stopped sink is therefore kept a while before it goes.
+void Playback::retire(QAudioSink* sink) {
+    sink->disconnect(this);
+    QTimer::singleShot(RetiredSinkMilliseconds, sink, &QObject::deleteLater);
 }
 
 void Playback::stop() {
@@ -94,7 +104,7 @@ void Playback::stop() {
     reportTimer_.stop();
     if (sink_ != nullptr) {
         sink_->stop();
-        delete sink_;
+        retire(sink_);
         sink_ = nullptr;
         io_ = nullptr;
     }

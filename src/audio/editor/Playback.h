@@ -45,6 +45,8 @@ Q_SIGNALS:
     void finished();
 
 private:
+    // Stops listening to a stopped sink and deletes it a while later.
+    void retire(QAudioSink* sink);
     struct Chunk {
         std::vector<char> bytes;
         qint64 sourceStart = 0;
