@@ -8,6 +8,7 @@
 #include "ExportDialog.h"
 #include "FfmpegAudioEditor.h"
 #include "IniFile.h"
+#include "RetentionNotice.h"
 #include "UserFolders.h"
 #include "frmMain.h"
 
@@ -31,10 +32,12 @@ ArchiveRules archiveRules(const QString& settingsFile) {
 } // namespace
 
 Program::Program(ProgramServices services)
-    : m_services(std::move(services)), m_editor(std::make_unique<FfmpegAudioEditor>()),
-      m_archive(std::make_unique<ArchiveMarksHost>(m_state, cacheFolder(),
-                                                   archiveRules(m_services.settingsFile),
-                                                   m_services.clock, m_services.messages)) {
+    : m_services(std::move(services)), m_editor(std::make_unique<FfmpegAudioEditor>()) {
+    const ArchiveRules rules = archiveRules(m_services.settingsFile);
+    m_archive = std::make_unique<ArchiveMarksHost>(m_state, cacheFolder(), rules, m_services.clock,
+                                                   m_services.messages);
+    m_retention = std::make_unique<RetentionNotice>(rules.retentionDays, rules.zone,
+                                                    m_services.clock, m_services.messages);
     const auto currentRecordingPath = [this] { return m_state.CurrentRecordingPath; };
     const auto recordingsFolder = [this] { return m_state.RecordingsFolder; };
     m_cdWriterWindow = std::make_unique<CdWriterWindowOpener>(
@@ -51,6 +54,9 @@ Program::Program(ProgramServices services)
         [this] { m_cdWriterWindow->open(); },
         [this](MonthCalendar& calendar, const QList<LedPanel*>& panels) {
             m_archive->attach(calendar, panels);
+        },
+        [this](QWidget* owner, const QString& recordingPath) {
+            return m_retention->opened(owner, recordingPath);
         }});
 }
 

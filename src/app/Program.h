@@ -17,6 +17,7 @@ class Clock;
 class DialogRunner;
 class FfmpegAudioEditor;
 class MessageService;
+class RetentionNotice;
 class frmMain;
 
 // How the program talks to the user and tells the time, and which settings file it reads.
@@ -44,6 +45,7 @@ private:
     AppState m_state;
     std::unique_ptr<FfmpegAudioEditor> m_editor;
     std::unique_ptr<ArchiveMarksHost> m_archive;
+    std::unique_ptr<RetentionNotice> m_retention;
     std::unique_ptr<CdWriterWindowOpener> m_cdWriterWindow;
     std::unique_ptr<frmMain> m_mainWindow;
 };

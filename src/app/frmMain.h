@@ -43,6 +43,9 @@ struct MainWindowServices {
     // Gets the calendar and the 24 hour panels once built, to mark the archive's state on them;
     // none: the window shows no marks.
     std::function<void(MonthCalendar&, const QList<LedPanel*>&)> attachArchive = {};
+    // Told of each recording the lookup or a step loads; gives the line on how long it is
+    // kept, shown beside the picture buttons (empty: no line). None: no such line.
+    std::function<QString(QWidget* owner, const QString& recordingPath)> recordingOpened = {};
 };
 
 class frmMain : public QMainWindow {
@@ -72,6 +75,7 @@ private:
     QPushButton* pictureButton(QWidget* parent, const QString& name, const QIcon& icon,
                                const QString& toolTip, const QString& spokenName);
     void showFolderDialog();
+    void recordingLoaded(const QString& path);
 
     MainWindowServices m_services;
     FileList m_File1;
@@ -96,6 +100,7 @@ private:
     QPushButton* cmdFullZoomOut = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* cmdStop = nullptr;
+    QLabel* lblBewaard = nullptr;
 
     BroadcastLookup* m_lookup = nullptr;
     PlaybackHandlers* m_playback = nullptr;
