@@ -39,6 +39,8 @@ public:
 
     // Built but not loaded: the caller runs its load steps and shows it.
     frmMain& mainWindow() { return *m_mainWindow; }
+    // The archive marks of the main window, with the index of the recordings folder.
+    ArchiveMarksHost& archive() { return *m_archive; }
 
 private:
     ProgramServices m_services;
