@@ -85,5 +85,7 @@ TEST(frmMainArchiveHook, WithoutTheHookNoKeptUntilLine) {
     window->findChild<LedPanel*>(QStringLiteral("panUur8"))->click();
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblFile"))->text(),
               fixture.recordings.filePath(QStringLiteral("0403202608.wav")));
-    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("lblBewaard"))->isVisible());
+    const auto* kept = window->findChild<QLabel*>(QStringLiteral("lblBewaard"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->isVisible());
 }

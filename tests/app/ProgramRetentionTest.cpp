@@ -42,8 +42,8 @@ struct ProgramRetention : testing::Test {
         window.findChild<MonthCalendar*>(QStringLiteral("monMaand"))->setDate(QDate(2026, 3, 4));
         window.findChild<LedPanel*>(QStringLiteral("panUur8"))->click();
     }
-    static QLabel& keptLine(frmMain& window) {
-        return *window.findChild<QLabel*>(QStringLiteral("lblBewaard"));
+    static QLabel* keptLine(frmMain& window) {
+        return window.findChild<QLabel*>(QStringLiteral("lblBewaard"));
     }
 
     QTemporaryDir programFolder;
@@ -66,8 +66,10 @@ TEST_F(ProgramRetention, OpeningARecordingNearItsEndWarnsOnceAndShowsTheDate) {
     EXPECT_EQ(messages.texts().front(),
               QStringLiteral("Deze opname wordt op 18-03-2026 09:00 verwijderd. Exporteer of "
                              "brand haar nu."));
-    EXPECT_TRUE(keptLine(window).isVisible());
-    EXPECT_EQ(keptLine(window).text(), QStringLiteral("Bewaard tot 18-03-2026 09:00"));
+    const QLabel* kept = keptLine(window);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_EQ(kept->text(), QStringLiteral("Bewaard tot 18-03-2026 09:00"));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblFile"))->text(),
               recordings.filePath(QStringLiteral("0403202608.wav")));
 }
@@ -77,11 +79,13 @@ TEST_F(ProgramRetention, FarFromTheEndOnlyTheDateAndWithoutRetentionNothing) {
         start("\n[Archive]\nRetentionDays=42\n", QDateTime(QDate(2026, 3, 17), QTime(10, 0)));
     lookUp(window);
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'|').toStdString();
-    EXPECT_EQ(keptLine(window).text(), QStringLiteral("Bewaard tot 15-04-2026 09:00"));
+    ASSERT_NE(keptLine(window), nullptr);
+    EXPECT_EQ(keptLine(window)->text(), QStringLiteral("Bewaard tot 15-04-2026 09:00"));
 
     program.reset();
     frmMain& without = start({}, QDateTime(QDate(2026, 3, 18), QTime(8, 0)));
     lookUp(without);
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'|').toStdString();
-    EXPECT_FALSE(keptLine(without).isVisible());
+    ASSERT_NE(keptLine(without), nullptr);
+    EXPECT_FALSE(keptLine(without)->isVisible());
 }
