@@ -64,6 +64,7 @@ void linkHours(const QString& hour, const QString& folder, int hours) {
 
 struct Figures {
     std::vector<double> ms;
+    double worstPendingMs = 0; // of the worst round, the part spent on what was pending
     long over(double limitMs) const {
         return std::count_if(ms.begin(), ms.end(), [limitMs](double m) { return m > limitMs; });
     }
@@ -87,10 +88,14 @@ template <typename Done> Figures resizeRounds(frmMain& window, Done&& done, int 
         QElapsedTimer round;
         round.start();
         QCoreApplication::processEvents();
+        const double pendingMs = static_cast<double>(round.nsecsElapsed()) / 1e6;
         const QSize size = window.size();
         window.resize(size.width() + (step++ % 2 == 0 ? 1 : -1), size.height());
         window.repaint();
-        figures.ms.push_back(static_cast<double>(round.nsecsElapsed()) / 1e6);
+        const double ms = static_cast<double>(round.nsecsElapsed()) / 1e6;
+        if (figures.ms.empty() || ms > *std::max_element(figures.ms.begin(), figures.ms.end()))
+            figures.worstPendingMs = pendingMs;
+        figures.ms.push_back(ms);
         QThread::msleep(20);
     }
     return figures;
@@ -148,10 +153,12 @@ int main(int argc, char** argv) {
         const Figures figures = resizeRounds(
             window, [&] { return untilIndexed ? indexed() : ++rounds > 250; }, 600);
         std::printf("%s: %zu resizes in %.1f s, %zu of %d hours indexed; paint after a resize "
-                    "median %.2f ms, 95th percentile %.2f ms, worst %.2f ms, over 50 ms %ld\n",
+                    "median %.2f ms, 95th percentile %.2f ms, worst %.2f ms (%.2f ms of it pending "
+                    "events), over 50 ms %ld\n",
                     what, figures.ms.size(), static_cast<double>(wall.elapsed()) / 1000.0,
                     index ? index->entryCount() : 0, hours, figures.percentile(0.5),
-                    figures.percentile(0.95), figures.percentile(1.0), figures.over(50));
+                    figures.percentile(0.95), figures.percentile(1.0), figures.worstPendingMs,
+                    figures.over(50));
         return figures;
     };
     const Figures indexing = run("while the first index runs", true);
