@@ -15,7 +15,9 @@ if [ ! -f "$ini" ]; then
   demo=$top/demo
   echo "No settings file yet: making demo recordings in $demo"
   ./scripts/make-demo.sh "$demo"
-  printf '[Files]\nRecPath=%s\n\n[CDWriter]\nImageFolder=%s\n' \
+  # The recorder of the demo keeps its files two weeks, so the archive marks and the loaded
+  # recording say until when.
+  printf '[Files]\nRecPath=%s\n\n[CDWriter]\nImageFolder=%s\n\n[Archive]\nRetentionDays=14\n' \
     "$demo/opnames" "$demo/cd-image" > "$ini"
 fi
 
@@ -42,12 +44,18 @@ for _ in $(seq 100); do
 done
 sleep 2
 if [ -n "$window" ]; then
-  # Show a lookup: the calendar stands on today; click the panel of hour 0 (hour 1 when it
-  # is now past midnight, since the current hour is not shown). Panel centres in window
-  # pixels, below the menu bar.
-  if [ "$(date +%H)" = "00" ]; then panel_x=360; else panel_x=299; fi
-  DISPLAY=$display xdotool mousemove --window "$window" "$panel_x" 55 click 1 2>/dev/null || true
-  sleep 2
+  # Show yesterday, whose demo hours have every archive mark, and look up its whole hour
+  # 6 - 7 uur. The calendar stands on today; its grid of 7 columns (Monday first) starts
+  # with the week of the 1st, or the week before when the 1st is a Monday, so yesterday is
+  # the cell before today's. Cell and panel centres in window pixels, below the menu bar.
+  first=$(( $(date -d "$(date +%Y-%m-01)" +%u) - 1 ))
+  [ "$first" -lt 1 ] && first=$(( first + 7 ))
+  cell=$(( first + $(date +%-d) - 2 ))
+  DISPLAY=$display xdotool mousemove --window "$window" $(( 27 + 35 * (cell % 7) )) \
+    $(( 92 + 27 * (cell / 7) )) click 1 2>/dev/null || true
+  sleep 1
+  DISPLAY=$display xdotool mousemove --window "$window" 299 92 click 1 2>/dev/null || true
+  sleep 3
   DISPLAY=$display import -window "$window" "$shot"
 else
   DISPLAY=$display import -window root "$shot"

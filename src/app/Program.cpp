@@ -12,6 +12,7 @@
 #include "ExportDialog.h"
 #include "FfmpegAudioEditor.h"
 #include "IniFile.h"
+#include "RetentionNotice.h"
 #include "TrackLengthCache.h"
 #include "UserFolders.h"
 #include "frmMain.h"
@@ -48,10 +49,12 @@ Program::Program(ProgramServices services)
     : m_services(std::move(services)), m_editor(std::make_unique<FfmpegAudioEditor>()),
       m_decodedLengths(std::make_unique<clip::DecoderDurationSource>()),
       m_lengths(std::make_unique<timeline::CachedDurationSource>(*m_decodedLengths)),
-      m_archive(std::make_unique<ArchiveMarksHost>(m_state, cacheFolder(),
-                                                   archiveRules(m_services.settingsFile),
-                                                   m_services.clock, m_services.messages)),
       m_trackLengths(std::make_shared<TrackLengthCache>()) {
+    const ArchiveRules rules = archiveRules(m_services.settingsFile);
+    m_archive = std::make_unique<ArchiveMarksHost>(m_state, cacheFolder(), rules, m_services.clock,
+                                                   m_services.messages);
+    m_retention = std::make_unique<RetentionNotice>(rules.retentionDays, rules.zone,
+                                                    m_services.clock, m_services.messages);
     // An indexed recording opens with its waveform from the index of the folder in use.
     m_editor->setPeakCache(std::make_shared<ArchivePeakCache>(
         [archive = m_archive.get()]() -> const ArchiveIndex* { return archive->index(); }));
@@ -79,7 +82,10 @@ Program::Program(ProgramServices services)
         [this](MonthCalendar& calendar, const QList<LedPanel*>& panels) {
             m_archive->attach(calendar, panels);
         },
-        m_lengths.get()});
+        m_lengths.get(),
+        [this](QWidget* owner, const QString& recordingPath) {
+            return m_retention->opened(owner, recordingPath);
+        }});
 }
 
 Program::~Program() {

@@ -18,6 +18,7 @@ class DialogRunner;
 class FfmpegAudioEditor;
 class MessageService;
 class TrackLengthCache;
+class RetentionNotice;
 class frmMain;
 
 namespace clip {
@@ -46,6 +47,8 @@ public:
 
     // Built but not loaded: the caller runs its load steps and shows it.
     frmMain& mainWindow() { return *m_mainWindow; }
+    // The archive marks of the main window, with the index of the recordings folder.
+    ArchiveMarksHost& archive() { return *m_archive; }
 
 private:
     ProgramServices m_services;
@@ -58,6 +61,7 @@ private:
     // The frame counts behind the CD size estimate, kept for the run so a CD writer window
     // opened again knows the tracks counted before.
     std::shared_ptr<TrackLengthCache> m_trackLengths;
+    std::unique_ptr<RetentionNotice> m_retention;
     std::unique_ptr<CdWriterWindowOpener> m_cdWriterWindow;
     std::unique_ptr<frmMain> m_mainWindow;
 };

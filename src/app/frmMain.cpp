@@ -97,6 +97,8 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     connect(cmdBurn, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdBurn_Click);
     if (m_services.attachArchive)
         m_services.attachArchive(*monMaand, panUur);
+    connect(m_lookup, &BroadcastLookup::RecordingLoaded, this, &frmMain::recordingLoaded);
+    connect(m_playback, &PlaybackHandlers::RecordingLoaded, this, &frmMain::recordingLoaded);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
@@ -253,6 +255,13 @@ QWidget* frmMain::buildPlayerFrame(QWidget* client) {
                                    QStringLiteral("Herhaald afspelen")));
     cmdStop = place(pictureButton(frame, QStringLiteral("cmdStop"), ButtonIcons::stop(), {},
                                   QStringLiteral("Stoppen")));
+
+    lblBewaard = new QLabel(frame);
+    lblBewaard->setObjectName(QStringLiteral("lblBewaard"));
+    lblBewaard->setTextFormat(Qt::PlainText);
+    lblBewaard->setWordWrap(true);
+    lblBewaard->setGeometry(left + 4, top, frame->width() - left - 12, size);
+    lblBewaard->hide();
     return frame;
 }
 
@@ -281,6 +290,14 @@ void frmMain::showFolderDialog() {
                                         m_services.dialogs},
                    this);
     m_services.dialogs.run(dialog);
+}
+
+void frmMain::recordingLoaded(const QString& path) {
+    if (!m_services.recordingOpened)
+        return;
+    const QString line = m_services.recordingOpened(this, path);
+    lblBewaard->setText(line);
+    lblBewaard->setVisible(!line.isEmpty());
 }
 
 void frmMain::mnuAfsluiten_Click() {

@@ -50,6 +50,9 @@ struct MainWindowServices {
     std::function<void(MonthCalendar&, const QList<LedPanel*>&)> attachArchive = {};
     // The recordings' lengths for "Ga naar tijd"; none: the window asks the decoder itself.
     timeline::DurationSource* durations = nullptr;
+    // Told of each recording the lookup or a step loads; gives the line on how long it is
+    // kept, shown beside the picture buttons (empty: no line). None: no such line.
+    std::function<QString(QWidget* owner, const QString& recordingPath)> recordingOpened = {};
 };
 
 class frmMain : public QMainWindow {
@@ -82,6 +85,7 @@ private:
     QPushButton* pictureButton(QWidget* parent, const QString& name, const QIcon& icon,
                                const QString& toolTip, const QString& spokenName);
     void showFolderDialog();
+    void recordingLoaded(const QString& path);
 
     MainWindowServices m_services;
     FileList m_File1;
@@ -106,6 +110,7 @@ private:
     QPushButton* cmdFullZoomOut = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* cmdStop = nullptr;
+    QLabel* lblBewaard = nullptr;
 
     BroadcastLookup* m_lookup = nullptr;
     PlaybackHandlers* m_playback = nullptr;

@@ -114,4 +114,5 @@ void BroadcastLookup::MaakNaam() {
     editor.LoadFile(m_services.state.CurrentRecordingPath);
     m_controls.lblFormat.setText(editor.FormatDescription());
     player.setPlayEnabled(true);
+    Q_EMIT RecordingLoaded(m_services.state.CurrentRecordingPath);
 }

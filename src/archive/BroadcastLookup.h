@@ -70,6 +70,10 @@ public:
     // The LED line after a search: the count, or why the folder could not be searched.
     static QString ListText(const FileList& files);
 
+Q_SIGNALS:
+    // MaakNaam loaded this recording into the editor (also one the editor could not open).
+    void RecordingLoaded(const QString& path);
+
 private:
     void highlightHour(int index);
 

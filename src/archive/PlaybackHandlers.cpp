@@ -86,6 +86,7 @@ void PlaybackHandlers::stepForward() {
     player.setNextEnabled(files.currentIndex() < count - 1);
     loadCurrentEntry();
     player.setPreviousEnabled(files.currentIndex() > 0);
+    Q_EMIT RecordingLoaded(m_services.state.CurrentRecordingPath);
 }
 
 void PlaybackHandlers::stepBack() {
@@ -99,6 +100,7 @@ void PlaybackHandlers::stepBack() {
     loadCurrentEntry();
     player.setPreviousEnabled(files.currentIndex() != 0);
     player.setNextEnabled(files.count() > 1);
+    Q_EMIT RecordingLoaded(m_services.state.CurrentRecordingPath);
 }
 
 void PlaybackHandlers::showEntry(int index) {

@@ -66,6 +66,10 @@ public:
     void AudioEditor_LevelChanged(int left, int right);
     void AudioEditor_ViewToggleRequest();
 
+Q_SIGNALS:
+    // A step loaded this recording into the editor (also the same one again).
+    void RecordingLoaded(const QString& path);
+
 private:
     void stepForward();
     void stepBack();

@@ -57,6 +57,12 @@ QString retentionWarning(const QDateTime& keptUntil) {
         .arg(keptUntil.toString(QStringLiteral("dd-MM-yyyy HH:mm")));
 }
 
+QString retentionOverdueWarning(const QDateTime& keptUntil) {
+    return QStringLiteral("De bewaartermijn van deze opname is op %1 verlopen: zij kan elk "
+                          "moment verwijderd worden. Exporteer of brand haar nu.")
+        .arg(keptUntil.toString(QStringLiteral("dd-MM-yyyy HH:mm")));
+}
+
 QString dayText(DayState state, int wholeHours) {
     switch (state) {
     case DayState::Complete:

@@ -21,6 +21,8 @@ QString stateName(HourState state);
 QString keptUntilText(const QDateTime& keptUntil);
 // The warning shown when a recording is opened shortly before it goes.
 QString retentionWarning(const QDateTime& keptUntil);
+// The same once that moment has passed: the recorder may remove it at any time.
+QString retentionOverdueWarning(const QDateTime& keptUntil);
 
 QString dayText(DayState state, int wholeHours);
 

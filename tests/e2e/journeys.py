@@ -15,7 +15,8 @@ import time
 import traceback
 
 from zendarc_e2e import (Zendarc, cells, check, check_equal, children, decoded_pcm, enabled,
-                         extents, find, find_all, showing, states, text_of, value, wait_for)
+                         extents, find, find_all, hour_caption, name_stamp, showing, states,
+                         text_of, value, wait_for)
 
 SECTOR = 2352
 PAUSE_SECTORS = 150  # the 2-second pause before every Track-At-Once track but the first
@@ -433,9 +434,94 @@ def evidence_and_goto(program):
         check(source.read() == third_bytes, "the recording is unchanged")
 
 
+def archive_hour(path, seconds, quiet=None):
+    """A recording as cheap as the index can judge: 4 kHz, 8-bit mono. quiet: (from, to) in
+    seconds, silence there."""
+    volume = f"volume=enable='between(t,{quiet[0]},{quiet[1]})':volume=0" if quiet else "anull"
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    f"sine=frequency=440:sample_rate=4000:duration={seconds}", "-af", volume,
+                    "-c:a", "pcm_u8", path], check=True)
+
+
+def click_at(accessible):
+    x, y, width, height = extents(accessible)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                    "click", "1"], check=True)
+
+
+def archive_marks(program):
+    """Yesterday prepared with a whole, a partial, a silent, a damaged and a missing hour and
+    one with a gap: the marks the archive index puts on the hour panels and on the day in the
+    calendar, as a screen reader reads them, with the date until which each is kept."""
+    day = program.day - datetime.timedelta(days=1)
+    path = lambda hour, suffix: os.path.join(program.recordings, name_stamp(day, hour) + suffix)
+    archive_hour(path(8, ".wav"), 3600)
+    archive_hour(path(9, ".wav"), 600)
+    archive_hour(path(10, ".wav"), 3600, quiet=(900, 2700))
+    with open(path(11, ".mp3"), "wb") as file:
+        file.write(b"Dit is geen geluid.\n" * 50)
+    archive_hour(path(13, "a.wav"), 3600)
+    with open(path(13, "b.mp3"), "wb") as file:
+        file.write(b"Dit is geen geluid.\n" * 50)
+    # Finished recordings: the index leaves alone what was written in the last two minutes.
+    finished = time.time() - 600
+    for name in os.listdir(program.recordings):
+        os.utime(os.path.join(program.recordings, name), (finished, finished))
+    program.write_settings(archive={"RetentionDays": 30})
+    window = started(program)
+
+    def kept_until(hour):
+        end = datetime.datetime.combine(day, datetime.time(hour)) + datetime.timedelta(
+            days=30, hours=1)
+        return end.strftime("Bewaard tot %d-%m-%Y %H:%M")
+
+    # The calendar shows itself as a table holding the grid of days, another table.
+    calendar = find(window, "table")
+    grid = [child for child in children(calendar) if child.getRoleName() == "table"][0]
+    days = [cell for cell in children(grid) if cell.getRoleName() == "table cell"]
+    today = [index for index, cell in enumerate(days) if "selected" in states(cell)]
+    check(len(today) == 1 and days[today[0]].name == str(program.day.day),
+          f"today selected in the calendar: {[cell.name for cell in days]}")
+    click_at(days[today[0] - 1])
+
+    clicked = "Klik op het gewenste uur"
+    expected = {
+        8: f"Volledig: het hele uur is opgenomen\nLengte: 60:00\n{kept_until(8)}",
+        9: f"Gedeeltelijk: 10:00 van het uur opgenomen\n{kept_until(9)}",
+        10: rf"Stil: \d+ minuten onder -50 dB\nLengte: 60:00\n{kept_until(10)}",
+        11: f"Beschadigd: de opname kan niet worden geopend\n{kept_until(11)}",
+        12: "Ontbreekt: er is geen opname van dit uur",
+        13: f"Gedeeltelijk: de opname heeft een onderbreking\n{kept_until(13)}",
+        0: "Ontbreekt: er is geen opname van dit uur",
+    }
+    panels = {hour: find(window, "push button", hour_caption(hour)) for hour in expected}
+
+    def marked():
+        return all(panel.description.startswith(clicked + "\n") for panel in panels.values())
+
+    wait_for(marked, "the marks on the hour panels of the chosen day", timeout=90)
+    for hour, explanation in expected.items():
+        described = panels[hour].description
+        check(re.fullmatch(re.escape(clicked + "\n") + (explanation if hour == 10 else
+                                                         re.escape(explanation)), described),
+              f"the description of {hour_caption(hour)!r}: {described!r}")
+    silent = int(re.search(r"Stil: (\d+) minuten", panels[10].description).group(1))
+    check(29 <= silent <= 30, f"the silent hour's quiet minutes: {silent}")
+    day_text = "Dag gedeeltelijk: 2 van de 24 uren volledig"
+    wait_for(lambda: grid.description == day_text and calendar.parent.description == day_text,
+             "the chosen day's mark in the calendar's description")
+
+    # The marks leave the panels as they were: captions, and a click looks the hour up.
+    looked_up(program, window, 8, "1 opname gevonden")
+    check_equal(program.display_labels(window)[0].name, path(8, ".wav"), "the loaded recording")
+    wait_for(lambda: find(window, "label", kept_until(8)), "the loaded recording's kept-until line")
+    check(os.path.isdir(os.path.join(program.cache_home, "zendarc")),
+          "the index's cache in the journey's own cache folder")
+
+
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
-             evidence_and_goto)}
+             evidence_and_goto, archive_marks)}
 
 
 def run(name, args):

@@ -203,7 +203,10 @@ class Zendarc:
         self.image_folder = os.path.join(folder, "cd-image")
         self.export_folder = os.path.join(folder, "export")
         self.config_home = os.path.join(folder, "config")
-        for made in (self.recordings, self.image_folder, self.export_folder, self.config_home):
+        # The archive index's cache of this journey, never the user's nor another journey's.
+        self.cache_home = os.path.join(folder, "cache")
+        for made in (self.recordings, self.image_folder, self.export_folder, self.config_home,
+                     self.cache_home):
             os.makedirs(made, exist_ok=True)
         if installed:
             self.binary = binary
@@ -222,11 +225,14 @@ class Zendarc:
 
     # -- set-up --
 
-    def write_settings(self, rec_path=None, image_folder=True):
+    def write_settings(self, rec_path=None, image_folder=True, archive=None):
+        """archive: the keys of section Archive, as a dictionary."""
         rec_path = self.recordings if rec_path is None else rec_path
         text = f"[Files]\nRecPath={rec_path}\n"
         if image_folder:
             text += f"\n[CDWriter]\nImageFolder={self.image_folder}\n"
+        if archive:
+            text += "\n[Archive]\n" + "".join(f"{key}={value}\n" for key, value in archive.items())
         with open(self.settings_file, "w", encoding="utf-8") as file:
             file.write(text)
 
@@ -245,7 +251,7 @@ class Zendarc:
     # -- the process --
 
     def start(self):
-        env = dict(os.environ, XDG_CONFIG_HOME=self.config_home)
+        env = dict(os.environ, XDG_CONFIG_HOME=self.config_home, XDG_CACHE_HOME=self.cache_home)
         log_path = os.path.join(self.folder, "zendarc.log")
         # On a loaded machine the program's first connection to the display now and then
         # fails although the display answers; that one failure is tried once more.

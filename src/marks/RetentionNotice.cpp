@@ -1,0 +1,43 @@
+#include "RetentionNotice.h"
+
+#include "ArchiveTexts.h"
+#include "Clock.h"
+#include "MessageService.h"
+#include "RecordingName.h"
+#include "Retention.h"
+
+#include <QFileInfo>
+
+RetentionNotice::RetentionNotice(std::optional<int> retentionDays, const QTimeZone& zone,
+                                 const Clock& clock, MessageService& messages)
+    : m_retentionDays(retentionDays), m_zone(zone), m_clock(clock), m_messages(messages) {}
+
+std::optional<QDateTime> RetentionNotice::keptUntil(const QString& recordingPath) const {
+    if (!m_retentionDays)
+        return std::nullopt;
+    // The path may carry the recordings folder as typed, with a backslash before the name.
+    QString name = QFileInfo(recordingPath).fileName();
+    name = name.mid(name.lastIndexOf(u'\\') + 1);
+    const auto hour = recordingHourOf(name);
+    if (!hour)
+        return std::nullopt;
+    return Retention::keptUntil(*hour, m_retentionDays, m_zone);
+}
+
+QString RetentionNotice::keptUntilLine(const QString& recordingPath) const {
+    const auto until = keptUntil(recordingPath);
+    return until ? ArchiveTexts::keptUntilText(*until) : QString();
+}
+
+QString RetentionNotice::opened(QWidget* owner, const QString& recordingPath) {
+    const auto until = keptUntil(recordingPath);
+    if (!until)
+        return {};
+    const QDateTime now = m_clock.now();
+    if (Retention::endIsNear(*until, now))
+        m_messages.show(owner,
+                        now >= *until ? ArchiveTexts::retentionOverdueWarning(*until)
+                                      : ArchiveTexts::retentionWarning(*until),
+                        QStringLiteral("Bewaartermijn"), MessageIcon::Exclamation);
+    return ArchiveTexts::keptUntilText(*until);
+}
