@@ -260,3 +260,7 @@ void CdWriterBase::emitProgress(int percent) {
     lastPercent_ = percent;
     Q_EMIT OperationProgress(static_cast<short>(percent));
 }
+
+cdtext::DiscText CdWriterBase::discTextFor(const QStringList& files) const {
+    return cdtext::discText(stationName_, files, preparer().frames(), QDate::currentDate());
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CdLayout.h"
+#include "CdText.h"
 #include "CdWriter.h"
 
 #include <QStringList>
@@ -47,6 +48,10 @@ public:
     void setTestWrite(bool on) override { testWrite_ = on; }
     bool FinalizeDisc() const override { return finalizeDisc_; }
     void setFinalizeDisc(bool on) override { finalizeDisc_ = on; }
+    bool CdText() const override { return cdText_; }
+    void setCdText(bool on) override { cdText_ = on; }
+    QString StationName() const override { return stationName_; }
+    void setStationName(const QString& name) override { stationName_ = name; }
 
     int CurrentOperation() const override { return operation_; }
     int WritePhase() const override { return phase_; }
@@ -95,6 +100,11 @@ protected:
     // Stops the passes and drops the cache files; harmless when none ran.
     void cancelPreparing();
 
+    // CD-TEXT goes with a write in `mode` when it is asked for and the mode can carry it.
+    bool cdTextWritten(int mode) const { return cdText_ && mode != cdlayout::ModeTrackAtOnce; }
+    // The CD-TEXT of the prepared tracks of `files`, dated today unless a recording dates it.
+    cdtext::DiscText discTextFor(const QStringList& files) const;
+
     void emitProgress(int percent);
     // Ends the running operation: `events` go out while CurrentOperation still names it,
     // then the writer is idle unless one of their receivers started the next operation.
@@ -115,6 +125,8 @@ protected:
     int requestedSpeed_ = 0;
     bool testWrite_ = false;
     bool finalizeDisc_ = false;
+    bool cdText_ = true;
+    QString stationName_;
 
     Stage stage_ = Stage::Idle;
     int operation_ = OperationIdle;

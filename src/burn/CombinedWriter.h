@@ -64,6 +64,10 @@ public:
     void setTestWrite(bool on) override;
     bool FinalizeDisc() const override { return active().FinalizeDisc(); }
     void setFinalizeDisc(bool on) override;
+    bool CdText() const override { return active().CdText(); }
+    void setCdText(bool on) override;
+    QString StationName() const override { return active().StationName(); }
+    void setStationName(const QString& name) override;
 
     void StartErase(bool quick) override { active().StartErase(quick); }
     void StartWrite() override { active().StartWrite(); }

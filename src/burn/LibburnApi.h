@@ -85,6 +85,15 @@ public:
     // burn_file_source_new on `file`, burn_track_set_source and burn_source_free.
     virtual bool trackSetFileSource(burn::burn_track* track, const QByteArray& file) = 0;
     virtual int sessionAddTrack(burn::burn_session* session, burn::burn_track* track) = 0;
+    // CD-TEXT of block 0: burn_session_set_cdtext_par with the character code and language
+    // of that block, then one pack type ("TITLE") of the session or a track, `text` with
+    // its terminating zero byte.
+    virtual int sessionSetCdtextLanguage(burn::burn_session* session, int charCode,
+                                         int language) = 0;
+    virtual int sessionSetCdtext(burn::burn_session* session, const char* packType,
+                                 const QByteArray& text) = 0;
+    virtual int trackSetCdtext(burn::burn_track* track, const char* packType,
+                               const QByteArray& text) = 0;
 
     // Long operations.
     virtual void driveSetSpeed(burn::burn_drive* drive, int readKbps, int writeKbps) = 0;

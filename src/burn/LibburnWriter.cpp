@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <linux/cdrom.h>
 #include <map>
+#include <optional>
 
 using namespace burn;
 
@@ -165,6 +166,7 @@ struct LibburnWriter::WritePlan {
     QString address;
     bool keepLocked = false;
     QList<QByteArray> cacheFiles;
+    std::optional<cdtext::DiscText> text;
     bool raw96 = false;
     bool sessionAtOnce = false;
     bool simulate = false;
@@ -222,6 +224,22 @@ struct LibburnWriter::Burn {
         refusal = code;
         refusalText = text;
     }
+    // ISO-8859-1 texts in Dutch; a disc performer gets an empty one on every track.
+    bool setCdText(const cdtext::DiscText& text) {
+        constexpr int Iso8859_1 = 0x00;
+        constexpr int Dutch = 0x1d;
+        bool set = api.sessionSetCdtextLanguage(session, Iso8859_1, Dutch) > 0;
+        set = api.sessionSetCdtext(session, "TITLE", text.title.toLatin1()) > 0 && set;
+        if (!text.performer.isEmpty())
+            set = api.sessionSetCdtext(session, "PERFORMER", text.performer.toLatin1()) > 0 && set;
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            const QString title = text.trackTitles.value(static_cast<qsizetype>(i));
+            set = api.trackSetCdtext(tracks[i], "TITLE", title.toLatin1()) > 0 && set;
+            if (!text.performer.isEmpty())
+                set = api.trackSetCdtext(tracks[i], "PERFORMER", QByteArray()) > 0 && set;
+        }
+        return set;
+    }
 };
 
 // Runs on the drive thread. Every setting the drive refuses stops the job before it writes:
@@ -246,6 +264,11 @@ void LibburnWriter::Burn::start(const WritePlan& plan) {
         api.trackDefineAudio(track);
         sourcesOk = api.trackSetFileSource(track, cache) && sourcesOk;
         api.sessionAddTrack(session, track);
+    }
+    if (plan.text && !setCdText(*plan.text)) {
+        refuse(burnerror::ModeNotSupported,
+               QStringLiteral("De CD-TEXT kon niet klaargezet worden; er is niets geschreven."));
+        return;
     }
     if (!sourcesOk) {
         refuse(burnerror::CacheFile,
@@ -777,6 +800,8 @@ void LibburnWriter::startBurn() {
         plan.cacheFiles.append(QFile::encodeName(preparer().cacheFile(i)));
     }
     plan.raw96 = writeMethod_ == 1 && writeMode_ == cdlayout::ModeTrackAtOnce;
+    if (cdTextWritten(writeMode_))
+        plan.text = discTextFor(jobFiles_);
     plan.sessionAtOnce = writeMode_ != cdlayout::ModeTrackAtOnce;
     plan.simulate = testWrite_;
     plan.multi = finalizeDisc_ || writeMode_ == cdlayout::ModeDiscAtOnce ? 0 : 1;

@@ -255,6 +255,30 @@ int SystemLibburn::sessionAddTrack(burn_session* session, burn_track* track) {
     return burn_session_add_track(session, track, BURN_POS_END);
 }
 
+int SystemLibburn::sessionSetCdtextLanguage(burn_session* session, int charCode, int language) {
+    int charCodes[8] = {charCode, 0, 0, 0, 0, 0, 0, 0};
+    int copyrights[8] = {};
+    int languages[8] = {language, 0, 0, 0, 0, 0, 0, 0};
+    return burn_session_set_cdtext_par(session, charCodes, copyrights, languages, 0);
+}
+
+// libburn takes the text with exactly one terminating zero: a longer length puts stray
+// bytes into the packs.
+int SystemLibburn::sessionSetCdtext(burn_session* session, const char* packType,
+                                    const QByteArray& text) {
+    QByteArray payload = text;
+    return burn_session_set_cdtext(session, 0, 0, const_cast<char*>(packType),
+                                   reinterpret_cast<unsigned char*>(payload.data()),
+                                   static_cast<int>(payload.size() + 1), 0);
+}
+
+int SystemLibburn::trackSetCdtext(burn_track* track, const char* packType, const QByteArray& text) {
+    QByteArray payload = text;
+    return burn_track_set_cdtext(track, 0, 0, const_cast<char*>(packType),
+                                 reinterpret_cast<unsigned char*>(payload.data()),
+                                 static_cast<int>(payload.size() + 1), 0);
+}
+
 void SystemLibburn::driveSetSpeed(burn_drive* drive, int readKbps, int writeKbps) {
     burn_drive_set_speed(drive, readKbps, writeKbps);
 }

@@ -115,6 +115,7 @@ struct VirtualRecorder::WriteJob {
     std::int64_t closingTotal = 0;
     std::int64_t closingDone = 0;
     std::vector<cuesheet::Track> cueTracks;
+    std::optional<cdtext::DiscText> text;
 
     std::int64_t trackTotal(int index) const {
         return cdlayout::gapBeforeTrack(index, mode) + sectors[static_cast<std::size_t>(index)];
@@ -572,6 +573,8 @@ void VirtualRecorder::tracksCached(const cdlayout::ListCheck& check) {
     for (const std::int64_t frames : job_->frames)
         job_->sectors.push_back(cdlayout::sectorsForFrames(frames));
     job_->estimated = check.neededSectors;
+    if (cdTextWritten(job_->mode))
+        job_->text = discTextFor(job_->files);
     if (!job_->test) {
         job_->staging.setFileName(QDir(job_->folder).filePath(sessionPartName));
         if (!job_->staging.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -644,8 +647,10 @@ void VirtualRecorder::writeStep() {
                 job.discBefore.sessions == 0
                     ? 0
                     : std::max<qint64>(0, job.imageBefore.binSize) / cdlayout::SectorBytes;
-            job.cueTracks.push_back({job.discBefore.tracks + job.track + 1,
-                                     sessionStart + job.written, sessionStart + job.written + gap});
+            job.cueTracks.push_back(
+                {job.discBefore.tracks + job.track + 1, sessionStart + job.written,
+                 sessionStart + job.written + gap,
+                 job.text ? job.text->trackTitles.value(job.track) : QString()});
         }
         std::int64_t chunk = std::min({budget, total - job.trackDone, SectorsPerIo});
         const bool failsHere =
@@ -774,7 +779,9 @@ bool VirtualRecorder::commitSession(QString* error) {
 
     const int session = job.discBefore.sessions + 1;
     QString cueText = firstImage ? QString() : QString::fromUtf8(now->cue.bytes);
-    cueText += cuesheet::sessionText(QFileInfo(bin).fileName(), session, job.cueTracks);
+    const cuesheet::DiscText discText =
+        job.text ? cuesheet::DiscText{job.text->title, job.text->performer} : cuesheet::DiscText{};
+    cueText += cuesheet::sessionText(QFileInfo(bin).fileName(), session, job.cueTracks, discText);
     VirtualDisc after = job.discBefore;
     after.status = job.closeDisc ? 2 : 1;
     after.usedBlocks +=

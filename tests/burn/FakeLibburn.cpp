@@ -513,6 +513,42 @@ int FakeLibburn::sessionAddTrack(burn_session* session, burn_track* track) {
     return 1;
 }
 
+int FakeLibburn::sessionSetCdtextLanguage(burn_session*, int charCode, int language) {
+    std::lock_guard lock(mutex_);
+    cdTextLanguage_ = {charCode, language};
+    return 1;
+}
+
+int FakeLibburn::sessionSetCdtext(burn_session*, const char* packType, const QByteArray& text) {
+    std::lock_guard lock(mutex_);
+    cdTextSets_.push_back({0, packType, text});
+    return 1;
+}
+
+int FakeLibburn::trackSetCdtext(burn_track* track, const char* packType, const QByteArray& text) {
+    std::lock_guard lock(mutex_);
+    int place = -1;
+    for (Node* node : nodes_) {
+        const auto& children = node->children;
+        const auto found =
+            std::find(children.begin(), children.end(), reinterpret_cast<Node*>(track));
+        if (found != children.end())
+            place = static_cast<int>(found - children.begin()) + 1;
+    }
+    cdTextSets_.push_back({place, packType, text});
+    return 1;
+}
+
+std::vector<FakeLibburn::CdTextSet> FakeLibburn::cdTextSets() const {
+    std::lock_guard lock(mutex_);
+    return cdTextSets_;
+}
+
+std::pair<int, int> FakeLibburn::cdTextLanguage() const {
+    std::lock_guard lock(mutex_);
+    return cdTextLanguage_;
+}
+
 void FakeLibburn::driveSetSpeed(burn_drive*, int, int writeKbps) {
     std::lock_guard lock(mutex_);
     speedsSent_.push_back(writeKbps);

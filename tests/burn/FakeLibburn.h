@@ -75,6 +75,14 @@ public:
     void setDeviceState(int index, int state);
 
     // What the back end did.
+    struct CdTextSet {
+        int track = 0; // 0 the session, else the track's 1-based place in its session
+        QByteArray packType;
+        QByteArray text;
+    };
+    std::vector<CdTextSet> cdTextSets() const;
+    // The character code and language of block 0; -1 each until set.
+    std::pair<int, int> cdTextLanguage() const;
     int count(const QString& call) const;
     std::vector<int> speedsSent() const;
     burn::burn_write_types writtenType() const;
@@ -132,6 +140,11 @@ public:
     void trackDefineAudio(burn::burn_track* track) override;
     bool trackSetFileSource(burn::burn_track* track, const QByteArray& file) override;
     int sessionAddTrack(burn::burn_session* session, burn::burn_track* track) override;
+    int sessionSetCdtextLanguage(burn::burn_session* session, int charCode, int language) override;
+    int sessionSetCdtext(burn::burn_session* session, const char* packType,
+                         const QByteArray& text) override;
+    int trackSetCdtext(burn::burn_track* track, const char* packType,
+                       const QByteArray& text) override;
 
     void driveSetSpeed(burn::burn_drive* drive, int readKbps, int writeKbps) override;
     int precheckWrite(burn::burn_write_opts* options, burn::burn_disc* disc,
@@ -180,6 +193,8 @@ private:
     std::function<void()> onGrab_;
     std::map<QString, int> calls_;
     std::vector<int> speedsSent_;
+    std::vector<CdTextSet> cdTextSets_;
+    std::pair<int, int> cdTextLanguage_{-1, -1};
     burn::burn_write_types writtenType_ = burn::BURN_WRITE_NONE;
     int writtenSimulate_ = -1;
     int writtenMulti_ = -1;

@@ -474,3 +474,50 @@ TEST_F(LibburnWriterTest, shutdownDuringAWriteOrEraseLeavesNoDriveGrabbed) {
         writer.reset();
     }
 }
+
+// Session- and Disc-At-Once hand libburn the disc's and each track's CD-TEXT, in
+// ISO-8859-1 with the Dutch language code; Track-At-Once, or the option off, none.
+TEST_F(LibburnWriterTest, cdTextGoesToLibburnInLatin1AndDutch) {
+    struct Row {
+        int mode;
+        bool cdText;
+        bool expected;
+    };
+    const QString station = QStringLiteral("Radio Één");
+    using Set = std::tuple<int, QByteArray, QByteArray>;
+    const std::vector<Set> expectedSets = {
+        {0, "TITLE", QStringLiteral("Radio Één 17-12-2026").toLatin1()},
+        {0, "PERFORMER", station.toLatin1()},
+        {1, "TITLE", "17-12-2026 08:10-08:10"},
+        {1, "PERFORMER", ""},
+        {2, "TITLE", QStringLiteral("Jingle café").toLatin1()},
+        {2, "PERFORMER", ""},
+    };
+    for (const Row row :
+         {Row{1, true, true}, Row{2, true, true}, Row{0, true, false}, Row{1, false, false}}) {
+        fake = std::make_shared<FakeLibburn>();
+        fake->addDrive().disc = BURN_DISC_BLANK;
+        fake->script(twoTracks());
+        start();
+        writer->ReadDiscInfo();
+        writer->setWriteMode(row.mode);
+        writer->setCdText(row.cdText);
+        writer->setStationName(station);
+        writer->AddTrack(track(QStringLiteral("171220260810.wav")));
+        writer->AddTrack(track(QStringLiteral("Jingle café.wav")));
+        writer->StartWrite();
+        ASSERT_TRUE(pumpUntil([this] { return idle(); })) << row.mode;
+        EXPECT_TRUE(events->sawSuccess()) << row.mode;
+        std::vector<Set> sets;
+        for (const FakeLibburn::CdTextSet& set : fake->cdTextSets())
+            sets.emplace_back(set.track, set.packType, set.text);
+        if (row.expected) {
+            EXPECT_EQ(fake->cdTextLanguage(), std::make_pair(0x00, 0x1d)) << row.mode;
+            EXPECT_EQ(sets, expectedSets) << row.mode;
+        } else {
+            EXPECT_EQ(fake->cdTextLanguage(), std::make_pair(-1, -1)) << row.mode;
+            EXPECT_TRUE(sets.empty()) << row.mode;
+        }
+        writer.reset();
+    }
+}

@@ -301,6 +301,47 @@ TEST_F(WriteDialog, FinalizeBoxShowsWhatTheWriterReports) {
     EXPECT_TRUE(finalize->isChecked());
 }
 
+// The CD-TEXT box mirrors the writer; in Track-At-Once it is disabled and says why.
+TEST_F(WriteDialog, CdTextBoxFollowsTheWriterAndIsOffLimitsInTrackAtOnce) {
+    const QString trackAtOnceWhy =
+        QStringLiteral("CD-TEXT kan alleen in Session-At-Once en Disc-At-Once geschreven "
+                       "worden; in Track-At-Once niet.");
+    auto* cdText = rig->control<QCheckBox>("chkCdText");
+    EXPECT_EQ(cdText->text(), QStringLiteral("CD-TEXT schrijven"));
+    EXPECT_EQ(cdText->accessibleName(), QStringLiteral("CD-TEXT schrijven"));
+    EXPECT_EQ(cdText->parentWidget()->objectName(), QStringLiteral("frmAdvancedOptions"));
+
+    writer.mode = 0;
+    rig->open();
+    EXPECT_TRUE(cdText->isChecked());
+    EXPECT_FALSE(cdText->isEnabled());
+    EXPECT_EQ(cdText->toolTip(), trackAtOnceWhy);
+    EXPECT_EQ(cdText->accessibleDescription(), trackAtOnceWhy);
+    rig->click("cmdCancel");
+
+    for (const int mode : {1, 2}) {
+        writer.mode = mode;
+        writer.cdText = true;
+        rig->open();
+        EXPECT_TRUE(cdText->isEnabled()) << mode;
+        EXPECT_NE(cdText->toolTip(), trackAtOnceWhy) << mode;
+        cdText->click();
+        EXPECT_FALSE(writer.cdText) << mode;
+        cdText->click();
+        EXPECT_TRUE(writer.cdText) << mode;
+        writer.cdText = false;
+        rig->click("cmdCancel");
+        rig->open();
+        EXPECT_FALSE(cdText->isChecked()) << mode;
+        rig->click("cmdCancel");
+    }
+
+    // A running write leaves it disabled like the other options.
+    writer.mode = 1;
+    startWrite();
+    EXPECT_FALSE(cdText->isEnabled());
+}
+
 TEST_F(WriteDialog, AdvancedPanelUnfoldsAndFoldsTheHeight) {
     rig->open();
     const int folded = rig->dialog->height();

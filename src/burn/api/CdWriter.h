@@ -86,6 +86,12 @@ public:
     virtual void setTestWrite(bool on) = 0;
     virtual bool FinalizeDisc() const = 0;
     virtual void setFinalizeDisc(bool on) = 0;
+    // CD-TEXT in Session- and Disc-At-Once (Track-At-Once writes none): the disc's title
+    // (the station's name and the date), the station as performer, and a title per track.
+    virtual bool CdText() const = 0;
+    virtual void setCdText(bool on) = 0;
+    virtual QString StationName() const = 0;
+    virtual void setStationName(const QString& name) = 0;
 
     // Long operations: they return once started; the end is OperationProgress(100).
     virtual void StartErase(bool quick) = 0;
