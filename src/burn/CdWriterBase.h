@@ -4,6 +4,7 @@
 // recorder adds its drives and what it knows of them, its disc, and how it writes and erases.
 #pragma once
 
+#include "AudioVerifier.h"
 #include "CdLayout.h"
 #include "CdText.h"
 #include "CdWriter.h"
@@ -52,6 +53,9 @@ public:
     void setCdText(bool on) override { cdText_ = on; }
     QString StationName() const override { return stationName_; }
     void setStationName(const QString& name) override { stationName_ = name; }
+    bool VerifyAfterWrite() const override { return verifyAfterWrite_; }
+    void setVerifyAfterWrite(bool on) override { verifyAfterWrite_ = on; }
+    QString VerifyReport() const override { return verifyReport_; }
 
     int CurrentOperation() const override { return operation_; }
     int WritePhase() const override { return phase_; }
@@ -105,6 +109,10 @@ protected:
     // The CD-TEXT of the prepared tracks of `files`, dated today unless a recording dates it.
     cdtext::DiscText discTextFor(const QStringList& files) const;
 
+    // Keeps the outcome of the check and reports a check that did not pass (-144 a
+    // difference, -145 not checked); true when it passed.
+    bool takeVerifyResult(const audioverify::Result& result);
+
     void emitProgress(int percent);
     // Ends the running operation: `events` go out while CurrentOperation still names it,
     // then the writer is idle unless one of their receivers started the next operation.
@@ -127,6 +135,8 @@ protected:
     bool finalizeDisc_ = false;
     bool cdText_ = true;
     QString stationName_;
+    bool verifyAfterWrite_ = true;
+    QString verifyReport_;
 
     Stage stage_ = Stage::Idle;
     int operation_ = OperationIdle;

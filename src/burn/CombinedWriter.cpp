@@ -152,6 +152,10 @@ void CombinedWriter::setCdText(bool on) {
     forEach([&](CdWriter& w) { w.setCdText(on); });
 }
 
+void CombinedWriter::setVerifyAfterWrite(bool on) {
+    forEach([&](CdWriter& w) { w.setVerifyAfterWrite(on); });
+}
+
 void CombinedWriter::setStationName(const QString& name) {
     forEach([&](CdWriter& w) { w.setStationName(name); });
 }

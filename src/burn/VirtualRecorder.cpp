@@ -1,5 +1,6 @@
 #include "VirtualRecorder.h"
 
+#include "AudioVerifier.h"
 #include "BurnTexts.h"
 #include "CdLayout.h"
 #include "CueSheet.h"
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +69,43 @@ bool writeBack(const QString& file, const FileBytes& content) {
     return out.open(QIODevice::WriteOnly) && out.write(content.bytes) == content.bytes.size() &&
            out.commit();
 }
+
+// The image as the drive reads it back: shifted by its read offset, with zeros where the
+// shift reaches past the written sectors, and a failing sector when one is configured.
+class ImageReader : public audioverify::SectorReader {
+public:
+    ImageReader(const QString& bin, const VirtualDrive& drive) : drive_(drive), file_(bin) {
+        if (file_.open(QIODevice::ReadOnly))
+            size_ = file_.size();
+    }
+    std::int64_t endSector() const override { return size_ / cdlayout::SectorBytes; }
+    bool read(std::int64_t sector, int count, QByteArray* data) override {
+        if (!file_.isOpen() ||
+            (drive_.readErrorAtSector >= sector && drive_.readErrorAtSector < sector + count))
+            return false;
+        const std::int64_t bytes = std::int64_t{count} * cdlayout::SectorBytes;
+        const std::int64_t from =
+            sector * cdlayout::SectorBytes - std::int64_t{drive_.readOffsetFrames} * 4;
+        data->fill('\0', bytes);
+        const std::int64_t first = std::max<std::int64_t>(0, from);
+        const std::int64_t last = std::min(size_, from + bytes);
+        if (last <= first)
+            return true;
+        if (!file_.seek(first))
+            return false;
+        const QByteArray part = file_.read(last - first);
+        if (part.size() != last - first)
+            return false;
+        std::memcpy(data->data() + (first - from), part.constData(),
+                    static_cast<std::size_t>(part.size()));
+        return true;
+    }
+
+private:
+    const VirtualDrive& drive_;
+    QFile file_;
+    std::int64_t size_ = 0;
+};
 
 } // namespace
 
@@ -867,11 +906,25 @@ void VirtualRecorder::finishWrite() {
         rememberDiscStamp(job_->drive);
     }
     stepTimer_.stop();
+    const bool passed = job_->test || !verifyAfterWrite_ || verifyWrite();
     stage_ = Stage::Idle;
     keepCounters();
     job_.reset();
     cancelPreparing();
-    endOperation([this] { emitProgress(100); });
+    endOperation([this, passed] { emitProgress(passed ? 100 : std::min(lastPercent_, 99)); });
+}
+
+bool VirtualRecorder::verifyWrite() {
+    const WriteJob& job = *job_;
+    const VirtualDrive& target = *driveAt(job.drive);
+    if (target.beforeVerify)
+        target.beforeVerify(job.folder);
+    std::vector<audioverify::Track> tracks;
+    for (std::size_t i = 0; i < job.cueTracks.size(); ++i)
+        tracks.push_back(
+            {preparer().cacheFile(static_cast<int>(i)), job.frames[i], job.cueTracks[i].start});
+    ImageReader reader(binFile(job.folder), target);
+    return takeVerifyResult(audioverify::verify(tracks, reader));
 }
 
 void VirtualRecorder::stopWrite(bool emitFinalProgress) {

@@ -69,6 +69,7 @@ private:
     void optWriteMethodManual_Click();
     void cmbManualWriteMethod_Click();
     void chkCdText_Click();
+    void chkVerify_Click();
     void cmdCancel_Click();
     void cmdWrite_Click();
 
@@ -110,6 +111,7 @@ private:
     QRadioButton* optWriteMethodManual = nullptr;
     QComboBox* cmbManualWriteMethod = nullptr;
     QCheckBox* chkCdText = nullptr;
+    QCheckBox* chkVerify = nullptr;
 
     bool writing = false;
     bool handlingProgress = false; // a progress report is being handled

@@ -42,6 +42,8 @@ public:
     bool finalize = false;
     bool cdText = true;
     QString station;
+    bool verify = true;
+    QString verifyReport;
     int operation = OperationIdle;
     int phase = PhaseAnalysing;
     int cursor = 0;
@@ -112,6 +114,9 @@ public:
     void setCdText(bool on) override { cdText = on; }
     QString StationName() const override { return station; }
     void setStationName(const QString& name) override { station = name; }
+    bool VerifyAfterWrite() const override { return verify; }
+    void setVerifyAfterWrite(bool on) override { verify = on; }
+    QString VerifyReport() const override { return verifyReport; }
 
     void StartErase(bool) override {}
     void StartWrite() override;

@@ -342,6 +342,26 @@ TEST_F(WriteDialog, CdTextBoxFollowsTheWriterAndIsOffLimitsInTrackAtOnce) {
     EXPECT_FALSE(cdText->isEnabled());
 }
 
+TEST_F(WriteDialog, VerifyBoxMirrorsTheWriterInEveryMode) {
+    auto* verify = rig->control<QCheckBox>("chkVerify");
+    EXPECT_EQ(verify->text(), QStringLiteral("Controleren na schrijven"));
+    EXPECT_EQ(verify->accessibleName(), QStringLiteral("Controleren na schrijven"));
+    EXPECT_EQ(verify->parentWidget()->objectName(), QStringLiteral("frmAdvancedOptions"));
+    for (const int mode : {0, 1, 2}) {
+        writer.mode = mode;
+        writer.verify = true;
+        rig->open();
+        EXPECT_TRUE(verify->isChecked()) << mode;
+        EXPECT_TRUE(verify->isEnabled()) << mode;
+        verify->click();
+        EXPECT_FALSE(writer.verify) << mode;
+        rig->click("cmdCancel");
+        rig->open();
+        EXPECT_FALSE(verify->isChecked()) << mode;
+        rig->click("cmdCancel");
+    }
+}
+
 TEST_F(WriteDialog, AdvancedPanelUnfoldsAndFoldsTheHeight) {
     rig->open();
     const int folded = rig->dialog->height();

@@ -92,6 +92,12 @@ public:
     virtual void setCdText(bool on) = 0;
     virtual QString StationName() const = 0;
     virtual void setStationName(const QString& name) = 0;
+    // After a real write (not a test write) the disc is read back and each track compared
+    // with what was written; the write counts as done only when they match. VerifyReport
+    // holds the outcome of the last check, empty when none ran.
+    virtual bool VerifyAfterWrite() const = 0;
+    virtual void setVerifyAfterWrite(bool on) = 0;
+    virtual QString VerifyReport() const = 0;
 
     // Long operations: they return once started; the end is OperationProgress(100).
     virtual void StartErase(bool quick) = 0;
