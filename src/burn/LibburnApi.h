@@ -106,6 +106,15 @@ public:
     virtual int driveWroteWell(burn::burn_drive* drive) = 0;
     virtual void driveCancel(burn::burn_drive* drive) = 0;
 
+    // Reading back. The start addresses of the tracks of the disc's last session and the
+    // address of its lead-out (burn_drive_get_disc, its last session's track and lead-out
+    // entries, burn_disc_free); false when the disc has no session.
+    virtual bool lastSessionTracks(burn::burn_drive* drive, std::vector<int>* trackStarts,
+                                   int* leadout) = 0;
+    // burn_read_audio of `sectors` sectors of 2352 bytes from `lba` into `data`, without
+    // libburn's own message on a read error; 1 when all of them were read.
+    virtual int readAudio(burn::burn_drive* drive, int lba, int sectors, QByteArray* data) = 0;
+
     // The device node, beside libburn. CDROM_DRIVE_STATUS of a node opened without
     // blocking; -1 when it cannot be opened.
     virtual int deviceStatus(const QByteArray& node) = 0;

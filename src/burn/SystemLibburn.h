@@ -69,6 +69,9 @@ public:
                                         burn::burn_progress* progress) override;
     int driveWroteWell(burn::burn_drive* drive) override;
     void driveCancel(burn::burn_drive* drive) override;
+    bool lastSessionTracks(burn::burn_drive* drive, std::vector<int>* trackStarts,
+                           int* leadout) override;
+    int readAudio(burn::burn_drive* drive, int lba, int sectors, QByteArray* data) override;
 
     int deviceStatus(const QByteArray& node) override;
     bool deviceCloseTray(const QByteArray& node) override;

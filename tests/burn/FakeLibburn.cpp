@@ -503,8 +503,13 @@ void FakeLibburn::trackFree(burn_track* handle) {
 
 void FakeLibburn::trackDefineAudio(burn_track*) {}
 
-bool FakeLibburn::trackSetFileSource(burn_track*, const QByteArray& file) {
-    return QFile::exists(QFile::decodeName(file));
+bool FakeLibburn::trackSetFileSource(burn_track* track, const QByteArray& file) {
+    QFile source(QFile::decodeName(file));
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    std::lock_guard lock(mutex_);
+    reinterpret_cast<Node*>(track)->audio = source.readAll();
+    return true;
 }
 
 int FakeLibburn::sessionAddTrack(burn_session* session, burn_track* track) {
@@ -568,10 +573,23 @@ int FakeLibburn::precheckWrite(burn_write_opts* handle, burn_disc*, QString* rea
     return 1;
 }
 
-void FakeLibburn::discWrite(burn_write_opts* handle, burn_disc*) {
+void FakeLibburn::discWrite(burn_write_opts* handle, burn_disc* disc) {
     std::lock_guard lock(mutex_);
     tally(QStringLiteral("write"));
     const Options& options = *reinterpret_cast<Options*>(handle);
+    // The disc as it will read back: the tracks one after the other from address 0.
+    if (options.drive) {
+        Drive& target = *options.drive;
+        target.trackStarts.clear();
+        target.audio.clear();
+        for (const Node* session : reinterpret_cast<Node*>(disc)->children)
+            for (const Node* track : session->children) {
+                target.trackStarts.push_back(static_cast<int>(target.audio.size() / 2352));
+                target.audio.append(track->audio);
+                target.audio.append(QByteArray((2352 - target.audio.size() % 2352) % 2352, '\0'));
+            }
+        target.leadout = static_cast<int>(target.audio.size() / 2352);
+    }
     writtenType_ = options.type;
     writtenSimulate_ = options.simulate;
     writtenMulti_ = options.multi;
@@ -676,4 +694,30 @@ bool FakeLibburn::deviceLockDoor(const QByteArray& node, bool lock) {
 QStringList FakeLibburn::inaccessibleDeviceNodes() {
     std::lock_guard lock(mutex_);
     return inaccessible_;
+}
+
+bool FakeLibburn::lastSessionTracks(burn_drive* handle, std::vector<int>* trackStarts,
+                                    int* leadout) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("toc"));
+    const Drive* drive = of(handle);
+    if (!drive || drive->trackStarts.empty())
+        return false;
+    *trackStarts = drive->trackStarts;
+    *leadout = drive->leadout;
+    return true;
+}
+
+int FakeLibburn::readAudio(burn_drive* handle, int lba, int sectors, QByteArray* data) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("readAudio"));
+    const Drive* drive = of(handle);
+    if (!drive || (drive->readErrorAt >= lba && drive->readErrorAt < lba + sectors))
+        return 0;
+    data->fill('\0', qsizetype{sectors} * 2352);
+    const qsizetype from = qsizetype{lba} * 2352 - qsizetype{drive->readOffsetFrames} * 4;
+    for (qsizetype i = 0; i < data->size(); ++i)
+        if (from + i >= 0 && from + i < drive->audio.size())
+            (*data)[i] = drive->audio[from + i];
+    return 1;
 }

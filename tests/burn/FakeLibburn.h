@@ -43,6 +43,13 @@ public:
         bool grabbed = false;
         bool trayLocked = false;
         bool keepLocked = false;
+        // Reading back: what the last write put on the disc, read with this offset in
+        // frames (written frame f is read at f + offset); a read touching this address fails.
+        std::vector<int> trackStarts;
+        int leadout = 0;
+        QByteArray audio; // from address 0
+        int readOffsetFrames = 0;
+        int readErrorAt = -1;
     };
     struct Step {
         burn::burn_drive_status status = burn::BURN_DRIVE_WRITING;
@@ -155,6 +162,9 @@ public:
                                         burn::burn_progress* progress) override;
     int driveWroteWell(burn::burn_drive* drive) override;
     void driveCancel(burn::burn_drive* drive) override;
+    bool lastSessionTracks(burn::burn_drive* drive, std::vector<int>* trackStarts,
+                           int* leadout) override;
+    int readAudio(burn::burn_drive* drive, int lba, int sectors, QByteArray* data) override;
 
     int deviceStatus(const QByteArray& node) override;
     bool deviceCloseTray(const QByteArray& node) override;
@@ -171,6 +181,7 @@ private:
     };
     struct Node { // a disc, session or track
         std::vector<Node*> children;
+        QByteArray audio; // a track's source
     };
     Drive* byAddress(const QString& address);
     Drive* of(burn::burn_drive* handle) const;
