@@ -14,7 +14,7 @@ packages=(
   xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-dejavu-core
   pulseaudio pulseaudio-utils
   ffmpeg sox util-linux musepack-tools
-  bchunk cdrdao
+  bchunk cdrdao cuetools
   dbus-x11 at-spi2-core python3 python3-gi python3-pyatspi gir1.2-atspi-2.0
 )
 

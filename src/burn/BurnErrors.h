@@ -25,6 +25,8 @@ constexpr std::int32_t WriteFailed = -140;      // the drive reported a failed w
 constexpr std::int32_t EraseFailed = -141;      // the drive reported a failed erase
 constexpr std::int32_t ImageFile = -142;        // the virtual recorder's files could not be written
 constexpr std::int32_t CacheFile = -143;        // the temporary audio cache could not be written
+constexpr std::int32_t VerifyDiffers = -144;    // the disc read back differs from what was sent
+constexpr std::int32_t VerifyNotChecked = -145; // the disc could not be read back to check it
 constexpr std::int32_t LibraryMessage =
     -150; // any other libburn message of severity SORRY or worse
 } // namespace burnerror

@@ -180,6 +180,7 @@ bool CdWriterBase::writeAllowed(const DiscState& disc, bool sessionAtOnceSupport
 }
 
 void CdWriterBase::startPreparing(const QStringList& files) {
+    verifyReport_.clear();
     if (!preparer_) {
         preparer_ = new TrackPreparer(this, &lengths());
         connect(preparer_, &TrackPreparer::progress, this, &CdWriterBase::onPrepared);
@@ -259,4 +260,23 @@ void CdWriterBase::onPrepareFailed(int track, const QString& reason) {
 void CdWriterBase::emitProgress(int percent) {
     lastPercent_ = percent;
     Q_EMIT OperationProgress(static_cast<short>(percent));
+}
+
+cdtext::DiscText CdWriterBase::discTextFor(const QStringList& files) const {
+    return cdtext::discText(stationName_, files, preparer().frames(), QDate::currentDate());
+}
+
+bool CdWriterBase::takeVerifyResult(const audioverify::Result& result) {
+    verifyReport_ = result.text;
+    switch (result.verdict) {
+    case audioverify::Result::Verdict::Match:
+        return true;
+    case audioverify::Result::Verdict::Differs:
+        fail(burnerror::VerifyDiffers, result.text);
+        return false;
+    case audioverify::Result::Verdict::NotChecked:
+        fail(burnerror::VerifyNotChecked, result.text);
+        return false;
+    }
+    return false;
 }

@@ -4,7 +4,9 @@
 // recorder adds its drives and what it knows of them, its disc, and how it writes and erases.
 #pragma once
 
+#include "AudioVerifier.h"
 #include "CdLayout.h"
+#include "CdText.h"
 #include "CdWriter.h"
 
 #include <QStringList>
@@ -47,6 +49,13 @@ public:
     void setTestWrite(bool on) override { testWrite_ = on; }
     bool FinalizeDisc() const override { return finalizeDisc_; }
     void setFinalizeDisc(bool on) override { finalizeDisc_ = on; }
+    bool CdText() const override { return cdText_; }
+    void setCdText(bool on) override { cdText_ = on; }
+    QString StationName() const override { return stationName_; }
+    void setStationName(const QString& name) override { stationName_ = name; }
+    bool VerifyAfterWrite() const override { return verifyAfterWrite_; }
+    void setVerifyAfterWrite(bool on) override { verifyAfterWrite_ = on; }
+    QString VerifyReport() const override { return verifyReport_; }
 
     int CurrentOperation() const override { return operation_; }
     int WritePhase() const override { return phase_; }
@@ -95,6 +104,15 @@ protected:
     // Stops the passes and drops the cache files; harmless when none ran.
     void cancelPreparing();
 
+    // CD-TEXT goes with a write in `mode` when it is asked for and the mode can carry it.
+    bool cdTextWritten(int mode) const { return cdText_ && mode != cdlayout::ModeTrackAtOnce; }
+    // The CD-TEXT of the prepared tracks of `files`, dated today unless a recording dates it.
+    cdtext::DiscText discTextFor(const QStringList& files) const;
+
+    // Keeps the outcome of the check and reports a check that did not pass (-144 a
+    // difference, -145 not checked); true when it passed.
+    bool takeVerifyResult(const audioverify::Result& result);
+
     void emitProgress(int percent);
     // Ends the running operation: `events` go out while CurrentOperation still names it,
     // then the writer is idle unless one of their receivers started the next operation.
@@ -115,6 +133,10 @@ protected:
     int requestedSpeed_ = 0;
     bool testWrite_ = false;
     bool finalizeDisc_ = false;
+    bool cdText_ = true;
+    QString stationName_;
+    bool verifyAfterWrite_ = true;
+    QString verifyReport_;
 
     Stage stage_ = Stage::Idle;
     int operation_ = OperationIdle;

@@ -10,6 +10,10 @@
 #include <QStringList>
 
 QString imageFolderSetting(const QString& iniPath) {
+    return iniSetting(iniPath, QStringLiteral("CDWriter"), QStringLiteral("ImageFolder"));
+}
+
+QString iniSetting(const QString& iniPath, const QString& section, const QString& key) {
     QFile file(iniPath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -22,15 +26,13 @@ QString imageFolderSetting(const QString& iniPath) {
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2)
-                            .trimmed()
-                            .compare(QLatin1String("CDWriter"), Qt::CaseInsensitive) == 0;
+            inSection =
+                line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (inSection && equals > 0 &&
-            line.left(equals).trimmed().compare(QLatin1String("ImageFolder"),
-                                                Qt::CaseInsensitive) == 0)
+            line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
             return line.mid(equals + 1).trimmed();
     }
     return {};
@@ -43,6 +45,8 @@ std::unique_ptr<CdWriter> createCdWriter(const QString& iniPath,
     auto real = std::make_unique<LibburnWriter>();
     if (lengths)
         real->useTrackLengths(lengths);
+    const QString station = iniSetting(iniPath, QStringLiteral("Station"), QStringLiteral("Name"));
+    real->setStationName(station);
     const QString folder = imageFolderSetting(iniPath);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return real;
@@ -51,6 +55,7 @@ std::unique_ptr<CdWriter> createCdWriter(const QString& iniPath,
     auto virtualRecorder = std::make_unique<VirtualRecorder>(std::move(config));
     if (lengths)
         virtualRecorder->useTrackLengths(lengths);
+    virtualRecorder->setStationName(station);
     std::vector<std::unique_ptr<CdWriter>> backends;
     backends.push_back(std::move(real));
     backends.push_back(std::move(virtualRecorder));

@@ -11,10 +11,13 @@
 
 class TrackLengthCache;
 
+// The writer takes the station's name ([Station] Name) for the CD-TEXT.
 // The ImageFolder value of section CDWriter in the INI file; empty when absent. Section
 // and key names are matched without regard to case, the value is taken as typed (blanks
 // around it removed).
 QString imageFolderSetting(const QString& iniPath);
+// A value of the INI file by the same rules; empty when absent.
+QString iniSetting(const QString& iniPath, const QString& section, const QString& key);
 
 // `lengths` counts the tracks' frames for the size estimate; without one the writers
 // share the program's cache (TrackLengthCache::instance()).

@@ -147,3 +147,15 @@ void CombinedWriter::setTestWrite(bool on) {
 void CombinedWriter::setFinalizeDisc(bool on) {
     forEach([&](CdWriter& w) { w.setFinalizeDisc(on); });
 }
+
+void CombinedWriter::setCdText(bool on) {
+    forEach([&](CdWriter& w) { w.setCdText(on); });
+}
+
+void CombinedWriter::setVerifyAfterWrite(bool on) {
+    forEach([&](CdWriter& w) { w.setVerifyAfterWrite(on); });
+}
+
+void CombinedWriter::setStationName(const QString& name) {
+    forEach([&](CdWriter& w) { w.setStationName(name); });
+}

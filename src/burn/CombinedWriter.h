@@ -64,6 +64,13 @@ public:
     void setTestWrite(bool on) override;
     bool FinalizeDisc() const override { return active().FinalizeDisc(); }
     void setFinalizeDisc(bool on) override;
+    bool CdText() const override { return active().CdText(); }
+    void setCdText(bool on) override;
+    QString StationName() const override { return active().StationName(); }
+    void setStationName(const QString& name) override;
+    bool VerifyAfterWrite() const override { return active().VerifyAfterWrite(); }
+    void setVerifyAfterWrite(bool on) override;
+    QString VerifyReport() const override { return active().VerifyReport(); }
 
     void StartErase(bool quick) override { active().StartErase(quick); }
     void StartWrite() override { active().StartWrite(); }

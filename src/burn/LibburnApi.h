@@ -85,6 +85,15 @@ public:
     // burn_file_source_new on `file`, burn_track_set_source and burn_source_free.
     virtual bool trackSetFileSource(burn::burn_track* track, const QByteArray& file) = 0;
     virtual int sessionAddTrack(burn::burn_session* session, burn::burn_track* track) = 0;
+    // CD-TEXT of block 0: burn_session_set_cdtext_par with the character code and language
+    // of that block, then one pack type ("TITLE") of the session or a track, `text` with
+    // its terminating zero byte.
+    virtual int sessionSetCdtextLanguage(burn::burn_session* session, int charCode,
+                                         int language) = 0;
+    virtual int sessionSetCdtext(burn::burn_session* session, const char* packType,
+                                 const QByteArray& text) = 0;
+    virtual int trackSetCdtext(burn::burn_track* track, const char* packType,
+                               const QByteArray& text) = 0;
 
     // Long operations.
     virtual void driveSetSpeed(burn::burn_drive* drive, int readKbps, int writeKbps) = 0;
@@ -96,6 +105,15 @@ public:
                                                 burn::burn_progress* progress) = 0;
     virtual int driveWroteWell(burn::burn_drive* drive) = 0;
     virtual void driveCancel(burn::burn_drive* drive) = 0;
+
+    // Reading back. The start addresses of the tracks of the disc's last session and the
+    // address of its lead-out (burn_drive_get_disc, its last session's track and lead-out
+    // entries, burn_disc_free); false when the disc has no session.
+    virtual bool lastSessionTracks(burn::burn_drive* drive, std::vector<int>* trackStarts,
+                                   int* leadout) = 0;
+    // burn_read_audio of `sectors` sectors of 2352 bytes from `lba` into `data`, without
+    // libburn's own message on a read error; 1 when all of them were read.
+    virtual int readAudio(burn::burn_drive* drive, int lba, int sectors, QByteArray* data) = 0;
 
     // The device node, beside libburn. CDROM_DRIVE_STATUS of a node opened without
     // blocking; -1 when it cannot be opened.

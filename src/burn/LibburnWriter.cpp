@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <linux/cdrom.h>
 #include <map>
+#include <optional>
 
 using namespace burn;
 
@@ -165,6 +166,7 @@ struct LibburnWriter::WritePlan {
     QString address;
     bool keepLocked = false;
     QList<QByteArray> cacheFiles;
+    std::optional<cdtext::DiscText> text;
     bool raw96 = false;
     bool sessionAtOnce = false;
     bool simulate = false;
@@ -193,6 +195,14 @@ struct LibburnWriter::Burn {
     // Why the start refused to write, when it did.
     std::int32_t refusal = 0;
     QString refusalText;
+    // Reading back after the write: the drive, and what each track should hold.
+    bool verify = false;
+    QString address;
+    bool keepLocked = false;
+    std::vector<audioverify::Track> expected;
+
+    // Runs on the drive thread once the write is finished and the drive released.
+    audioverify::Result readBack();
 
     void start(const WritePlan& plan);
     // Frees the disc structure (only once the drive is idle) and releases the drive. After
@@ -222,7 +232,74 @@ struct LibburnWriter::Burn {
         refusal = code;
         refusalText = text;
     }
+    // ISO-8859-1 texts in Dutch; a disc performer gets an empty one on every track.
+    bool setCdText(const cdtext::DiscText& text) {
+        constexpr int Iso8859_1 = 0x00;
+        constexpr int Dutch = 0x1d;
+        bool set = api.sessionSetCdtextLanguage(session, Iso8859_1, Dutch) > 0;
+        set = api.sessionSetCdtext(session, "TITLE", text.title.toLatin1()) > 0 && set;
+        if (!text.performer.isEmpty())
+            set = api.sessionSetCdtext(session, "PERFORMER", text.performer.toLatin1()) > 0 && set;
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            const QString title = text.trackTitles.value(static_cast<qsizetype>(i));
+            set = api.trackSetCdtext(tracks[i], "TITLE", title.toLatin1()) > 0 && set;
+            if (!text.performer.isEmpty())
+                set = api.trackSetCdtext(tracks[i], "PERFORMER", QByteArray()) > 0 && set;
+        }
+        return set;
+    }
 };
+
+namespace {
+
+// The last session as the drive reads it, through burn_read_audio.
+class DriveReader : public audioverify::SectorReader {
+public:
+    DriveReader(LibburnApi& api, burn_drive* drive, int leadout)
+        : api_(api), drive_(drive), leadout_(leadout) {}
+    std::int64_t endSector() const override { return leadout_; }
+    bool read(std::int64_t sector, int count, QByteArray* data) override {
+        return api_.readAudio(drive_, static_cast<int>(sector), count, data) == 1 &&
+               data->size() == qsizetype{count} * cdlayout::SectorBytes;
+    }
+
+private:
+    LibburnApi& api_;
+    burn_drive* drive_;
+    int leadout_;
+};
+
+} // namespace
+
+audioverify::Result LibburnWriter::Burn::readBack() {
+    audioverify::Result result;
+    Grab again(api, address, keepLocked);
+    if (!again.drive()) {
+        result.text =
+            QStringLiteral("CD niet gecontroleerd: de schrijver %1 kon niet geopend worden.")
+                .arg(address);
+        return result;
+    }
+    std::vector<int> starts;
+    int leadout = 0;
+    if (!api.lastSessionTracks(again.drive(), &starts, &leadout)) {
+        result.text = QStringLiteral(
+            "CD niet gecontroleerd: de inhoudsopgave van de CD kon niet gelezen worden.");
+        return result;
+    }
+    if (starts.size() != expected.size()) {
+        result.text = QStringLiteral("CD niet gecontroleerd: de laatste sessie van de CD heeft "
+                                     "%1 tracks, geschreven zijn er %2.")
+                          .arg(starts.size())
+                          .arg(expected.size());
+        return result;
+    }
+    std::vector<audioverify::Track> written = expected;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        written[i].startSector = starts[i];
+    DriveReader reader(api, again.drive(), leadout);
+    return audioverify::verify(written, reader);
+}
 
 // Runs on the drive thread. Every setting the drive refuses stops the job before it writes:
 // libburn would otherwise go on with its default for that setting.
@@ -246,6 +323,11 @@ void LibburnWriter::Burn::start(const WritePlan& plan) {
         api.trackDefineAudio(track);
         sourcesOk = api.trackSetFileSource(track, cache) && sourcesOk;
         api.sessionAddTrack(session, track);
+    }
+    if (plan.text && !setCdText(*plan.text)) {
+        refuse(burnerror::ModeNotSupported,
+               QStringLiteral("De CD-TEXT kon niet klaargezet worden; er is niets geschreven."));
+        return;
     }
     if (!sourcesOk) {
         refuse(burnerror::CacheFile,
@@ -777,6 +859,8 @@ void LibburnWriter::startBurn() {
         plan.cacheFiles.append(QFile::encodeName(preparer().cacheFile(i)));
     }
     plan.raw96 = writeMethod_ == 1 && writeMode_ == cdlayout::ModeTrackAtOnce;
+    if (cdTextWritten(writeMode_))
+        plan.text = discTextFor(jobFiles_);
     plan.sessionAtOnce = writeMode_ != cdlayout::ModeTrackAtOnce;
     plan.simulate = testWrite_;
     plan.multi = finalizeDisc_ || writeMode_ == cdlayout::ModeDiscAtOnce ? 0 : 1;
@@ -791,6 +875,12 @@ void LibburnWriter::startBurn() {
 
     auto job = std::make_shared<Burn>(*api_);
     job->sessionAtOnce = plan.sessionAtOnce;
+    job->verify = verifyAfterWrite_ && !testWrite_;
+    job->address = plan.address;
+    job->keepLocked = plan.keepLocked;
+    for (int i = 0; i < static_cast<int>(preparer().frames().size()); ++i)
+        job->expected.push_back(
+            {preparer().cacheFile(i), preparer().frames()[static_cast<std::size_t>(i)], 0});
     job->counter = libburnmap::WriteCounter(sectors);
     estimatedBlocks_ = job->counter.total();
     burn_ = job;
@@ -886,8 +976,27 @@ void LibburnWriter::burnFinished(const std::shared_ptr<Burn>& job) {
                      const bool messages = reportMessages();
                      if (messages)
                          errorDuringJob_ = true;
-                     if (burn_ == job)
+                     if (burn_ != job)
+                         return;
+                     if (succeeded && !messages && job->verify && !job->erase)
+                         verifyBurn(job);
+                     else
                          endBurn(succeeded && !messages, true);
+                 });
+}
+
+void LibburnWriter::verifyBurn(const std::shared_ptr<Burn>& job) {
+    jobInFlight_ = true;
+    auto result = std::make_shared<audioverify::Result>();
+    worker_.post([job, result] { *result = job->readBack(); }, this,
+                 [this, job, result] {
+                     if (burn_ != job)
+                         return;
+                     jobInFlight_ = false;
+                     const bool passed = takeVerifyResult(*result);
+                     if (!passed)
+                         errorDuringJob_ = true;
+                     endBurn(passed, true);
                  });
 }
 

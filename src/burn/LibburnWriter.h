@@ -134,6 +134,8 @@ private:
     void startBurn();
     void burnStarted(const std::shared_ptr<Burn>& job);
     void burnFinished(const std::shared_ptr<Burn>& job);
+    // Reads the written session back on the drive thread, then ends the write on the check.
+    void verifyBurn(const std::shared_ptr<Burn>& job);
     void endBurn(bool succeeded, bool emitEvents);
     // Frees the job's disc and releases its drive on the drive thread; returns when done.
     void dropBurn(std::shared_ptr<Burn> job);

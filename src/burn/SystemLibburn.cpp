@@ -255,6 +255,30 @@ int SystemLibburn::sessionAddTrack(burn_session* session, burn_track* track) {
     return burn_session_add_track(session, track, BURN_POS_END);
 }
 
+int SystemLibburn::sessionSetCdtextLanguage(burn_session* session, int charCode, int language) {
+    int charCodes[8] = {charCode, 0, 0, 0, 0, 0, 0, 0};
+    int copyrights[8] = {};
+    int languages[8] = {language, 0, 0, 0, 0, 0, 0, 0};
+    return burn_session_set_cdtext_par(session, charCodes, copyrights, languages, 0);
+}
+
+// libburn takes the text with exactly one terminating zero: a longer length puts stray
+// bytes into the packs.
+int SystemLibburn::sessionSetCdtext(burn_session* session, const char* packType,
+                                    const QByteArray& text) {
+    QByteArray payload = text;
+    return burn_session_set_cdtext(session, 0, 0, const_cast<char*>(packType),
+                                   reinterpret_cast<unsigned char*>(payload.data()),
+                                   static_cast<int>(payload.size() + 1), 0);
+}
+
+int SystemLibburn::trackSetCdtext(burn_track* track, const char* packType, const QByteArray& text) {
+    QByteArray payload = text;
+    return burn_track_set_cdtext(track, 0, 0, const_cast<char*>(packType),
+                                 reinterpret_cast<unsigned char*>(payload.data()),
+                                 static_cast<int>(payload.size() + 1), 0);
+}
+
 void SystemLibburn::driveSetSpeed(burn_drive* drive, int readKbps, int writeKbps) {
     burn_drive_set_speed(drive, readKbps, writeKbps);
 }
@@ -325,4 +349,49 @@ QStringList SystemLibburn::inaccessibleDeviceNodes() {
             denied.append(path);
     }
     return denied;
+}
+
+namespace {
+
+int entryLba(const burn_toc_entry& entry) {
+    return (entry.extensions_valid & 1) ? entry.start_lba
+                                        : burn_msf_to_lba(entry.pmin, entry.psec, entry.pframe);
+}
+
+} // namespace
+
+bool SystemLibburn::lastSessionTracks(burn_drive* drive, std::vector<int>* trackStarts,
+                                      int* leadout) {
+    trackStarts->clear();
+    burn_disc* disc = burn_drive_get_disc(drive);
+    if (!disc)
+        return false;
+    int sessionCount = 0;
+    burn_session** sessions = burn_disc_get_sessions(disc, &sessionCount);
+    bool found = false;
+    if (sessions && sessionCount > 0) {
+        burn_session* last = sessions[sessionCount - 1];
+        int trackCount = 0;
+        burn_track** tracks = burn_session_get_tracks(last, &trackCount);
+        for (int i = 0; tracks && i < trackCount; ++i) {
+            burn_toc_entry entry{};
+            burn_track_get_entry(tracks[i], &entry);
+            trackStarts->push_back(entryLba(entry));
+        }
+        burn_toc_entry entry{};
+        burn_session_get_leadout_entry(last, &entry);
+        *leadout = entryLba(entry);
+        found = true;
+    }
+    burn_disc_free(disc);
+    return found;
+}
+
+int SystemLibburn::readAudio(burn_drive* drive, int lba, int sectors, QByteArray* data) {
+    constexpr int NoErrorMessage = 2;
+    data->resize(qsizetype{sectors} * 2352);
+    off_t count = 0;
+    const int result =
+        burn_read_audio(drive, lba, data->data(), data->size(), &count, NoErrorMessage);
+    return result == 1 && count == data->size() ? 1 : 0;
 }

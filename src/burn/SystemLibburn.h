@@ -54,6 +54,11 @@ public:
     void trackDefineAudio(burn::burn_track* track) override;
     bool trackSetFileSource(burn::burn_track* track, const QByteArray& file) override;
     int sessionAddTrack(burn::burn_session* session, burn::burn_track* track) override;
+    int sessionSetCdtextLanguage(burn::burn_session* session, int charCode, int language) override;
+    int sessionSetCdtext(burn::burn_session* session, const char* packType,
+                         const QByteArray& text) override;
+    int trackSetCdtext(burn::burn_track* track, const char* packType,
+                       const QByteArray& text) override;
 
     void driveSetSpeed(burn::burn_drive* drive, int readKbps, int writeKbps) override;
     int precheckWrite(burn::burn_write_opts* options, burn::burn_disc* disc,
@@ -64,6 +69,9 @@ public:
                                         burn::burn_progress* progress) override;
     int driveWroteWell(burn::burn_drive* drive) override;
     void driveCancel(burn::burn_drive* drive) override;
+    bool lastSessionTracks(burn::burn_drive* drive, std::vector<int>* trackStarts,
+                           int* leadout) override;
+    int readAudio(burn::burn_drive* drive, int lba, int sectors, QByteArray* data) override;
 
     int deviceStatus(const QByteArray& node) override;
     bool deviceCloseTray(const QByteArray& node) override;

@@ -1,5 +1,6 @@
 #include "VirtualRecorder.h"
 
+#include "AudioVerifier.h"
 #include "BurnTexts.h"
 #include "CdLayout.h"
 #include "CueSheet.h"
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +70,43 @@ bool writeBack(const QString& file, const FileBytes& content) {
            out.commit();
 }
 
+// The image as the drive reads it back: shifted by its read offset, with zeros where the
+// shift reaches past the written sectors, and a failing sector when one is configured.
+class ImageReader : public audioverify::SectorReader {
+public:
+    ImageReader(const QString& bin, const VirtualDrive& drive) : drive_(drive), file_(bin) {
+        if (file_.open(QIODevice::ReadOnly))
+            size_ = file_.size();
+    }
+    std::int64_t endSector() const override { return size_ / cdlayout::SectorBytes; }
+    bool read(std::int64_t sector, int count, QByteArray* data) override {
+        if (!file_.isOpen() ||
+            (drive_.readErrorAtSector >= sector && drive_.readErrorAtSector < sector + count))
+            return false;
+        const std::int64_t bytes = std::int64_t{count} * cdlayout::SectorBytes;
+        const std::int64_t from =
+            sector * cdlayout::SectorBytes - std::int64_t{drive_.readOffsetFrames} * 4;
+        data->fill('\0', bytes);
+        const std::int64_t first = std::max<std::int64_t>(0, from);
+        const std::int64_t last = std::min(size_, from + bytes);
+        if (last <= first)
+            return true;
+        if (!file_.seek(first))
+            return false;
+        const QByteArray part = file_.read(last - first);
+        if (part.size() != last - first)
+            return false;
+        std::memcpy(data->data() + (first - from), part.constData(),
+                    static_cast<std::size_t>(part.size()));
+        return true;
+    }
+
+private:
+    const VirtualDrive& drive_;
+    QFile file_;
+    std::int64_t size_ = 0;
+};
+
 } // namespace
 
 // The image files as a write found them: the commit checks that nothing changed them
@@ -115,6 +154,7 @@ struct VirtualRecorder::WriteJob {
     std::int64_t closingTotal = 0;
     std::int64_t closingDone = 0;
     std::vector<cuesheet::Track> cueTracks;
+    std::optional<cdtext::DiscText> text;
 
     std::int64_t trackTotal(int index) const {
         return cdlayout::gapBeforeTrack(index, mode) + sectors[static_cast<std::size_t>(index)];
@@ -572,6 +612,8 @@ void VirtualRecorder::tracksCached(const cdlayout::ListCheck& check) {
     for (const std::int64_t frames : job_->frames)
         job_->sectors.push_back(cdlayout::sectorsForFrames(frames));
     job_->estimated = check.neededSectors;
+    if (cdTextWritten(job_->mode))
+        job_->text = discTextFor(job_->files);
     if (!job_->test) {
         job_->staging.setFileName(QDir(job_->folder).filePath(sessionPartName));
         if (!job_->staging.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -644,8 +686,10 @@ void VirtualRecorder::writeStep() {
                 job.discBefore.sessions == 0
                     ? 0
                     : std::max<qint64>(0, job.imageBefore.binSize) / cdlayout::SectorBytes;
-            job.cueTracks.push_back({job.discBefore.tracks + job.track + 1,
-                                     sessionStart + job.written, sessionStart + job.written + gap});
+            job.cueTracks.push_back(
+                {job.discBefore.tracks + job.track + 1, sessionStart + job.written,
+                 sessionStart + job.written + gap,
+                 job.text ? job.text->trackTitles.value(job.track) : QString()});
         }
         std::int64_t chunk = std::min({budget, total - job.trackDone, SectorsPerIo});
         const bool failsHere =
@@ -774,7 +818,9 @@ bool VirtualRecorder::commitSession(QString* error) {
 
     const int session = job.discBefore.sessions + 1;
     QString cueText = firstImage ? QString() : QString::fromUtf8(now->cue.bytes);
-    cueText += cuesheet::sessionText(QFileInfo(bin).fileName(), session, job.cueTracks);
+    const cuesheet::DiscText discText =
+        job.text ? cuesheet::DiscText{job.text->title, job.text->performer} : cuesheet::DiscText{};
+    cueText += cuesheet::sessionText(QFileInfo(bin).fileName(), session, job.cueTracks, discText);
     VirtualDisc after = job.discBefore;
     after.status = job.closeDisc ? 2 : 1;
     after.usedBlocks +=
@@ -860,11 +906,25 @@ void VirtualRecorder::finishWrite() {
         rememberDiscStamp(job_->drive);
     }
     stepTimer_.stop();
+    const bool passed = job_->test || !verifyAfterWrite_ || verifyWrite();
     stage_ = Stage::Idle;
     keepCounters();
     job_.reset();
     cancelPreparing();
-    endOperation([this] { emitProgress(100); });
+    endOperation([this, passed] { emitProgress(passed ? 100 : std::min(lastPercent_, 99)); });
+}
+
+bool VirtualRecorder::verifyWrite() {
+    const WriteJob& job = *job_;
+    const VirtualDrive& target = *driveAt(job.drive);
+    if (target.beforeVerify)
+        target.beforeVerify(job.folder);
+    std::vector<audioverify::Track> tracks;
+    for (std::size_t i = 0; i < job.cueTracks.size(); ++i)
+        tracks.push_back(
+            {preparer().cacheFile(static_cast<int>(i)), job.frames[i], job.cueTracks[i].start});
+    ImageReader reader(binFile(job.folder), target);
+    return takeVerifyResult(audioverify::verify(tracks, reader));
 }
 
 void VirtualRecorder::stopWrite(bool emitFinalProgress) {

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -45,6 +46,11 @@ struct VirtualDrive {
     // (0-based, pauses included); -1 never.
     std::int64_t failAtBlock = -1;
     std::int32_t failCode = burnerror::WriteFailed;
+    // Reading back: the drive reads written frame f at frame f + readOffsetFrames; a read
+    // of this BIN sector fails (-1 never); the hook runs on the image just before the check.
+    int readOffsetFrames = 0;
+    std::int64_t readErrorAtSector = -1;
+    std::function<void(const QString& folder)> beforeVerify;
 };
 
 class VirtualRecorder : public CdWriterBase {
@@ -143,6 +149,8 @@ private:
     void closeSessionStep();
     void eraseStep();
     bool commitSession(QString* error);
+    // Reads the committed session back and compares it; false when it did not pass.
+    bool verifyWrite();
     void finishWrite();
     void stopWrite(bool emitFinalProgress);
     void keepCounters();

@@ -187,10 +187,21 @@ void frmWrite::buildControls() {
                        "setting.)"),
         twips(120, 1230, 8160, 675));
     note->setWordWrap(true);
+    chkCdText = button<QCheckBox>(frmAdvancedOptions, "chkCdText",
+                                  QStringLiteral("CD-TEXT schrijven"), twips(4200, 270, 3900, 285));
+    chkVerify =
+        button<QCheckBox>(frmAdvancedOptions, "chkVerify",
+                          QStringLiteral("Controleren na schrijven"), twips(4200, 570, 3900, 285));
+    const QString verifyWhy = QStringLiteral("Leest de CD na het schrijven terug en vergelijkt "
+                                             "elke track met wat geschreven is.");
+    chkVerify->setToolTip(verifyWhy);
+    chkVerify->setAccessibleDescription(verifyWhy);
 
     // User actions only; selections made from code call the handlers themselves.
     connect(cmbSpeed, &QComboBox::activated, this, [this] { cmbSpeed_Click(); });
     connect(chkFinalizeCD, &QCheckBox::clicked, this, [this] { chkFinalizeCD_Click(); });
+    connect(chkCdText, &QCheckBox::clicked, this, [this] { chkCdText_Click(); });
+    connect(chkVerify, &QCheckBox::clicked, this, [this] { chkVerify_Click(); });
     connect(cmdAdvanced, &QPushButton::clicked, this, [this] { cmdAdvanced_Click(); });
     connect(optWriteMethodAuto, &QRadioButton::clicked, this,
             [this] { optWriteMethodAuto_Click(); });
@@ -247,6 +258,8 @@ void frmWrite::LoadWriterSettings() {
         selectWriteMethodAuto();
     }
     setFinalizeChecked(writer().FinalizeDisc());
+    showCdTextOption();
+    chkVerify->setChecked(writer().VerifyAfterWrite());
 
     const int method = writer().WriteMethod();
     if (method == 0) {
@@ -315,6 +328,29 @@ void frmWrite::EnableOptions(bool enabled) {
         option->setEnabled(enabled);
     if (optWriteMethodManual->isChecked())
         cmbManualWriteMethod->setEnabled(enabled);
+    chkCdText->setEnabled(enabled && writer().WriteMode() != 0);
+    chkVerify->setEnabled(enabled);
+}
+
+void frmWrite::showCdTextOption() {
+    const bool trackAtOnce = writer().WriteMode() == 0;
+    chkCdText->setChecked(writer().CdText());
+    chkCdText->setEnabled(!trackAtOnce && cmdWrite->isEnabled());
+    const QString why =
+        trackAtOnce ? QStringLiteral("CD-TEXT kan alleen in Session-At-Once en Disc-At-Once "
+                                     "geschreven worden; in Track-At-Once niet.")
+                    : QStringLiteral("Schrijft de naam van de zender, de datum en de titel van "
+                                     "elke track als CD-TEXT op de CD.");
+    chkCdText->setToolTip(why);
+    chkCdText->setAccessibleDescription(why);
+}
+
+void frmWrite::chkCdText_Click() {
+    writer().setCdText(chkCdText->isChecked());
+}
+
+void frmWrite::chkVerify_Click() {
+    writer().setVerifyAfterWrite(chkVerify->isChecked());
 }
 
 void frmWrite::cmbSpeed_Click() {
@@ -527,6 +563,10 @@ void frmWrite::ShowCloseProgress(short percent) {
         setStatus(lblStatus, QString());
         m_services.messages.show(this, QStringLiteral("CD is geschreven !"));
         EndWrite();
+        // The outcome of the check, when one ran, stays on the status line.
+        const QString verified = writer().VerifyReport();
+        if (!verified.isEmpty())
+            setStatus(lblStatus, verified);
     }
 }
 

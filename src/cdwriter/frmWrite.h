@@ -68,6 +68,8 @@ private:
     void optWriteMethodAuto_Click();
     void optWriteMethodManual_Click();
     void cmbManualWriteMethod_Click();
+    void chkCdText_Click();
+    void chkVerify_Click();
     void cmdCancel_Click();
     void cmdWrite_Click();
 
@@ -76,6 +78,8 @@ private:
     void selectWriteMethodAuto();
     void selectWriteMethodManual();
     void selectManualMethod(int index);
+    // The CD-TEXT box shows the writer's setting; Track-At-Once writes no CD-TEXT.
+    void showCdTextOption();
     void setStatus(QLabel* label, const QString& text);
     void setCaption(const QString& caption);
 
@@ -106,6 +110,8 @@ private:
     QRadioButton* optWriteMethodAuto = nullptr;
     QRadioButton* optWriteMethodManual = nullptr;
     QComboBox* cmbManualWriteMethod = nullptr;
+    QCheckBox* chkCdText = nullptr;
+    QCheckBox* chkVerify = nullptr;
 
     bool writing = false;
     bool handlingProgress = false; // a progress report is being handled

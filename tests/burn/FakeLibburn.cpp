@@ -503,14 +503,55 @@ void FakeLibburn::trackFree(burn_track* handle) {
 
 void FakeLibburn::trackDefineAudio(burn_track*) {}
 
-bool FakeLibburn::trackSetFileSource(burn_track*, const QByteArray& file) {
-    return QFile::exists(QFile::decodeName(file));
+bool FakeLibburn::trackSetFileSource(burn_track* track, const QByteArray& file) {
+    QFile source(QFile::decodeName(file));
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    std::lock_guard lock(mutex_);
+    reinterpret_cast<Node*>(track)->audio = source.readAll();
+    return true;
 }
 
 int FakeLibburn::sessionAddTrack(burn_session* session, burn_track* track) {
     std::lock_guard lock(mutex_);
     reinterpret_cast<Node*>(session)->children.push_back(reinterpret_cast<Node*>(track));
     return 1;
+}
+
+int FakeLibburn::sessionSetCdtextLanguage(burn_session*, int charCode, int language) {
+    std::lock_guard lock(mutex_);
+    cdTextLanguage_ = {charCode, language};
+    return 1;
+}
+
+int FakeLibburn::sessionSetCdtext(burn_session*, const char* packType, const QByteArray& text) {
+    std::lock_guard lock(mutex_);
+    cdTextSets_.push_back({0, packType, text});
+    return 1;
+}
+
+int FakeLibburn::trackSetCdtext(burn_track* track, const char* packType, const QByteArray& text) {
+    std::lock_guard lock(mutex_);
+    int place = -1;
+    for (Node* node : nodes_) {
+        const auto& children = node->children;
+        const auto found =
+            std::find(children.begin(), children.end(), reinterpret_cast<Node*>(track));
+        if (found != children.end())
+            place = static_cast<int>(found - children.begin()) + 1;
+    }
+    cdTextSets_.push_back({place, packType, text});
+    return 1;
+}
+
+std::vector<FakeLibburn::CdTextSet> FakeLibburn::cdTextSets() const {
+    std::lock_guard lock(mutex_);
+    return cdTextSets_;
+}
+
+std::pair<int, int> FakeLibburn::cdTextLanguage() const {
+    std::lock_guard lock(mutex_);
+    return cdTextLanguage_;
 }
 
 void FakeLibburn::driveSetSpeed(burn_drive*, int, int writeKbps) {
@@ -532,10 +573,23 @@ int FakeLibburn::precheckWrite(burn_write_opts* handle, burn_disc*, QString* rea
     return 1;
 }
 
-void FakeLibburn::discWrite(burn_write_opts* handle, burn_disc*) {
+void FakeLibburn::discWrite(burn_write_opts* handle, burn_disc* disc) {
     std::lock_guard lock(mutex_);
     tally(QStringLiteral("write"));
     const Options& options = *reinterpret_cast<Options*>(handle);
+    // The disc as it will read back: the tracks one after the other from address 0.
+    if (options.drive) {
+        Drive& target = *options.drive;
+        target.trackStarts.clear();
+        target.audio.clear();
+        for (const Node* session : reinterpret_cast<Node*>(disc)->children)
+            for (const Node* track : session->children) {
+                target.trackStarts.push_back(static_cast<int>(target.audio.size() / 2352));
+                target.audio.append(track->audio);
+                target.audio.append(QByteArray((2352 - target.audio.size() % 2352) % 2352, '\0'));
+            }
+        target.leadout = static_cast<int>(target.audio.size() / 2352);
+    }
     writtenType_ = options.type;
     writtenSimulate_ = options.simulate;
     writtenMulti_ = options.multi;
@@ -640,4 +694,30 @@ bool FakeLibburn::deviceLockDoor(const QByteArray& node, bool lock) {
 QStringList FakeLibburn::inaccessibleDeviceNodes() {
     std::lock_guard lock(mutex_);
     return inaccessible_;
+}
+
+bool FakeLibburn::lastSessionTracks(burn_drive* handle, std::vector<int>* trackStarts,
+                                    int* leadout) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("toc"));
+    const Drive* drive = of(handle);
+    if (!drive || drive->trackStarts.empty())
+        return false;
+    *trackStarts = drive->trackStarts;
+    *leadout = drive->leadout;
+    return true;
+}
+
+int FakeLibburn::readAudio(burn_drive* handle, int lba, int sectors, QByteArray* data) {
+    std::lock_guard lock(mutex_);
+    tally(QStringLiteral("readAudio"));
+    const Drive* drive = of(handle);
+    if (!drive || (drive->readErrorAt >= lba && drive->readErrorAt < lba + sectors))
+        return 0;
+    data->fill('\0', qsizetype{sectors} * 2352);
+    const qsizetype from = qsizetype{lba} * 2352 - qsizetype{drive->readOffsetFrames} * 4;
+    for (qsizetype i = 0; i < data->size(); ++i)
+        if (from + i >= 0 && from + i < drive->audio.size())
+            (*data)[i] = drive->audio[from + i];
+    return 1;
 }

@@ -43,6 +43,13 @@ public:
         bool grabbed = false;
         bool trayLocked = false;
         bool keepLocked = false;
+        // Reading back: what the last write put on the disc, read with this offset in
+        // frames (written frame f is read at f + offset); a read touching this address fails.
+        std::vector<int> trackStarts;
+        int leadout = 0;
+        QByteArray audio; // from address 0
+        int readOffsetFrames = 0;
+        int readErrorAt = -1;
     };
     struct Step {
         burn::burn_drive_status status = burn::BURN_DRIVE_WRITING;
@@ -75,6 +82,14 @@ public:
     void setDeviceState(int index, int state);
 
     // What the back end did.
+    struct CdTextSet {
+        int track = 0; // 0 the session, else the track's 1-based place in its session
+        QByteArray packType;
+        QByteArray text;
+    };
+    std::vector<CdTextSet> cdTextSets() const;
+    // The character code and language of block 0; -1 each until set.
+    std::pair<int, int> cdTextLanguage() const;
     int count(const QString& call) const;
     std::vector<int> speedsSent() const;
     burn::burn_write_types writtenType() const;
@@ -132,6 +147,11 @@ public:
     void trackDefineAudio(burn::burn_track* track) override;
     bool trackSetFileSource(burn::burn_track* track, const QByteArray& file) override;
     int sessionAddTrack(burn::burn_session* session, burn::burn_track* track) override;
+    int sessionSetCdtextLanguage(burn::burn_session* session, int charCode, int language) override;
+    int sessionSetCdtext(burn::burn_session* session, const char* packType,
+                         const QByteArray& text) override;
+    int trackSetCdtext(burn::burn_track* track, const char* packType,
+                       const QByteArray& text) override;
 
     void driveSetSpeed(burn::burn_drive* drive, int readKbps, int writeKbps) override;
     int precheckWrite(burn::burn_write_opts* options, burn::burn_disc* disc,
@@ -142,6 +162,9 @@ public:
                                         burn::burn_progress* progress) override;
     int driveWroteWell(burn::burn_drive* drive) override;
     void driveCancel(burn::burn_drive* drive) override;
+    bool lastSessionTracks(burn::burn_drive* drive, std::vector<int>* trackStarts,
+                           int* leadout) override;
+    int readAudio(burn::burn_drive* drive, int lba, int sectors, QByteArray* data) override;
 
     int deviceStatus(const QByteArray& node) override;
     bool deviceCloseTray(const QByteArray& node) override;
@@ -158,6 +181,7 @@ private:
     };
     struct Node { // a disc, session or track
         std::vector<Node*> children;
+        QByteArray audio; // a track's source
     };
     Drive* byAddress(const QString& address);
     Drive* of(burn::burn_drive* handle) const;
@@ -180,6 +204,8 @@ private:
     std::function<void()> onGrab_;
     std::map<QString, int> calls_;
     std::vector<int> speedsSent_;
+    std::vector<CdTextSet> cdTextSets_;
+    std::pair<int, int> cdTextLanguage_{-1, -1};
     burn::burn_write_types writtenType_ = burn::BURN_WRITE_NONE;
     int writtenSimulate_ = -1;
     int writtenMulti_ = -1;

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -35,7 +36,8 @@ void pumpFor(int passes) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
-QString writeSilence(const QString& file, int seconds) {
+// A 44.1 kHz stereo WAV of silence, or of noise when `noiseSeed` is not 0.
+QString writeWav(const QString& file, int seconds, std::uint32_t noiseSeed) {
     const quint32 bytes = static_cast<quint32>(seconds) * 44100 * 4;
     QByteArray data;
     const auto put32 = [&data](quint32 value) {
@@ -60,11 +62,18 @@ QString writeSilence(const QString& file, int seconds) {
     put16(16);
     data.append("data");
     put32(bytes);
-    data.append(QByteArray(static_cast<qsizetype>(bytes), '\0'));
+    QByteArray samples(static_cast<qsizetype>(bytes), '\0');
+    for (qsizetype i = 0; noiseSeed != 0 && i < samples.size(); ++i)
+        samples[i] = static_cast<char>((noiseSeed = noiseSeed * 1103515245u + 12345u) >> 24);
+    data.append(samples);
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
         return {};
     return file;
+}
+
+QString writeSilence(const QString& file, int seconds) {
+    return writeWav(file, seconds, 0);
 }
 
 class LibburnWriterTest : public testing::Test {
@@ -471,6 +480,130 @@ TEST_F(LibburnWriterTest, shutdownDuringAWriteOrEraseLeavesNoDriveGrabbed) {
         EXPECT_LE(fake->count(QStringLiteral("pause")) - pausesBefore,
                   timing.shutdownPatienceMs / timing.waitStepMs);
         EXPECT_FALSE(fake->anyGrabbed()) << row.erase;
+        writer.reset();
+    }
+}
+
+// Session- and Disc-At-Once hand libburn the disc's and each track's CD-TEXT, in
+// ISO-8859-1 with the Dutch language code; Track-At-Once, or the option off, none.
+TEST_F(LibburnWriterTest, cdTextGoesToLibburnInLatin1AndDutch) {
+    struct Row {
+        int mode;
+        bool cdText;
+        bool expected;
+    };
+    const QString station = QStringLiteral("Radio Één");
+    using Set = std::tuple<int, QByteArray, QByteArray>;
+    const std::vector<Set> expectedSets = {
+        {0, "TITLE", QStringLiteral("Radio Één 17-12-2026").toLatin1()},
+        {0, "PERFORMER", station.toLatin1()},
+        {1, "TITLE", "17-12-2026 08:10-08:10"},
+        {1, "PERFORMER", ""},
+        {2, "TITLE", QStringLiteral("Jingle café").toLatin1()},
+        {2, "PERFORMER", ""},
+    };
+    for (const Row row :
+         {Row{1, true, true}, Row{2, true, true}, Row{0, true, false}, Row{1, false, false}}) {
+        fake = std::make_shared<FakeLibburn>();
+        fake->addDrive().disc = BURN_DISC_BLANK;
+        fake->script(twoTracks());
+        start();
+        writer->ReadDiscInfo();
+        writer->setWriteMode(row.mode);
+        writer->setCdText(row.cdText);
+        writer->setStationName(station);
+        writer->AddTrack(track(QStringLiteral("171220260810.wav")));
+        writer->AddTrack(track(QStringLiteral("Jingle café.wav")));
+        writer->StartWrite();
+        ASSERT_TRUE(pumpUntil([this] { return idle(); })) << row.mode;
+        EXPECT_TRUE(events->sawSuccess()) << row.mode;
+        std::vector<Set> sets;
+        for (const FakeLibburn::CdTextSet& set : fake->cdTextSets())
+            sets.emplace_back(set.track, set.packType, set.text);
+        if (row.expected) {
+            EXPECT_EQ(fake->cdTextLanguage(), std::make_pair(0x00, 0x1d)) << row.mode;
+            EXPECT_EQ(sets, expectedSets) << row.mode;
+        } else {
+            EXPECT_EQ(fake->cdTextLanguage(), std::make_pair(-1, -1)) << row.mode;
+            EXPECT_TRUE(sets.empty()) << row.mode;
+        }
+        writer.reset();
+    }
+}
+
+// After a write the disc is read back with burn_read_audio; a drive that reads shifted by a
+// few hundred samples still passes, a changed sample, a read error or a shift past the
+// search fails the write naming the track.
+TEST_F(LibburnWriterTest, writeIsReadBackAndComparedAllowingForTheReadOffset) {
+    struct Row {
+        const char* name;
+        std::function<void(FakeLibburn::Drive&)> drive;
+        std::int32_t code; // 0: passes
+        QString text;
+    };
+    const std::vector<Row> rows = {
+        {"as written", [](FakeLibburn::Drive&) {}, 0,
+         QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen")},
+        {"read offset +667", [](FakeLibburn::Drive& d) { d.readOffsetFrames = 667; }, 0,
+         QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen")},
+        {"read offset -1200", [](FakeLibburn::Drive& d) { d.readOffsetFrames = -1200; }, 0,
+         QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen")},
+        {"read offset past the search", [](FakeLibburn::Drive& d) { d.readOffsetFrames = 2941; },
+         burnerror::VerifyDiffers, QStringLiteral("CD-controle mislukt: track 1 wijkt af")},
+        {"read error in track 2", [](FakeLibburn::Drive& d) { d.readErrorAt = 300 + 10; },
+         burnerror::VerifyNotChecked,
+         QStringLiteral("CD niet gecontroleerd: leesfout in track 2 bij ")},
+    };
+    for (const Row& row : rows) {
+        fake = std::make_shared<FakeLibburn>();
+        FakeLibburn::Drive& drive = fake->addDrive();
+        drive.disc = BURN_DISC_BLANK;
+        fake->script(twoTracks());
+        start();
+        writer->ReadDiscInfo();
+        writer->setWriteMode(1);
+        EXPECT_TRUE(writer->VerifyAfterWrite());
+        writer->AddTrack(writeWav(folder.filePath(QStringLiteral("one.wav")), 4, 7));
+        writer->AddTrack(writeWav(folder.filePath(QStringLiteral("two.wav")), 4, 8));
+        // The disc reads back as written, then the row's drive fault is put in.
+        fake->onGrab([this, &row] {
+            if (fake->count(QStringLiteral("write")) == 1)
+                row.drive(fake->drive(0));
+        });
+        writer->StartWrite();
+        ASSERT_TRUE(pumpUntil([this] { return idle(); })) << row.name;
+        EXPECT_GT(fake->count(QStringLiteral("readAudio")), 0) << row.name;
+        EXPECT_EQ(writer->VerifyReport().startsWith(row.text), true)
+            << row.name << ": " << writer->VerifyReport().toStdString();
+        if (row.code == 0) {
+            EXPECT_TRUE(events->sawSuccess()) << row.name;
+            EXPECT_TRUE(events->errors.empty()) << row.name;
+        } else {
+            EXPECT_FALSE(events->sawSuccess()) << row.name;
+            EXPECT_EQ(errorCodes(), std::vector<std::int32_t>{row.code}) << row.name;
+            EXPECT_LT(events->progress.back().percent, 100) << row.name;
+        }
+        EXPECT_FALSE(fake->anyGrabbed()) << row.name;
+        EXPECT_EQ(fake->liveObjects(), 0) << row.name;
+        writer.reset();
+    }
+}
+
+// A test write writes nothing and reads nothing back; with the check off nothing is read.
+TEST_F(LibburnWriterTest, noReadBackAfterATestWriteOrWithTheCheckOff) {
+    for (const bool testWrite : {true, false}) {
+        fake = std::make_shared<FakeLibburn>();
+        fake->addDrive().disc = BURN_DISC_BLANK;
+        fake->script(twoTracks());
+        start();
+        writer->ReadDiscInfo();
+        writer->setTestWrite(testWrite);
+        writer->setVerifyAfterWrite(testWrite);
+        startWrite();
+        ASSERT_TRUE(pumpUntil([this] { return idle(); }));
+        EXPECT_TRUE(events->sawSuccess());
+        EXPECT_EQ(fake->count(QStringLiteral("readAudio")), 0) << testWrite;
+        EXPECT_TRUE(writer->VerifyReport().isEmpty());
         writer.reset();
     }
 }

@@ -356,7 +356,9 @@ TEST(CdWriterFactory, virtualRecorderComesAfterTheRealDrivesWhenTheFolderExists)
     auto writeIni = [&](const QString& value) {
         QFile out(ini);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QStringLiteral("[CDWriter]\nImageFolder=%1\n").arg(value).toUtf8());
+        out.write(QStringLiteral("[Station]\nName = Radio Oost\n[CDWriter]\nImageFolder=%1\n")
+                      .arg(value)
+                      .toUtf8());
     };
     writeIni(folder);
     {
@@ -367,6 +369,7 @@ TEST(CdWriterFactory, virtualRecorderComesAfterTheRealDrivesWhenTheFolderExists)
         EXPECT_EQ(writer->DriveCount(), 0);
         ASSERT_EQ(events.errors.size(), 1u);
         EXPECT_EQ(events.errors[0].first, CdWriter::ErrNoDriveFound);
+        EXPECT_EQ(writer->StationName(), QStringLiteral("Radio Oost"));
         writer->Shutdown();
     }
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -380,6 +383,8 @@ TEST(CdWriterFactory, virtualRecorderComesAfterTheRealDrivesWhenTheFolderExists)
     EXPECT_EQ(writer->DriveVendor(), QStringLiteral("ZENDARC"));
     EXPECT_TRUE(writer->DriveProduct().contains(QStringLiteral("VIRTUAL")));
     EXPECT_EQ(writer->DriveLetter(), folder);
+    // The CD-TEXT's station name reaches the virtual recorder too.
+    EXPECT_EQ(writer->StationName(), QStringLiteral("Radio Oost"));
     writer->ReadDiscInfo();
     EXPECT_EQ(writer->DiscPresence(), 1);
     EXPECT_EQ(writer->DiscMediaType(), 1);

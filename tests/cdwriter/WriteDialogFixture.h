@@ -40,6 +40,10 @@ public:
     int speed = 0;
     bool testWrite = false;
     bool finalize = false;
+    bool cdText = true;
+    QString station;
+    bool verify = true;
+    QString verifyReport;
     int operation = OperationIdle;
     int phase = PhaseAnalysing;
     int cursor = 0;
@@ -106,6 +110,13 @@ public:
     void setTestWrite(bool on) override { testWrite = on; }
     bool FinalizeDisc() const override { return finalize; }
     void setFinalizeDisc(bool on) override { finalize = on && finalizeAllowed; }
+    bool CdText() const override { return cdText; }
+    void setCdText(bool on) override { cdText = on; }
+    QString StationName() const override { return station; }
+    void setStationName(const QString& name) override { station = name; }
+    bool VerifyAfterWrite() const override { return verify; }
+    void setVerifyAfterWrite(bool on) override { verify = on; }
+    QString VerifyReport() const override { return verifyReport; }
 
     void StartErase(bool) override {}
     void StartWrite() override;

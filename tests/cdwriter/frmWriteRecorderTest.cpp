@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace writedialog_test;
@@ -31,14 +32,15 @@ QByteArray fileBytes(const QString& path) {
 }
 
 // The dialog's display in the Idle state, after a write ended one way or another.
-void expectIdle(frmWrite& dialog) {
+// `status`: what the status line keeps after the write, the outcome of the check.
+void expectIdle(frmWrite& dialog, const QString& status = QString()) {
     const auto text = [&](const char* name) {
         return dialog.findChild<QLabel*>(QLatin1String(name))->text();
     };
     EXPECT_FALSE(dialog.isWriting());
     EXPECT_EQ(text("lblDriveStatus"), QStringLiteral("Idle"));
     EXPECT_EQ(text("lblPhase"), QString());
-    EXPECT_EQ(text("lblStatus"), QString());
+    EXPECT_EQ(text("lblStatus"), status);
     EXPECT_EQ(text("lblTime"), QStringLiteral("00:00:00"));
     EXPECT_EQ(text("lblDriveWriteBlocks"), QStringLiteral("0"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Write"));
@@ -110,7 +112,7 @@ TEST_P(WholeWrite, ShowsEveryPhaseAndWritesTheTracksBitExact) {
             ASSERT_EQ(rig.recorder().WriteMethod(), c.manualMethod);
         }
         ASSERT_TRUE(rig.writeToTheEnd(dialog));
-        expectIdle(dialog);
+        expectIdle(dialog, QStringLiteral("CD gecontroleerd: alle 3 tracks komen overeen"));
     });
 
     EXPECT_EQ(rig.messages.texts(), QStringList{CdWritten});
@@ -217,6 +219,39 @@ TEST(WriteOnRecorder, TestWriteEndsLikeARealOneAndWritesNoAudio) {
     EXPECT_EQ(rig.messages.texts(), QStringList{CdWritten});
     EXPECT_FALSE(QFile::exists(VirtualRecorder::binFile(rig.folder())));
     EXPECT_EQ(rig.recorder().disc()->status, 0);
+}
+
+// A check that finds a difference, or cannot read the disc, is an error: no "CD is
+// geschreven !", and the status line shows no outcome.
+TEST(WriteOnRecorder, FailedCheckEndsTheWriteWithItsErrorInsteadOfSuccess) {
+    const QStringList& tracks = audioTracks();
+    ASSERT_EQ(tracks.size(), 3);
+    struct Row {
+        std::function<void(VirtualDrive&)> fault;
+        QString message;
+    };
+    const std::vector<Row> rows = {
+        {[](VirtualDrive& drive) { drive.readErrorAtSector = 0; },
+         QStringLiteral("Error: -145. CD niet gecontroleerd: leesfout in track 1.")},
+        {[](VirtualDrive& drive) {
+             drive.beforeVerify = [](const QString& folder) {
+                 QFile bin(VirtualRecorder::binFile(folder));
+                 ASSERT_TRUE(bin.resize(bin.size() - 2352 * 20));
+             };
+         },
+         QStringLiteral("Error: -144. CD-controle mislukt: track 3 is te kort")},
+    };
+    for (const Row& row : rows) {
+        RecorderRig rig(row.fault);
+        rig.openWindow(tracks);
+        rig.withWriteDialog([&](frmWrite& dialog) {
+            ASSERT_TRUE(rig.writeToTheEnd(dialog));
+            expectIdle(dialog);
+        });
+        ASSERT_EQ(rig.messages.texts().size(), 1);
+        EXPECT_TRUE(rig.messages.texts().first().startsWith(row.message))
+            << rig.messages.texts().first().toStdString();
+    }
 }
 
 TEST(WriteOnRecorder, CancelMidWriteLeavesTheDiscAsTheRecorderReportsIt) {

@@ -301,6 +301,67 @@ TEST_F(WriteDialog, FinalizeBoxShowsWhatTheWriterReports) {
     EXPECT_TRUE(finalize->isChecked());
 }
 
+// The CD-TEXT box mirrors the writer; in Track-At-Once it is disabled and says why.
+TEST_F(WriteDialog, CdTextBoxFollowsTheWriterAndIsOffLimitsInTrackAtOnce) {
+    const QString trackAtOnceWhy =
+        QStringLiteral("CD-TEXT kan alleen in Session-At-Once en Disc-At-Once geschreven "
+                       "worden; in Track-At-Once niet.");
+    auto* cdText = rig->control<QCheckBox>("chkCdText");
+    EXPECT_EQ(cdText->text(), QStringLiteral("CD-TEXT schrijven"));
+    EXPECT_EQ(cdText->accessibleName(), QStringLiteral("CD-TEXT schrijven"));
+    EXPECT_EQ(cdText->parentWidget()->objectName(), QStringLiteral("frmAdvancedOptions"));
+
+    writer.mode = 0;
+    rig->open();
+    EXPECT_TRUE(cdText->isChecked());
+    EXPECT_FALSE(cdText->isEnabled());
+    EXPECT_EQ(cdText->toolTip(), trackAtOnceWhy);
+    EXPECT_EQ(cdText->accessibleDescription(), trackAtOnceWhy);
+    rig->click("cmdCancel");
+
+    for (const int mode : {1, 2}) {
+        writer.mode = mode;
+        writer.cdText = true;
+        rig->open();
+        EXPECT_TRUE(cdText->isEnabled()) << mode;
+        EXPECT_NE(cdText->toolTip(), trackAtOnceWhy) << mode;
+        cdText->click();
+        EXPECT_FALSE(writer.cdText) << mode;
+        cdText->click();
+        EXPECT_TRUE(writer.cdText) << mode;
+        writer.cdText = false;
+        rig->click("cmdCancel");
+        rig->open();
+        EXPECT_FALSE(cdText->isChecked()) << mode;
+        rig->click("cmdCancel");
+    }
+
+    // A running write leaves it disabled like the other options.
+    writer.mode = 1;
+    startWrite();
+    EXPECT_FALSE(cdText->isEnabled());
+}
+
+TEST_F(WriteDialog, VerifyBoxMirrorsTheWriterInEveryMode) {
+    auto* verify = rig->control<QCheckBox>("chkVerify");
+    EXPECT_EQ(verify->text(), QStringLiteral("Controleren na schrijven"));
+    EXPECT_EQ(verify->accessibleName(), QStringLiteral("Controleren na schrijven"));
+    EXPECT_EQ(verify->parentWidget()->objectName(), QStringLiteral("frmAdvancedOptions"));
+    for (const int mode : {0, 1, 2}) {
+        writer.mode = mode;
+        writer.verify = true;
+        rig->open();
+        EXPECT_TRUE(verify->isChecked()) << mode;
+        EXPECT_TRUE(verify->isEnabled()) << mode;
+        verify->click();
+        EXPECT_FALSE(writer.verify) << mode;
+        rig->click("cmdCancel");
+        rig->open();
+        EXPECT_FALSE(verify->isChecked()) << mode;
+        rig->click("cmdCancel");
+    }
+}
+
 TEST_F(WriteDialog, AdvancedPanelUnfoldsAndFoldsTheHeight) {
     rig->open();
     const int folded = rig->dialog->height();

@@ -316,6 +316,51 @@ def cd_write(program):
     check(image == expected, "the image holds the decoded sources and the pause")
 
 
+def cd_text_and_check(program):
+    """A Disc-At-Once write with CD-TEXT on the virtual recorder: the write dialog keeps the
+    outcome of the read-back check, and the cue sheet carries the station, the date and the
+    recording's clock range."""
+    one, _, _ = free_hours()
+    recording = program.recording(one, ".wav", 5, 440, noise=True)
+    program.blank_cd_r()
+    program.write_settings()
+    with open(program.settings_file, "a", encoding="utf-8") as file:
+        file.write("\n[Station]\nName=Radio Oost\n")
+    window = started(program)
+    looked_up(program, window, one, "1 opname gevonden")
+    cd_window = open_cd_writer(program, window)
+
+    program.menu(cd_window, "Kies Schrijver ...")
+    recorders = program.window("Kies Schrijver", "dialog")
+    program.press_named(recorders, "OK")
+    program.gone("Kies Schrijver")
+
+    program.press(find(cd_window, "radio button", "Disc-At-Once"))
+    wait_for(lambda: "checked" in states(find(cd_window, "radio button", "Disc-At-Once")),
+             "Disc-At-Once chosen")
+    program.press_named(cd_window, "Schrijf Audio-CD")
+    write_dialog = program.window("Schrijven", "dialog")
+    check("checked" in states(find(write_dialog, "check box", "CD-TEXT schrijven",
+                                   only_showing=False)), "CD-TEXT on by default")
+    check("checked" in states(find(write_dialog, "check box", "Controleren na schrijven",
+                                   only_showing=False)), "the check on by default")
+    program.press_named(write_dialog, "Schrijf")
+    program.expect_message("CD is geschreven !")
+    wait_for(lambda: find_all(write_dialog, "label",
+                              "CD gecontroleerd: alle 1 tracks komen overeen"),
+             "the outcome of the check in the write dialog")
+
+    with open(os.path.join(program.image_folder, "disc.cue"), encoding="utf-8") as file:
+        cue = file.read()
+    day = program.day.strftime("%d-%m-%Y")
+    for line in ('PERFORMER "Radio Oost"', f'TITLE "Radio Oost {day}"',
+                 f'    TITLE "{day} {one:02d}:00-{one:02d}:00"'):
+        check(line in cue.splitlines(), f"{line!r} in the cue sheet:\n{cue}")
+    pcm = decoded_pcm(recording)
+    with open(os.path.join(program.image_folder, "disc.bin"), "rb") as file:
+        image = file.read()
+    check(image == pcm + bytes(-len(pcm) % SECTOR), "the image holds the recording gapless")
+
 def disc_information(program):
     """The disc information of a blank CD-R, and an erase refused on it."""
     hour, _, _ = free_hours()
@@ -521,7 +566,7 @@ def archive_marks(program):
 
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
-             evidence_and_goto, archive_marks)}
+             evidence_and_goto, archive_marks, cd_text_and_check)}
 
 
 def run(name, args):

@@ -86,6 +86,18 @@ public:
     virtual void setTestWrite(bool on) = 0;
     virtual bool FinalizeDisc() const = 0;
     virtual void setFinalizeDisc(bool on) = 0;
+    // CD-TEXT in Session- and Disc-At-Once (Track-At-Once writes none): the disc's title
+    // (the station's name and the date), the station as performer, and a title per track.
+    virtual bool CdText() const = 0;
+    virtual void setCdText(bool on) = 0;
+    virtual QString StationName() const = 0;
+    virtual void setStationName(const QString& name) = 0;
+    // After a real write (not a test write) the disc is read back and each track compared
+    // with what was written; the write counts as done only when they match. VerifyReport
+    // holds the outcome of the last check, empty when none ran.
+    virtual bool VerifyAfterWrite() const = 0;
+    virtual void setVerifyAfterWrite(bool on) = 0;
+    virtual QString VerifyReport() const = 0;
 
     // Long operations: they return once started; the end is OperationProgress(100).
     virtual void StartErase(bool quick) = 0;

@@ -1,0 +1,176 @@
+#include "AudioVerifier.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace audioverify {
+
+namespace {
+
+constexpr std::int64_t FramesPerSector = 588;
+constexpr std::int64_t FrameBytes = 4;
+constexpr std::int64_t SectorBytes = FramesPerSector * FrameBytes;
+constexpr std::int64_t ChunkFrames = 44100;
+
+enum class ReadOutcome { Ok, Error };
+
+// Frames [first, first + count) of the disc, as far as the reader reaches; frames outside
+// [0, end) are left out and `covered` says which part came back.
+struct Span {
+    QByteArray bytes;
+    std::int64_t firstFrame = 0; // disc frame of bytes[0]
+};
+
+ReadOutcome readFrames(SectorReader& reader, std::int64_t first, std::int64_t count, Span* span) {
+    const std::int64_t endFrame = reader.endSector() * FramesPerSector;
+    const std::int64_t from = std::max<std::int64_t>(0, first);
+    const std::int64_t to = std::min(endFrame, first + count);
+    span->firstFrame = from;
+    span->bytes.clear();
+    if (to <= from)
+        return ReadOutcome::Ok;
+    const std::int64_t firstSector = from / FramesPerSector;
+    const std::int64_t lastSector = (to + FramesPerSector - 1) / FramesPerSector;
+    QByteArray sectors;
+    if (!reader.read(firstSector, static_cast<int>(lastSector - firstSector), &sectors) ||
+        sectors.size() != (lastSector - firstSector) * SectorBytes)
+        return ReadOutcome::Error;
+    span->bytes =
+        sectors.mid((from - firstSector * FramesPerSector) * FrameBytes, (to - from) * FrameBytes);
+    return ReadOutcome::Ok;
+}
+
+QString faultText(int track, const QString& what) {
+    return QStringLiteral("CD-controle mislukt: track %1 %2").arg(track).arg(what);
+}
+
+std::optional<std::int64_t> firstSoundingFrame(const QByteArray& audio) {
+    for (qsizetype i = 0; i < audio.size(); ++i)
+        if (audio[i] != '\0')
+            return i / FrameBytes;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString positionText(std::int64_t frames) {
+    const std::int64_t ms = frames * 1000 / 44100;
+    return QStringLiteral("%1:%2.%3")
+        .arg(ms / 60000)
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
+    Result result;
+    std::vector<QByteArray> expected;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        QFile file(tracks[i].expectedFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.track = static_cast<int>(i + 1);
+            result.text = QStringLiteral("CD niet gecontroleerd: de geschreven audio van track "
+                                         "%1 is niet meer te lezen.")
+                              .arg(i + 1);
+            return result;
+        }
+        expected.push_back(file.readAll().left(tracks[i].frames * FrameBytes));
+    }
+
+    // The read offset: where the first sounding sector of the session turns up.
+    int offset = 0;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const std::optional<std::int64_t> sounding = firstSoundingFrame(expected[i]);
+        if (!sounding)
+            continue;
+        // The probe starts where every shift searched stays on the disc.
+        const std::int64_t trackFrame = tracks[i].startSector * FramesPerSector;
+        const std::int64_t probeStart =
+            std::max<std::int64_t>(*sounding, MaxOffsetFrames - trackFrame);
+        const std::int64_t probeFrames = std::min(FramesPerSector, tracks[i].frames - probeStart);
+        const QByteArray probe = expected[i].mid(probeStart * FrameBytes, probeFrames * FrameBytes);
+        const std::int64_t at = trackFrame + probeStart;
+        if (probeFrames <= 0 || !firstSoundingFrame(probe) ||
+            at + probeFrames + MaxOffsetFrames > reader.endSector() * FramesPerSector)
+            continue;
+        Span window;
+        if (readFrames(reader, at - MaxOffsetFrames, probeFrames + 2 * MaxOffsetFrames, &window) ==
+            ReadOutcome::Error) {
+            result.track = static_cast<int>(i + 1);
+            result.text = QStringLiteral("CD niet gecontroleerd: leesfout in track %1.").arg(i + 1);
+            return result;
+        }
+        std::optional<int> found;
+        for (int step = 0; step <= 2 * MaxOffsetFrames && !found; ++step) {
+            const int candidate = step % 2 == 0 ? step / 2 : -(step + 1) / 2;
+            const std::int64_t pos = (at + candidate - window.firstFrame) * FrameBytes;
+            if (pos >= 0 && pos + probe.size() <= window.bytes.size() &&
+                std::memcmp(window.bytes.constData() + pos, probe.constData(),
+                            static_cast<std::size_t>(probe.size())) == 0)
+                found = candidate;
+        }
+        if (!found) {
+            result.verdict = Result::Verdict::Differs;
+            result.track = static_cast<int>(i + 1);
+            result.text = faultText(
+                result.track,
+                QStringLiteral("wijkt af vanaf %1 in de track.").arg(positionText(probeStart)));
+            return result;
+        }
+        offset = *found;
+        break;
+    }
+    result.offsetFrames = offset;
+
+    const std::int64_t endFrame = reader.endSector() * FramesPerSector;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const int number = static_cast<int>(i + 1);
+        const QByteArray& audio = expected[i];
+        const std::int64_t frames = static_cast<std::int64_t>(audio.size()) / FrameBytes;
+        const std::int64_t trackStart = tracks[i].startSector * FramesPerSector + offset;
+        // Frames the offset moves off the disc at either end are not compared.
+        const std::int64_t skipStart = std::max<std::int64_t>(0, -trackStart);
+        const std::int64_t reachable = std::clamp<std::int64_t>(endFrame - trackStart, 0, frames);
+        const bool last = i + 1 == tracks.size();
+        if (frames < tracks[i].frames || reachable < frames - (last ? std::max(0, offset) : 0)) {
+            result.verdict = Result::Verdict::Differs;
+            result.track = number;
+            result.text = faultText(
+                number, QStringLiteral("is te kort: de schijf houdt op bij %1 in de track.")
+                            .arg(positionText(std::max<std::int64_t>(0, reachable))));
+            return result;
+        }
+        for (std::int64_t at = skipStart; at < reachable; at += ChunkFrames) {
+            const std::int64_t count = std::min(ChunkFrames, reachable - at);
+            Span span;
+            if (readFrames(reader, trackStart + at, count, &span) == ReadOutcome::Error ||
+                span.bytes.size() != count * FrameBytes) {
+                result.verdict = Result::Verdict::NotChecked;
+                result.track = number;
+                result.text = QStringLiteral("CD niet gecontroleerd: leesfout in track %1 bij %2.")
+                                  .arg(number)
+                                  .arg(positionText(at));
+                return result;
+            }
+            const char* want = audio.constData() + at * FrameBytes;
+            if (std::memcmp(span.bytes.constData(), want,
+                            static_cast<std::size_t>(count * FrameBytes)) != 0) {
+                qsizetype byte = 0;
+                while (span.bytes[byte] == want[byte])
+                    ++byte;
+                result.verdict = Result::Verdict::Differs;
+                result.track = number;
+                result.text = faultText(number, QStringLiteral("wijkt af vanaf %1 in de track.")
+                                                    .arg(positionText(at + byte / FrameBytes)));
+                return result;
+            }
+        }
+    }
+    result.verdict = Result::Verdict::Match;
+    result.text =
+        QStringLiteral("CD gecontroleerd: alle %1 tracks komen overeen").arg(tracks.size());
+    return result;
+}
+
+} // namespace audioverify

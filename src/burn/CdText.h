@@ -1,0 +1,39 @@
+// The CD-TEXT of a write in Session- or Disc-At-Once: the disc's title (the station's name
+// and the date) and performer (the station), and a title per track. A recording's title is
+// its date and clock range, "17-12-2026 08:00-09:00"; any other file's its base name.
+// Texts are ISO-8859-1, one byte a character: what that set lacks becomes "?", and a title
+// is shortened by whole characters so that every title of the disc fits in one CD-TEXT block.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace cdtext {
+
+// The longest title written, in characters (also what CUE readers take).
+inline constexpr int MaxTitleChars = 80;
+// Text bytes of one CD-TEXT block: 253 packs of 12 bytes, less the three size packs.
+inline constexpr int BlockTextBytes = 250 * 12;
+
+struct DiscText {
+    QString title;
+    QString performer;
+    QStringList trackTitles;
+};
+
+// At most maxChars characters of ISO-8859-1: composed first (so "e" and an accent become
+// one character), control characters as blanks, the rest of Unicode as "?".
+QString latin1Text(const QString& text, int maxChars);
+// The title of one track of `frames` stereo frames at 44.1 kHz from file `path`.
+QString trackTitle(const QString& path, std::int64_t frames);
+// The whole disc's text; the date of the disc title is that of the first recording, else
+// `writeDate`.
+DiscText discText(const QString& station, const QStringList& files,
+                  const std::vector<std::int64_t>& frames, const QDate& writeDate);
+// A text as a quoted CUE string: quotes and backslashes escaped with a backslash.
+QString cueQuoted(const QString& text);
+
+} // namespace cdtext

@@ -1,0 +1,196 @@
+// CD-TEXT: the titles a write carries, how long titles are shortened, and the CUE sheet of
+// the virtual recorder as a standard tool reads it back.
+#include "CdText.h"
+
+#include "BurnFixtures.h"
+#include "CdLayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace burntest;
+
+namespace {
+
+constexpr std::int64_t FramesPerSecond = 44100;
+
+TEST(CdTextTitles, textsBecomeLatin1AndAreShortenedByWholeCharacters) {
+    struct Row {
+        QString text;
+        int maxChars;
+        QString expected;
+    };
+    const std::vector<Row> rows = {
+        {QStringLiteral("Zender café"), 80, QStringLiteral("Zender café")},
+        // An accent typed as a combining mark joins its letter.
+        {QStringLiteral("cafe\u0301 Één"), 80, QStringLiteral("café Één")},
+        // Outside ISO-8859-1: one "?" per character, a surrogate pair included.
+        {QStringLiteral("€ 5 \U0001F4FB"), 80, QStringLiteral("? 5 ?")},
+        // Cut after three characters: the pair is never split in two.
+        {QStringLiteral("ab\U0001F4FBcd"), 3, QStringLiteral("ab?")},
+        {QStringLiteral("abcdé"), 4, QStringLiteral("abcd")},
+        {QStringLiteral("regel\neen\ttwee"), 80, QStringLiteral("regel een twee")},
+    };
+    for (const Row& row : rows) {
+        const QString fitted = cdtext::latin1Text(row.text, row.maxChars);
+        EXPECT_EQ(fitted, row.expected) << row.text.toStdString();
+        EXPECT_EQ(QString::fromLatin1(fitted.toLatin1()), fitted) << row.text.toStdString();
+    }
+}
+
+TEST(CdTextTitles, aRecordingIsTitledByItsDateAndClockRangeAnyOtherFileByItsName) {
+    struct Row {
+        QString path;
+        std::int64_t frames;
+        QString expected;
+    };
+    const std::vector<Row> rows = {
+        {QStringLiteral("/rec/1712202608.mp3"), 3600 * FramesPerSecond,
+         QStringLiteral("17-12-2026 08:00-09:00")},
+        // A few frames short of the hour still ends on the hour.
+        {QStringLiteral("/rec/1712202608.mp3"), 3600 * FramesPerSecond - 50,
+         QStringLiteral("17-12-2026 08:00-09:00")},
+        {QStringLiteral("/rec/171220260810.wav"), 600 * FramesPerSecond,
+         QStringLiteral("17-12-2026 08:10-08:20")},
+        {QStringLiteral("/rec/1712202623.wav"), 3600 * FramesPerSecond,
+         QStringLiteral("17-12-2026 23:00-00:00")},
+        {QStringLiteral("/music/Jingle nieuws.v2.wav"), 600, QStringLiteral("Jingle nieuws.v2")},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(cdtext::trackTitle(row.path, row.frames), row.expected) << row.path.toStdString();
+}
+
+// 99 tracks with a long station name still fit one CD-TEXT block, and the clock ranges of
+// the recordings stay whole.
+TEST(CdTextTitles, everyTitleOfAFullDiscFitsOneBlock) {
+    const QString station = QString(120, QLatin1Char('Z'));
+    QStringList files;
+    std::vector<std::int64_t> frames;
+    for (int i = 0; i < 99; ++i) {
+        files.append(QStringLiteral("/rec/17122026%1%2.wav")
+                         .arg(6 + i / 6, 2, 10, QLatin1Char('0'))
+                         .arg(i % 6 * 10, 2, 10, QLatin1Char('0')));
+        frames.push_back(600 * FramesPerSecond);
+    }
+    const cdtext::DiscText text = cdtext::discText(station, files, frames, QDate(2027, 1, 1));
+    ASSERT_EQ(text.trackTitles.size(), 99);
+    EXPECT_EQ(text.performer.size(), cdtext::MaxTitleChars);
+    EXPECT_TRUE(text.title.startsWith(QStringLiteral("ZZZ")));
+    EXPECT_EQ(text.trackTitles[0], QStringLiteral("17-12-2026 06:00-06:10"));
+    EXPECT_EQ(text.trackTitles[98], QStringLiteral("17-12-2026 22:20-22:30"));
+    auto packs = [](qsizetype bytes) { return (bytes + 11) / 12; };
+    qsizetype titleBytes = text.title.toLatin1().size() + 1;
+    for (const QString& title : text.trackTitles)
+        titleBytes += title.toLatin1().size() + 1;
+    const qsizetype performerBytes = text.performer.size() + 1 + 99;
+    EXPECT_LE(packs(titleBytes) + packs(performerBytes) + 3, 253);
+}
+
+TEST(CdTextTitles, theDiscIsDatedByItsFirstRecordingElseByTheWriteDate) {
+    const std::vector<std::int64_t> frames = {FramesPerSecond * 5, FramesPerSecond * 5};
+    EXPECT_EQ(
+        cdtext::discText(QStringLiteral(" Radio Oost "),
+                         {QStringLiteral("/a/jingle.wav"), QStringLiteral("/r/0301202710.wav")},
+                         frames, QDate(2027, 2, 1))
+            .title,
+        QStringLiteral("Radio Oost 03-01-2027"));
+    const cdtext::DiscText plain =
+        cdtext::discText(QString(), {QStringLiteral("/a/jingle.wav")}, frames, QDate(2027, 2, 1));
+    EXPECT_EQ(plain.title, QStringLiteral("01-02-2027"));
+    EXPECT_TRUE(plain.performer.isEmpty());
+}
+
+struct CueText {
+    QString disc;       // "performer|title"
+    QStringList tracks; // "number|title"
+};
+
+CueText readWithCueprint(const QString& cue) {
+    QProcess cueprint;
+    cueprint.start(QStringLiteral("cueprint"),
+                   {QStringLiteral("-d"), QStringLiteral("%P|%T\\n"), QStringLiteral("-t"),
+                    QStringLiteral("%n|%t\\n"), cue});
+    if (!cueprint.waitForFinished(60000) || cueprint.exitCode() != 0)
+        return {};
+    QStringList lines = QString::fromUtf8(cueprint.readAllStandardOutput())
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return {};
+    CueText text;
+    text.disc = lines.takeFirst();
+    text.tracks = lines;
+    return text;
+}
+
+class VirtualCdText : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sources.isValid());
+        ASSERT_TRUE(folder.isValid());
+        recording = sources.filePath(QStringLiteral("171220260810.wav"));
+        jingle = sources.filePath(QStringLiteral("Jingle \"nieuws\" café.wav"));
+        ASSERT_TRUE(makeTone(recording, 4.5, 44100, QStringLiteral("-c:a pcm_s16le")));
+        ASSERT_TRUE(makeTone(jingle, 4.2, 22050, QStringLiteral("-c:a pcm_s16le")));
+        recorder = std::make_unique<VirtualRecorder>(oneDrive(folder.path()));
+        events = std::make_unique<Recorder>(*recorder);
+        recorder->ScanDrives();
+        recorder->setCurrentDrive(1);
+        ASSERT_TRUE(recorder->insertDisc(VirtualDisc::blankCdR()));
+        recorder->setStationName(QStringLiteral("Radio \"Oost\""));
+        recorder->AddTrack(recording);
+        recorder->AddTrack(jingle);
+    }
+    bool write() {
+        recorder->StartWrite();
+        return waitIdle(*recorder) && events->sawSuccess();
+    }
+    QString cue() const { return VirtualRecorder::cueFile(folder.path()); }
+
+    QTemporaryDir sources;
+    QTemporaryDir folder;
+    QString recording;
+    QString jingle;
+    std::unique_ptr<VirtualRecorder> recorder;
+    std::unique_ptr<Recorder> events;
+};
+
+TEST_F(VirtualCdText, sessionAndDiscAtOnceWriteTitlesThatCueprintReadsBack) {
+    for (const int mode : {cdlayout::ModeSessionAtOnce, cdlayout::ModeDiscAtOnce}) {
+        ASSERT_TRUE(recorder->insertDisc(VirtualDisc::blankCdR()));
+        QFile::remove(cue());
+        recorder->setWriteMode(mode);
+        ASSERT_TRUE(recorder->CdText()); // on unless switched off
+        ASSERT_TRUE(write()) << mode;
+        const CueText text = readWithCueprint(cue());
+        // cueprint hands the quoted text on as it stands, escapes included.
+        EXPECT_EQ(text.disc, QStringLiteral("Radio \\\"Oost\\\"|Radio \\\"Oost\\\" 17-12-2026"))
+            << mode;
+        EXPECT_EQ(text.tracks, QStringList({QStringLiteral("1|17-12-2026 08:10-08:10"),
+                                            QStringLiteral("2|Jingle \\\"nieuws\\\" café")}))
+            << mode;
+    }
+}
+
+TEST_F(VirtualCdText, noTitlesInTrackAtOnceOrWhenSwitchedOff) {
+    struct Row {
+        int mode;
+        bool cdText;
+    };
+    for (const Row row :
+         {Row{cdlayout::ModeTrackAtOnce, true}, Row{cdlayout::ModeSessionAtOnce, false}}) {
+        ASSERT_TRUE(recorder->insertDisc(VirtualDisc::blankCdR()));
+        QFile::remove(cue());
+        recorder->setWriteMode(row.mode);
+        recorder->setCdText(row.cdText);
+        ASSERT_TRUE(write()) << row.mode;
+        const QByteArray sheet = readFile(cue());
+        EXPECT_FALSE(sheet.contains("TITLE")) << row.mode;
+        EXPECT_FALSE(sheet.contains("PERFORMER")) << row.mode;
+        EXPECT_TRUE(sheet.startsWith("REM SESSION 01\nFILE ")) << row.mode;
+    }
+}
+
+} // namespace
