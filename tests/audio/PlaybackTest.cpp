@@ -82,7 +82,8 @@ TEST_F(Playing, SelectionPlaysToItsEndWithPositionAndLevels) {
     QSignalSpy levels(&editor_, &AudioEditor::LevelChanged);
     editor_.Play(AudioEditor::PlayNormal);
     ASSERT_TRUE(editor_.isPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(!editor_.isPlaying(), 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor_.isPlaying(); }, 15000))
+        << "playback did not end within 15 s";
 
     ASSERT_GE(positions.size(), 5u);
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
@@ -114,7 +115,7 @@ TEST_F(Playing, LoopWrapsUntilStopAndStopStops) {
         return std::adjacent_find(positions.begin(), positions.end(),
                                   [](qint64 a, qint64 b) { return b < a; }) != positions.end();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(wrapped(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor(wrapped, 10000)) << "the loop did not wrap within 10 s";
     for (const qint64 position : positions) {
         EXPECT_GE(position, start);
         EXPECT_LE(position, end);
@@ -140,7 +141,8 @@ TEST_F(Playing, PlaysFromCursorToEndAndIgnoresOtherModes) {
     editor_.setSelection(5 * Rate / 2, 5 * Rate / 2);
     editor_.Play(AudioEditor::PlayNormal);
     EXPECT_TRUE(editor_.isPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(!editor_.isPlaying(), 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor_.isPlaying(); }, 15000))
+        << "playback did not end within 15 s";
     EXPECT_NEAR(double(editor_.Position()), 3.0 * Rate, 64);
     EXPECT_GE(editor_.playback().firstBufferNanoseconds(), 0);
 }
