@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+# The format check takes seconds: a formatting slip fails before the long builds.
+./scripts/check-format.sh
 
 pulse_server=$(./scripts/start-pulse.sh)
 export PULSE_SERVER=$pulse_server
@@ -26,5 +28,3 @@ ASAN_OPTIONS=detect_leaks=1 build-asan/tests/archive/archive_NameRuleTest >/dev/
 }
 (cd build-asan && ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure --no-tests=error --timeout 600 -j "$jobs")
-
-./scripts/check-format.sh
