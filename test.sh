@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 
 pulse_server=$(./scripts/start-pulse.sh)
 export PULSE_SERVER=$pulse_server
-trap 'pactl exit >/dev/null 2>&1 || true' EXIT
+trap './scripts/stop-pulse.sh "$pulse_server"' EXIT
 
 jobs=$(nproc)
 # Tests and benchmarks on by name: ./run.sh configures build/ without them, and a cached

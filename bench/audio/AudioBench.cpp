@@ -154,7 +154,7 @@ int measure(const QString& file) {
 }
 
 // Without a sound server the bench starts a private one with a null sink for its run;
-// returns its runtime folder, or an empty text when one was there already.
+// returns its address, or an empty text when one was there already.
 QString startSoundServer() {
     if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
         return {};
@@ -164,20 +164,16 @@ QString startSoundServer() {
         return {};
     const QByteArray server = start.readAllStandardOutput().trimmed();
     qputenv("PULSE_SERVER", server);
-    const QString socket = QString::fromUtf8(server).mid(5);
-    return socket.left(socket.lastIndexOf(QLatin1Char('/')));
+    return QString::fromUtf8(server);
 }
 
-void stopSoundServer(const QString& runtime) {
-    if (runtime.isEmpty())
+// Stops the server startSoundServer started and removes its runtime folder.
+void stopSoundServer(const QString& server) {
+    if (server.isEmpty())
         return;
-    QProcess kill;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("HOME"), runtime);
-    kill.setProcessEnvironment(environment);
-    kill.start(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
-    kill.waitForFinished(10000);
+    QProcess stop;
+    stop.start(QStringLiteral(ZENDARC_STOP_PULSE), {server});
+    stop.waitForFinished(20000);
 }
 
 } // namespace

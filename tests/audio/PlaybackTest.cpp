@@ -40,16 +40,10 @@ protected:
     static void TearDownTestSuite() {
         if (!startedServer_)
             return;
-        // The server was started with its runtime folder beside its socket.
-        const QString socket = qEnvironmentVariable("PULSE_SERVER").mid(5);
-        const QString runtime = socket.left(socket.lastIndexOf(QLatin1Char('/')));
-        QProcess kill;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        environment.insert(QStringLiteral("HOME"), runtime);
-        kill.setProcessEnvironment(environment);
-        kill.start(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
-        kill.waitForFinished(10000);
+        // The script stops the server and removes its runtime folder.
+        QProcess stop;
+        stop.start(QStringLiteral(ZENDARC_STOP_PULSE), {qEnvironmentVariable("PULSE_SERVER")});
+        stop.waitForFinished(20000);
     }
     void SetUp() override {
         if (QMediaDevices::defaultAudioOutput().isNull())

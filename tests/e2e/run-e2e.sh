@@ -34,7 +34,7 @@ pids=()
 pulse=
 finish() {
   local code=$?
-  [ -n "$pulse" ] && PULSE_SERVER=$pulse pactl exit >/dev/null 2>&1 || true
+  [ -n "$pulse" ] && "$top/scripts/stop-pulse.sh" "$pulse"
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   if [ "$code" -eq 0 ] && [ -z "${ZENDARC_E2E_KEEP:-}" ]; then
     rm -rf "$work"
