@@ -193,12 +193,14 @@ TrackPreparer::PartsResult TrackPreparer::decodeInParts(int track, Run& run, int
                                                         int parts) {
     const std::filesystem::path source = toPath(files_.at(track));
     std::int64_t claimed = 0;
+    audio::StreamInfo probeInfo;
     {
         std::string error;
         const auto probe = audio::AudioDecoder::open(source, error, &run.cancel);
         if (!probe || probe->info().sampleRate != 44100 || probe->exactSeekDecodesFromStart())
             return PartsResult::NotPossible;
-        claimed = probe->info().claimedFrames;
+        probeInfo = probe->info();
+        claimed = probeInfo.claimedFrames;
     }
     parts = static_cast<int>(std::min<std::int64_t>(parts, claimed / minimumPartFrames_.load()));
     if (parts < 2)
@@ -250,7 +252,8 @@ TrackPreparer::PartsResult TrackPreparer::decodeInParts(int track, Run& run, int
                   delivered[static_cast<std::size_t>(part)] == startOf(part + 1) - startOf(part));
     if (run.cancel)
         return PartsResult::Cancelled;
-    if (!joined) {
+    // A file cut off within its last part positions every part and delivers short only there.
+    if (!joined || audio::holdsLessThanClaimed(probeInfo, total)) {
         framesDone_.fetch_sub(std::accumulate(delivered.begin(), delivered.end(), std::int64_t{0}));
         return PartsResult::NotPossible;
     }

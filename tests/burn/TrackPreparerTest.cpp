@@ -82,25 +82,29 @@ TEST_F(PartDecoding, partsJoinToTheStraightDecode) {
     }
 }
 
+// A recording cut short (a copy that broke off) still promises its whole length in its
+// header. Written as it decodes, the disc would carry a shorter track without a word; the
+// track is refused, named, with the reason. Cut early, the parts beyond the end cannot be
+// positioned; cut in the last part, every part positions and only the length tells.
 TEST_F(PartDecoding, truncatedFileFallsBackAndReportsTheDamage) {
     const QString whole = dir.filePath(QStringLiteral("44100-2-128k-30s.mp3"));
     ASSERT_TRUE(makeTone(whole, 30.0, 44100, QStringLiteral("-c:a libmp3lame -b:a 128k")));
-    // The header still promises 30 seconds; only the first third is there.
-    const QString cut = dir.filePath(QStringLiteral("44100-2-128k-cut.mp3"));
-    QFile out(cut);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     const QByteArray bytes = readFile(whole);
-    out.write(bytes.left(bytes.size() / 3));
-    out.close();
-    TrackPreparer preparer;
-    const Outcome outcome = prepare(preparer, {cut});
-    if (outcome.cached) {
-        // The decoder may take a cut at a frame boundary as the end: then the length is what
-        // decodes.
-        EXPECT_EQ(readFile(preparer.cacheFile(0)), referenceAudio(cut));
-    } else {
-        EXPECT_EQ(outcome.failedTrack, 0);
-        EXPECT_FALSE(outcome.failure.isEmpty());
+    const QString damaged =
+        QStringLiteral("Het bestand is beschadigd: niet alles kon gelezen worden.");
+    for (const double kept : {1.0 / 3.0, 0.95}) {
+        const QString cut = dir.filePath(QStringLiteral("44100-2-128k-cut-%1.mp3").arg(kept));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(static_cast<qsizetype>(static_cast<double>(bytes.size()) * kept)));
+        out.close();
+        for (const QStringList& files : {QStringList{cut}, QStringList{whole, cut}}) {
+            TrackPreparer preparer;
+            const Outcome outcome = prepare(preparer, files);
+            EXPECT_FALSE(outcome.cached) << kept;
+            EXPECT_EQ(outcome.failedTrack, files.indexOf(cut)) << kept;
+            EXPECT_EQ(outcome.failure.toStdString(), damaged.toStdString()) << kept;
+        }
     }
 }
 

@@ -15,6 +15,18 @@ const char* cancelledText() {
     return "Het lezen van het bestand werd afgebroken.";
 }
 
+// A file that decodes to less than its header promises was cut off (a copy that broke
+// off): written as it decodes it would make a shorter track without a word. The header
+// counts frames at the file's own rate; the resampler may end a few frames early.
+bool cutShort(const audio::StreamInfo& info, std::int64_t cdFrames) {
+    if (info.sampleRate == CdSampleRate)
+        return audio::holdsLessThanClaimed(info, cdFrames);
+    if (info.sampleRate <= 0)
+        return false;
+    const std::int64_t slack = info.sampleRate / 100;
+    return audio::holdsLessThanClaimed(info, cdFrames * info.sampleRate / CdSampleRate + slack);
+}
+
 // Runs the decoder over the whole file in CD format; the sink may be empty (counting only).
 CdAudioSource::Result run(const std::filesystem::path& file, const CdAudioSource::Sink* sink,
                           const std::atomic<bool>* cancel) {
@@ -37,7 +49,7 @@ CdAudioSource::Result run(const std::filesystem::path& file, const CdAudioSource
         result.error = cancelledText();
         return result;
     }
-    if (decoder->damaged()) {
+    if (decoder->damaged() || cutShort(decoder->info(), result.frames)) {
         result.error = damagedText();
         return result;
     }
