@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +13,57 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Hands the modal message box to onBox once it is open. When none opens within the bound,
+// or the box stays open after onBox answered it, the test fails and every open window is
+// closed, so the call under test returns instead of hanging the run.
+class BoxWatcher {
+public:
+    explicit BoxWatcher(std::function<void(QMessageBox&)> onBox) : onBox_(std::move(onBox)) {
+        clock_.start();
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start(10);
+    }
+    ~BoxWatcher() {
+        if (!seen_ && !failed_)
+            ADD_FAILURE() << "no message box appeared";
+    }
+
+private:
+    static constexpr int LimitMilliseconds = 5000;
+    void look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && !seen_) {
+            seen_ = true;
+            onBox_(*box);
+            return;
+        }
+        if (clock_.elapsed() < LimitMilliseconds)
+            return;
+        timer_.stop();
+        const QWidgetList open = visibleWindows();
+        if (open.isEmpty())
+            return;
+        failed_ = true;
+        ADD_FAILURE() << (seen_ ? "the message box stayed open after it was answered"
+                                : "no modal message box appeared within 5 s");
+        for (QWidget* window : open)
+            window->close();
+    }
+    static QWidgetList visibleWindows() {
+        QWidgetList open;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible())
+                open.append(widget);
+        return open;
+    }
+
+    std::function<void(QMessageBox&)> onBox_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    bool seen_ = false;
+    bool failed_ = false;
+};
 
 struct ShownBox {
     QString text;
@@ -24,18 +76,19 @@ struct ShownBox {
 // Shows the message and reads the box while it is open, then presses its OK button.
 ShownBox showAndRead(const QString& text, const QString& title, MessageIcon icon) {
     ShownBox shown;
-    QTimer::singleShot(0, [&shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        shown.text = box->text();
-        shown.title = box->windowTitle();
-        shown.format = box->textFormat();
-        shown.icon = box->icon();
-        for (QAbstractButton* button : box->buttons())
-            shown.buttons.append(button->text().remove(u'&'));
-        box->button(QMessageBox::Ok)->click();
-    });
-    BoxMessageService().show(nullptr, text, title, icon);
+    {
+        const BoxWatcher watcher([&shown](QMessageBox& box) {
+            shown.text = box.text();
+            shown.title = box.windowTitle();
+            shown.format = box.textFormat();
+            shown.icon = box.icon();
+            for (QAbstractButton* button : box.buttons())
+                shown.buttons.append(button->text().remove(u'&'));
+            if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+                ok->click();
+        });
+        BoxMessageService().show(nullptr, text, title, icon);
+    }
     return shown;
 }
 
@@ -75,27 +128,25 @@ TEST(BoxMessageService, ShowsTextTitleAndIconAsGiven) {
 MessageAnswer askAndRead(const QString& text, const QString& title,
                          std::function<void(QMessageBox&)> respond, ShownBox& shown,
                          QString& defaultButton) {
-    QTimer::singleShot(0, [&shown, &defaultButton, respond] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        shown.text = box->text();
-        shown.title = box->windowTitle();
-        shown.format = box->textFormat();
-        shown.icon = box->icon();
-        for (QAbstractButton* button : box->buttons())
+    const BoxWatcher watcher([&shown, &defaultButton, respond](QMessageBox& box) {
+        shown.text = box.text();
+        shown.title = box.windowTitle();
+        shown.format = box.textFormat();
+        shown.icon = box.icon();
+        for (QAbstractButton* button : box.buttons())
             shown.buttons.append(button->text().remove(u'&'));
-        defaultButton =
-            box->defaultButton() ? box->defaultButton()->text().remove(u'&') : QString();
-        respond(*box);
+        defaultButton = box.defaultButton() ? box.defaultButton()->text().remove(u'&') : QString();
+        respond(box);
     });
     return BoxMessageService().ask(nullptr, text, title, MessageIcon::Question);
 }
 
-QAbstractButton* buttonNamed(QMessageBox& box, const QString& name) {
+// A missing button fails the test; the watcher then closes the box.
+void clickButtonNamed(QMessageBox& box, const QString& name) {
     for (QAbstractButton* button : box.buttons())
         if (button->text().remove(u'&') == name)
-            return button;
-    return nullptr;
+            return button->click();
+    ADD_FAILURE() << "the box has no button " << name.toStdString();
 }
 
 TEST(BoxMessageService, AsksWithJaAndNeeAndNeeIsTheDefault) {
@@ -105,9 +156,9 @@ TEST(BoxMessageService, AsksWithJaAndNeeAndNeeIsTheDefault) {
         MessageAnswer answer;
     };
     const Case cases[] = {
-        {"Ja clicked", [](QMessageBox& box) { buttonNamed(box, QStringLiteral("Ja"))->click(); },
+        {"Ja clicked", [](QMessageBox& box) { clickButtonNamed(box, QStringLiteral("Ja")); },
          MessageAnswer::Yes},
-        {"Nee clicked", [](QMessageBox& box) { buttonNamed(box, QStringLiteral("Nee"))->click(); },
+        {"Nee clicked", [](QMessageBox& box) { clickButtonNamed(box, QStringLiteral("Nee")); },
          MessageAnswer::No},
         {"Enter pressed", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); },
          MessageAnswer::No},
