@@ -1,6 +1,7 @@
 // The waveform: peaks that match the samples at every zoom level whichever way they were
 // built, the length once decoded, cancelling a load, and the view's selection, zoom,
 // drawing and toggle gesture.
+#include "AudioDecoder.h"
 #include "AudioFixtures.h"
 #include "FfmpegAudioEditor.h"
 #include "PeakBuilder.h"
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -64,6 +66,48 @@ bool samePeaks(const std::vector<audio::Peak>& a, const std::vector<audio::Peak>
                                                   return x.min == y.min && x.max == y.max;
                                               });
 }
+
+// Lets the first open of a file through (the load's own) and holds every later one (the
+// waveform's decoders) until released, whatever cancels them: the work on that file is
+// then certainly still under way when the next file is in.
+class HeldWaveform {
+public:
+    explicit HeldWaveform(const QString& file) : file_(file.toStdString()) {}
+    FileOpener::OpenFunction opener() {
+        return [this](const std::filesystem::path& path, std::string& error,
+                      const std::atomic<bool>* cancel) {
+            if (path != file_ || opens_++ == 0)
+                return audio::AudioDecoder::open(path, error, cancel);
+            {
+                std::unique_lock lock(mutex_);
+                ++held_;
+                changed_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+            }
+            auto decoder = audio::AudioDecoder::open(path, error, cancel);
+            ++returned_;
+            return decoder;
+        };
+    }
+    int held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    int returned() const { return returned_; }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    const std::filesystem::path file_;
+    std::atomic<int> opens_{0};
+    std::atomic<int> returned_{0};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int held_ = 0;
+    bool released_ = false;
+};
 
 class EditorView : public testing::Test {
 protected:
@@ -195,8 +239,27 @@ TEST_F(EditorView, NextLoadCancelsThePreviousOne) {
     }
     ASSERT_TRUE(editor.waitForPeaks(30000));
     EXPECT_EQ(editor.frameCount(), 5 * 44100);
-    QTest::qWait(50);
-    EXPECT_EQ(editor.frameCount(), 5 * 44100);
+
+    // The long file's waveform is held at work until the next file is complete; once let
+    // go, what it reports must not reach the editor.
+    HeldWaveform held(longMp3());
+    FfmpegAudioEditor heldEditor;
+    heldEditor.setOpenFunction(held.opener());
+    ASSERT_TRUE(heldEditor.LoadFile(longMp3()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.held() > 0; }, 20000));
+    ASSERT_TRUE(heldEditor.LoadFile(wav()));
+    ASSERT_TRUE(heldEditor.waitForPeaks(30000));
+    const QString description = heldEditor.FormatDescription();
+    QSignalSpy described(&heldEditor, &AudioEditor::FormatDescriptionChanged);
+    QSignalSpy finished(&heldEditor, &AudioEditor::LoadFinished);
+    held.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.returned() == held.held(); }, 20000));
+    const auto lateResult = [&] {
+        return heldEditor.frameCount() != 5 * 44100 || !described.isEmpty() ||
+               !finished.isEmpty() || heldEditor.FormatDescription() != description;
+    };
+    EXPECT_FALSE(QTest::qWaitFor(lateResult, 1000)) << "frames " << heldEditor.frameCount() << ", "
+                                                    << heldEditor.FormatDescription().toStdString();
 }
 
 // Selection with the mouse, zoom on it, one step out, the whole file, and the double click

@@ -88,9 +88,10 @@ std::int64_t readFully(int descriptor, void* into, std::size_t bytes, std::int64
 PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
                          std::int64_t estimatedFrames, std::shared_ptr<PeakStore> store,
                          std::function<void()> progress,
-                         std::function<void(const PeakResult&)> done, unsigned threads)
+                         std::function<void(const PeakResult&)> done, unsigned threads,
+                         OpenFunction open)
     : file_(std::move(file)), info_(info), store_(std::move(store)), progress_(std::move(progress)),
-      done_(std::move(done)) {
+      done_(std::move(done)), open_(std::move(open)) {
     if (threads == 0)
         threads = availableCores();
     // A header may claim anything; beyond two days the levels grow as the peaks come in.
@@ -146,7 +147,7 @@ void PeakBuilder::cancel() {
 
 void PeakBuilder::decodeSegment(Segment& segment) {
     std::string error;
-    auto decoder = AudioDecoder::open(file_, error, segment.stop.get());
+    auto decoder = open_(file_, error, segment.stop.get());
     if (!decoder) {
         segment.damaged = !*segment.stop;
         return;

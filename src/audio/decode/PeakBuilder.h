@@ -25,11 +25,16 @@ struct PeakResult {
 
 class PeakBuilder {
 public:
+    // How a segment's decoder is opened: AudioDecoder::open, or a stand-in in tests.
+    using OpenFunction = std::function<std::unique_ptr<AudioDecoder>(
+        const std::filesystem::path&, std::string& error, const std::atomic<bool>* cancel)>;
+
     // progress runs on a builder thread after each batch of peaks; done runs once, on a
     // builder thread, when all are in. threads 0 means one per core.
     PeakBuilder(std::filesystem::path file, const StreamInfo& info, std::int64_t estimatedFrames,
                 std::shared_ptr<PeakStore> store, std::function<void()> progress,
-                std::function<void(const PeakResult&)> done, unsigned threads = 0);
+                std::function<void(const PeakResult&)> done, unsigned threads = 0,
+                OpenFunction open = AudioDecoder::open);
     ~PeakBuilder();
     PeakBuilder(const PeakBuilder&) = delete;
     PeakBuilder& operator=(const PeakBuilder&) = delete;
@@ -57,6 +62,7 @@ private:
     std::shared_ptr<PeakStore> store_;
     std::function<void()> progress_;
     std::function<void(const PeakResult&)> done_;
+    OpenFunction open_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> finished_{false};
     std::atomic<int> running_{0};

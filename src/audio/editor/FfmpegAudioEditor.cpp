@@ -165,7 +165,8 @@ bool FfmpegAudioEditor::openFinished(bool late) {
             },
             Qt::QueuedConnection);
     };
-    builder_ = std::make_unique<audio::PeakBuilder>(file, *info_, frames_, peaks_, progress, done);
+    builder_ = std::make_unique<audio::PeakBuilder>(file, *info_, frames_, peaks_, progress, done,
+                                                    0, openFunction_);
     if (late)
         Q_EMIT FormatDescriptionChanged();
     Q_EMIT LoadFinished(true);

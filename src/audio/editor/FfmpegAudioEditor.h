@@ -95,8 +95,9 @@ public:
     std::shared_ptr<const audio::PeakStore> peaks() const { return peaks_; }
     // Where SaveSelectionAs writes its samples; libsndfile unless a test says otherwise.
     void setWriterFactory(std::function<std::unique_ptr<audio::PcmFileWriter>()> factory);
-    // How LoadFile opens a file (AudioDecoder::open unless a test says otherwise), and how
-    // long it waits for the open before it returns with the file still being opened.
+    // How LoadFile and the waveform's decoders open a file (AudioDecoder::open unless a
+    // test says otherwise), and how long LoadFile waits for the open before it returns
+    // with the file still being opened.
     void setOpenFunction(FileOpener::OpenFunction open);
     void setOpenWaitMilliseconds(int milliseconds);
     static constexpr int DefaultOpenWaitMilliseconds = 250;
