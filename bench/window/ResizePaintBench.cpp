@@ -9,12 +9,12 @@
 #include "ArchiveIndex.h"
 #include "ArchiveMarksHost.h"
 #include "Clock.h"
-#include "DialogRunner.h"
 #include "LedPanel.h"
 #include "MonthCalendar.h"
 #include "Program.h"
 #include "RecordingMessageService.h"
 #include "RecordingName.h"
+#include "ScriptedDialogRunner.h"
 #include "frmMain.h"
 
 #include <QApplication>

@@ -3,9 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QList>
-#include <QStringList>
-#include <functional>
 
 class DialogRunner {
 public:
@@ -16,20 +13,4 @@ public:
 class ModalDialogRunner : public DialogRunner {
 public:
     int run(QDialog& dialog) override { return dialog.exec(); }
-};
-
-// Hands each dialog to the next scripted action instead of entering a modal loop; the
-// action plays the user (fills fields, clicks, accepts or closes). Without a scripted
-// action the dialog is shown and closed again at once.
-class ScriptedDialogRunner : public DialogRunner {
-public:
-    using Action = std::function<void(QDialog&)>;
-    void enqueue(Action action) { m_actions.append(std::move(action)); }
-    int run(QDialog& dialog) override;
-    int pending() const { return static_cast<int>(m_actions.size()); }
-    const QStringList& shownDialogs() const { return m_shown; }
-
-private:
-    QList<Action> m_actions;
-    QStringList m_shown;
 };

@@ -4,10 +4,10 @@
 
 #include "AppState.h"
 #include "AudioFixtures.h"
-#include "DialogRunner.h"
 #include "FileList.h"
 #include "IniFile.h"
 #include "RecordingMessageService.h"
+#include "ScriptedDialogRunner.h"
 #include "frmPath.h"
 
 #include <QFile>

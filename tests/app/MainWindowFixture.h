@@ -4,10 +4,10 @@
 
 #include "AppState.h"
 #include "AudioFixtures.h"
-#include "Clock.h"
-#include "DialogRunner.h"
+#include "FixedClock.h"
 #include "RecordingAudioEditor.h"
 #include "RecordingMessageService.h"
+#include "ScriptedDialogRunner.h"
 #include "frmMain.h"
 
 #include <QTemporaryDir>

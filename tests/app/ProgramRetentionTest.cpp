@@ -1,12 +1,12 @@
 // The program with the recorder's retention in its settings file: the loaded recording's
 // kept-until line, and the warning when it is opened shortly before it goes.
 #include "AudioFixtures.h"
-#include "Clock.h"
-#include "DialogRunner.h"
+#include "FixedClock.h"
 #include "LedPanel.h"
 #include "MonthCalendar.h"
 #include "Program.h"
 #include "RecordingMessageService.h"
+#include "ScriptedDialogRunner.h"
 #include "frmMain.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 #include "Program.h"
 
 #include "AudioFixtures.h"
-#include "Clock.h"
-#include "DialogRunner.h"
+#include "FixedClock.h"
 #include "LedPanel.h"
 #include "MonthCalendar.h"
 #include "RecordingMessageService.h"
+#include "ScriptedDialogRunner.h"
 #include "VirtualDisc.h"
 #include "WaveformView.h"
 #include "frmMain.h"

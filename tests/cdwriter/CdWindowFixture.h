@@ -4,9 +4,9 @@
 #pragma once
 
 #include "CdWriterWindowOpener.h"
-#include "Clock.h"
-#include "DialogRunner.h"
+#include "FixedClock.h"
 #include "RecordingMessageService.h"
+#include "ScriptedDialogRunner.h"
 #include "VirtualRecorder.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,6 @@
 #include "DiscDialogsFixture.h"
 
+#include "FixedClock.h"
 #include "frmMainCD.h"
 
 #include <QAbstractButton>

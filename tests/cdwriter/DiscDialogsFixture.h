@@ -4,9 +4,9 @@
 // actions.
 #pragma once
 
-#include "Clock.h"
-#include "DialogRunner.h"
+#include "FixedClock.h"
 #include "RecordingMessageService.h"
+#include "ScriptedDialogRunner.h"
 #include "VirtualRecorder.h"
 
 #include <QTemporaryDir>

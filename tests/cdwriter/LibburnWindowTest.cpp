@@ -3,11 +3,11 @@
 // and while a write is cancelled.
 #include "CdLayout.h"
 #include "CdNumberFormat.h"
-#include "Clock.h"
-#include "DialogRunner.h"
 #include "FakeLibburn.h"
+#include "FixedClock.h"
 #include "LibburnWriter.h"
 #include "RecordingMessageService.h"
+#include "ScriptedDialogRunner.h"
 #include "TrackLengthCache.h"
 #include "frmMainCD.h"
 #include "frmWrite.h"

@@ -8,9 +8,9 @@
 
 #include "CdWriter.h"
 #include "CdWriterHost.h"
-#include "Clock.h"
-#include "DialogRunner.h"
+#include "FixedClock.h"
 #include "RecordingMessageService.h"
+#include "ScriptedDialogRunner.h"
 #include "VirtualRecorder.h"
 
 #include <QStringList>

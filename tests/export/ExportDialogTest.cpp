@@ -3,11 +3,11 @@
 // selection save, and how every failure is reported without damage.
 #include "ExportDialog.h"
 
-#include "DialogRunner.h"
 #include "DriveList.h"
 #include "ExportHarness.h"
 #include "FakeAudioEditor.h"
 #include "FileNames.h"
+#include "ScriptedDialogRunner.h"
 
 #include <QFile>
 #include <QProcess>

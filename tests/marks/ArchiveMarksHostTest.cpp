@@ -5,7 +5,7 @@
 #include "AppState.h"
 #include "ArchiveIndex.h"
 #include "ArchiveMarks.h"
-#include "Clock.h"
+#include "FixedClock.h"
 #include "IndexFixtures.h"
 #include "LedPanel.h"
 #include "MonthCalendar.h"

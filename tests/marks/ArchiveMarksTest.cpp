@@ -3,7 +3,7 @@
 #include "ArchiveMarks.h"
 
 #include "ArchiveIndex.h"
-#include "Clock.h"
+#include "FixedClock.h"
 #include "IndexFixtures.h"
 #include "LedPanel.h"
 #include "MonthCalendar.h"

@@ -2,7 +2,7 @@
 // warning shortly before the end, once per opening, with a fixed clock.
 #include "RetentionNotice.h"
 
-#include "Clock.h"
+#include "FixedClock.h"
 #include "RecordingMessageService.h"
 
 #include <gtest/gtest.h>

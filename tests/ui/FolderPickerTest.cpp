@@ -1,7 +1,7 @@
 // The folder picker: Qt's own folder dialog with the window's texts, run through the runner.
 #include "FolderPicker.h"
 
-#include "DialogRunner.h"
+#include "ScriptedDialogRunner.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
-// MessageService that keeps every message instead of showing it; used where no user can
-// answer a box (tests, unattended runs).
+// MessageService that keeps every message instead of showing it, for tests, where no user
+// can answer a box.
 #pragma once
 
 #include "MessageService.h"

@@ -1,4 +1,4 @@
-#include "DialogRunner.h"
+#include "ScriptedDialogRunner.h"
 
 int ScriptedDialogRunner::run(QDialog& dialog) {
     m_shown.append(dialog.objectName());

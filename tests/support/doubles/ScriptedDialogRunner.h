@@ -1,0 +1,24 @@
+// A DialogRunner for tests: no modal loop, the test plays the user.
+#pragma once
+
+#include "DialogRunner.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+// Hands each dialog to the next scripted action instead of entering a modal loop; the
+// action plays the user (fills fields, clicks, accepts or closes). Without a scripted
+// action the dialog is shown and closed again at once.
+class ScriptedDialogRunner : public DialogRunner {
+public:
+    using Action = std::function<void(QDialog&)>;
+    void enqueue(Action action) { m_actions.append(std::move(action)); }
+    int run(QDialog& dialog) override;
+    int pending() const { return static_cast<int>(m_actions.size()); }
+    const QStringList& shownDialogs() const { return m_shown; }
+
+private:
+    QList<Action> m_actions;
+    QStringList m_shown;
+};
