@@ -34,7 +34,7 @@ pids=()
 pulse=
 finish() {
   local code=$?
-  [ -n "$pulse" ] && "$top/scripts/stop-pulse.sh" "$pulse"
+  [ -n "$pulse" ] && "$top/scripts/stop-pulse.sh" "$pulse" || true
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   if [ "$code" -eq 0 ] && [ -z "${ZENDARC_E2E_KEEP:-}" ]; then
     rm -rf "$work"
