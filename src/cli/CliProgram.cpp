@@ -84,6 +84,15 @@ QString usageText() {
         "                       BESTAND.sha256 voor sha256sum -c\n"
         "      --preroll S      begint S seconden eerder (ten hoogste 60)\n"
         "      --postroll S     eindigt S seconden later (ten hoogste 60)\n"
+        "  zendarc-cli cd-image --from \"DATUM TIJD\" --to \"DATUM TIJD\" --out MAP\n"
+        "                       [--split MIN] [--cd-text]\n"
+        "      Schrijft het tijdvak als CD-image (disc.cue en disc.bin, Disc-At-Once) in MAP,\n"
+        "      een bestaande map zonder image, zonder pauzes tussen de tracks, en leest het\n"
+        "      terug om het te controleren.\n"
+        "      --split MIN      tracks van 5, 10 of 15 minuten die op de klok beginnen\n"
+        "                       (08:00, 08:10, ...); zonder: een track. Ten hoogste 99.\n"
+        "      --cd-text        schrijft CD-TEXT: de zender en de datum als titel van de\n"
+        "                       CD, de datum en de kloktijden als titel van elke track\n"
         "  zendarc-cli --help | --version\n"
         "\n"
         "DATUM is dd-mm-jjjj, zoals de kalender van Zendarc hem toont, of jjjj-mm-dd.\n"
@@ -98,7 +107,8 @@ QString usageText() {
         "programma, of in $XDG_CONFIG_HOME/zendarc/ als die map niet beschrijfbaar is.\n"
         "\n"
         "Afsluitcodes: 0 gelukt, 1 mislukt (bron onleesbaar, controlegegevens niet\n"
-        "geschreven), 2 verkeerde opdracht, 3 ongeldige datum of tijd, 4 geen opname,\n"
+        "geschreven, CD-image niet geschreven of afwijkend bij de controle), 2 verkeerde\n"
+        "opdracht, 3 ongeldige datum of tijd (of meer dan 99 tracks), 4 geen opname,\n"
         "5 doel niet schrijfbaar, 6 opnamemap niet ingesteld of niet gevonden.\n");
 }
 

@@ -131,6 +131,8 @@ TEST_F(CliProcess, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Gebruik:\n  zendarc-cli timeline DATUM\n")));
     EXPECT_TRUE(help.out.contains(QStringLiteral("DATUM is dd-mm-jjjj")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral(
+        "  zendarc-cli cd-image --from \"DATUM TIJD\" --to \"DATUM TIJD\" --out MAP\n")));
     EXPECT_TRUE(help.err.isEmpty());
     EXPECT_EQ(run(words({"export", "-h"})).out, help.out);
     const Finished version = run(words({"--version"}));
