@@ -1,7 +1,10 @@
 #include "ClockTracks.h"
 
+#include "RecordingNames.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace clip {
 
@@ -61,6 +64,28 @@ QString clockTrackName(Instant start, const timeline::LocalClock& clock) {
     const QString format = local.time().second() == 0 ? QStringLiteral("ddMMyyyyHHmm")
                                                       : QStringLiteral("ddMMyyyyHHmmss");
     return local.toString(format) + QStringLiteral(".wav");
+}
+
+std::optional<timeline::Timeline> recordingTimeline(const QString& path,
+                                                    timeline::DurationSource& durations,
+                                                    const timeline::LocalClock& clock) {
+    const QString fileName = QFileInfo(path).fileName();
+    const std::optional<timeline::NamedStart> named = timeline::parseRecordingName(fileName);
+    if (!named)
+        return std::nullopt;
+    const timeline::SourceLength length = durations.lengthOf(path);
+    if (!length.usable())
+        return std::nullopt;
+    timeline::TimelineEntry entry;
+    entry.kind = timeline::TimelineEntry::Kind::Audio;
+    entry.start = clock.hourStart(named->date, named->hour) +
+                  Duration{named->secondsAfterHour.value_or(0)} * NanosPerSecond;
+    entry.end = entry.start + timeline::durationOfFrames(length.frames, length.sampleRate);
+    entry.path = path;
+    entry.fileName = fileName;
+    entry.sampleRate = length.sampleRate;
+    entry.endFrame = length.frames;
+    return timeline::Timeline(entry.start, entry.end, {entry}, {});
 }
 
 ClockTracksOutcome writeClockTracks(const timeline::Timeline& range,

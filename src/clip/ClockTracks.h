@@ -6,11 +6,13 @@
 #pragma once
 
 #include "ClipExporter.h"
+#include "DurationSource.h"
 #include "LocalClock.h"
 #include "Timeline.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace clip {
@@ -51,7 +53,15 @@ struct ClockTracksOutcome {
     bool ok() const { return error == ClipError::None; }
 };
 
-// Writes every piece of `pieces` that holds some audio of `range` into `folder`. A piece
+// One recording on its own as a timeline: from the start its name gives (the hour, or the
+// minutes and seconds after it) for its decoded length. Nothing for a file that the name
+// rule does not date or that cannot be decoded.
+std::optional<timeline::Timeline> recordingTimeline(const QString& path,
+                                                    timeline::DurationSource& durations,
+                                                    const timeline::LocalClock& clock);
+
+// Writes every piece of `pieces` that holds some audio of `range` into `folder`; `range`
+// must reach back to the first piece's start. A piece
 // that no recording covers is left out (a silent track says nothing). On failure the files
 // already written are removed.
 ClockTracksOutcome writeClockTracks(const timeline::Timeline& range,

@@ -10,6 +10,7 @@
 #include "TimelineBuilder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace timeline;
@@ -151,6 +152,37 @@ TEST(ClockTracksExport, aConvertedSourceBecomesCdFormatAndNothingStaysOnFailure)
         clip::writeClockTracks(range, pieces, fixtures.path(QStringLiteral("nergens")), Amsterdam);
     EXPECT_EQ(refused.error, clip::ClipError::TargetNotWritable);
     EXPECT_TRUE(refused.files.isEmpty());
+}
+
+// A recording named with minutes and seconds, split on its own: the pieces follow the clock
+// from the start its name gives, and the rest of the folder plays no part.
+TEST(ClockTracksExport, aRecordingOnItsOwnIsSplitFromTheStartItsNameGives) {
+    ClipFixtures fixtures;
+    const QString recording =
+        fixtures.writeWav(QStringLiteral("04032026085930.wav"), 8000, 1, 45, 1);
+    fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 1, 30, 2);
+    fixtures.write(QStringLiteral("Jingle.wav"), "geen geluid");
+    clip::DecoderDurationSource durations;
+    EXPECT_FALSE(
+        clip::recordingTimeline(fixtures.path(QStringLiteral("Jingle.wav")), durations, Amsterdam));
+    const std::optional<Timeline> range = clip::recordingTimeline(recording, durations, Amsterdam);
+    ASSERT_TRUE(range);
+    const auto pieces =
+        clip::clockPieces(range->from(), range->to(), 60 * NanosPerSecond, Amsterdam);
+    EXPECT_EQ(piecesText(pieces, Amsterdam),
+              QStringLiteral("08:59:30.000+01:00-09:00:00.000+01:00 "
+                             "09:00:00.000+01:00-09:00:15.000+01:00"));
+    ASSERT_TRUE(QDir(fixtures.folder()).mkdir(QStringLiteral("cd")));
+    const clip::ClockTracksOutcome outcome =
+        clip::writeClockTracks(*range, pieces, fixtures.path(QStringLiteral("cd")), Amsterdam);
+    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    ASSERT_EQ(outcome.files.size(), 2);
+    EXPECT_EQ(QFileInfo(outcome.files[1]).fileName(), QStringLiteral("040320260900.wav"));
+    // Only the recording's own 15 s, not the next file's audio.
+    const PcmContents second = ClipFixtures::read(outcome.files[1]);
+    ASSERT_EQ(second.frames, 15 * 44100);
+    EXPECT_NE(ClipFixtures::frames(second, 0, 1), std::vector<std::int16_t>(2, 0));
+    EXPECT_TRUE(outcome.gaps.empty());
 }
 
 } // namespace
