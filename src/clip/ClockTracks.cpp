@@ -1,5 +1,6 @@
 #include "ClockTracks.h"
 
+#include "DecoderDurationSource.h"
 #include "RecordingNames.h"
 
 #include <QDir>
@@ -127,6 +128,26 @@ ClockTracksOutcome writeClockTracks(const timeline::Timeline& range,
         return fail(ClipError::NoAudio,
                     QStringLiteral("Er is geen opname in het gekozen tijdvak."));
     return outcome;
+}
+
+QStringList splitRecording(const QString& path, int minutes, const QString& folder,
+                           QString* error) {
+    const timeline::LocalClock clock;
+    DecoderDurationSource durations;
+    const std::optional<timeline::Timeline> range = recordingTimeline(path, durations, clock);
+    if (!range) {
+        *error = QStringLiteral("%1 is geen opname met datum en uur in de naam, of kan niet "
+                                "gelezen worden.")
+                     .arg(QFileInfo(path).fileName());
+        return {};
+    }
+    const ClockTracksOutcome outcome = writeClockTracks(
+        *range,
+        clockPieces(range->from(), range->to(), Duration{minutes} * 60 * NanosPerSecond, clock),
+        folder, clock);
+    if (!outcome.ok())
+        *error = outcome.message;
+    return outcome.files;
 }
 
 } // namespace clip

@@ -68,4 +68,9 @@ ClockTracksOutcome writeClockTracks(const timeline::Timeline& range,
                                     const std::vector<ClockPiece>& pieces, const QString& folder,
                                     const timeline::LocalClock& clock);
 
+// The recording at `path` (named by the recorder's rule) as CD tracks of `minutes` minutes
+// on the clock in `folder`, for the CD writer window. Empty with `error` set when it cannot
+// be split.
+QStringList splitRecording(const QString& path, int minutes, const QString& folder, QString* error);
+
 } // namespace clip
