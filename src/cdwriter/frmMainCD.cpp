@@ -274,18 +274,6 @@ void frmMainCD::buildMenus() {
     addMenuItem(mnuFile, QStringLiteral("mnuFileAdd"), QStringLiteral("Toevoegen ..."),
                 &frmMainCD::AddAudioFile)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    mnuFileAddPieces = mnuFile->addMenu(QStringLiteral("Opname in delen toevoegen"));
-    mnuFileAddPieces->setObjectName(QStringLiteral("mnuFileAddPieces"));
-    mnuFileAddPieces->menuAction()->setObjectName(QStringLiteral("mnuFileAddPieces"));
-    mnuFileAddPieces->menuAction()->setVisible(false);
-    for (const int minutes : {5, 10, 15}) {
-        QAction* item = mnuFileAddPieces->addAction(QStringLiteral("per %1 minuten").arg(minutes));
-        item->setObjectName(QStringLiteral("mnuFileAddPieces%1").arg(minutes));
-        connect(item, &QAction::triggered, this, [this, minutes] {
-            if (m_writer)
-                AddCurrentRecordingInPieces(minutes);
-        });
-    }
     addSeparator(mnuFile, QStringLiteral("mnuFileSeparator"));
     QAction* exit = mnuFile->addAction(QStringLiteral("Einde"));
     exit->setObjectName(QStringLiteral("mnuFileExit"));
@@ -630,7 +618,22 @@ void frmMainCD::AddCurrentRecording() {
 
 void frmMainCD::setRecordingSplitter(RecordingSplitter splitter) {
     m_splitter = std::move(splitter);
-    mnuFileAddPieces->menuAction()->setVisible(static_cast<bool>(m_splitter));
+    if (!m_splitter || mnuFileAddPieces != nullptr)
+        return;
+    // After "Toevoegen ...", before the separator.
+    QAction* separator = mnuFile->findChild<QAction*>(QStringLiteral("mnuFileSeparator"));
+    mnuFileAddPieces = new QMenu(QStringLiteral("Opname in delen toevoegen"), mnuFile);
+    mnuFileAddPieces->setObjectName(QStringLiteral("mnuFileAddPieces"));
+    mnuFileAddPieces->menuAction()->setObjectName(QStringLiteral("mnuFileAddPieces"));
+    mnuFile->insertMenu(separator, mnuFileAddPieces);
+    for (const int minutes : {5, 10, 15}) {
+        QAction* item = mnuFileAddPieces->addAction(QStringLiteral("per %1 minuten").arg(minutes));
+        item->setObjectName(QStringLiteral("mnuFileAddPieces%1").arg(minutes));
+        connect(item, &QAction::triggered, this, [this, minutes] {
+            if (m_writer)
+                AddCurrentRecordingInPieces(minutes);
+        });
+    }
 }
 
 void frmMainCD::AddCurrentRecordingInPieces(int minutes) {

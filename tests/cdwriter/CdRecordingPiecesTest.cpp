@@ -44,9 +44,11 @@ TEST_F(CdRecordingPieces, theRecordingIsAddedInTracksOnTheClock) {
     open();
     QMenu* pieces = menu("mnuFileAddPieces");
     ASSERT_NE(pieces, nullptr);
-    EXPECT_TRUE(pieces->menuAction()->isVisible());
     EXPECT_EQ(pieces->title(), u"Opname in delen toevoegen"_s);
-    EXPECT_TRUE(menu("mnuFile")->actions().contains(pieces->menuAction()));
+    const QList<QAction*> fileItems = menu("mnuFile")->actions();
+    ASSERT_GE(fileItems.size(), 3);
+    EXPECT_EQ(fileItems[1], pieces->menuAction());
+    EXPECT_EQ(fileItems[2]->objectName(), u"mnuFileSeparator"_s);
     QStringList captions;
     for (QAction* item : pieces->actions())
         captions << item->text();
@@ -88,9 +90,7 @@ TEST_F(CdRecordingPieces, aFileThatIsNoRecordingOrNoneLoadedIsRefusedWithAMessag
 TEST_F(CdWindowTest, withoutASplitterNoSplitIsOffered) {
     addDrive();
     open();
-    QMenu* pieces = window().findChild<QMenu*>(u"mnuFileAddPieces"_s);
-    ASSERT_NE(pieces, nullptr);
-    EXPECT_FALSE(pieces->menuAction()->isVisible());
+    EXPECT_EQ(window().findChild<QMenu*>(u"mnuFileAddPieces"_s), nullptr);
 }
 
 } // namespace
