@@ -317,33 +317,6 @@ TEST_F(CliProcess, CdImageWritesClockTracksGaplessWithTheirTitles) {
         fixtures_.writeWav(QStringLiteral("opnames/040320261059.wav"), 44100, 2, 60, 5);
     const QString second =
         fixtures_.writeWav(QStringLiteral("opnames/0403202611.wav"), 44100, 2, 30, 6);
-    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd")));
-    const Finished result =
-        run(words({"cd-image", "--from", "04-03-2026 10:59:50", "--to", "04-03-2026 11:00:20",
-                   "--out", "cd", "--split", "5", "--cd-text"}));
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
-    EXPECT_EQ(result.out.toStdString(),
-              QStringLiteral("Geschreven: %1 en %2 (Disc-At-Once, 2 tracks, met CD-TEXT)\n"
-                             "Track 01: 04-03-2026 10:59:50.000+01:00 tot 04-03-2026 "
-                             "11:00:00.000+01:00\n"
-                             "Track 02: 04-03-2026 11:00:00.000+01:00 tot 04-03-2026 "
-                             "11:00:20.000+01:00\n"
-                             "CD gecontroleerd: alle 2 tracks komen overeen\n")
-                  .arg(path(QStringLiteral("cd/disc.cue")), path(QStringLiteral("cd/disc.bin")))
-                  .toStdString());
-
-    const QString cue = path(QStringLiteral("cd/disc.cue"));
-    // The second track starts at 11:00, ten seconds into the disc.
-    EXPECT_EQ(outputLines(QStringLiteral("cuebreakpoints"), {cue}),
-              QStringList{QStringLiteral("0:10.00")});
-    EXPECT_EQ(outputLines(QStringLiteral("cueprint"),
-                          {QStringLiteral("-d"), QStringLiteral("%P|%T\\n"), QStringLiteral("-t"),
-                           QStringLiteral("%n|%t\\n"), cue}),
-              (QStringList{QStringLiteral("Radio Zuid|Radio Zuid 04-03-2026"),
-                           QStringLiteral("1|04-03-2026 10:59-11:00"),
-                           QStringLiteral("2|04-03-2026 11:00-11:00")}));
-
     const auto decoded = [this](const QString& source, const QString& name) {
         const QString raw = path(name);
         EXPECT_TRUE(ClipFixtures::run(
@@ -356,9 +329,42 @@ TEST_F(CliProcess, CdImageWritesClockTracksGaplessWithTheirTitles) {
     constexpr qsizetype BytesPerSecond = 44100 * 4;
     const QByteArray expected = decoded(first, QStringLiteral("a.raw")).mid(50 * BytesPerSecond) +
                                 decoded(second, QStringLiteral("b.raw")).left(20 * BytesPerSecond);
-    const QByteArray image = readAll(path(QStringLiteral("cd/disc.bin")));
-    ASSERT_EQ(image.size(), 30 * BytesPerSecond);
-    EXPECT_TRUE(image == expected);
+    // 11:00 starts a track in every split length.
+    for (const char* split : {"5", "10", "15"}) {
+        const QString out = QStringLiteral("cd") + QString::fromLatin1(split);
+        ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(out));
+        const Finished result = run({QStringLiteral("cd-image"), QStringLiteral("--from"),
+                                     QStringLiteral("04-03-2026 10:59:50"), QStringLiteral("--to"),
+                                     QStringLiteral("04-03-2026 11:00:20"), QStringLiteral("--out"),
+                                     out, QStringLiteral("--split"), QString::fromLatin1(split),
+                                     QStringLiteral("--cd-text")});
+        ASSERT_EQ(result.exitCode, 0) << split << result.err.toStdString();
+        EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+        EXPECT_EQ(result.out.toStdString(),
+                  QStringLiteral("Geschreven: %1 en %2 (Disc-At-Once, 2 tracks, met CD-TEXT)\n"
+                                 "Track 01: 04-03-2026 10:59:50.000+01:00 tot 04-03-2026 "
+                                 "11:00:00.000+01:00\n"
+                                 "Track 02: 04-03-2026 11:00:00.000+01:00 tot 04-03-2026 "
+                                 "11:00:20.000+01:00\n"
+                                 "CD gecontroleerd: alle 2 tracks komen overeen\n")
+                      .arg(path(out + QStringLiteral("/disc.cue")),
+                           path(out + QStringLiteral("/disc.bin")))
+                      .toStdString());
+
+        const QString cue = path(out + QStringLiteral("/disc.cue"));
+        // The second track starts at 11:00, ten seconds into the disc.
+        EXPECT_EQ(outputLines(QStringLiteral("cuebreakpoints"), {cue}),
+                  QStringList{QStringLiteral("0:10.00")});
+        EXPECT_EQ(outputLines(QStringLiteral("cueprint"),
+                              {QStringLiteral("-d"), QStringLiteral("%P|%T\\n"),
+                               QStringLiteral("-t"), QStringLiteral("%n|%t\\n"), cue}),
+                  (QStringList{QStringLiteral("Radio Zuid|Radio Zuid 04-03-2026"),
+                               QStringLiteral("1|04-03-2026 10:59-11:00"),
+                               QStringLiteral("2|04-03-2026 11:00-11:00")}));
+        const QByteArray image = readAll(path(out + QStringLiteral("/disc.bin")));
+        ASSERT_EQ(image.size(), 30 * BytesPerSecond);
+        EXPECT_TRUE(image == expected) << split;
+    }
 }
 
 TEST_F(CliProcess, CdImageWithoutSplitIsOneTrackWithoutTitles) {

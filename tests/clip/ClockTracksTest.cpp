@@ -185,4 +185,38 @@ TEST(ClockTracksExport, aRecordingOnItsOwnIsSplitFromTheStartItsNameGives) {
     EXPECT_TRUE(outcome.gaps.empty());
 }
 
+// When summer time ends the hour from 02:00 comes twice: its pieces start at the same clock
+// time, and the second one's file gets a name of its own.
+TEST(ClockTracksExport, theRepeatedHoursPiecesGetNamesOfTheirOwn) {
+    ClipFixtures fixtures;
+    const QString first = fixtures.writeWav(QStringLiteral("a.wav"), 44100, 2, 10, 1);
+    const QString second = fixtures.writeWav(QStringLiteral("b.wav"), 44100, 2, 10, 2);
+    const Instant summer =
+        parseMoment(QStringLiteral("25-10-2026 02:00+02:00"), Amsterdam)->instant;
+    const Instant winter =
+        parseMoment(QStringLiteral("25-10-2026 02:00+01:00"), Amsterdam)->instant;
+    const auto entry = [](const QString& path, Instant start) {
+        TimelineEntry audio;
+        audio.kind = TimelineEntry::Kind::Audio;
+        audio.start = start;
+        audio.end = start + 10 * NanosPerSecond;
+        audio.path = path;
+        audio.fileName = QFileInfo(path).fileName();
+        audio.sampleRate = 44100;
+        audio.endFrame = 10 * 44100;
+        return audio;
+    };
+    const Timeline range(summer, winter + 10 * NanosPerSecond,
+                         {entry(first, summer), entry(second, winter)}, {});
+    const std::vector<clip::ClockPiece> pieces = {{summer, summer + 10 * NanosPerSecond},
+                                                  {winter, winter + 10 * NanosPerSecond}};
+    ASSERT_TRUE(QDir(fixtures.folder()).mkdir(QStringLiteral("cd")));
+    const clip::ClockTracksOutcome outcome =
+        clip::writeClockTracks(range, pieces, fixtures.path(QStringLiteral("cd")), Amsterdam);
+    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.files, (QStringList{fixtures.path(QStringLiteral("cd/251020260200.wav")),
+                                          fixtures.path(QStringLiteral("cd/251020260200.2.wav"))}));
+    EXPECT_EQ(ClipFixtures::read(outcome.files[1]).samples, ClipFixtures::read(second).samples);
+}
+
 } // namespace
