@@ -403,10 +403,14 @@ int CliProgram::writeCdImage(const CliRequest& request) {
         return fail(Failed, tracks.message);
     }
     for (const timeline::TimelineEntry& gap : tracks.gaps)
-        err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 (%3) is er geen opname; daar "
-                               "staat stilte op de CD.\n")
+        err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 (%3) is er %4; daar staat "
+                               "stilte op de CD.\n")
                     .arg(localMoment(gap.start, clock), localMoment(gap.end, clock),
-                         timeline::lengthText(gap.length()));
+                         timeline::lengthText(gap.length()),
+                         gap.unreadable.isEmpty()
+                             ? QStringLiteral("geen opname")
+                             : QStringLiteral("een onleesbaar bestand (") +
+                                   gap.unreadable.join(QStringLiteral("; ")) + u')');
     for (const clip::ClockPiece& silent : tracks.silent)
         err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 is er geen opname; die track "
                                "is weggelaten.\n")

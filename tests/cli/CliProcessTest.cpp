@@ -382,6 +382,22 @@ TEST_F(CliProcess, CdImageWithoutSplitIsOneTrackWithoutTitles) {
     EXPECT_EQ(readAll(path(QStringLiteral("cd/disc.bin"))).size(), 15 * 44100 * 4);
 }
 
+// 09:00 has 30 s: the rest of its 5-minute track is silence, and the track after it, which
+// no recording covers, is left out. Both are said.
+TEST_F(CliProcess, CdImageSaysWhereSilenceIsAndWhichTracksAreLeftOut) {
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd")));
+    const Finished result = run(words({"cd-image", "--from", "04-03-2026 09:00:20", "--to",
+                                       "04-03-2026 09:05:10", "--out", "cd", "--split", "5"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err.toStdString(),
+              "zendarc-cli: let op: van 04-03-2026 09:00:30.000+01:00 tot 04-03-2026 "
+              "09:05:00.000+01:00 (00:04:30.000) is er geen opname; daar staat stilte op de CD.\n"
+              "zendarc-cli: let op: van 04-03-2026 09:05:00.000+01:00 tot 04-03-2026 "
+              "09:05:10.000+01:00 is er geen opname; die track is weggelaten.\n");
+    EXPECT_TRUE(result.out.contains(QStringLiteral("(Disc-At-Once, 1 tracks)\n")));
+    EXPECT_EQ(readAll(path(QStringLiteral("cd/disc.bin"))).size(), (4 * 60 + 40) * 44100 * 4);
+}
+
 TEST_F(CliProcess, CdImageRefusalsLeaveTheFolderAsItWas) {
     ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd")));
     ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("vol")));
