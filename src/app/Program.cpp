@@ -8,6 +8,7 @@
 #include "CdWriterHost.h"
 #include "CdWriterWindowOpener.h"
 #include "Clock.h"
+#include "ClockTracks.h"
 #include "DecoderDurationSource.h"
 #include "ExportDialog.h"
 #include "FfmpegAudioEditor.h"
@@ -66,6 +67,7 @@ Program::Program(ProgramServices services)
         },
         CdServices{m_services.messages, m_services.clock, m_services.dialogs},
         currentRecordingPath);
+    m_cdWriterWindow->setRecordingSplitter(&clip::splitRecording);
     m_mainWindow = std::make_unique<frmMain>(MainWindowServices{
         *m_editor, m_services.messages, m_services.clock, m_services.dialogs, m_state,
         m_services.settingsFile,

@@ -18,6 +18,8 @@ void CdWriterWindowOpener::open() {
         // Without a parent: the window has its own taskbar button.
         m_window = new frmMainCD(m_createWriter, m_services, m_currentRecordingPath);
         m_window->setAttribute(Qt::WA_DeleteOnClose);
+        if (m_splitter)
+            m_window->setRecordingSplitter(m_splitter);
     }
     m_window->show();
     m_window->raise();

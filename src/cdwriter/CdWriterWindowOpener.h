@@ -17,6 +17,10 @@ public:
     CdWriterWindowOpener(const CdWriterWindowOpener&) = delete;
     CdWriterWindowOpener& operator=(const CdWriterWindowOpener&) = delete;
 
+    // Given to every window opened from then on.
+    void setRecordingSplitter(frmMainCD::RecordingSplitter splitter) {
+        m_splitter = std::move(splitter);
+    }
     void open();
     // The open window, or null.
     frmMainCD* window() const { return m_window.data(); }
@@ -25,5 +29,6 @@ private:
     frmMainCD::WriterFactory m_createWriter;
     CdServices m_services;
     frmMainCD::RecordingPath m_currentRecordingPath;
+    frmMainCD::RecordingSplitter m_splitter;
     QPointer<frmMainCD> m_window;
 };

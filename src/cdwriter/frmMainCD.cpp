@@ -8,6 +8,7 @@
 #include "MessageService.h"
 #include "RectangleShape.h"
 #include "Twips.h"
+#include "UserFolders.h"
 #include "frmChooseRecorder.h"
 #include "frmDiscInfo.h"
 #include "frmErase.h"
@@ -16,6 +17,7 @@
 
 #include <DialogRunner.h>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -27,6 +29,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace {
@@ -609,6 +612,62 @@ void frmMainCD::AddCurrentRecording() {
     if (path.isEmpty())
         return;
     m_writer->AddTrack(path);
+    RefreshTrackList();
+    RefreshCDSpaceInfo();
+}
+
+void frmMainCD::setRecordingSplitter(RecordingSplitter splitter) {
+    m_splitter = std::move(splitter);
+    if (!m_splitter || mnuFileAddPieces != nullptr)
+        return;
+    // After "Toevoegen ...", before the separator.
+    QAction* separator = mnuFile->findChild<QAction*>(QStringLiteral("mnuFileSeparator"));
+    mnuFileAddPieces = new QMenu(QStringLiteral("Opname in delen toevoegen"), mnuFile);
+    mnuFileAddPieces->setObjectName(QStringLiteral("mnuFileAddPieces"));
+    mnuFileAddPieces->menuAction()->setObjectName(QStringLiteral("mnuFileAddPieces"));
+    mnuFile->insertMenu(separator, mnuFileAddPieces);
+    for (const int minutes : {5, 10, 15}) {
+        QAction* item = mnuFileAddPieces->addAction(QStringLiteral("per %1 minuten").arg(minutes));
+        item->setObjectName(QStringLiteral("mnuFileAddPieces%1").arg(minutes));
+        connect(item, &QAction::triggered, this, [this, minutes] {
+            if (m_writer)
+                AddCurrentRecordingInPieces(minutes);
+        });
+    }
+}
+
+void frmMainCD::AddCurrentRecordingInPieces(int minutes) {
+    const QString path = m_currentRecordingPath ? m_currentRecordingPath() : QString();
+    if (path.isEmpty() || !m_splitter) {
+        m_services.messages.show(this, QStringLiteral("Er is geen opname geladen."));
+        return;
+    }
+    if (!m_piecesFolder) {
+        QDir().mkpath(cacheFolder());
+        m_piecesFolder = std::make_unique<QTemporaryDir>(
+            cacheFolder() + QStringLiteral("/zendarc-cd-tracks-XXXXXX"));
+    }
+    if (!m_piecesFolder->isValid()) {
+        m_services.messages.show(this, QStringLiteral("In de cachemap %1 kan niet geschreven "
+                                                      "worden.")
+                                           .arg(QDir::toNativeSeparators(cacheFolder())));
+        m_piecesFolder.reset();
+        return;
+    }
+    // One folder per split, so the same recording split twice gets files of its own.
+    const QString folder = QDir(m_piecesFolder->path()).filePath(QString::number(++m_splitCount));
+    QDir().mkpath(folder);
+    setCursor(Qt::WaitCursor);
+    QString error;
+    const QStringList tracks = m_splitter(path, minutes, folder, &error);
+    unsetCursor();
+    if (tracks.isEmpty()) {
+        m_services.messages.show(
+            this, QStringLiteral("De opname kon niet in delen gezet worden: ") + error);
+        return;
+    }
+    for (const QString& track : tracks)
+        m_writer->AddTrack(track);
     RefreshTrackList();
     RefreshCDSpaceInfo();
 }

@@ -18,6 +18,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QTemporaryDir;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -33,12 +34,19 @@ class frmMainCD : public QMainWindow, public CdWriterHost {
 public:
     using WriterFactory = std::function<std::unique_ptr<CdWriter>()>;
     using RecordingPath = std::function<QString()>;
+    // Writes the recording as CD tracks of `minutes` minutes on the clock into `folder` and
+    // answers their files in order; empty with `error` set when it cannot.
+    using RecordingSplitter = std::function<QStringList(const QString& recording, int minutes,
+                                                        const QString& folder, QString* error)>;
 
     // `createWriter` runs at the first activation; `currentRecordingPath` gives the
     // recording loaded in the main window (empty when none).
     frmMainCD(WriterFactory createWriter, CdServices services, RecordingPath currentRecordingPath,
               QWidget* parent = nullptr);
     ~frmMainCD() override;
+
+    // Without one the window offers no split of the recording.
+    void setRecordingSplitter(RecordingSplitter splitter);
 
     // The writer exists from the first activation until the window closes; pWriter() may
     // only be called in that time.
@@ -98,6 +106,7 @@ private:
     QString SelectAudioFile(const QString& title);
     void AddAudioFile();
     void AddCurrentRecording();
+    void AddCurrentRecordingInPieces(int minutes);
     void DeleteAudioFile();
     void MoveAudioFileUp();
     void MoveAudioFileDown();
@@ -123,6 +132,11 @@ private:
     WriterFactory m_createWriter;
     CdServices m_services;
     RecordingPath m_currentRecordingPath;
+    RecordingSplitter m_splitter;
+    // Holds the split tracks (in the program's cache folder) while the window is open.
+    std::unique_ptr<QTemporaryDir> m_piecesFolder;
+    QMenu* mnuFileAddPieces = nullptr;
+    int m_splitCount = 0;
 
     std::unique_ptr<CdWriter> m_writer;
     bool m_errOperation = false;

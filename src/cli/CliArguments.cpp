@@ -13,7 +13,7 @@ ParsedArguments refused(const QString& error) {
 ParsedArguments parseArguments(const QStringList& arguments) {
     CliRequest request;
     if (arguments.isEmpty())
-        return refused(QStringLiteral("Geef een opdracht: timeline, hours of export."));
+        return refused(QStringLiteral("Geef een opdracht: timeline, hours, export of cd-image."));
     for (const QString& argument : arguments) {
         if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))
             return {CliRequest{}, {}};
@@ -44,10 +44,12 @@ ParsedArguments parseArguments(const QStringList& arguments) {
             return refused(QStringLiteral("Gebruik: zendarc-cli hours DATUM [--json]"));
         return {request, {}};
     }
-    if (command != QStringLiteral("export"))
-        return refused(QStringLiteral("Onbekende opdracht \"%1\"; kies timeline, hours of export.")
-                           .arg(command));
-    request.kind = CliRequest::Kind::Export;
+    const bool image = command == QStringLiteral("cd-image");
+    if (command != QStringLiteral("export") && !image)
+        return refused(
+            QStringLiteral("Onbekende opdracht \"%1\"; kies timeline, hours, export of cd-image.")
+                .arg(command));
+    request.kind = image ? CliRequest::Kind::CdImage : CliRequest::Kind::Export;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
         std::optional<QString> value;
@@ -56,10 +58,13 @@ ParsedArguments parseArguments(const QStringList& arguments) {
             value = name.mid(equals + 1);
             name = name.left(equals);
         }
-        if (name == QStringLiteral("--evidence")) {
+        bool* flag = nullptr;
+        if (name == (image ? QStringLiteral("--cd-text") : QStringLiteral("--evidence")))
+            flag = image ? &request.cdText : &request.evidence;
+        if (flag != nullptr) {
             if (value)
-                return refused(QStringLiteral("--evidence neemt geen waarde."));
-            request.evidence = true;
+                return refused(QStringLiteral("%1 neemt geen waarde.").arg(name));
+            *flag = true;
             continue;
         }
         QString* target = nullptr;
@@ -67,12 +72,15 @@ ParsedArguments parseArguments(const QStringList& arguments) {
             target = &request.from;
         else if (name == QStringLiteral("--to"))
             target = &request.to;
-        else if (name == QStringLiteral("-o") || name == QStringLiteral("--output"))
+        else if (image ? name == QStringLiteral("--out")
+                       : name == QStringLiteral("-o") || name == QStringLiteral("--output"))
             target = &request.output;
-        else if (name == QStringLiteral("--preroll"))
+        else if (!image && name == QStringLiteral("--preroll"))
             target = &request.preroll;
-        else if (name == QStringLiteral("--postroll"))
+        else if (!image && name == QStringLiteral("--postroll"))
             target = &request.postroll;
+        else if (image && name == QStringLiteral("--split"))
+            target = &request.split;
         else
             return refused(QStringLiteral("Onbekende optie \"%1\".").arg(arguments.at(i)));
         if (!value) {
@@ -83,7 +91,8 @@ ParsedArguments parseArguments(const QStringList& arguments) {
         *target = *value;
     }
     if (request.from.isEmpty() || request.to.isEmpty() || request.output.isEmpty())
-        return refused(QStringLiteral("export heeft --from, --to en -o nodig."));
+        return refused(image ? QStringLiteral("cd-image heeft --from, --to en --out nodig.")
+                             : QStringLiteral("export heeft --from, --to en -o nodig."));
     return {request, {}};
 }
 

@@ -8,16 +8,18 @@
 namespace cli {
 
 struct CliRequest {
-    enum class Kind { Help, Version, Timeline, Hours, Export };
+    enum class Kind { Help, Version, Timeline, Hours, Export, CdImage };
     Kind kind = Kind::Help;
     QString date;      // timeline, hours
     bool json = false; // hours
-    QString from;      // export: "DATE TIME"
+    QString from;      // export, cd-image: "DATE TIME"
     QString to;
-    QString output;
+    QString output; // export: the clip; cd-image: the image's folder
     bool evidence = false;
     QString preroll; // seconds as typed; empty when not given
     QString postroll;
+    QString split; // cd-image: minutes as typed; empty for one track
+    bool cdText = false;
 };
 
 struct ParsedArguments {

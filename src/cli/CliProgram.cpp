@@ -5,16 +5,20 @@
 #include "CliSettings.h"
 #include "ClipExporter.h"
 #include "ClockText.h"
+#include "ClockTracks.h"
 #include "DecoderDurationSource.h"
 #include "Evidence.h"
 #include "HoursReport.h"
 #include "ProgramVersion.h"
 #include "TimelineBuilder.h"
 #include "UserFolders.h"
+#include "VirtualRecorder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <cmath>
 
 namespace cli {
@@ -80,6 +84,15 @@ QString usageText() {
         "                       BESTAND.sha256 voor sha256sum -c\n"
         "      --preroll S      begint S seconden eerder (ten hoogste 60)\n"
         "      --postroll S     eindigt S seconden later (ten hoogste 60)\n"
+        "  zendarc-cli cd-image --from \"DATUM TIJD\" --to \"DATUM TIJD\" --out MAP\n"
+        "                       [--split MIN] [--cd-text]\n"
+        "      Schrijft het tijdvak als CD-image (disc.cue en disc.bin, Disc-At-Once) in MAP,\n"
+        "      een bestaande map zonder image, zonder pauzes tussen de tracks, en leest het\n"
+        "      terug om het te controleren.\n"
+        "      --split MIN      tracks van 5, 10 of 15 minuten die op de klok beginnen\n"
+        "                       (08:00, 08:10, ...); zonder: een track. Ten hoogste 99.\n"
+        "      --cd-text        schrijft CD-TEXT: de zender en de datum als titel van de\n"
+        "                       CD, de datum en de kloktijden als titel van elke track\n"
         "  zendarc-cli --help | --version\n"
         "\n"
         "DATUM is dd-mm-jjjj, zoals de kalender van Zendarc hem toont, of jjjj-mm-dd.\n"
@@ -94,7 +107,8 @@ QString usageText() {
         "programma, of in $XDG_CONFIG_HOME/zendarc/ als die map niet beschrijfbaar is.\n"
         "\n"
         "Afsluitcodes: 0 gelukt, 1 mislukt (bron onleesbaar, controlegegevens niet\n"
-        "geschreven), 2 verkeerde opdracht, 3 ongeldige datum of tijd, 4 geen opname,\n"
+        "geschreven, CD-image niet geschreven of afwijkend bij de controle), 2 verkeerde\n"
+        "opdracht, 3 ongeldige datum of tijd (of meer dan 99 tracks), 4 geen opname,\n"
         "5 doel niet schrijfbaar, 6 opnamemap niet ingesteld of niet gevonden.\n");
 }
 
@@ -122,6 +136,8 @@ int CliProgram::run(const QStringList& arguments) {
         return listTimeline(*parsed.request);
     case CliRequest::Kind::Hours:
         return listHours(*parsed.request);
+    case CliRequest::Kind::CdImage:
+        return writeCdImage(*parsed.request);
     case CliRequest::Kind::Export:
         break;
     }
@@ -230,7 +246,7 @@ int CliProgram::listTimeline(const CliRequest& request) {
     return Success;
 }
 
-int CliProgram::exportClip(const CliRequest& request) {
+std::optional<int> CliProgram::readRange(const CliRequest& request, Instant& from, Instant& to) {
     const timeline::LocalClock& clock = context_.clock;
     const auto fromMoment = timeline::parseMoment(request.from, clock);
     const auto toMoment = timeline::parseMoment(request.to, clock);
@@ -247,15 +263,24 @@ int CliProgram::exportClip(const CliRequest& request) {
                                    "tijd met UTC+01:00 erachter voor de tweede keer.\n")
                         .arg(text, timeline::offsetText(moment->instant, clock));
     }
-    const std::optional<Instant> from = fromMoment->instant;
-    const std::optional<Instant> to = toMoment->instant;
-    if (*to <= *from)
+    from = fromMoment->instant;
+    to = toMoment->instant;
+    if (to <= from)
         return fail(BadDateOrTime, QStringLiteral("Het einde (%1) ligt niet na het begin (%2).")
                                        .arg(request.to, request.from));
-    if (*to - *from > MaximumClipHours * timeline::NanosPerHour)
+    if (to - from > MaximumClipHours * timeline::NanosPerHour)
         return fail(
             BadDateOrTime,
             QStringLiteral("Een fragment is ten hoogste %1 uur lang.").arg(MaximumClipHours));
+    return std::nullopt;
+}
+
+int CliProgram::exportClip(const CliRequest& request) {
+    const timeline::LocalClock& clock = context_.clock;
+    Instant from = 0;
+    Instant to = 0;
+    if (const std::optional<int> refused = readRange(request, from, to))
+        return *refused;
     const auto preroll = rollSeconds(request.preroll);
     const auto postroll = rollSeconds(request.postroll);
     if (!preroll || !postroll)
@@ -269,7 +294,7 @@ int CliProgram::exportClip(const CliRequest& request) {
 
     clip::DecoderDurationSource durations;
     const timeline::TimelineBuilder builder(folder, durations, clock);
-    const timeline::Timeline range = builder.build(*from - *preroll, *to + *postroll);
+    const timeline::Timeline range = builder.build(from - *preroll, to + *postroll);
     const QString target = QFileInfo(request.output).absoluteFilePath();
     const clip::ClipOutcome outcome = clip::ClipExporter().write(range, target);
     if (!outcome.ok()) {
@@ -302,8 +327,8 @@ int CliProgram::exportClip(const CliRequest& request) {
 
     clip::EvidenceRequest evidence;
     evidence.station = readSettings(context_.settingsFile).station;
-    evidence.requestedFrom = *from;
-    evidence.requestedTo = *to;
+    evidence.requestedFrom = from;
+    evidence.requestedTo = to;
     evidence.preroll = *preroll;
     evidence.postroll = *postroll;
     evidence.exportedAt = context_.now;
@@ -316,6 +341,135 @@ int CliProgram::exportClip(const CliRequest& request) {
     out_ << QStringLiteral("Controlegegevens: %1, %2\n")
                 .arg(QDir::toNativeSeparators(written.paths.text),
                      QDir::toNativeSeparators(written.paths.checksums));
+    return Success;
+}
+
+int CliProgram::writeCdImage(const CliRequest& request) {
+    const timeline::LocalClock& clock = context_.clock;
+    Instant from = 0;
+    Instant to = 0;
+    if (const std::optional<int> refused = readRange(request, from, to))
+        return *refused;
+    int splitMinutes = 0;
+    if (!request.split.isEmpty()) {
+        bool ok = false;
+        splitMinutes = request.split.toInt(&ok);
+        if (!ok || (splitMinutes != 5 && splitMinutes != 10 && splitMinutes != 15))
+            return fail(UsageError,
+                        QStringLiteral("--split is 5, 10 of 15 (minuten per track), niet \"%1\".")
+                            .arg(request.split));
+    }
+    const std::vector<clip::ClockPiece> pieces =
+        clip::clockPieces(from, to, Duration{splitMinutes} * 60 * NanosPerSecond, clock);
+    if (pieces.size() > static_cast<std::size_t>(MaximumCdTracks))
+        return fail(BadDateOrTime,
+                    QStringLiteral("Dat worden %1 tracks; een CD heeft er ten hoogste %2. Kies "
+                                   "langere tracks (--split) of een korter tijdvak.")
+                        .arg(pieces.size())
+                        .arg(MaximumCdTracks));
+
+    const QString imageFolder = QFileInfo(request.output).absoluteFilePath();
+    if (!QFileInfo(imageFolder).isDir())
+        return fail(
+            Unwritable,
+            QStringLiteral("De map %1 bestaat niet.").arg(QDir::toNativeSeparators(imageFolder)));
+    for (const QString& file :
+         {VirtualRecorder::discFile(imageFolder), VirtualRecorder::cueFile(imageFolder),
+          VirtualRecorder::binFile(imageFolder)})
+        if (QFileInfo::exists(file))
+            return fail(Unwritable, QStringLiteral("De map %1 bevat al een CD-image (%2); kies "
+                                                   "een lege map.")
+                                        .arg(QDir::toNativeSeparators(imageFolder),
+                                             QFileInfo(file).fileName()));
+    QString folder;
+    int exitCode = Success;
+    if (!recordingsFolder(folder, exitCode))
+        return exitCode;
+
+    // The tracks as CD-format WAV files in the cache folder, gone when the command ends.
+    QDir().mkpath(cacheFolder());
+    const QTemporaryDir tracksFolder(cacheFolder() + QStringLiteral("/zendarc-cd-image-XXXXXX"));
+    if (!tracksFolder.isValid())
+        return fail(Failed, QStringLiteral("In de cachemap %1 kan niet geschreven worden.")
+                                .arg(QDir::toNativeSeparators(cacheFolder())));
+    clip::DecoderDurationSource durations;
+    const timeline::TimelineBuilder builder(folder, durations, clock);
+    const clip::ClockTracksOutcome tracks = clip::writeClockTracks(
+        builder.build(pieces.front().start, to), pieces, tracksFolder.path(), clock);
+    if (!tracks.ok()) {
+        if (tracks.error == clip::ClipError::NoAudio)
+            return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
+                                     .arg(localMoment(from, clock), localMoment(to, clock)));
+        return fail(Failed, tracks.message);
+    }
+    for (const timeline::TimelineEntry& gap : tracks.gaps)
+        err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 (%3) is er %4; daar staat "
+                               "stilte op de CD.\n")
+                    .arg(localMoment(gap.start, clock), localMoment(gap.end, clock),
+                         timeline::lengthText(gap.length()),
+                         gap.unreadable.isEmpty()
+                             ? QStringLiteral("geen opname")
+                             : QStringLiteral("een onleesbaar bestand (") +
+                                   gap.unreadable.join(QStringLiteral("; ")) + u')');
+    for (const clip::ClockPiece& silent : tracks.silent)
+        err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 is er geen opname; die track "
+                               "is weggelaten.\n")
+                    .arg(localMoment(silent.start, clock), localMoment(silent.end, clock));
+
+    VirtualRecorder::Config config;
+    config.drives.push_back(VirtualRecorder::folderDrive(imageFolder));
+    config.paceFactor = 0;
+    VirtualRecorder recorder(config);
+    recorder.ScanDrives();
+    recorder.setCurrentDrive(1);
+    if (!recorder.insertDisc(VirtualDisc::blankCdR(), 1))
+        return fail(Unwritable, QStringLiteral("In de map %1 kan niet geschreven worden.")
+                                    .arg(QDir::toNativeSeparators(imageFolder)));
+    for (const QString& file : tracks.files)
+        recorder.AddTrack(file);
+    recorder.setWriteMode(2);
+    recorder.setCdText(request.cdText);
+    recorder.setStationName(readSettings(context_.settingsFile).station);
+    recorder.setVerifyAfterWrite(true);
+
+    std::optional<std::pair<std::int32_t, QString>> writeError;
+    bool completed = false;
+    QObject::connect(&recorder, &CdWriter::ErrorEx, &recorder,
+                     [&writeError](std::int32_t code, const QString& text) {
+                         if (!writeError)
+                             writeError.emplace(code, text);
+                     });
+    QObject::connect(
+        &recorder, &CdWriter::OperationProgress, &recorder, [&completed, &recorder](short percent) {
+            if (percent == 100 && recorder.CurrentOperation() == CdWriter::OperationClosing)
+                completed = true;
+        });
+    recorder.StartWrite();
+    while (recorder.isBusy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+    if (writeError || !completed) {
+        // A refused or failed write leaves no disc description behind that a user did not
+        // ask for; an image the recorder committed stays.
+        if (!QFileInfo::exists(VirtualRecorder::cueFile(imageFolder)))
+            QFile::remove(VirtualRecorder::discFile(imageFolder));
+        const QString text =
+            writeError ? writeError->second : QStringLiteral("het schrijven is niet voltooid.");
+        return fail(writeError && writeError->first == burnerror::ImageFile ? Unwritable : Failed,
+                    QStringLiteral("De CD-image is niet goed geschreven: ") + text);
+    }
+    out_ << QStringLiteral("Geschreven: %1 en %2 (Disc-At-Once, %3 tracks%4)\n")
+                .arg(QDir::toNativeSeparators(VirtualRecorder::cueFile(imageFolder)),
+                     QDir::toNativeSeparators(VirtualRecorder::binFile(imageFolder)))
+                .arg(tracks.files.size())
+                .arg(request.cdText ? QStringLiteral(", met CD-TEXT") : QString());
+    for (qsizetype i = 0; i < tracks.files.size(); ++i) {
+        const clip::ClockPiece& piece = tracks.pieces[static_cast<std::size_t>(i)];
+        out_ << QStringLiteral("Track %1: %2 tot %3\n")
+                    .arg(i + 1, 2, 10, QLatin1Char('0'))
+                    .arg(localMoment(piece.start, clock), localMoment(piece.end, clock));
+    }
+    out_ << recorder.VerifyReport() << u'\n';
     return Success;
 }
 

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTextStream>
+#include <optional>
 
 namespace cli {
 
@@ -27,6 +28,7 @@ enum ExitCode {
 // Longest clip, so a typing error cannot fill a disk.
 inline constexpr int MaximumClipHours = 24;
 inline constexpr double MaximumRollSeconds = 60.0;
+inline constexpr int MaximumCdTracks = 99;
 
 QString usageText();
 
@@ -47,6 +49,10 @@ private:
     int listTimeline(const CliRequest& request);
     int listHours(const CliRequest& request);
     int exportClip(const CliRequest& request);
+    int writeCdImage(const CliRequest& request);
+    // The typed range, or the exit code of a refusal (after its message).
+    std::optional<int> readRange(const CliRequest& request, timeline::Instant& from,
+                                 timeline::Instant& to);
     // The recordings folder from the settings, or a message and NoRecordings.
     bool recordingsFolder(QString& folder, int& exitCode);
     int fail(int exitCode, const QString& message);

@@ -125,6 +125,10 @@ ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& 
         outcome.sources.push_back({entry.path, entry.fileName, entry.start, entry.end,
                                    entry.firstFrame, entry.endFrame, entry.sampleRate});
     }
+    if (format_.sampleRate > 0)
+        outcome.sampleRate = format_.sampleRate;
+    if (format_.channels > 0)
+        outcome.channels = format_.channels;
     outcome.frames = timeline::framesIn(range.to() - range.from(), outcome.sampleRate);
 
     const std::filesystem::path file = native(target);

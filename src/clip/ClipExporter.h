@@ -1,11 +1,11 @@
 // Writes a stretch of the timeline as one WAV file: the audio of every file it crosses,
 // converted where the files differ to the highest sample rate and the most channels among
-// them, as 16-bit PCM (RF64 beyond 4 GiB). Gaps are filled with silence of their exact
-// length, so every moment of the clip lies as far from its start as on the clock; each gap
-// is reported. The frame count is the stretch's length at the clip's rate, whatever the
-// files deliver: a file that ends early is made up with silence and reported too.
-// The sources are only read. The clip is written beside the target and renamed onto it
-// when complete (see ReplacingFile).
+// them (or to a fixed format, such as an audio CD's), as 16-bit PCM (RF64 beyond 4 GiB). Gaps are
+// filled with silence of their exact length, so every moment of the clip lies as far from its start
+// as on the clock; each gap is reported. The frame count is the stretch's length at the clip's
+// rate, whatever the files deliver: a file that ends early is made up with silence and reported
+// too. The sources are only read. The clip is written beside the target and renamed onto it when
+// complete (see ReplacingFile).
 #pragma once
 
 #include "Timeline.h"
@@ -46,8 +46,17 @@ struct ClipOutcome {
     bool ok() const { return error == ClipError::None; }
 };
 
+// A rate or channel count of 0 takes the highest among the sources.
+struct ClipFormat {
+    int sampleRate = 0;
+    int channels = 0;
+};
+
 class ClipExporter {
 public:
+    ClipExporter() = default;
+    explicit ClipExporter(ClipFormat format) : format_(format) {}
+
     // Called on the exporting thread after each written piece with the frames written so
     // far and the clip's total; returning false stops the export, which then leaves no file.
     using Progress = std::function<bool(std::int64_t written, std::int64_t total)>;
@@ -55,6 +64,9 @@ public:
     // range: the timeline cut to the clip (Timeline::slice). Runs on the calling thread.
     ClipOutcome write(const timeline::Timeline& range, const QString& target,
                       const Progress& progress = {}) const;
+
+private:
+    ClipFormat format_;
 };
 
 } // namespace clip

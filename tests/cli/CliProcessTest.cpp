@@ -77,9 +77,9 @@ TEST_F(CliProcess, RefusalsHaveTheirOwnExitCodesAndMessages) {
         int exitCode;
         const char* message;
     } rows[] = {
-        {{}, 2, "Geef een opdracht: timeline, hours of export. Zie zendarc-cli --help."},
+        {{}, 2, "Geef een opdracht: timeline, hours, export of cd-image. Zie zendarc-cli --help."},
         {words({"archiveer"}), 2,
-         "Onbekende opdracht \"archiveer\"; kies timeline, hours of export. Zie "
+         "Onbekende opdracht \"archiveer\"; kies timeline, hours, export of cd-image. Zie "
          "zendarc-cli --help."},
         {words({"timeline"}), 2, "Gebruik: zendarc-cli timeline DATUM Zie zendarc-cli --help."},
         {words({"export", "--from", "04-03-2026 08:00", "--to", "04-03-2026 08:01", "-o", "a.wav",
@@ -131,6 +131,8 @@ TEST_F(CliProcess, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Gebruik:\n  zendarc-cli timeline DATUM\n")));
     EXPECT_TRUE(help.out.contains(QStringLiteral("DATUM is dd-mm-jjjj")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral(
+        "  zendarc-cli cd-image --from \"DATUM TIJD\" --to \"DATUM TIJD\" --out MAP\n")));
     EXPECT_TRUE(help.err.isEmpty());
     EXPECT_EQ(run(words({"export", "-h"})).out, help.out);
     const Finished version = run(words({"--version"}));
@@ -293,6 +295,161 @@ TEST_F(CliProcess, ASettingsFileWithoutARecordingsFolder) {
     }
     QFile::remove(path(QStringLiteral("zendarc.ini")));
     EXPECT_EQ(run(words({"timeline", "04-03-2026"})).exitCode, 6);
+}
+
+QByteArray readAll(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+QStringList outputLines(const QString& program, const QStringList& arguments) {
+    QString output;
+    if (!ClipFixtures::run(program, arguments, &output))
+        return {QStringLiteral("failed: ") + output};
+    return output.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Two recordings in CD format around 11:00, written as an image in 5-minute clock tracks:
+// the tracks start on the clock, the image holds exactly the frames of a straight decode of
+// the range, and the CD-TEXT titles carry the clock ranges.
+TEST_F(CliProcess, CdImageWritesClockTracksGaplessWithTheirTitles) {
+    const QString first =
+        fixtures_.writeWav(QStringLiteral("opnames/040320261059.wav"), 44100, 2, 60, 5);
+    const QString second =
+        fixtures_.writeWav(QStringLiteral("opnames/0403202611.wav"), 44100, 2, 30, 6);
+    const auto decoded = [this](const QString& source, const QString& name) {
+        const QString raw = path(name);
+        EXPECT_TRUE(ClipFixtures::run(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), source,
+             QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ar"),
+             QStringLiteral("44100"), QStringLiteral("-ac"), QStringLiteral("2"), raw}));
+        return readAll(raw);
+    };
+    constexpr qsizetype BytesPerSecond = 44100 * 4;
+    const QByteArray expected = decoded(first, QStringLiteral("a.raw")).mid(50 * BytesPerSecond) +
+                                decoded(second, QStringLiteral("b.raw")).left(20 * BytesPerSecond);
+    // 11:00 starts a track in every split length.
+    for (const char* split : {"5", "10", "15"}) {
+        const QString out = QStringLiteral("cd") + QString::fromLatin1(split);
+        ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(out));
+        const Finished result = run({QStringLiteral("cd-image"), QStringLiteral("--from"),
+                                     QStringLiteral("04-03-2026 10:59:50"), QStringLiteral("--to"),
+                                     QStringLiteral("04-03-2026 11:00:20"), QStringLiteral("--out"),
+                                     out, QStringLiteral("--split"), QString::fromLatin1(split),
+                                     QStringLiteral("--cd-text")});
+        ASSERT_EQ(result.exitCode, 0) << split << result.err.toStdString();
+        EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+        EXPECT_EQ(result.out.toStdString(),
+                  QStringLiteral("Geschreven: %1 en %2 (Disc-At-Once, 2 tracks, met CD-TEXT)\n"
+                                 "Track 01: 04-03-2026 10:59:50.000+01:00 tot 04-03-2026 "
+                                 "11:00:00.000+01:00\n"
+                                 "Track 02: 04-03-2026 11:00:00.000+01:00 tot 04-03-2026 "
+                                 "11:00:20.000+01:00\n"
+                                 "CD gecontroleerd: alle 2 tracks komen overeen\n")
+                      .arg(path(out + QStringLiteral("/disc.cue")),
+                           path(out + QStringLiteral("/disc.bin")))
+                      .toStdString());
+
+        const QString cue = path(out + QStringLiteral("/disc.cue"));
+        // The second track starts at 11:00, ten seconds into the disc.
+        EXPECT_EQ(outputLines(QStringLiteral("cuebreakpoints"), {cue}),
+                  QStringList{QStringLiteral("0:10.00")});
+        EXPECT_EQ(outputLines(QStringLiteral("cueprint"),
+                              {QStringLiteral("-d"), QStringLiteral("%P|%T\\n"),
+                               QStringLiteral("-t"), QStringLiteral("%n|%t\\n"), cue}),
+                  (QStringList{QStringLiteral("Radio Zuid|Radio Zuid 04-03-2026"),
+                               QStringLiteral("1|04-03-2026 10:59-11:00"),
+                               QStringLiteral("2|04-03-2026 11:00-11:00")}));
+        const QByteArray image = readAll(path(out + QStringLiteral("/disc.bin")));
+        ASSERT_EQ(image.size(), 30 * BytesPerSecond);
+        EXPECT_TRUE(image == expected) << split;
+    }
+}
+
+TEST_F(CliProcess, CdImageWithoutSplitIsOneTrackWithoutTitles) {
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd")));
+    // Across the files of 08:59 and 09:00, at 8 kHz mono: converted to CD format.
+    const Finished result = run(words({"cd-image", "--from", "04-03-2026 08:59:55", "--to",
+                                       "04-03-2026 09:00:10", "--out", "cd"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("(Disc-At-Once, 1 tracks)\n")));
+    EXPECT_TRUE(
+        result.out.endsWith(QStringLiteral("CD gecontroleerd: alle 1 tracks komen overeen\n")));
+    const QByteArray sheet = readAll(path(QStringLiteral("cd/disc.cue")));
+    EXPECT_EQ(sheet.count("TRACK"), 1);
+    EXPECT_FALSE(sheet.contains("TITLE"));
+    EXPECT_EQ(readAll(path(QStringLiteral("cd/disc.bin"))).size(), 15 * 44100 * 4);
+}
+
+// 09:00 has 30 s: the rest of its 5-minute track is silence, and the track after it, which
+// no recording covers, is left out. Both are said.
+TEST_F(CliProcess, CdImageSaysWhereSilenceIsAndWhichTracksAreLeftOut) {
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd")));
+    const Finished result = run(words({"cd-image", "--from", "04-03-2026 09:00:20", "--to",
+                                       "04-03-2026 09:05:10", "--out", "cd", "--split", "5"}));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err.toStdString(),
+              "zendarc-cli: let op: van 04-03-2026 09:00:30.000+01:00 tot 04-03-2026 "
+              "09:05:00.000+01:00 (00:04:30.000) is er geen opname; daar staat stilte op de CD.\n"
+              "zendarc-cli: let op: van 04-03-2026 09:05:00.000+01:00 tot 04-03-2026 "
+              "09:05:10.000+01:00 is er geen opname; die track is weggelaten.\n");
+    EXPECT_TRUE(result.out.contains(QStringLiteral("(Disc-At-Once, 1 tracks)\n")));
+    EXPECT_EQ(readAll(path(QStringLiteral("cd/disc.bin"))).size(), (4 * 60 + 40) * 44100 * 4);
+}
+
+TEST_F(CliProcess, CdImageRefusalsLeaveTheFolderAsItWas) {
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd")));
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("vol")));
+    fixtures_.write(QStringLiteral("vol/disc.cue"), "FILE \"disc.bin\" BINARY\n");
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } rows[] = {
+        {words({"cd-image", "--from", "04-03-2026 08:59:55", "--to", "04-03-2026 09:00:10"}), 2,
+         "cd-image heeft --from, --to en --out nodig. Zie zendarc-cli --help."},
+        {words({"cd-image", "--from", "04-03-2026 08:59:55", "--to", "04-03-2026 09:00:10", "--out",
+                "cd", "--split", "7"}),
+         2, "--split is 5, 10 of 15 (minuten per track), niet \"7\"."},
+        {words({"cd-image", "--from", "04-03-2026 08:59:55", "--to", "04-03-2026 09:00:10", "--out",
+                "cd", "--evidence"}),
+         2, "Onbekende optie \"--evidence\". Zie zendarc-cli --help."},
+        {words({"cd-image", "--from", "31-02-2026 08:00", "--to", "04-03-2026 09:00:10", "--out",
+                "cd"}),
+         3, "\"31-02-2026 08:00\" is geen geldige datum en tijd"},
+        {words({"cd-image", "--from", "04-03-2026 00:00", "--to", "04-03-2026 09:00", "--out", "cd",
+                "--split", "5"}),
+         3,
+         "Dat worden 108 tracks; een CD heeft er ten hoogste 99. Kies langere tracks (--split) "
+         "of een korter tijdvak."},
+        {words(
+             {"cd-image", "--from", "04-03-2026 08:10", "--to", "04-03-2026 08:20", "--out", "cd"}),
+         4,
+         "Er is geen opname van 04-03-2026 08:10:00.000+01:00 tot 04-03-2026 08:20:00.000+01:00."},
+        {words({"cd-image", "--from", "04-03-2026 08:59:55", "--to", "04-03-2026 09:00:10", "--out",
+                "nergens"}),
+         5, "De map "},
+        {words({"cd-image", "--from", "04-03-2026 08:59:55", "--to", "04-03-2026 09:00:10", "--out",
+                "vol"}),
+         5, "De map "},
+        {words({"cd-image", "--from", "04-03-2026 08:59:55", "--to", "04-03-2026 09:00:10", "--out",
+                "/proc"}),
+         5, "In de map /proc kan niet geschreven worden."},
+    };
+    for (const auto& row : rows) {
+        const Finished result = run(row.arguments);
+        const std::string what = row.arguments.join(u' ').toStdString();
+        EXPECT_EQ(result.exitCode, row.exitCode) << what << "\n" << result.err.toStdString();
+        EXPECT_TRUE(
+            result.err.startsWith(QStringLiteral("zendarc-cli: ") + QString::fromUtf8(row.message)))
+            << what << "\n"
+            << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << what;
+    }
+    EXPECT_TRUE(QDir(path(QStringLiteral("cd"))).isEmpty());
+    EXPECT_EQ(QDir(path(QStringLiteral("vol"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("disc.cue")});
 }
 
 } // namespace

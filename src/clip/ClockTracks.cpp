@@ -1,0 +1,153 @@
+#include "ClockTracks.h"
+
+#include "DecoderDurationSource.h"
+#include "RecordingNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace clip {
+
+using timeline::Duration;
+using timeline::Instant;
+using timeline::NanosPerSecond;
+
+namespace {
+
+// The remainder of a division that rounds towards minus infinity.
+Duration floorMod(Duration value, Duration divisor) {
+    const Duration rest = value % divisor;
+    return rest < 0 ? rest + divisor : rest;
+}
+
+// Nanoseconds on the local wall clock since the epoch: the offsets in force change only
+// on the transitions, so the clock's minutes and seconds follow from this.
+Duration wallNanos(Instant instant, const timeline::LocalClock& clock) {
+    return instant + Duration{clock.offsetAt(instant)} * NanosPerSecond;
+}
+
+} // namespace
+
+std::vector<ClockPiece> clockPieces(Instant from, Instant to, Duration trackLength,
+                                    const timeline::LocalClock& clock) {
+    std::vector<ClockPiece> pieces;
+    if (to <= from)
+        return pieces;
+    // Back to the start of the sector: the sector number in the second, then its start,
+    // rounded to the nanosecond (well within half a frame).
+    const Duration inSecond = floorMod(wallNanos(from, clock), NanosPerSecond);
+    const Duration sector = inSecond * SectorsPerSecond / NanosPerSecond;
+    from -= inSecond - (sector * NanosPerSecond + SectorsPerSecond / 2) / SectorsPerSecond;
+    Instant start = from;
+    while (start < to) {
+        Instant end = to;
+        if (trackLength > 0) {
+            const Duration into = floorMod(wallNanos(start, clock), trackLength);
+            end = std::min(to, start + trackLength - into);
+        }
+        pieces.push_back({start, end});
+        start = end;
+    }
+    if (pieces.size() >= 2 && pieces.back().end - pieces.back().start < MinimumTrackLength) {
+        pieces[pieces.size() - 2].end = pieces.back().end;
+        pieces.pop_back();
+    }
+    if (pieces.size() >= 2 && pieces.front().end - pieces.front().start < MinimumTrackLength) {
+        pieces[1].start = pieces.front().start;
+        pieces.erase(pieces.begin());
+    }
+    return pieces;
+}
+
+QString clockTrackName(Instant start, const timeline::LocalClock& clock) {
+    const QDateTime local = clock.toLocal(start);
+    const QString format = local.time().second() == 0 ? QStringLiteral("ddMMyyyyHHmm")
+                                                      : QStringLiteral("ddMMyyyyHHmmss");
+    return local.toString(format) + QStringLiteral(".wav");
+}
+
+std::optional<timeline::Timeline> recordingTimeline(const QString& path,
+                                                    timeline::DurationSource& durations,
+                                                    const timeline::LocalClock& clock) {
+    const QString fileName = QFileInfo(path).fileName();
+    const std::optional<timeline::NamedStart> named = timeline::parseRecordingName(fileName);
+    if (!named)
+        return std::nullopt;
+    const timeline::SourceLength length = durations.lengthOf(path);
+    if (!length.usable())
+        return std::nullopt;
+    timeline::TimelineEntry entry;
+    entry.kind = timeline::TimelineEntry::Kind::Audio;
+    entry.start = clock.hourStart(named->date, named->hour) +
+                  Duration{named->secondsAfterHour.value_or(0)} * NanosPerSecond;
+    entry.end = entry.start + timeline::durationOfFrames(length.frames, length.sampleRate);
+    entry.path = path;
+    entry.fileName = fileName;
+    entry.sampleRate = length.sampleRate;
+    entry.endFrame = length.frames;
+    return timeline::Timeline(entry.start, entry.end, {entry}, {});
+}
+
+ClockTracksOutcome writeClockTracks(const timeline::Timeline& range,
+                                    const std::vector<ClockPiece>& pieces, const QString& folder,
+                                    const timeline::LocalClock& clock) {
+    ClockTracksOutcome outcome;
+    const auto fail = [&](ClipError error, const QString& message) {
+        for (const QString& file : outcome.files)
+            QFile::remove(file);
+        outcome.files.clear();
+        outcome.pieces.clear();
+        outcome.error = error;
+        outcome.message = message;
+        return outcome;
+    };
+    const ClipExporter exporter(CdFormat);
+    QStringList names;
+    for (const ClockPiece& piece : pieces) {
+        const timeline::Timeline part = range.slice(piece.start, piece.end);
+        if (!part.hasAudio()) {
+            outcome.silent.push_back(piece);
+            continue;
+        }
+        // The hour repeated when summer time ends gives two pieces the same name.
+        QString name = clockTrackName(piece.start, clock);
+        for (int copy = 2; names.contains(name); ++copy)
+            name = clockTrackName(piece.start, clock)
+                       .replace(QStringLiteral(".wav"), QStringLiteral(".%1.wav").arg(copy));
+        names.append(name);
+        const QString target = QDir(folder).filePath(name);
+        const ClipOutcome written = exporter.write(part, target);
+        if (!written.ok())
+            return fail(written.error, written.message);
+        outcome.files.append(target);
+        outcome.pieces.push_back(piece);
+        outcome.gaps.insert(outcome.gaps.end(), written.gaps.begin(), written.gaps.end());
+    }
+    if (outcome.files.isEmpty())
+        return fail(ClipError::NoAudio,
+                    QStringLiteral("Er is geen opname in het gekozen tijdvak."));
+    return outcome;
+}
+
+QStringList splitRecording(const QString& path, int minutes, const QString& folder,
+                           QString* error) {
+    const timeline::LocalClock clock;
+    DecoderDurationSource durations;
+    const std::optional<timeline::Timeline> range = recordingTimeline(path, durations, clock);
+    if (!range) {
+        *error = QStringLiteral("%1 is geen opname met datum en uur in de naam, of kan niet "
+                                "gelezen worden.")
+                     .arg(QFileInfo(path).fileName());
+        return {};
+    }
+    const ClockTracksOutcome outcome = writeClockTracks(
+        *range,
+        clockPieces(range->from(), range->to(), Duration{minutes} * 60 * NanosPerSecond, clock),
+        folder, clock);
+    if (!outcome.ok())
+        *error = outcome.message;
+    return outcome.files;
+}
+
+} // namespace clip

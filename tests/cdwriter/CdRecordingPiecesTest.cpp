@@ -1,0 +1,97 @@
+// The loaded recording added to the CD as tracks that start on the clock, through the
+// program's own splitter, into a folder of the cache that lives as long as the window.
+#include "CdWindowFixture.h"
+#include "ClockTracks.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace cdwindow_test {
+namespace {
+
+class CdRecordingPieces : public CdWindowTest {
+protected:
+    void SetUp() override {
+        m_oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", root.filePath(u"cache"_s).toLocal8Bit());
+        opener->setRecordingSplitter(&clip::splitRecording);
+        addDrive();
+    }
+    void TearDown() override { qputenv("XDG_CACHE_HOME", m_oldCache); }
+
+    QStringList fileNames() const {
+        QStringList names;
+        for (const QString& row : rows())
+            names << row.section(u'|', 0, 0) + u'|' + QFileInfo(row.section(u'|', 1)).fileName();
+        return names;
+    }
+    QStringList piecesFolders() const {
+        return QDir(root.filePath(u"cache/zendarc"_s))
+            .entryList({u"zendarc-cd-tracks-*"_s}, QDir::Dirs);
+    }
+
+private:
+    QByteArray m_oldCache;
+};
+
+TEST_F(CdRecordingPieces, theRecordingIsAddedInTracksOnTheClock) {
+    // 08:59:50 for 30 s: in 5-minute tracks, 08:59:50-09:00 and 09:00-09:00:20.
+    currentRecording = writeWav(u"04032026085950.wav"_s, 30);
+    open();
+    QMenu* pieces = menu("mnuFileAddPieces");
+    ASSERT_NE(pieces, nullptr);
+    EXPECT_EQ(pieces->title(), u"Opname in delen toevoegen"_s);
+    const QList<QAction*> fileItems = menu("mnuFile")->actions();
+    ASSERT_GE(fileItems.size(), 3);
+    EXPECT_EQ(fileItems[1], pieces->menuAction());
+    EXPECT_EQ(fileItems[2]->objectName(), u"mnuFileSeparator"_s);
+    QStringList captions;
+    for (QAction* item : pieces->actions())
+        captions << item->text();
+    EXPECT_EQ(captions,
+              QStringList({u"per 5 minuten"_s, u"per 10 minuten"_s, u"per 15 minuten"_s}));
+
+    trigger("mnuFileAddPieces5");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(fileNames(), QStringList({u"1|04032026085950.wav"_s, u"2|04032026085950.wav"_s,
+                                        u"3|040320260900.wav"_s}));
+    EXPECT_TRUE(rows()[1].section(u'|', 1).startsWith(root.filePath(u"cache/zendarc/"_s)));
+    // Split again, the tracks get files of their own.
+    trigger("mnuFileAddPieces15");
+    EXPECT_EQ(rows().size(), 5);
+    EXPECT_NE(rows()[1].section(u'|', 1), rows()[3].section(u'|', 1));
+    ASSERT_EQ(piecesFolders().size(), 1);
+
+    closeWindow();
+    EXPECT_TRUE(piecesFolders().isEmpty());
+}
+
+TEST_F(CdRecordingPieces, aFileThatIsNoRecordingOrNoneLoadedIsRefusedWithAMessage) {
+    currentRecording = writeWav(u"Jingle.wav"_s, 5);
+    open();
+    trigger("mnuFileAddPieces10");
+    EXPECT_EQ(messages.texts(),
+              QStringList{u"De opname kon niet in delen gezet worden: Jingle.wav is geen opname "
+                          u"met datum en uur in de naam, of kan niet gelezen worden."_s});
+    EXPECT_EQ(rows().size(), 1);
+    closeWindow();
+
+    currentRecording.clear();
+    open();
+    trigger("mnuFileAddPieces10");
+    EXPECT_EQ(messages.texts().last(), u"Er is geen opname geladen."_s);
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_F(CdWindowTest, withoutASplitterNoSplitIsOffered) {
+    addDrive();
+    open();
+    EXPECT_EQ(window().findChild<QMenu*>(u"mnuFileAddPieces"_s), nullptr);
+}
+
+} // namespace
+} // namespace cdwindow_test
