@@ -3,13 +3,10 @@
 // unprivileged user "nobody".
 #include "FolderDialogFixture.h"
 #include "QtPrinters.h"
+#include "UnprivilegedRun.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -66,25 +63,7 @@ void checkRefusedWrites() {
 } // namespace
 
 TEST(ReadOnlySettings, ARefusedWriteIsReportedAndTheFolderStillApplies) {
-    if (::geteuid() != 0) {
-        checkRefusedWrites();
+    if (ranAsUnprivilegedUser())
         return;
-    }
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty())
-        GTEST_SKIP() << "running as root and setpriv is missing: no way to be refused a write";
-    QProcess child;
-    child.setWorkingDirectory(QStringLiteral("/tmp"));
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(setpriv, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                          QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_filter=ReadOnlySettings.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (output.contains(QStringLiteral("Permission denied")) && child.exitCode() != 0 &&
-        !output.contains(QStringLiteral("[ RUN      ]")))
-        GTEST_SKIP() << "the unprivileged user cannot run this test program: "
-                     << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    checkRefusedWrites();
 }

@@ -8,15 +8,14 @@
 #include "FakeAudioEditor.h"
 #include "FileNames.h"
 #include "ScriptedDialogRunner.h"
+#include "UnprivilegedRun.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStorageInfo>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -665,35 +664,6 @@ TEST_F(ExportDialogTest, CopyOntoAFullDiskKeepsTheOldCopyAndLeavesNoPartialFile)
     EXPECT_EQ(harness.messages.messages().first().text,
               u"De schijf van "_s + harness.targetFolder + u" is vol; er is niets gekopieerd."_s);
     EXPECT_EQ(harness.messages.messages().first().title, CopyFailedTitle);
-}
-
-// Root may write anywhere, so as root this case runs in a copy of this program under the
-// unprivileged user "nobody".
-bool ranAsUnprivilegedUser() {
-    if (geteuid() != 0)
-        return false;
-    QTemporaryDir programFolder;
-    QFile::setPermissions(programFolder.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                    QFile::ExeOwner | QFile::ReadOther |
-                                                    QFile::ExeOther);
-    const QString program = programFolder.filePath(QStringLiteral("export-test"));
-    EXPECT_TRUE(QFile::copy(QStringLiteral("/proc/self/exe"), program));
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const QString filter =
-        QString::fromLatin1(test->test_suite_name()) + u'.' + QString::fromLatin1(test->name());
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
-    environment.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("setpriv"),
-                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                 QStringLiteral("--clear-groups"), program, u"--gtest_filter="_s + filter});
-    EXPECT_TRUE(child.waitForFinished(120000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
-    return true;
 }
 
 TEST_F(ExportDialogTest, CopyWithoutTheRightToReadOrWriteIsNamed) {

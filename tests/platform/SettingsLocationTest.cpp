@@ -3,17 +3,15 @@
 // again as "nobody".
 #include "SettingsLocation.h"
 
+#include "UnprivilegedRun.h"
 #include "UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -55,27 +53,9 @@ void checkChoices() {
 } // namespace
 
 TEST(SettingsLocation, BesideTheProgramWhenItsFolderHoldsOneOrMayBeWrittenElseUnderConfig) {
-    if (::geteuid() != 0) {
-        checkChoices();
+    if (ranAsUnprivilegedUser())
         return;
-    }
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty())
-        GTEST_SKIP() << "running as root and setpriv is missing: no folder is read-only";
-    QProcess child;
-    child.setWorkingDirectory(QStringLiteral("/tmp"));
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(setpriv, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                          QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_filter=SettingsLocation.Beside*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (output.contains(QStringLiteral("Permission denied")) && child.exitCode() != 0 &&
-        !output.contains(QStringLiteral("[ RUN      ]")))
-        GTEST_SKIP() << "the unprivileged user cannot run this test program: "
-                     << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    checkChoices();
 }
 
 TEST(SettingsLocation, TheRunKeepsTheFileItChoseFirst) {
