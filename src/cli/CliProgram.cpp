@@ -162,16 +162,24 @@ bool CliProgram::recordingsFolder(QString& folder, int& exitCode) {
     return true;
 }
 
+bool CliProgram::dayAndFolder(const QString& text, QDate& date, QString& folder, int& exitCode) {
+    const auto parsed = timeline::parseDate(text);
+    if (!parsed) {
+        exitCode = fail(BadDateOrTime,
+                        QStringLiteral("\"%1\" is geen geldige datum; schrijf dd-mm-jjjj of "
+                                       "jjjj-mm-dd.")
+                            .arg(text));
+        return false;
+    }
+    date = *parsed;
+    return recordingsFolder(folder, exitCode);
+}
+
 int CliProgram::listHours(const CliRequest& request) {
-    const auto date = timeline::parseDate(request.date);
-    if (!date)
-        return fail(BadDateOrTime,
-                    QStringLiteral("\"%1\" is geen geldige datum; schrijf dd-mm-jjjj of "
-                                   "jjjj-mm-dd.")
-                        .arg(request.date));
+    QDate date;
     QString folder;
     int exitCode = Success;
-    if (!recordingsFolder(folder, exitCode))
+    if (!dayAndFolder(request.date, date, folder, exitCode))
         return exitCode;
     const CliSettings settings = readSettings(context_.settingsFile);
     ArchiveRules rules = ArchiveSettings::rules(settings.retentionDays, settings.silenceMinutes,
@@ -180,7 +188,7 @@ int CliProgram::listHours(const CliRequest& request) {
     // One pass that reads only the recordings of the day asked about; the rest of the
     // archive keeps what the cache holds.
     IndexOptions options;
-    options.onlyDay = *date;
+    options.onlyDay = date;
     ArchiveIndex index(folder, cacheFolder(), options);
     QObject::connect(&index, &ArchiveIndex::problem, &index, [this](const QString& text) {
         err_ << QStringLiteral("zendarc-cli: ") << text << u'\n';
@@ -189,38 +197,33 @@ int CliProgram::listHours(const CliRequest& request) {
     if (!index.ready())
         return fail(NoRecordings, QStringLiteral("De opnamemap %1 kan niet gelezen worden.")
                                       .arg(QDir::toNativeSeparators(folder)));
-    const auto hours = hoursOfDay(index, *date, rules, context_.now);
+    const auto hours = hoursOfDay(index, date, rules, context_.now);
     if (request.json)
-        out_ << QString::fromUtf8(HoursReport::json(*date, hours)) << u'\n';
+        out_ << QString::fromUtf8(HoursReport::json(date, hours)) << u'\n';
     else
         out_ << HoursReport::text(hours);
     return Success;
 }
 
 int CliProgram::listTimeline(const CliRequest& request) {
-    const auto date = timeline::parseDate(request.date);
-    if (!date)
-        return fail(BadDateOrTime,
-                    QStringLiteral("\"%1\" is geen geldige datum; schrijf dd-mm-jjjj of "
-                                   "jjjj-mm-dd.")
-                        .arg(request.date));
+    QDate date;
     QString folder;
     int exitCode = Success;
-    if (!recordingsFolder(folder, exitCode))
+    if (!dayAndFolder(request.date, date, folder, exitCode))
         return exitCode;
     clip::DecoderDurationSource durations;
     const timeline::TimelineBuilder builder(folder, durations, context_.clock);
-    const timeline::Timeline day = builder.buildDay(*date);
+    const timeline::Timeline day = builder.buildDay(date);
     const timeline::LocalClock& clock = context_.clock;
     if (!day.hasAudio()) {
         for (const timeline::UnreadableFile& file : day.unreadable())
             err_ << QStringLiteral("zendarc-cli: onleesbaar: ") << file.fileName
                  << QStringLiteral(": ") << file.reason << u'\n';
         return fail(NoAudio,
-                    QStringLiteral("Er zijn geen opnames op %1.").arg(timeline::dateText(*date)));
+                    QStringLiteral("Er zijn geen opnames op %1.").arg(timeline::dateText(date)));
     }
     out_ << QStringLiteral("Tijdlijn van %1 (%2)\n")
-                .arg(timeline::dateText(*date), QString::fromLatin1(clock.zone().id()));
+                .arg(timeline::dateText(date), QString::fromLatin1(clock.zone().id()));
     out_ << QStringLiteral("begin               einde               lengte        soort   "
                            "bestand\n");
     Duration gaps = 0;

@@ -53,6 +53,9 @@ private:
     // The typed range, or the exit code of a refusal (after its message).
     std::optional<int> readRange(const CliRequest& request, timeline::Instant& from,
                                  timeline::Instant& to);
+    // The day the command names and the recordings folder; false after a message, with the
+    // exit code.
+    bool dayAndFolder(const QString& text, QDate& date, QString& folder, int& exitCode);
     // The recordings folder from the settings, or a message and NoRecordings.
     bool recordingsFolder(QString& folder, int& exitCode);
     int fail(int exitCode, const QString& message);
