@@ -496,8 +496,9 @@ def click_at(accessible):
 
 def archive_marks(program):
     """Yesterday prepared with a whole, a partial, a silent, a damaged and a missing hour and
-    one with a gap: the marks the archive index puts on the hour panels and on the day in the
-    calendar, as a screen reader reads them, with the date until which each is kept."""
+    one with a gap, the day before it with 24 whole hours, and the day before that empty: the
+    marks the archive index puts on the hour panels and on the days of the calendar, as a
+    screen reader reads them, with the date until which each is kept."""
     day = program.day - datetime.timedelta(days=1)
     path = lambda hour, suffix: os.path.join(program.recordings, name_stamp(day, hour) + suffix)
     archive_hour(path(8, ".wav"), 3600)
@@ -508,6 +509,11 @@ def archive_marks(program):
     archive_hour(path(13, "a.wav"), 3600)
     with open(path(13, "b.mp3"), "wb") as file:
         file.write(b"Dit is geen geluid.\n" * 50)
+    # A whole day: the same whole hour under the 24 names, as links, so it costs no room.
+    whole_day = day - datetime.timedelta(days=1)
+    for hour in range(24):
+        os.link(path(8, ".wav"),
+                os.path.join(program.recordings, name_stamp(whole_day, hour) + ".wav"))
     # Finished recordings: the index leaves alone what was written in the last two minutes.
     finished = time.time() - 600
     for name in os.listdir(program.recordings):
@@ -562,6 +568,15 @@ def archive_marks(program):
     wait_for(lambda: find(window, "label", kept_until(8)), "the loaded recording's kept-until line")
     check(os.path.isdir(os.path.join(program.cache_home, "zendarc")),
           "the index's cache in the journey's own cache folder")
+
+    # The days before it, chosen in the calendar: a whole day, and one without recordings.
+    for offset, day_text in ((2, "Dag compleet: alle 24 uren opgenomen"),
+                             (3, "Dag leeg: geen opnames")):
+        cells = [cell for cell in children(grid) if cell.getRoleName() == "table cell"]
+        chosen = [index for index, cell in enumerate(cells) if "selected" in states(cell)][0]
+        click_at(cells[chosen - 1])
+        wait_for(lambda: grid.description == day_text,
+                 f"the mark of the day {offset} days back: {day_text!r}", timeout=90)
 
 
 JOURNEYS = {journey.__name__: journey for journey in
