@@ -16,7 +16,7 @@ import traceback
 
 from zendarc_e2e import (Zendarc, cells, check, check_equal, children, decoded_pcm, enabled,
                          extents, find, find_all, hour_caption, name_stamp, showing, states,
-                         text_of, value, wait_for)
+                         steady_value, text_of, value, wait_for)
 
 SECTOR = 2352
 PAUSE_SECTORS = 150  # the 2-second pause before every Track-At-Once track but the first
@@ -31,6 +31,12 @@ def free_hours():
     turn during the journey: for one recording, for three, and for none."""
     hour = datetime.datetime.now().hour
     return (hour + 2) % 24, (hour + 4) % 24, (hour + 6) % 24
+
+
+def selection_of(wave):
+    """The selection's start and end texts in the waveform's description, or None."""
+    found = re.search(r"Selectie (\S+) tot (\S+)$", wave.description)
+    return found.groups() if found else None
 
 
 def started(program):
@@ -228,9 +234,9 @@ def export(program):
     wave = find(window, "filler", "Golfvorm")
     x, y, width, height = extents(wave)
     program.drag(x + width // 4, y + height // 2, x + width * 3 // 5, y + height // 2)
-    selection = wait_for(lambda: re.search(r"Selectie (\S+) tot (\S+)$", wave.description),
-                         "a selection in the waveform's description")
-    start, end = (seconds_of(selection.group(n)) for n in (1, 2))
+    selection = steady_value(lambda: selection_of(wave),
+                             "the dragged selection in the waveform's description")
+    start, end = (seconds_of(text) for text in selection)
     check(0.5 < start < end < 3.5, f"the selection lies inside the file: {start} to {end}")
 
     program.press(find(window, "push button", "Exporteren"))
@@ -429,9 +435,9 @@ def evidence_and_goto(program):
 
     x, y, width, height = extents(wave)
     program.drag(x + width * 2 // 5, y + height // 2, x + width * 3 // 5, y + height // 2)
-    selection = wait_for(lambda: re.search(r"Selectie (\S+) tot (\S+)$", wave.description),
-                         "a selection in the waveform's description")
-    start, end = (seconds_of(selection.group(n)) for n in (1, 2))
+    selection = steady_value(lambda: selection_of(wave),
+                             "the dragged selection in the waveform's description")
+    start, end = (seconds_of(text) for text in selection)
     check(1.2 < start < end < 3.0, f"the selection lies inside the file: {start} to {end}")
 
     program.press(find(window, "push button", "Exporteren"))

@@ -60,6 +60,25 @@ def wait_for(condition, what, timeout=TIMEOUT):
         time.sleep(POLL)
 
 
+def steady_value(read, what, quiet=0.5, timeout=TIMEOUT):
+    """Polls read() until it gives a true value that then stays the same for `quiet`
+    seconds, and returns it: for a state the program is still working towards, such as a
+    selection while the events of a drag are handled one by one."""
+    began = time.monotonic()
+    holding = None
+    since = began
+
+    def steady():
+        nonlocal holding, since
+        value = read()
+        if not value or value != holding:
+            holding, since = value, time.monotonic()
+            return None
+        return value if time.monotonic() - since >= quiet else None
+
+    return wait_for(steady, what, timeout=timeout - (time.monotonic() - began))
+
+
 # ---- The accessibility tree ----
 
 def states(accessible):
