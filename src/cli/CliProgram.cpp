@@ -115,6 +115,21 @@ QString usageText() {
 CliProgram::CliProgram(CliContext context, QTextStream& out, QTextStream& err)
     : context_(std::move(context)), out_(out), err_(err) {}
 
+void CliProgram::warnOfGaps(const std::vector<timeline::TimelineEntry>& gaps,
+                            const QString& where) {
+    const timeline::LocalClock& clock = context_.clock;
+    for (const timeline::TimelineEntry& gap : gaps)
+        err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 (%3) is er %4; daar staat "
+                               "stilte %5.\n")
+                    .arg(localMoment(gap.start, clock), localMoment(gap.end, clock),
+                         timeline::lengthText(gap.length()),
+                         gap.unreadable.isEmpty()
+                             ? QStringLiteral("geen opname")
+                             : QStringLiteral("een onleesbaar bestand (") +
+                                   gap.unreadable.join(QStringLiteral("; ")) + u')',
+                         where);
+}
+
 int CliProgram::fail(int exitCode, const QString& message) {
     err_ << QStringLiteral("zendarc-cli: ") << message << u'\n';
     err_.flush();
@@ -307,15 +322,7 @@ int CliProgram::exportClip(const CliRequest& request) {
                             .arg(localMoment(range.from(), clock), localMoment(range.to(), clock)));
         return fail(exitCodeOf(outcome.error), outcome.message);
     }
-    for (const timeline::TimelineEntry& gap : outcome.gaps)
-        err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 (%3) is er %4; daar staat "
-                               "stilte in het fragment.\n")
-                    .arg(localMoment(gap.start, clock), localMoment(gap.end, clock),
-                         timeline::lengthText(gap.length()),
-                         gap.unreadable.isEmpty()
-                             ? QStringLiteral("geen opname")
-                             : QStringLiteral("een onleesbaar bestand (") +
-                                   gap.unreadable.join(QStringLiteral("; ")) + u')');
+    warnOfGaps(outcome.gaps, QStringLiteral("in het fragment"));
     if (outcome.missingFrames > 0)
         err_ << QStringLiteral("zendarc-cli: let op: een bron leverde %1 monsters minder dan "
                                "verwacht; die zijn met stilte aangevuld.\n")
@@ -405,15 +412,7 @@ int CliProgram::writeCdImage(const CliRequest& request) {
                                      .arg(localMoment(from, clock), localMoment(to, clock)));
         return fail(Failed, tracks.message);
     }
-    for (const timeline::TimelineEntry& gap : tracks.gaps)
-        err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 (%3) is er %4; daar staat "
-                               "stilte op de CD.\n")
-                    .arg(localMoment(gap.start, clock), localMoment(gap.end, clock),
-                         timeline::lengthText(gap.length()),
-                         gap.unreadable.isEmpty()
-                             ? QStringLiteral("geen opname")
-                             : QStringLiteral("een onleesbaar bestand (") +
-                                   gap.unreadable.join(QStringLiteral("; ")) + u')');
+    warnOfGaps(tracks.gaps, QStringLiteral("op de CD"));
     for (const clip::ClockPiece& silent : tracks.silent)
         err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 is er geen opname; die track "
                                "is weggelaten.\n")

@@ -7,11 +7,13 @@
 
 #include "CliArguments.h"
 #include "LocalClock.h"
+#include "Timeline.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QTextStream>
 #include <optional>
+#include <vector>
 
 namespace cli {
 
@@ -59,6 +61,8 @@ private:
     // The recordings folder from the settings, or a message and NoRecordings.
     bool recordingsFolder(QString& folder, int& exitCode);
     int fail(int exitCode, const QString& message);
+    // Warns of each gap that stands as silence in the result (`where`: "in het fragment").
+    void warnOfGaps(const std::vector<timeline::TimelineEntry>& gaps, const QString& where);
 
     CliContext context_;
     QTextStream& out_;
