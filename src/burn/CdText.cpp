@@ -5,6 +5,7 @@
 #include "RecordingNames.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
 
@@ -17,6 +18,28 @@ constexpr int PackTextBytes = 12;
 
 std::optional<timeline::NamedStart> recordingStart(const QString& path) {
     return timeline::parseRecordingName(QFileInfo(path).fileName());
+}
+
+// The offset from UTC that a name gives after its clock time, "251020260200+0100.wav".
+std::optional<int> nameOffsetSeconds(const QString& fileName) {
+    static const QRegularExpression offsetTail(
+        QStringLiteral("^\\d{10}(?:\\d{2}|\\d{4})([+-])(\\d{2})(\\d{2})(?:\\D|$)"));
+    const QRegularExpressionMatch match = offsetTail.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int seconds = match.captured(2).toInt() * 3600 + match.captured(3).toInt() * 60;
+    return match.captured(1) == QLatin1String("-") ? -seconds : seconds;
+}
+
+// "HH:mm" of the instant, with the zone's abbreviation ("02:00 CET") when the clock shows
+// that minute twice that day, in the hour repeated when summer time ends.
+QString clockMinute(timeline::Instant instant, const timeline::LocalClock& clock) {
+    const QDateTime local = clock.toLocal(instant);
+    const QTime minute(local.time().hour(), local.time().minute());
+    const QString text = minute.toString(QStringLiteral("HH:mm"));
+    if (clock.occurrences(local.date(), minute).size() < 2)
+        return text;
+    return text + QLatin1Char(' ') + clock.zone().abbreviation(local);
 }
 
 } // namespace
@@ -37,24 +60,28 @@ QString latin1Text(const QString& text, int maxChars) {
     return result;
 }
 
-QString trackTitle(const QString& path, std::int64_t frames) {
+QString trackTitle(const QString& path, std::int64_t frames, const timeline::LocalClock& clock) {
     const std::optional<timeline::NamedStart> named = recordingStart(path);
     if (!named)
         return QFileInfo(path).completeBaseName();
-    const timeline::LocalClock clock;
     const QTime startTime = QTime(named->hour, 0).addSecs(named->secondsAfterHour.value_or(0));
-    const timeline::Instant start = clock.instantOf(named->date, startTime);
+    timeline::Instant start = clock.instantOf(named->date, startTime);
+    if (const std::optional<int> offset = nameOffsetSeconds(QFileInfo(path).fileName()))
+        start = clock.instantWithOffset(named->date, startTime, *offset).value_or(start);
     // The end to the nearest minute: a recording of 59:59.98 ends at the full hour.
     const timeline::Instant end = start + timeline::durationOfFrames(frames, CdFramesPerSecond) +
                                   30 * timeline::NanosPerSecond;
     return QStringLiteral("%1 %2-%3")
-        .arg(timeline::dateText(named->date),
-             clock.toLocal(start).time().toString(QStringLiteral("HH:mm")),
-             clock.toLocal(end).time().toString(QStringLiteral("HH:mm")));
+        .arg(timeline::dateText(named->date), clockMinute(start, clock), clockMinute(end, clock));
+}
+
+QString trackTitle(const QString& path, std::int64_t frames) {
+    return trackTitle(path, frames, timeline::LocalClock());
 }
 
 DiscText discText(const QString& station, const QStringList& files,
-                  const std::vector<std::int64_t>& frames, const QDate& writeDate) {
+                  const std::vector<std::int64_t>& frames, const QDate& writeDate, int discInSet,
+                  int discsInSet) {
     DiscText text;
     QDate date = writeDate;
     for (const QString& file : files)
@@ -71,9 +98,13 @@ DiscText discText(const QString& station, const QStringList& files,
     const int titleChars =
         std::clamp(titleBytes / static_cast<int>(files.size() + 1) - 1, 1, MaxTitleChars);
     const QString dateText = timeline::dateText(date);
+    const QString setTail =
+        discsInSet > 0 ? QStringLiteral(" (schijf %1 van %2)").arg(discInSet).arg(discsInSet)
+                       : QString();
     text.title = latin1Text(text.performer.isEmpty() ? dateText
                                                      : text.performer + QLatin1Char(' ') + dateText,
-                            titleChars);
+                            std::max(1, titleChars - static_cast<int>(setTail.size()))) +
+                 setTail;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const std::int64_t trackFrames =
             i < static_cast<qsizetype>(frames.size()) ? frames[static_cast<std::size_t>(i)] : 0;

@@ -1,5 +1,6 @@
 #include "ClockTracks.h"
 
+#include "ClockText.h"
 #include "DecoderDurationSource.h"
 #include "RecordingNames.h"
 
@@ -64,7 +65,11 @@ QString clockTrackName(Instant start, const timeline::LocalClock& clock) {
     const QDateTime local = clock.toLocal(start);
     const QString format = local.time().second() == 0 ? QStringLiteral("ddMMyyyyHHmm")
                                                       : QStringLiteral("ddMMyyyyHHmmss");
-    return local.toString(format) + QStringLiteral(".wav");
+    QString name = local.toString(format);
+    // A clock time that the end of summer time shows twice says which time it is.
+    if (clock.occurrences(local.date(), local.time()).size() > 1)
+        name += timeline::offsetText(start, clock).remove(u':');
+    return name + QStringLiteral(".wav");
 }
 
 std::optional<timeline::Timeline> recordingTimeline(const QString& path,
@@ -103,20 +108,13 @@ ClockTracksOutcome writeClockTracks(const timeline::Timeline& range,
         return outcome;
     };
     const ClipExporter exporter(CdFormat);
-    QStringList names;
     for (const ClockPiece& piece : pieces) {
         const timeline::Timeline part = range.slice(piece.start, piece.end);
         if (!part.hasAudio()) {
             outcome.silent.push_back(piece);
             continue;
         }
-        // The hour repeated when summer time ends gives two pieces the same name.
-        QString name = clockTrackName(piece.start, clock);
-        for (int copy = 2; names.contains(name); ++copy)
-            name = clockTrackName(piece.start, clock)
-                       .replace(QStringLiteral(".wav"), QStringLiteral(".%1.wav").arg(copy));
-        names.append(name);
-        const QString target = QDir(folder).filePath(name);
+        const QString target = QDir(folder).filePath(clockTrackName(piece.start, clock));
         const ClipOutcome written = exporter.write(part, target);
         if (!written.ok())
             return fail(written.error, written.message);

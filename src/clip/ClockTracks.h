@@ -2,7 +2,8 @@
 // minutes, 08:03-08:31 becomes 08:03-08:10, 08:10-08:20, 08:20-08:30 and 08:30-08:31, so a
 // CD player's track number tells the time. Each piece is written as a CD-format WAV (44.1
 // kHz, 16-bit, stereo) named by the recorder's name rule with the minutes (and seconds)
-// after the hour, ddmm20yyhhmm[ss].wav, so the CD-TEXT titles read the clock range from it.
+// after the hour, ddmm20yyhhmm[ss].wav (in the hour repeated when summer time ends with the
+// offset from UTC after it), so the CD-TEXT titles read the clock range from it.
 #pragma once
 
 #include "ClipExporter.h"
@@ -39,7 +40,8 @@ std::vector<ClockPiece> clockPieces(timeline::Instant from, timeline::Instant to
                                     const timeline::LocalClock& clock);
 
 // The recorder's name of a file starting at `start`: ddmm20yyhhmm.wav, with the seconds
-// after the minutes when the start is not on a whole minute.
+// after the minutes when the start is not on a whole minute, and the offset from UTC after
+// them (ddmm20yyhhmm+0200.wav) when the clock shows that time twice that day.
 QString clockTrackName(timeline::Instant start, const timeline::LocalClock& clock);
 
 struct ClockTracksOutcome {

@@ -4,6 +4,7 @@
 
 #include "BurnFixtures.h"
 #include "CdLayout.h"
+#include "LocalClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,9 +59,32 @@ TEST(CdTextTitles, aRecordingIsTitledByItsDateAndClockRangeAnyOtherFileByItsName
         {QStringLiteral("/rec/1712202623.wav"), 3600 * FramesPerSecond,
          QStringLiteral("17-12-2026 23:00-00:00")},
         {QStringLiteral("/music/Jingle nieuws.v2.wav"), 600, QStringLiteral("Jingle nieuws.v2")},
+        // Summer time ends at 03:00 CEST, and the clock shows 02:00-03:00 twice: a time in
+        // that hour carries its zone, and a name's offset says which pass a start is in.
+        {QStringLiteral("/cd/251020260250+0200.wav"), 600 * FramesPerSecond,
+         QStringLiteral("25-10-2026 02:50 CEST-02:00 CET")},
+        {QStringLiteral("/cd/251020260200+0100.wav"), 600 * FramesPerSecond,
+         QStringLiteral("25-10-2026 02:00 CET-02:10 CET")},
+        {QStringLiteral("/cd/251020260200+0200.wav"), 600 * FramesPerSecond,
+         QStringLiteral("25-10-2026 02:00 CEST-02:10 CEST")},
+        // Without an offset the first pass; a whole recording runs into the second.
+        {QStringLiteral("/rec/2510202602.mp3"), 3600 * FramesPerSecond,
+         QStringLiteral("25-10-2026 02:00 CEST-02:00 CET")},
+        {QStringLiteral("/rec/2510202601.mp3"), 3600 * FramesPerSecond,
+         QStringLiteral("25-10-2026 01:00-02:00 CEST")},
+        {QStringLiteral("/cd/251020260250+0100.wav"), 600 * FramesPerSecond,
+         QStringLiteral("25-10-2026 02:50 CET-03:00")},
+        // An offset not in force then is no help: the first pass.
+        {QStringLiteral("/cd/251020260250+0500.wav"), 600 * FramesPerSecond,
+         QStringLiteral("25-10-2026 02:50 CEST-02:00 CET")},
+        // The hour skipped when summer time starts has no repeated times.
+        {QStringLiteral("/rec/2903202601.mp3"), 3600 * FramesPerSecond,
+         QStringLiteral("29-03-2026 01:00-03:00")},
     };
+    const timeline::LocalClock amsterdam(QTimeZone(QByteArrayLiteral("Europe/Amsterdam")));
     for (const Row& row : rows)
-        EXPECT_EQ(cdtext::trackTitle(row.path, row.frames), row.expected) << row.path.toStdString();
+        EXPECT_EQ(cdtext::trackTitle(row.path, row.frames, amsterdam), row.expected)
+            << row.path.toStdString();
 }
 
 // 99 tracks with a long station name still fit one CD-TEXT block, and the clock ranges of
@@ -75,18 +99,25 @@ TEST(CdTextTitles, everyTitleOfAFullDiscFitsOneBlock) {
                          .arg(i % 6 * 10, 2, 10, QLatin1Char('0')));
         frames.push_back(600 * FramesPerSecond);
     }
-    const cdtext::DiscText text = cdtext::discText(station, files, frames, QDate(2027, 1, 1));
-    ASSERT_EQ(text.trackTitles.size(), 99);
-    EXPECT_EQ(text.performer.size(), cdtext::MaxTitleChars);
-    EXPECT_TRUE(text.title.startsWith(QStringLiteral("ZZZ")));
-    EXPECT_EQ(text.trackTitles[0], QStringLiteral("17-12-2026 06:00-06:10"));
-    EXPECT_EQ(text.trackTitles[98], QStringLiteral("17-12-2026 22:20-22:30"));
-    auto packs = [](qsizetype bytes) { return (bytes + 11) / 12; };
-    qsizetype titleBytes = text.title.toLatin1().size() + 1;
-    for (const QString& title : text.trackTitles)
-        titleBytes += title.toLatin1().size() + 1;
-    const qsizetype performerBytes = text.performer.size() + 1 + 99;
-    EXPECT_LE(packs(titleBytes) + packs(performerBytes) + 3, 253);
+    // On its own and as the first disc of a set, whose number stays whole.
+    for (const int discs : {0, 2}) {
+        SCOPED_TRACE(discs);
+        const cdtext::DiscText text =
+            cdtext::discText(station, files, frames, QDate(2027, 1, 1), discs / 2, discs);
+        ASSERT_EQ(text.trackTitles.size(), 99);
+        EXPECT_EQ(text.performer.size(), cdtext::MaxTitleChars);
+        EXPECT_TRUE(text.title.startsWith(QStringLiteral("ZZZ")));
+        EXPECT_EQ(text.title.endsWith(QStringLiteral("Z (schijf 1 van 2)")), discs == 2)
+            << text.title.toStdString();
+        EXPECT_EQ(text.trackTitles[0], QStringLiteral("17-12-2026 06:00-06:10"));
+        EXPECT_EQ(text.trackTitles[98], QStringLiteral("17-12-2026 22:20-22:30"));
+        auto packs = [](qsizetype bytes) { return (bytes + 11) / 12; };
+        qsizetype titleBytes = text.title.toLatin1().size() + 1;
+        for (const QString& title : text.trackTitles)
+            titleBytes += title.toLatin1().size() + 1;
+        const qsizetype performerBytes = text.performer.size() + 1 + 99;
+        EXPECT_LE(packs(titleBytes) + packs(performerBytes) + 3, 253);
+    }
 }
 
 TEST(CdTextTitles, theDiscIsDatedByItsFirstRecordingElseByTheWriteDate) {
@@ -101,6 +132,10 @@ TEST(CdTextTitles, theDiscIsDatedByItsFirstRecordingElseByTheWriteDate) {
         cdtext::discText(QString(), {QStringLiteral("/a/jingle.wav")}, frames, QDate(2027, 2, 1));
     EXPECT_EQ(plain.title, QStringLiteral("01-02-2027"));
     EXPECT_TRUE(plain.performer.isEmpty());
+    EXPECT_EQ(cdtext::discText(QStringLiteral("Radio Oost"), {QStringLiteral("/r/0301202710.wav")},
+                               frames, QDate(2027, 2, 1), 2, 3)
+                  .title,
+              QStringLiteral("Radio Oost 03-01-2027 (schijf 2 van 3)"));
 }
 
 struct CueText {

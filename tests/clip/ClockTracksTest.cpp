@@ -186,7 +186,7 @@ TEST(ClockTracksExport, aRecordingOnItsOwnIsSplitFromTheStartItsNameGives) {
 }
 
 // When summer time ends the hour from 02:00 comes twice: its pieces start at the same clock
-// time, and the second one's file gets a name of its own.
+// time, and their names carry the offset from UTC, so each file and title tells which.
 TEST(ClockTracksExport, theRepeatedHoursPiecesGetNamesOfTheirOwn) {
     ClipFixtures fixtures;
     const QString first = fixtures.writeWav(QStringLiteral("a.wav"), 44100, 2, 10, 1);
@@ -214,8 +214,9 @@ TEST(ClockTracksExport, theRepeatedHoursPiecesGetNamesOfTheirOwn) {
     const clip::ClockTracksOutcome outcome =
         clip::writeClockTracks(range, pieces, fixtures.path(QStringLiteral("cd")), Amsterdam);
     ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
-    EXPECT_EQ(outcome.files, (QStringList{fixtures.path(QStringLiteral("cd/251020260200.wav")),
-                                          fixtures.path(QStringLiteral("cd/251020260200.2.wav"))}));
+    EXPECT_EQ(outcome.files,
+              (QStringList{fixtures.path(QStringLiteral("cd/251020260200+0200.wav")),
+                           fixtures.path(QStringLiteral("cd/251020260200+0100.wav"))}));
     EXPECT_EQ(ClipFixtures::read(outcome.files[1]).samples, ClipFixtures::read(second).samples);
 }
 
