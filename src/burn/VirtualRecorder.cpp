@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -98,6 +99,8 @@ public:
             return false;
         std::memcpy(data->data() + (first - from), part.constData(),
                     static_cast<std::size_t>(part.size()));
+        if (drive_.misreadByte >= first && drive_.misreadByte < last)
+            (*data)[static_cast<qsizetype>(drive_.misreadByte - from)] ^= '\xff';
         return true;
     }
 
@@ -182,6 +185,19 @@ VirtualDrive VirtualRecorder::folderDrive(const QString& folder) {
     VirtualDrive drive;
     drive.folder = folder;
     drive.letter = folder;
+    const QString faults = QDir(folder).filePath(QStringLiteral("drive.ini"));
+    if (QFileInfo::exists(faults)) {
+        const QSettings ini(faults, QSettings::IniFormat);
+        const auto number = [&ini](const char* key, std::int64_t otherwise) {
+            bool ok = false;
+            const std::int64_t value =
+                ini.value(QLatin1String("Drive/") + QLatin1String(key)).toLongLong(&ok);
+            return ok ? value : otherwise;
+        };
+        drive.readOffsetFrames = static_cast<int>(number("ReadOffsetFrames", 0));
+        drive.readErrorAtSector = number("ReadErrorAtSector", -1);
+        drive.misreadByte = number("MisreadByte", -1);
+    }
     return drive;
 }
 

@@ -48,8 +48,11 @@ struct VirtualDrive {
     std::int32_t failCode = burnerror::WriteFailed;
     // Reading back: the drive reads written frame f at frame f + readOffsetFrames; a read
     // of this BIN sector fails (-1 never); the hook runs on the image just before the check.
+    // A byte of the BIN (-1 none) always reads with its bits inverted, as a scratch that the
+    // drive's error correction misses.
     int readOffsetFrames = 0;
     std::int64_t readErrorAtSector = -1;
+    std::int64_t misreadByte = -1;
     std::function<void(const QString& folder)> beforeVerify;
 };
 
@@ -68,7 +71,9 @@ public:
     explicit VirtualRecorder(Config config, QObject* parent = nullptr);
     ~VirtualRecorder() override;
 
-    // The drive a user gets from the settings file: one recorder on that folder.
+    // The drive a user gets from the settings file: one recorder on that folder. A file
+    // drive.ini there may make it misread, to try the check after writing: under [Drive]
+    // ReadOffsetFrames, ReadErrorAtSector and MisreadByte as in VirtualDrive.
     static VirtualDrive folderDrive(const QString& folder);
     static QString discFile(const QString& folder);
     static QString cueFile(const QString& folder);

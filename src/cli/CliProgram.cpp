@@ -2,6 +2,7 @@
 
 #include "ArchiveIndex.h"
 #include "ArchiveSettings.h"
+#include "CdLayout.h"
 #include "CliSettings.h"
 #include "ClipExporter.h"
 #include "ClockText.h"
@@ -88,7 +89,8 @@ QString usageText() {
         "                       [--split MIN] [--cd-text]\n"
         "      Schrijft het tijdvak als CD-image (disc.cue en disc.bin, Disc-At-Once) in MAP,\n"
         "      een bestaande map zonder image, zonder pauzes tussen de tracks, en leest het\n"
-        "      terug om het te controleren.\n"
+        "      terug om het te controleren. Een tijdvak moet op een CD passen (79:57);\n"
+        "      een langer schrijf je in delen, elk met zijn eigen --from, --to en --out.\n"
         "      --split MIN      tracks van 5, 10 of 15 minuten die op de klok beginnen\n"
         "                       (08:00, 08:10, ...); zonder: een track. Ten hoogste 99.\n"
         "      --cd-text        schrijft CD-TEXT: de zender en de datum als titel van de\n"
@@ -108,8 +110,9 @@ QString usageText() {
         "\n"
         "Afsluitcodes: 0 gelukt, 1 mislukt (bron onleesbaar, controlegegevens niet\n"
         "geschreven, CD-image niet geschreven of afwijkend bij de controle), 2 verkeerde\n"
-        "opdracht, 3 ongeldige datum of tijd (of meer dan 99 tracks), 4 geen opname,\n"
-        "5 doel niet schrijfbaar, 6 opnamemap niet ingesteld of niet gevonden.\n");
+        "opdracht, 3 ongeldige datum of tijd (of meer dan 99 tracks of dan op een CD\n"
+        "past), 4 geen opname, 5 doel niet schrijfbaar, 6 opnamemap niet ingesteld of\n"
+        "niet gevonden.\n");
 }
 
 CliProgram::CliProgram(CliContext context, QTextStream& out, QTextStream& err)
@@ -377,6 +380,23 @@ int CliProgram::writeCdImage(const CliRequest& request) {
                                    "langere tracks (--split) of een korter tijdvak.")
                         .arg(pieces.size())
                         .arg(MaximumCdTracks));
+    // One image is one disc: a stretch longer than a CD holds is refused before anything
+    // is decoded, rather than split over images that nobody asked for.
+    std::int64_t sectors = 0;
+    for (const clip::ClockPiece& piece : pieces)
+        sectors += cdlayout::sectorsForFrames(
+            ((piece.end - piece.start) * clip::CdFormat.sampleRate + NanosPerSecond - 1) /
+            NanosPerSecond);
+    const std::int64_t discSectors = VirtualDisc::blankCdR().atipBlocks;
+    if (sectors > discSectors)
+        return fail(
+            BadDateOrTime,
+            QStringLiteral("Dat is %1 audio; op één CD past ten hoogste %2. Kies een "
+                           "korter tijdvak, of schrijf het in delen: elk deel met zijn "
+                           "eigen --from, --to en --out.")
+                .arg(timeline::lengthText(sectors * NanosPerSecond / cdlayout::SectorsPerSecond),
+                     timeline::lengthText(discSectors * NanosPerSecond /
+                                          cdlayout::SectorsPerSecond)));
 
     const QString imageFolder = QFileInfo(request.output).absoluteFilePath();
     if (!QFileInfo(imageFolder).isDir())

@@ -367,6 +367,41 @@ TEST_F(CliProcess, CdImageWritesClockTracksGaplessWithTheirTitles) {
     }
 }
 
+// A drive that reads the image back wrongly: the check fails, names the track, and the
+// command fails with it.
+TEST_F(CliProcess, CdImageFailsWhenTheReadBackDiffers) {
+    fixtures_.writeWav(QStringLiteral("opnames/040320261059.wav"), 44100, 2, 60, 5);
+    fixtures_.writeWav(QStringLiteral("opnames/0403202611.wav"), 44100, 2, 30, 6);
+    // Track 2 starts at 11:00, ten seconds (750 sectors) into the disc.
+    constexpr qint64 OneSecondIntoTrack2 = (750 + 75) * 2352;
+    const struct {
+        const char* folder;
+        QString fault;
+        const char* message;
+    } rows[] = {
+        {"kras", QStringLiteral("MisreadByte=%1").arg(OneSecondIntoTrack2 + 1),
+         "De CD-image is niet goed geschreven: CD-controle mislukt: track 2 wijkt af vanaf "
+         "0:01.000 in de track."},
+        {"leesfout", QStringLiteral("ReadErrorAtSector=%1").arg(750 + 150),
+         "De CD-image is niet goed geschreven: CD niet gecontroleerd: leesfout in track 2"},
+    };
+    for (const auto& row : rows) {
+        const QString out = QString::fromLatin1(row.folder);
+        ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(out));
+        fixtures_.write(out + QStringLiteral("/drive.ini"),
+                        (QStringLiteral("[Drive]\n") + row.fault + u'\n').toUtf8());
+        const Finished result = run({QStringLiteral("cd-image"), QStringLiteral("--from"),
+                                     QStringLiteral("04-03-2026 10:59:50"), QStringLiteral("--to"),
+                                     QStringLiteral("04-03-2026 11:00:20"), QStringLiteral("--out"),
+                                     out, QStringLiteral("--split"), QStringLiteral("10")});
+        EXPECT_EQ(result.exitCode, 1) << row.folder << result.err.toStdString();
+        EXPECT_TRUE(
+            result.err.startsWith(QStringLiteral("zendarc-cli: ") + QString::fromUtf8(row.message)))
+            << result.err.toStdString();
+        EXPECT_FALSE(result.out.contains(QStringLiteral("CD gecontroleerd"))) << row.folder;
+    }
+}
+
 TEST_F(CliProcess, CdImageWithoutSplitIsOneTrackWithoutTitles) {
     ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd")));
     // Across the files of 08:59 and 09:00, at 8 kHz mono: converted to CD format.
@@ -423,6 +458,12 @@ TEST_F(CliProcess, CdImageRefusalsLeaveTheFolderAsItWas) {
          3,
          "Dat worden 108 tracks; een CD heeft er ten hoogste 99. Kies langere tracks (--split) "
          "of een korter tijdvak."},
+        // 90 minutes in six tracks: more than one disc holds.
+        {words({"cd-image", "--from", "04-03-2026 08:00", "--to", "04-03-2026 09:30", "--out", "cd",
+                "--split", "15"}),
+         3,
+         "Dat is 01:30:00.000 audio; op één CD past ten hoogste 01:19:57.946. Kies een korter "
+         "tijdvak, of schrijf het in delen: elk deel met zijn eigen --from, --to en --out."},
         {words(
              {"cd-image", "--from", "04-03-2026 08:10", "--to", "04-03-2026 08:20", "--out", "cd"}),
          4,
