@@ -66,6 +66,29 @@ ListCheck checkTrackList(const std::vector<std::int64_t>& trackFrames, int mode,
     return check;
 }
 
+std::vector<int> tracksPerDisc(const std::vector<std::int64_t>& trackSectors, int mode,
+                               std::int64_t firstDiscSectors, std::int64_t discSectors) {
+    std::vector<int> discs;
+    std::vector<std::int64_t> onDisc;
+    std::int64_t space = firstDiscSectors;
+    for (const std::int64_t sectors : trackSectors) {
+        onDisc.push_back(sectors);
+        if (sessionSectors(onDisc, mode) <= space)
+            continue;
+        onDisc.pop_back();
+        if (onDisc.empty())
+            return {};
+        discs.push_back(static_cast<int>(onDisc.size()));
+        onDisc = {sectors};
+        space = discSectors;
+        if (sessionSectors(onDisc, mode) > space)
+            return {};
+    }
+    if (!onDisc.empty())
+        discs.push_back(static_cast<int>(onDisc.size()));
+    return discs;
+}
+
 int percentOf(std::int64_t done, std::int64_t total) {
     if (total <= 0)
         return 0;

@@ -49,6 +49,12 @@ struct ListCheck {
 ListCheck checkTrackList(const std::vector<std::int64_t>& trackFrames, int mode,
                          std::int64_t availableSectors);
 
+// How many tracks go on each disc of a set, in list order: each disc takes as many whole
+// tracks as fit, the first in firstDiscSectors, every later one in discSectors. Empty when
+// some disc would get none (a track larger than a disc).
+std::vector<int> tracksPerDisc(const std::vector<std::int64_t>& trackSectors, int mode,
+                               std::int64_t firstDiscSectors, std::int64_t discSectors);
+
 // 0..100, rounded down; 0 when total is not positive.
 int percentOf(std::int64_t done, std::int64_t total);
 // Fill of a drive buffer of `capacity` bytes when `bytesAhead` bytes remain to be sent.

@@ -107,14 +107,25 @@ void CdWriterBase::setTrackFile(const QString& path) {
     lengths().prefetch(path);
 }
 
-std::int32_t CdWriterBase::EstimatedWriteSize() const {
+std::vector<std::int64_t> CdWriterBase::listSectors() const {
     std::vector<std::int64_t> sectors;
     for (const QString& file : tracks_) {
         const std::optional<std::int64_t> exact = lengths().knownFrames(file);
         sectors.push_back(
             cdlayout::sectorsForFrames(exact ? *exact : lengths().estimatedFrames(file)));
     }
-    return cdlayout::reportedBytes(cdlayout::sessionSectors(sectors, writeMode_));
+    return sectors;
+}
+
+std::int32_t CdWriterBase::EstimatedWriteSize() const {
+    return cdlayout::reportedBytes(cdlayout::sessionSectors(listSectors(), writeMode_));
+}
+
+QList<int> CdWriterBase::TracksPerDisc(std::int32_t firstDiscSize, std::int32_t discSize) const {
+    const std::vector<int> discs = cdlayout::tracksPerDisc(
+        listSectors(), writeMode_, firstDiscSize / cdlayout::ReportedBlockBytes,
+        discSize / cdlayout::ReportedBlockBytes);
+    return QList<int>(discs.begin(), discs.end());
 }
 
 // Settings.
@@ -141,6 +152,16 @@ int CdWriterBase::WriteSpeed() const {
         return 0;
     const int request = requestedSpeed_ > 0 ? requestedSpeed_ : std::numeric_limits<int>::max();
     return cdlayout::speedInForce(acceptedSpeeds(), request);
+}
+
+void CdWriterBase::setDiscInSet(int disc, int discs) {
+    if (discs < 0 || disc < 0 || disc > discs || (discs > 0 && disc == 0)) {
+        fail(burnerror::InvalidSetting,
+             QStringLiteral("Schijf %1 van %2 bestaat niet.").arg(disc).arg(discs));
+        return;
+    }
+    discInSet_ = disc;
+    discsInSet_ = discs;
 }
 
 // Writing.
@@ -263,7 +284,8 @@ void CdWriterBase::emitProgress(int percent) {
 }
 
 cdtext::DiscText CdWriterBase::discTextFor(const QStringList& files) const {
-    return cdtext::discText(stationName_, files, preparer().frames(), QDate::currentDate());
+    return cdtext::discText(stationName_, files, preparer().frames(), QDate::currentDate(),
+                            discInSet_, discsInSet_);
 }
 
 bool CdWriterBase::takeVerifyResult(const audioverify::Result& result) {

@@ -38,6 +38,7 @@ public:
     QString TrackFile() const override;
     void setTrackFile(const QString& path) override;
     std::int32_t EstimatedWriteSize() const override;
+    QList<int> TracksPerDisc(std::int32_t firstDiscSize, std::int32_t discSize) const override;
 
     int WriteMode() const override { return writeMode_; }
     void setWriteMode(int mode) override;
@@ -53,6 +54,9 @@ public:
     void setCdText(bool on) override { cdText_ = on; }
     QString StationName() const override { return stationName_; }
     void setStationName(const QString& name) override { stationName_ = name; }
+    int DiscInSet() const override { return discInSet_; }
+    int DiscsInSet() const override { return discsInSet_; }
+    void setDiscInSet(int disc, int discs) override;
     bool VerifyAfterWrite() const override { return verifyAfterWrite_; }
     void setVerifyAfterWrite(bool on) override { verifyAfterWrite_ = on; }
     QString VerifyReport() const override { return verifyReport_; }
@@ -135,6 +139,8 @@ protected:
     bool finalizeDisc_ = false;
     bool cdText_ = true;
     QString stationName_;
+    int discInSet_ = 0;
+    int discsInSet_ = 0;
     bool verifyAfterWrite_ = true;
     QString verifyReport_;
 
@@ -154,6 +160,8 @@ private:
     QStringList writeFiles() const;
     TrackLengthCache& lengths() const;
     void watchLengths();
+    // The sectors of each track of the list: exact once counted, else the header's estimate.
+    std::vector<std::int64_t> listSectors() const;
 
     TrackPreparer* preparer_ = nullptr;
     std::shared_ptr<TrackLengthCache> lengths_;

@@ -159,3 +159,7 @@ void CombinedWriter::setVerifyAfterWrite(bool on) {
 void CombinedWriter::setStationName(const QString& name) {
     forEach([&](CdWriter& w) { w.setStationName(name); });
 }
+
+void CombinedWriter::setDiscInSet(int disc, int discs) {
+    forEach([&](CdWriter& w) { w.setDiscInSet(disc, discs); });
+}

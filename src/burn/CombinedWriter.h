@@ -53,6 +53,9 @@ public:
     QString TrackFile() const override { return active().TrackFile(); }
     void setTrackFile(const QString& path) override;
     std::int32_t EstimatedWriteSize() const override { return active().EstimatedWriteSize(); }
+    QList<int> TracksPerDisc(std::int32_t firstDiscSize, std::int32_t discSize) const override {
+        return active().TracksPerDisc(firstDiscSize, discSize);
+    }
 
     int WriteMode() const override { return active().WriteMode(); }
     void setWriteMode(int mode) override;
@@ -68,6 +71,9 @@ public:
     void setCdText(bool on) override;
     QString StationName() const override { return active().StationName(); }
     void setStationName(const QString& name) override;
+    int DiscInSet() const override { return active().DiscInSet(); }
+    int DiscsInSet() const override { return active().DiscsInSet(); }
+    void setDiscInSet(int disc, int discs) override;
     bool VerifyAfterWrite() const override { return active().VerifyAfterWrite(); }
     void setVerifyAfterWrite(bool on) override;
     QString VerifyReport() const override { return active().VerifyReport(); }

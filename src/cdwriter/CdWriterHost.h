@@ -27,6 +27,11 @@ public:
     virtual bool flMediaUnrecognized() const = 0;
     virtual void EraseDisc() = 0;
     virtual bool DiscWritable() = 0;
+    // Called by the write dialog when a write ended well. While a set of discs is being
+    // written this asks for the next disc, checks it and puts its tracks in the writer:
+    // true when the dialog is to write it now; false when there is no next disc or the user
+    // stopped the set.
+    virtual bool NextDiscOfSet() = 0;
 };
 
 // The services every CD window and dialog is built with.

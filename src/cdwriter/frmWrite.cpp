@@ -567,6 +567,8 @@ void frmWrite::ShowCloseProgress(short percent) {
         const QString verified = writer().VerifyReport();
         if (!verified.isEmpty())
             setStatus(lblStatus, verified);
+        if (m_host.NextDiscOfSet())
+            cmdWrite_Click();
     }
 }
 

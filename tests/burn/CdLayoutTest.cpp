@@ -112,3 +112,33 @@ TEST(CdLayout, percentagesStayInRange) {
     EXPECT_EQ(bufferFillPercent(100 << 20, 2 << 20), 100);
     EXPECT_EQ(bufferFillPercent(5, 0), 0);
 }
+
+// A list too large for one disc goes over as many as it needs, whole tracks to each, the
+// first disc with what is left on it and the later ones whole.
+TEST(CdLayout, aSetPutsWholeTracksOnEachDiscInListOrder) {
+    using Sectors = std::vector<std::int64_t>;
+    const struct {
+        const char* name;
+        Sectors tracks;
+        int mode;
+        std::int64_t first;
+        std::int64_t later;
+        std::vector<int> expected;
+    } rows[] = {
+        {"fits one disc", {400, 400}, ModeDiscAtOnce, 800, 800, {2}},
+        {"one sector over", {400, 401}, ModeDiscAtOnce, 800, 800, {1, 1}},
+        {"three discs", {500, 500, 500, 500, 500}, ModeDiscAtOnce, 1000, 1000, {2, 2, 1}},
+        {"a fuller later disc", {500, 500, 500, 500}, ModeSessionAtOnce, 600, 1500, {1, 3}},
+        // The pause before the second track of a disc counts; a disc's first has none.
+        {"pauses", {400, 400, 400}, ModeTrackAtOnce, 950, 950, {2, 1}},
+        {"pause pushes over", {400, 401, 399}, ModeTrackAtOnce, 950, 950, {1, 2}},
+        // Track-At-Once pads short tracks to four seconds.
+        {"padding", {100, 100, 100}, ModeTrackAtOnce, 750, 750, {2, 1}},
+        {"a track larger than a disc", {400, 900}, ModeDiscAtOnce, 800, 800, {}},
+        {"nothing fits the first", {900}, ModeDiscAtOnce, 800, 2000, {}},
+        {"no tracks", {}, ModeDiscAtOnce, 800, 800, {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(tracksPerDisc(row.tracks, row.mode, row.first, row.later), row.expected)
+            << row.name;
+}

@@ -42,6 +42,8 @@ public:
     bool finalize = false;
     bool cdText = true;
     QString station;
+    int discInSet = 0;
+    int discsInSet = 0;
     bool verify = true;
     QString verifyReport;
     int operation = OperationIdle;
@@ -99,6 +101,9 @@ public:
     QString TrackFile() const override;
     void setTrackFile(const QString& path) override;
     std::int32_t EstimatedWriteSize() const override { return 0; }
+    QList<int> TracksPerDisc(std::int32_t, std::int32_t) const override {
+        return {static_cast<int>(tracks.size())};
+    }
 
     int WriteMode() const override { return mode; }
     void setWriteMode(int value) override { mode = value; }
@@ -114,6 +119,12 @@ public:
     void setCdText(bool on) override { cdText = on; }
     QString StationName() const override { return station; }
     void setStationName(const QString& name) override { station = name; }
+    int DiscInSet() const override { return discInSet; }
+    int DiscsInSet() const override { return discsInSet; }
+    void setDiscInSet(int disc, int discs) override {
+        discInSet = disc;
+        discsInSet = discs;
+    }
     bool VerifyAfterWrite() const override { return verify; }
     void setVerifyAfterWrite(bool on) override { verify = on; }
     QString VerifyReport() const override { return verifyReport; }
@@ -150,6 +161,7 @@ public:
     bool flMediaUnrecognized() const override { return m_writer.DiscPresence() == 2; }
     void EraseDisc() override {}
     bool DiscWritable() override;
+    bool NextDiscOfSet() override { return false; }
 
 private:
     CdWriter& m_writer;
@@ -192,6 +204,10 @@ QByteArray decodedAudio(const QString& file);
 
 // The start of each track's audio in a CUE sheet of the recorder, in bytes of the BIN.
 QList<qint64> trackStarts(const QString& cueFile);
+
+// The BIN of the recorder in `folder` holds each track's decoded audio at the start its CUE
+// sheet gives, in list order, and nothing but silence around it (sector padding, pauses).
+void expectImageHoldsTracks(const QString& folder, const QStringList& tracks);
 
 // What the write dialog showed after it handled a progress report of the writer.
 struct ProgressSnapshot {

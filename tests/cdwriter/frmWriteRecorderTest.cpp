@@ -21,16 +21,6 @@ namespace {
 
 const QString CdWritten = QStringLiteral("CD is geschreven !");
 
-QString fileText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The dialog's display in the Idle state, after a write ended one way or another.
 // `status`: what the status line keeps after the write, the outcome of the check.
 void expectIdle(frmWrite& dialog, const QString& status = QString()) {
@@ -47,29 +37,6 @@ void expectIdle(frmWrite& dialog, const QString& status = QString()) {
     EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("cmdWrite"))->isEnabled());
     EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isEnabled());
     EXPECT_TRUE(dialog.isVisible());
-}
-
-// The BIN holds each track's decoded audio at the start its CUE sheet gives, in list
-// order, and nothing but silence around it (sector padding, pauses).
-void expectImageHoldsTracks(const QString& folder, const QStringList& tracks) {
-    const QByteArray image = fileBytes(VirtualRecorder::binFile(folder));
-    const QList<qint64> starts = trackStarts(VirtualRecorder::cueFile(folder));
-    ASSERT_EQ(starts.size(), tracks.size())
-        << fileText(VirtualRecorder::cueFile(folder)).toStdString();
-    qint64 silenceFrom = 0;
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
-        SCOPED_TRACE(tracks.at(i).toStdString());
-        const QByteArray audio = decodedAudio(tracks.at(i));
-        ASSERT_FALSE(audio.isEmpty());
-        const qint64 start = starts.at(i);
-        ASSERT_LE(start + audio.size(), image.size());
-        EXPECT_EQ(image.mid(silenceFrom, start - silenceFrom).count('\0'), start - silenceFrom);
-        EXPECT_TRUE(image.mid(start, audio.size()) == audio) << "audio differs";
-        silenceFrom = start + audio.size();
-    }
-    const qint64 tail = image.size() - silenceFrom;
-    EXPECT_LT(tail, 2352) << "more than one sector's padding after the last track";
-    EXPECT_EQ(image.mid(silenceFrom).count('\0'), tail);
 }
 
 struct WriteCase {

@@ -4,6 +4,7 @@
 // ErrorEx before it returns. Sizes are byte counts; drive and track indexes are as noted.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -74,6 +75,11 @@ public:
     // Answers at once: tracks whose exact length is not counted yet count with the length
     // their header gives; EstimatedWriteSizeChanged follows when the exact one is known.
     virtual std::int32_t EstimatedWriteSize() const = 0;
+    // How the list would go over a set of discs in the current write mode, by the same
+    // lengths as EstimatedWriteSize: the number of tracks of each disc in list order, each
+    // disc as many whole tracks as fit, the first in `firstDiscSize` bytes and every later
+    // one in `discSize`. Empty when some disc would get no track.
+    virtual QList<int> TracksPerDisc(std::int32_t firstDiscSize, std::int32_t discSize) const = 0;
 
     // Write settings.
     virtual int WriteMode() const = 0; // 0 Track-At-Once, 1 Session-At-Once, 2 Disc-At-Once
@@ -92,6 +98,11 @@ public:
     virtual void setCdText(bool on) = 0;
     virtual QString StationName() const = 0;
     virtual void setStationName(const QString& name) = 0;
+    // The disc's place in a set written one disc after another, 1-based, which the CD-TEXT
+    // title carries ("Radio Zuid 17-12-2026 (schijf 1 van 2)"); 0 of 0 for a disc on its own.
+    virtual int DiscInSet() const = 0;
+    virtual int DiscsInSet() const = 0;
+    virtual void setDiscInSet(int disc, int discs) = 0;
     // After a real write (not a test write) the disc is read back and each track compared
     // with what was written; the write counts as done only when they match. VerifyReport
     // holds the outcome of the last check, empty when none ran.
