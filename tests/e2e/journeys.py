@@ -15,8 +15,8 @@ import time
 import traceback
 
 from zendarc_e2e import (Zendarc, cells, check, check_equal, children, decoded_pcm, enabled,
-                         extents, find, find_all, hour_caption, name_stamp, showing, states,
-                         steady_value, text_of, value, wait_for)
+                         extents, find, find_all, hour_caption, make_recording, name_stamp,
+                         showing, states, steady_value, text_of, value, wait_for)
 
 SECTOR = 2352
 PAUSE_SECTORS = 150  # the 2-second pause before every Track-At-Once track but the first
@@ -367,6 +367,67 @@ def cd_text_and_check(program):
         image = file.read()
     check(image == pcm + bytes(-len(pcm) % SECTOR), "the image holds the recording gapless")
 
+def cue_titles(cue_path):
+    """The disc's title and each track's as cueprint of cuetools reads the cue sheet."""
+    shown = subprocess.run(["cueprint", "-d", "%T\\n", "-t", "%n|%t\\n", cue_path],
+                           capture_output=True, text=True, check=True).stdout
+    return [line for line in shown.splitlines() if line]
+
+
+def clock_tracks_with_cd_text(program):
+    """A recording of hh:09 for 90 s added in tracks of 10 minutes on the clock, written in
+    Disc-At-Once with CD-TEXT: the check after the write passes, the tracks follow each other
+    without a gap, and cueprint reads their clock ranges back."""
+    one, _, _ = free_hours()
+    recording = os.path.join(program.recordings, name_stamp(program.day, one) + "09.wav")
+    make_recording(recording, 90, noise=True)
+    program.blank_cd_r()
+    program.write_settings()
+    with open(program.settings_file, "a", encoding="utf-8") as file:
+        file.write("\n[Station]\nName=Radio Oost\n")
+    window = started(program)
+    looked_up(program, window, one, "1 opname gevonden")
+    cd_window = open_cd_writer(program, window)
+    tracks = find(cd_window, "tree", skip=False)
+    wait_for(lambda: cells(tracks) == ["1", recording], "the loaded recording as track 1")
+    program.press_named(cd_window, "Delete")
+    wait_for(lambda: cells(tracks) == [], "the track list empty")
+
+    program.menu(cd_window, "per 10 minuten")
+    stamp = name_stamp(program.day, one)
+    pieces = wait_for(lambda: len(cells(tracks)) == 4 and cells(tracks),
+                      "the recording as two tracks on the clock")
+    check_equal([pieces[0], pieces[2]], ["1", "2"], "the track numbers")
+    check_equal([os.path.basename(pieces[1]), os.path.basename(pieces[3])],
+                [stamp + "09.wav", stamp + "10.wav"], "the tracks' names on the clock")
+
+    program.press(find(cd_window, "radio button", "Disc-At-Once"))
+    wait_for(lambda: "checked" in states(find(cd_window, "radio button", "Disc-At-Once")),
+             "Disc-At-Once chosen")
+    program.press_named(cd_window, "Schrijf Audio-CD")
+    write_dialog = program.window("Schrijven", "dialog")
+    check("checked" in states(find(write_dialog, "check box", "CD-TEXT schrijven",
+                                   only_showing=False)), "CD-TEXT on")
+    program.press_named(write_dialog, "Schrijf")
+    program.expect_message("CD is geschreven !")
+    wait_for(lambda: find_all(write_dialog, "label",
+                              "CD gecontroleerd: alle 2 tracks komen overeen"),
+             "the outcome of the check in the write dialog")
+
+    cue_path = os.path.join(program.image_folder, "disc.cue")
+    day = program.day.strftime("%d-%m-%Y")
+    check_equal(cue_titles(cue_path),
+                [f"Radio Oost {day}", f"1|{day} {one:02d}:09-{one:02d}:10",
+                 f"2|{day} {one:02d}:10-{one:02d}:11"], "the CD-TEXT as cueprint reads it")
+    breaks = subprocess.run(["cuebreakpoints", cue_path], capture_output=True, text=True,
+                            check=True).stdout.split()
+    check_equal(breaks, ["1:00.00"], "the second track's start, a minute into the disc")
+    pcm = decoded_pcm(recording)
+    with open(os.path.join(program.image_folder, "disc.bin"), "rb") as file:
+        image = file.read()
+    check(image == pcm + bytes(-len(pcm) % SECTOR), "the image holds the recording gapless")
+
+
 def disc_information(program):
     """The disc information of a blank CD-R, and an erase refused on it."""
     hour, _, _ = free_hours()
@@ -587,7 +648,7 @@ def archive_marks(program):
 
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
-             evidence_and_goto, archive_marks, cd_text_and_check)}
+             evidence_and_goto, archive_marks, cd_text_and_check, clock_tracks_with_cd_text)}
 
 
 def run(name, args):
