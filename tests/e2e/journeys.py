@@ -9,6 +9,7 @@ import argparse
 import datetime
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -428,6 +429,85 @@ def clock_tracks_with_cd_text(program):
     check(image == pcm + bytes(-len(pcm) % SECTOR), "the image holds the recording gapless")
 
 
+def disc_set(program):
+    """The same two clock tracks on discs that hold only one of them: the window offers a set
+    of two discs, writes the first, asks for the next, refuses a disc that is not blank and
+    writes the second on a blank one; each image holds its track and its disc number."""
+    one, _, _ = free_hours()
+    recording = os.path.join(program.recordings, name_stamp(program.day, one) + "09.wav")
+    make_recording(recording, 90, noise=True)
+    disc_ini = os.path.join(program.image_folder, "disc.ini")
+
+    def put_in_disc(status=0, sessions=0, used=0):
+        # 5000 sectors: the minute of the first track, not the half minute after it as well.
+        with open(disc_ini, "w", encoding="utf-8") as file:
+            file.write(f"[Disc]\nPresent=1\nTrayOpen=0\nMediaType=1\nStatus={status}\n"
+                       f"AtipBlocks=5000\nManufacturer=Taiyo Yuden Company Limited\nDye=1\n"
+                       f"UsedBlocks={used}\nSessions={sessions}\nTracks={sessions}\n")
+
+    put_in_disc()
+    program.write_settings()
+    with open(program.settings_file, "a", encoding="utf-8") as file:
+        file.write("\n[Station]\nName=Radio Oost\n")
+    window = started(program)
+    looked_up(program, window, one, "1 opname gevonden")
+    cd_window = open_cd_writer(program, window)
+    tracks = find(cd_window, "tree", skip=False)
+    wait_for(lambda: cells(tracks) == ["1", recording], "the loaded recording as track 1")
+    program.press_named(cd_window, "Delete")
+    wait_for(lambda: cells(tracks) == [], "the track list empty")
+    program.menu(cd_window, "per 10 minuten")
+    pieces = wait_for(lambda: len(cells(tracks)) == 4 and cells(tracks), "two clock tracks")
+    program.press(find(cd_window, "radio button", "Disc-At-Once"))
+    wait_for(lambda: "checked" in states(find(cd_window, "radio button", "Disc-At-Once")),
+             "Disc-At-Once chosen")
+
+    program.press_named(cd_window, "Schrijf Audio-CD")
+    box, offer = program.message()
+    check_equal(offer, "De tracks passen niet op deze CD. Ze kunnen over 2 schijven verdeeld "
+                "worden, de ene na de andere te schrijven:\n\nSchijf 1 van 2: track 1\n"
+                "Schijf 2 van 2: track 2\n\nZo schrijven?", "the offer of a set")
+    program.answer(box, "Ja")
+    write_dialog = program.window("Schrijven", "dialog")
+    check(find(cd_window, "panel", "Tracklijst - Schijf 1 van 2", only_showing=False),
+          "the track list of disc 1 of 2")
+    check_equal(cells(tracks), pieces[:2], "the first disc's track")
+    program.press_named(write_dialog, "Schrijf")
+    program.expect_message("CD is geschreven !")
+
+    prompt = ("Schijf 1 van 2 is geschreven. Leg een lege CD in de schrijver voor schijf 2 van "
+              "2.\n\nKies Ja om schijf 2 van 2 te schrijven, of Nee om de reeks te stoppen.")
+    box, shown = program.message()
+    check_equal(shown, prompt, "the prompt for the next disc")
+    first_disc = os.path.join(program.folder, "schijf1")
+    os.makedirs(first_disc)
+    for name in ("disc.cue", "disc.bin"):
+        shutil.move(os.path.join(program.image_folder, name), os.path.join(first_disc, name))
+    put_in_disc(status=1, sessions=1, used=3000)
+    program.answer(box, "Ja")
+    program.expect_message("Schijf 2 van 2 moet op een lege CD; op deze CD staat al iets.")
+    box, shown = program.message()
+    check_equal(shown, prompt, "the prompt again")
+    put_in_disc()
+    program.answer(box, "Ja")
+    program.expect_message("CD is geschreven !")
+    program.expect_message("Alle 2 schijven zijn geschreven.")
+    wait_for(lambda: cells(tracks) == pieces, "the whole list back after the set")
+
+    day = program.day.strftime("%d-%m-%Y")
+    pcm = decoded_pcm(recording)
+    minute = 60 * 44100 * 4
+    for folder, number, part, title in (
+            (first_disc, 1, pcm[:minute], f"{day} {one:02d}:09-{one:02d}:10"),
+            (program.image_folder, 2, pcm[minute:], f"{day} {one:02d}:10-{one:02d}:11")):
+        check_equal(cue_titles(os.path.join(folder, "disc.cue")),
+                    [f"Radio Oost {day} (schijf {number} van 2)", f"1|{title}"],
+                    f"the CD-TEXT of disc {number}")
+        with open(os.path.join(folder, "disc.bin"), "rb") as file:
+            image = file.read()
+        check(image == part + bytes(-len(part) % SECTOR), f"disc {number} holds its track")
+
+
 def disc_information(program):
     """The disc information of a blank CD-R, and an erase refused on it."""
     hour, _, _ = free_hours()
@@ -648,7 +728,8 @@ def archive_marks(program):
 
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
-             evidence_and_goto, archive_marks, cd_text_and_check, clock_tracks_with_cd_text)}
+             evidence_and_goto, archive_marks, cd_text_and_check, clock_tracks_with_cd_text,
+             disc_set)}
 
 
 def run(name, args):
