@@ -485,12 +485,14 @@ TEST_F(LibburnWriterTest, shutdownDuringAWriteOrEraseLeavesNoDriveGrabbed) {
 }
 
 // Session- and Disc-At-Once hand libburn the disc's and each track's CD-TEXT, in
-// ISO-8859-1 with the Dutch language code; Track-At-Once, or the option off, none.
+// ISO-8859-1 with the Dutch language code; Track-At-Once, or the option off, none. A disc
+// of a set says which it is in its title.
 TEST_F(LibburnWriterTest, cdTextGoesToLibburnInLatin1AndDutch) {
     struct Row {
         int mode;
         bool cdText;
         bool expected;
+        int discInSet = 0;
     };
     const QString station = QStringLiteral("Radio Één");
     using Set = std::tuple<int, QByteArray, QByteArray>;
@@ -502,8 +504,8 @@ TEST_F(LibburnWriterTest, cdTextGoesToLibburnInLatin1AndDutch) {
         {2, "TITLE", QStringLiteral("Jingle café").toLatin1()},
         {2, "PERFORMER", ""},
     };
-    for (const Row row :
-         {Row{1, true, true}, Row{2, true, true}, Row{0, true, false}, Row{1, false, false}}) {
+    for (const Row row : {Row{1, true, true}, Row{2, true, true}, Row{0, true, false},
+                          Row{1, false, false}, Row{2, true, true, 2}}) {
         fake = std::make_shared<FakeLibburn>();
         fake->addDrive().disc = BURN_DISC_BLANK;
         fake->script(twoTracks());
@@ -512,6 +514,7 @@ TEST_F(LibburnWriterTest, cdTextGoesToLibburnInLatin1AndDutch) {
         writer->setWriteMode(row.mode);
         writer->setCdText(row.cdText);
         writer->setStationName(station);
+        writer->setDiscInSet(row.discInSet, row.discInSet == 0 ? 0 : 3);
         writer->AddTrack(track(QStringLiteral("171220260810.wav")));
         writer->AddTrack(track(QStringLiteral("Jingle café.wav")));
         writer->StartWrite();
@@ -522,7 +525,11 @@ TEST_F(LibburnWriterTest, cdTextGoesToLibburnInLatin1AndDutch) {
             sets.emplace_back(set.track, set.packType, set.text);
         if (row.expected) {
             EXPECT_EQ(fake->cdTextLanguage(), std::make_pair(0x00, 0x1d)) << row.mode;
-            EXPECT_EQ(sets, expectedSets) << row.mode;
+            std::vector<Set> expected = expectedSets;
+            if (row.discInSet != 0)
+                std::get<2>(expected[0]) =
+                    QStringLiteral("Radio Één 17-12-2026 (schijf 2 van 3)").toLatin1();
+            EXPECT_EQ(sets, expected) << row.mode;
         } else {
             EXPECT_EQ(fake->cdTextLanguage(), std::make_pair(-1, -1)) << row.mode;
             EXPECT_TRUE(sets.empty()) << row.mode;
