@@ -74,13 +74,11 @@ if [ ! -e "$out/seeds/wrapped-size.wav" ]; then
   put32 "$out/seeds/wrapped-size.wav" 40 1000
 fi
 
-flags=$(pkg-config --cflags libavformat libavcodec libswresample libavutil)
-libs=$(pkg-config --libs libavformat libavcodec libswresample libavutil)
-# shellcheck disable=SC2086
-clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I "$top/src/audio/decode" $flags \
-  "$top"/src/audio/decode/*.cpp "$top/fuzz/AudioOpenFuzzer.cpp" \
-  $libs -lpthread -o "$out/audio_open_fuzzer"
+# The target is built by CMake, with the same warnings as the rest of the program, as errors.
+cmake -S "$top" -B "$out" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-g -O1" -DZENDARC_BUILD_FUZZ=ON -DZENDARC_WERROR=ON \
+  -DZENDARC_BUILD_TESTS=OFF -DZENDARC_BUILD_BENCH=OFF >/dev/null
+cmake --build "$out" --target audio_open_fuzzer --parallel "$(nproc)"
 
 [ "$seconds" -gt 0 ] || exit 0
 cd "$out"

@@ -146,9 +146,11 @@ TEST(ArchiveIndex, CachedPeaksDrawTheSameWaveformAsAFullDecode) {
     ASSERT_TRUE(cached);
     const auto decoded = decodedPeaks(file);
     ASSERT_TRUE(decoded);
+    // Thirty seconds of frames, exact in a double.
+    const double frames = static_cast<double>(cached->frames());
     for (const double framesPerColumn : {4096.0, 6000.0, 16384.0, 100000.0, 240000.0}) {
         SCOPED_TRACE(framesPerColumn);
-        const int columns = static_cast<int>(cached->frames() / framesPerColumn);
+        const int columns = static_cast<int>(frames / framesPerColumn);
         std::vector<audio::Peak> fromCache;
         std::vector<audio::Peak> fromDecode;
         cached->columns(0, framesPerColumn, columns, fromCache);

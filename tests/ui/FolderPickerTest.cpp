@@ -43,7 +43,8 @@ TEST_F(FolderPickerTest, ShowsQtsFolderDialogWithTheGivenTexts) {
         EXPECT_TRUE(newFolder->isVisible());
         EXPECT_FALSE(files->findChild<QWidget*>(QStringLiteral("fileTypeCombo"))->isVisible());
         // The button creates a folder where the dialog stands, as the user then names it.
-        const int before = QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        const qsizetype before =
+            QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
         newFolder->click();
         EXPECT_EQ(QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
                   before + 1);
