@@ -1,8 +1,10 @@
-// Plays a range of a file through the default audio output with Qt Multimedia. A thread
-// decodes ahead into a short queue, already in the device's format; a timer on the
-// user-interface thread hands the queue to the sink, and another reports the position and
-// the levels of what is being heard about 25 times a second. Positions are source frames.
+// Plays a range of a file (or of a span of files) through the default audio output with Qt
+// Multimedia. A thread decodes ahead into a short queue, already in the device's format; a timer on
+// the user-interface thread hands the queue to the sink, and another reports the position and the
+// levels of what is being heard about 25 times a second. Positions are source frames.
 #pragma once
+
+#include "SampleSource.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -28,6 +30,8 @@ public:
     // repeats until stop().
     // False, with nothing playing, when there is no output device.
     bool start(const QString& file, qint64 start, qint64 end, bool loop);
+    // The same from a source that open gives (a span of files); positions are its frames.
+    bool start(audio::SourceOpener open, qint64 start, qint64 end, bool loop);
     // Harmless when nothing plays. Returns once the decoding thread has ended.
     void stop();
     bool isPlaying() const { return sink_ != nullptr; }
@@ -62,7 +66,7 @@ private:
         int right = 0;
     };
 
-    void produce(QString file, qint64 start, qint64 end, bool loop, int type, int rate,
+    void produce(audio::SourceOpener open, qint64 start, qint64 end, bool loop, int type, int rate,
                  int channels);
     void feed();
     void report();

@@ -1,0 +1,226 @@
+#include "SpanSource.h"
+
+#include <algorithm>
+
+namespace audio {
+
+namespace {
+
+constexpr std::int64_t NanosPerSecond = 1'000'000'000;
+constexpr std::int64_t SilenceBlockFrames = 4096;
+
+// round(frame * to / from) for frame >= 0, without overflow.
+std::int64_t rescale(std::int64_t frame, std::int64_t to, std::int64_t from) {
+    return frame / from * to + (frame % from * to + from / 2) / from;
+}
+
+// floor(frame * to / from) for frame >= 0.
+std::int64_t rescaleDown(std::int64_t frame, std::int64_t to, std::int64_t from) {
+    return frame / from * to + frame % from * to / from;
+}
+
+std::size_t sampleBytes(SampleType type) {
+    return type == SampleType::Int16 ? 2 : 4;
+}
+
+} // namespace
+
+std::int64_t framesAtNanos(std::int64_t nanos, int rate) {
+    return nanos / NanosPerSecond * rate +
+           (nanos % NanosPerSecond * rate + NanosPerSecond / 2) / NanosPerSecond;
+}
+
+std::int64_t SpanLayout::pieceStart(std::size_t piece, int rate) const {
+    if (pieces.empty())
+        return 0;
+    return piece < pieces.size() ? framesAtNanos(pieces[piece].startNanos, rate)
+                                 : framesAtNanos(pieces.back().endNanos, rate);
+}
+
+std::int64_t SpanLayout::frames() const {
+    return pieceStart(pieces.size(), sampleRate);
+}
+
+SpanLayout makeSpanLayout(std::vector<SpanPiece> pieces) {
+    SpanLayout layout;
+    for (const SpanPiece& piece : pieces) {
+        if (piece.file.empty())
+            continue;
+        layout.sampleRate = std::max(layout.sampleRate, piece.fileRate);
+        layout.channels = std::max(layout.channels, piece.fileChannels);
+    }
+    if (layout.sampleRate <= 0 || layout.channels <= 0) {
+        layout.sampleRate = 44100;
+        layout.channels = 2;
+    }
+    layout.pieces = std::move(pieces);
+    return layout;
+}
+
+SpanSource::SpanSource(std::shared_ptr<const SpanLayout> layout, const std::atomic<bool>* cancel,
+                       FileOpen open)
+    : layout_(std::move(layout)), cancel_(cancel), open_(std::move(open)) {
+    setOutput({});
+}
+
+SourceOpener SpanSource::opener(std::shared_ptr<const SpanLayout> layout, FileOpen open) {
+    return [layout = std::move(layout), open = std::move(open)](
+               std::string&, const std::atomic<bool>* cancel) -> std::unique_ptr<SampleSource> {
+        return std::make_unique<SpanSource>(layout, cancel, open);
+    };
+}
+
+void SpanSource::setOutput(const OutputFormat& format) {
+    output_ = format;
+    if (output_.sampleRate <= 0)
+        output_.sampleRate = layout_->sampleRate;
+    if (output_.channels <= 0)
+        output_.channels = layout_->channels;
+    starts_.clear();
+    for (std::size_t i = 0; i <= layout_->pieces.size(); ++i)
+        starts_.push_back(layout_->pieceStart(i, output_.sampleRate));
+    release();
+    setEnd(requestedEnd_);
+}
+
+std::int64_t SpanSource::toOutput(std::int64_t frame) const {
+    return output_.sampleRate == layout_->sampleRate
+               ? frame
+               : rescale(frame, output_.sampleRate, layout_->sampleRate);
+}
+
+std::int64_t SpanSource::fromOutput(std::int64_t frame) const {
+    return output_.sampleRate == layout_->sampleRate
+               ? frame
+               : rescale(frame, layout_->sampleRate, output_.sampleRate);
+}
+
+std::size_t SpanSource::pieceAt(std::int64_t outputFrame) const {
+    // The last piece whose start is at or before the frame; empty pieces are passed over.
+    const auto after = std::upper_bound(starts_.begin(), starts_.end() - 1, outputFrame);
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(after - starts_.begin() - 1, 0));
+}
+
+bool SpanSource::seek(std::int64_t frame, SeekPrecision precision) {
+    position_ =
+        std::clamp<std::int64_t>(toOutput(std::max<std::int64_t>(frame, 0)), 0, starts_.back());
+    precision_ = precision;
+    positioned_ = false;
+    return true;
+}
+
+void SpanSource::setEnd(std::int64_t frame) {
+    requestedEnd_ = frame;
+    end_ = frame < 0 ? starts_.back() : std::min(toOutput(frame), starts_.back());
+}
+
+void SpanSource::release() {
+    if (decoder_ && decoder_->damaged())
+        damaged_ = true;
+    decoder_.reset();
+    piece_ = NoPiece;
+    positioned_ = false;
+}
+
+// Puts the piece's decoder where position_ lies in it; what cannot be opened or positioned
+// is heard as silence.
+void SpanSource::prepare(std::size_t piece) {
+    if (piece != piece_)
+        release();
+    piece_ = piece;
+    positioned_ = true;
+    pieceExhausted_ = true;
+    skip_ = 0;
+    const SpanPiece& part = layout_->pieces[piece];
+    if (part.file.empty())
+        return;
+    if (!decoder_) {
+        std::string error;
+        decoder_ = open_(part.file, error, cancel_);
+        if (!decoder_) {
+            damaged_ = damaged_ || !cancelled();
+            return;
+        }
+    }
+    const std::int64_t offset = position_ - starts_[piece];
+    const int fileRate = decoder_->sampleRate();
+    std::int64_t fileOffset = offset;
+    if (fileRate != output_.sampleRate) {
+        // Starts at the file frame at or before the position and drops the output frames
+        // that come before it.
+        fileOffset = rescaleDown(offset, fileRate, output_.sampleRate);
+        skip_ = offset - rescale(fileOffset, output_.sampleRate, fileRate);
+    }
+    const std::int64_t first = part.firstFrame + fileOffset;
+    if (first >= part.endFrame)
+        return;
+    decoder_->setOutput({output_.type, output_.sampleRate, output_.channels});
+    if (!decoder_->seek(first, precision_)) {
+        damaged_ = true;
+        return;
+    }
+    decoder_->setEnd(part.endFrame);
+    pieceExhausted_ = false;
+}
+
+DecodedBlock SpanSource::silence(std::int64_t frames) {
+    const std::size_t bytes = static_cast<std::size_t>(frames) *
+                              static_cast<std::size_t>(output_.channels) *
+                              sampleBytes(output_.type);
+    if (silence_.size() < bytes)
+        silence_.assign(bytes, 0);
+    return {silence_.data(), static_cast<std::size_t>(frames), fromOutput(position_)};
+}
+
+DecodedBlock SpanSource::read() {
+    const std::size_t frameBytes =
+        static_cast<std::size_t>(output_.channels) * sampleBytes(output_.type);
+    while (position_ < end_ && !cancelled()) {
+        const std::size_t piece = pieceAt(position_);
+        if (!positioned_ || piece != piece_)
+            prepare(piece);
+        const std::int64_t pieceEnd = starts_[piece + 1];
+        const std::int64_t limit = std::min(pieceEnd, end_);
+        DecodedBlock block;
+        if (!pieceExhausted_) {
+            const DecodedBlock decoded = decoder_->read();
+            if (decoded.frames == 0) {
+                pieceExhausted_ = true;
+                continue;
+            }
+            auto drop = static_cast<std::size_t>(
+                std::min<std::int64_t>(skip_, static_cast<std::int64_t>(decoded.frames)));
+            skip_ -= static_cast<std::int64_t>(drop);
+            const std::size_t frames = std::min<std::size_t>(
+                decoded.frames - drop, static_cast<std::size_t>(limit - position_));
+            if (frames == 0)
+                continue;
+            block = {static_cast<const std::uint8_t*>(decoded.data) + drop * frameBytes, frames,
+                     fromOutput(position_)};
+        } else {
+            block = silence(std::min(limit - position_, SilenceBlockFrames));
+        }
+        position_ += static_cast<std::int64_t>(block.frames);
+        // The block's samples stay in the decoder's buffer: the decoder is released on the
+        // next read when the piece is done.
+        if (position_ >= pieceEnd)
+            positioned_ = false;
+        return block;
+    }
+    return {};
+}
+
+bool SpanSource::damaged() const {
+    return damaged_ || (decoder_ && decoder_->damaged());
+}
+
+bool SpanSource::cancelled() const {
+    return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed);
+}
+
+bool SpanSource::exactSeekDecodesFromStart() const {
+    return std::any_of(layout_->pieces.begin(), layout_->pieces.end(),
+                       [](const SpanPiece& piece) { return piece.exactSeekDecodesFromStart; });
+}
+
+} // namespace audio
