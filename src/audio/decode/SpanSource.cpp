@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::int64_t NanosPerSecond = 1'000'000'000;
 constexpr std::int64_t SilenceBlockFrames = 4096;
+constexpr std::int64_t ResamplerLeadIn = 256; // frames of the file
 
 // round(frame * to / from) for frame >= 0, without overflow.
 std::int64_t rescale(std::int64_t frame, std::int64_t to, std::int64_t from) {
@@ -146,9 +147,10 @@ void SpanSource::prepare(std::size_t piece) {
     const int fileRate = decoder_->sampleRate();
     std::int64_t fileOffset = offset;
     if (fileRate != output_.sampleRate) {
-        // Starts at the file frame at or before the position and drops the output frames
-        // that come before it.
-        fileOffset = rescaleDown(offset, fileRate, output_.sampleRate);
+        // Starts a little before the position, so the resampler's filter has settled when
+        // it gets there, and drops the output frames before it.
+        fileOffset = std::max<std::int64_t>(
+            rescaleDown(offset, fileRate, output_.sampleRate) - ResamplerLeadIn, 0);
         skip_ = offset - rescale(fileOffset, output_.sampleRate, fileRate);
     }
     const std::int64_t first = part.firstFrame + fileOffset;

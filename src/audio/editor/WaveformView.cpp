@@ -401,7 +401,18 @@ void WaveformView::paintWave(QPainter& painter) {
         painter.setPen(wave);
         const auto width = static_cast<std::size_t>(peaks_->channels());
         const int lanes = std::min<int>(channels_, static_cast<int>(width));
+        // Columns wholly inside a gap keep the gap's own flat line.
+        std::vector<bool> inGap(static_cast<std::size_t>(area.width()), false);
+        for (const auto& [start, end] : gaps_) {
+            const int from = std::max(0, static_cast<int>(std::ceil(xOf(start))) - area.left());
+            const int to =
+                std::min(area.width(), static_cast<int>(std::floor(xOf(end))) - area.left());
+            for (int x = from; x < to; ++x)
+                inGap[static_cast<std::size_t>(x)] = true;
+        }
         for (int x = 0; x < area.width(); ++x) {
+            if (inGap[static_cast<std::size_t>(x)])
+                continue;
             for (int channel = 0; channel < lanes; ++channel) {
                 const audio::Peak& peak = columns_[static_cast<std::size_t>(x) * width +
                                                    static_cast<std::size_t>(channel)];
