@@ -57,13 +57,27 @@ protected:
                                   4.0, words({"-c:a", "libmp3lame", "-b:a", "128k"})));
         mono_ = new Recording(
             make("mono.wav", 44100, {QStringLiteral("0.6*sin(2*PI*440*t)")}, 2.0, pcm));
+        // One tone cut in two files at a frame, as a recorder makes them.
+        const QString tone = fixtures_->makeSignal(
+            QStringLiteral("tone.wav"), 44100,
+            {QStringLiteral("0.5*sin(2*PI*441*t)"), QStringLiteral("0.5*sin(2*PI*441*t)")}, 2.0,
+            pcm);
+        for (const auto& [name, trim] : {std::pair{"tone-1.wav", words({"0s", "44100s"})},
+                                         std::pair{"tone-2.wav", words({"44100s"})}}) {
+            AudioFixtures::run(QStringLiteral("sox"),
+                               QStringList{tone, fixtures_->path(QString::fromLatin1(name)),
+                                           QStringLiteral("trim")} +
+                                   trim);
+        }
+        toneFirst_ = new Recording{fixtures_->path(QStringLiteral("tone-1.wav")), 44100, 2, {}};
+        toneSecond_ = new Recording{fixtures_->path(QStringLiteral("tone-2.wav")), 44100, 2, {}};
         slow_ = new Recording(
             make("slow.wav", 22050,
                  {QStringLiteral("0.5*sin(2*PI*200*t)"), QStringLiteral("0.5*sin(2*PI*200*t)")},
                  2.0, pcm));
     }
     static void TearDownTestSuite() {
-        for (Recording* recording : {a_, b_, mp3_, mono_, slow_})
+        for (Recording* recording : {a_, b_, mp3_, mono_, slow_, toneFirst_, toneSecond_})
             delete recording;
         delete fixtures_;
     }
@@ -136,6 +150,8 @@ protected:
     static inline Recording* mp3_ = nullptr;
     static inline Recording* mono_ = nullptr;
     static inline Recording* slow_ = nullptr;
+    static inline Recording* toneFirst_ = nullptr;
+    static inline Recording* toneSecond_ = nullptr;
 };
 
 } // namespace
@@ -267,27 +283,37 @@ TEST_F(SpanFiles, AFileAtAnotherRateIsResampledToItsExactStretch) {
     EXPECT_LE(worst, 2);
 }
 
-// Output at another rate than the span's (the sound card's): the stretches scale with it and
-// positions stay on the span's axis.
-TEST_F(SpanFiles, OutputAtTheDevicesRateKeepsPositionsOnTheSpansAxis) {
-    const std::vector<audio::SpanPiece> pieces = {piece(a_, 0, 44100, 0, Second),
-                                                  piece(b_, 0, 44100, Second, 2 * Second)};
+// Output at another rate than the span's (the sound card's) goes through one resampler: a
+// tone cut in two files stays a clean tone across the cut, and positions stay on the span's
+// axis.
+TEST_F(SpanFiles, OutputAtTheDevicesRateIsSeamlessAcrossParts) {
+    const std::vector<audio::SpanPiece> pieces = {piece(toneFirst_, 0, 44100, 0, Second),
+                                                  piece(toneSecond_, 0, 44100, Second, 2 * Second)};
     const auto layout = std::make_shared<audio::SpanLayout>(audio::makeSpanLayout(pieces));
     audio::SpanSource source(layout, nullptr);
     source.setOutput({audio::SampleType::Float32, 48000, 2});
     std::vector<std::int64_t> firsts;
     ASSERT_TRUE(source.seek(22050));
     source.setEnd(66150);
-    std::size_t frames = 0;
+    std::vector<float> left;
     for (audio::DecodedBlock block = source.read(); block.frames > 0; block = source.read()) {
         firsts.push_back(block.sourceFrame);
-        frames += block.frames;
+        const auto* data = static_cast<const float*>(block.data);
+        for (std::size_t f = 0; f < block.frames; ++f)
+            left.push_back(data[2 * f]);
     }
-    EXPECT_EQ(frames, 48000u);
+    EXPECT_NEAR(double(left.size()), 48000.0, 2.0);
+    // A pure tone satisfies x[n-1] + x[n+1] = 2 cos(w) x[n]; a click or a restarted
+    // resampler at the cut (24000 frames in) would not.
+    const double twoCos = 2 * std::cos(2 * M_PI * 441 / 48000);
+    double worst = 0;
+    for (std::size_t n = 200; n + 200 < left.size(); ++n)
+        worst = std::max(worst, std::abs(left[n - 1] + left[n + 1] - twoCos * left[n]));
+    EXPECT_LT(worst, 2e-3);
     ASSERT_FALSE(firsts.empty());
     EXPECT_EQ(firsts.front(), 22050);
+    EXPECT_TRUE(std::is_sorted(firsts.begin(), firsts.end()));
     EXPECT_LT(firsts.back(), 66150);
-    EXPECT_TRUE(std::find(firsts.begin(), firsts.end(), 44100) != firsts.end());
 }
 
 // A file that is gone by the time the span is read is silence for its stretch and counts as

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
 namespace audio {
 
 namespace {
@@ -61,7 +66,14 @@ SpanLayout makeSpanLayout(std::vector<SpanPiece> pieces) {
 SpanSource::SpanSource(std::shared_ptr<const SpanLayout> layout, const std::atomic<bool>* cancel,
                        FileOpen open)
     : layout_(std::move(layout)), cancel_(cancel), open_(std::move(open)) {
+    for (std::size_t i = 0; i <= layout_->pieces.size(); ++i)
+        starts_.push_back(layout_->pieceStart(i, layout_->sampleRate));
+    end_ = starts_.back();
     setOutput({});
+}
+
+SpanSource::~SpanSource() {
+    swr_free(&resampler_);
 }
 
 SourceOpener SpanSource::opener(std::shared_ptr<const SpanLayout> layout, FileOpen open) {
@@ -77,42 +89,46 @@ void SpanSource::setOutput(const OutputFormat& format) {
         output_.sampleRate = layout_->sampleRate;
     if (output_.channels <= 0)
         output_.channels = layout_->channels;
-    starts_.clear();
-    for (std::size_t i = 0; i <= layout_->pieces.size(); ++i)
-        starts_.push_back(layout_->pieceStart(i, output_.sampleRate));
+    const bool resampled = output_.sampleRate != layout_->sampleRate;
+    inner_ = {resampled ? SampleType::Float32 : output_.type, layout_->sampleRate,
+              output_.channels};
     release();
-    setEnd(requestedEnd_);
+    swr_free(&resampler_);
+    if (!resampled)
+        return;
+    AVChannelLayout channels{};
+    av_channel_layout_default(&channels, output_.channels);
+    const AVSampleFormat sampleFormat =
+        output_.type == SampleType::Int16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT;
+    if (swr_alloc_set_opts2(&resampler_, &channels, sampleFormat, output_.sampleRate, &channels,
+                            AV_SAMPLE_FMT_FLT, layout_->sampleRate, 0, nullptr) < 0 ||
+        swr_init(resampler_) < 0)
+        swr_free(&resampler_);
+    av_channel_layout_uninit(&channels);
+    resamplerFlushed_ = false;
 }
 
-std::int64_t SpanSource::toOutput(std::int64_t frame) const {
-    return output_.sampleRate == layout_->sampleRate
-               ? frame
-               : rescale(frame, output_.sampleRate, layout_->sampleRate);
-}
-
-std::int64_t SpanSource::fromOutput(std::int64_t frame) const {
-    return output_.sampleRate == layout_->sampleRate
-               ? frame
-               : rescale(frame, layout_->sampleRate, output_.sampleRate);
-}
-
-std::size_t SpanSource::pieceAt(std::int64_t outputFrame) const {
+std::size_t SpanSource::pieceAt(std::int64_t frame) const {
     // The last piece whose start is at or before the frame; empty pieces are passed over.
-    const auto after = std::upper_bound(starts_.begin(), starts_.end() - 1, outputFrame);
+    const auto after = std::upper_bound(starts_.begin(), starts_.end() - 1, frame);
     return static_cast<std::size_t>(std::max<std::ptrdiff_t>(after - starts_.begin() - 1, 0));
 }
 
 bool SpanSource::seek(std::int64_t frame, SeekPrecision precision) {
-    position_ =
-        std::clamp<std::int64_t>(toOutput(std::max<std::int64_t>(frame, 0)), 0, starts_.back());
+    position_ = std::clamp<std::int64_t>(frame, 0, starts_.back());
     precision_ = precision;
     positioned_ = false;
+    if (resampler_) {
+        // What the resampler holds belongs to the old position.
+        swr_close(resampler_);
+        swr_init(resampler_);
+        resamplerFlushed_ = false;
+    }
     return true;
 }
 
 void SpanSource::setEnd(std::int64_t frame) {
-    requestedEnd_ = frame;
-    end_ = frame < 0 ? starts_.back() : std::min(toOutput(frame), starts_.back());
+    end_ = frame < 0 ? starts_.back() : std::min(frame, starts_.back());
 }
 
 void SpanSource::release() {
@@ -145,18 +161,19 @@ void SpanSource::prepare(std::size_t piece) {
     }
     const std::int64_t offset = position_ - starts_[piece];
     const int fileRate = decoder_->sampleRate();
+    const int rate = layout_->sampleRate;
     std::int64_t fileOffset = offset;
-    if (fileRate != output_.sampleRate) {
+    if (fileRate != rate) {
         // Starts a little before the position, so the resampler's filter has settled when
-        // it gets there, and drops the output frames before it.
-        fileOffset = std::max<std::int64_t>(
-            rescaleDown(offset, fileRate, output_.sampleRate) - ResamplerLeadIn, 0);
-        skip_ = offset - rescale(fileOffset, output_.sampleRate, fileRate);
+        // it gets there, and drops the frames before it.
+        fileOffset =
+            std::max<std::int64_t>(rescaleDown(offset, fileRate, rate) - ResamplerLeadIn, 0);
+        skip_ = offset - rescale(fileOffset, rate, fileRate);
     }
     const std::int64_t first = part.firstFrame + fileOffset;
     if (first >= part.endFrame)
         return;
-    decoder_->setOutput({output_.type, output_.sampleRate, output_.channels});
+    decoder_->setOutput(inner_);
     if (!decoder_->seek(first, precision_)) {
         damaged_ = true;
         return;
@@ -167,16 +184,46 @@ void SpanSource::prepare(std::size_t piece) {
 
 DecodedBlock SpanSource::silence(std::int64_t frames) {
     const std::size_t bytes = static_cast<std::size_t>(frames) *
-                              static_cast<std::size_t>(output_.channels) *
-                              sampleBytes(output_.type);
+                              static_cast<std::size_t>(inner_.channels) * sampleBytes(inner_.type);
     if (silence_.size() < bytes)
         silence_.assign(bytes, 0);
-    return {silence_.data(), static_cast<std::size_t>(frames), fromOutput(position_)};
+    return {silence_.data(), static_cast<std::size_t>(frames), position_};
 }
 
 DecodedBlock SpanSource::read() {
+    if (!resampler_)
+        return readSpan();
+    for (;;) {
+        const DecodedBlock block = readSpan();
+        if (block.frames == 0 && resamplerFlushed_)
+            return {};
+        resamplerFlushed_ = block.frames == 0;
+        const DecodedBlock converted = resample(block);
+        if (converted.frames > 0 || resamplerFlushed_)
+            return converted;
+    }
+}
+
+// Through the one resampler of the span; no frames in flushes what it holds.
+DecodedBlock SpanSource::resample(const DecodedBlock& block) {
+    const auto inFrames = static_cast<int>(block.frames);
+    const int capacity = swr_get_out_samples(resampler_, inFrames) + 16;
+    resampled_.resize(static_cast<std::size_t>(capacity) *
+                      static_cast<std::size_t>(output_.channels) * sampleBytes(output_.type));
+    // Frames of the span still inside the resampler, for the position of what comes out.
+    const std::int64_t held = swr_get_delay(resampler_, layout_->sampleRate);
+    std::uint8_t* out = resampled_.data();
+    const auto* in = static_cast<const std::uint8_t*>(block.data);
+    const int produced =
+        swr_convert(resampler_, &out, capacity, inFrames > 0 ? &in : nullptr, inFrames);
+    const std::int64_t first = (inFrames > 0 ? block.sourceFrame : position_) - held;
+    return {resampled_.data(), produced > 0 ? static_cast<std::size_t>(produced) : 0,
+            std::max<std::int64_t>(first, 0)};
+}
+
+DecodedBlock SpanSource::readSpan() {
     const std::size_t frameBytes =
-        static_cast<std::size_t>(output_.channels) * sampleBytes(output_.type);
+        static_cast<std::size_t>(inner_.channels) * sampleBytes(inner_.type);
     while (position_ < end_ && !cancelled()) {
         const std::size_t piece = pieceAt(position_);
         if (!positioned_ || piece != piece_)
@@ -198,7 +245,7 @@ DecodedBlock SpanSource::read() {
             if (frames == 0)
                 continue;
             block = {static_cast<const std::uint8_t*>(decoded.data) + drop * frameBytes, frames,
-                     fromOutput(position_)};
+                     position_};
         } else {
             block = silence(std::min(limit - position_, SilenceBlockFrames));
         }

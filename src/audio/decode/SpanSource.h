@@ -3,7 +3,9 @@
 // a part lies at frames [round(startNanos * rate / 1e9), round(endNanos * rate / 1e9)), its
 // file is resampled where its format differs and padded with silence or cut to exactly that
 // many frames. A gap, and a file that cannot be opened or read, is silence; the latter
-// counts as damage. Files are opened as reading reaches them, one at a time.
+// counts as damage. Files are opened as reading reaches them, one at a time. Output at
+// another rate (the sound card's) goes through one resampler for the whole span, so part
+// boundaries stay seamless; positions are always frames of the span's axis.
 #pragma once
 
 #include "AudioDecoder.h"
@@ -12,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+struct SwrContext;
 
 namespace audio {
 
@@ -51,6 +55,9 @@ public:
 
     SpanSource(std::shared_ptr<const SpanLayout> layout, const std::atomic<bool>* cancel,
                FileOpen open = AudioDecoder::open);
+    ~SpanSource() override;
+    SpanSource(const SpanSource&) = delete;
+    SpanSource& operator=(const SpanSource&) = delete;
 
     // An opener for the editor's readers; opening a span source itself never fails.
     static SourceOpener opener(std::shared_ptr<const SpanLayout> layout,
@@ -70,10 +77,10 @@ public:
 private:
     static constexpr std::size_t NoPiece = static_cast<std::size_t>(-1);
 
-    // Positions on the output axis, which differs from the span's when the output's rate does.
-    std::int64_t toOutput(std::int64_t frame) const;
-    std::int64_t fromOutput(std::int64_t frame) const;
-    std::size_t pieceAt(std::int64_t outputFrame) const;
+    std::size_t pieceAt(std::int64_t frame) const;
+    // The next block on the span's axis, in inner_.
+    DecodedBlock readSpan();
+    DecodedBlock resample(const DecodedBlock& block);
     void prepare(std::size_t piece);
     void release();
     DecodedBlock silence(std::int64_t frames);
@@ -82,17 +89,20 @@ private:
     const std::atomic<bool>* cancel_;
     FileOpen open_;
     OutputFormat output_;
-    std::vector<std::int64_t> starts_; // piece starts on the output axis, and the end
+    OutputFormat inner_; // the span's rate; floating point when it is resampled for output_
+    std::vector<std::int64_t> starts_; // piece starts on the span's axis, and the end
     SeekPrecision precision_ = SeekPrecision::SampleExact;
     std::unique_ptr<AudioDecoder> decoder_;
     std::size_t piece_ = NoPiece; // the piece decoder_ (or its silence) belongs to
     bool positioned_ = false;     // the decoder stands at position_
     bool pieceExhausted_ = false; // the rest of the piece is silence
-    std::int64_t position_ = 0;   // next output frame
+    std::int64_t position_ = 0;   // next frame of the span
     std::int64_t end_ = 0;
-    std::int64_t requestedEnd_ = -1; // on the span's axis, negative for the end
-    std::int64_t skip_ = 0;          // output frames of the decoder to drop before position_
+    std::int64_t skip_ = 0; // frames of the decoder to drop before position_
     std::vector<std::uint8_t> silence_;
+    SwrContext* resampler_ = nullptr;
+    bool resamplerFlushed_ = false;
+    std::vector<std::uint8_t> resampled_;
     bool damaged_ = false;
 };
 
