@@ -4,10 +4,14 @@
 #include "SpanSource.h"
 
 #include "AudioFixtures.h"
+#include "PeakBuilder.h"
+#include "PeakStore.h"
 
 #include <QTest>
 #include <cmath>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -333,6 +337,53 @@ TEST_F(SpanFiles, AMissingFileIsSilenceAndDamage) {
     EXPECT_TRUE(std::equal(a_->samples.begin(), a_->samples.begin() + 44100 * 2,
                            samples.begin() + 88200 * 2));
     EXPECT_TRUE(source.damaged());
+}
+
+// The peaks of the part in view are built before the rest: when the first of them arrive,
+// the start of the span has none yet; in the end all are there.
+TEST_F(SpanFiles, PeaksOfTheWantedRangeComeFirst) {
+    const std::vector<audio::SpanPiece> pieces = {piece(a_, 0, 132300, 0, 3 * Second),
+                                                  piece(b_, 0, 132300, 3 * Second, 6 * Second),
+                                                  piece(a_, 0, 132300, 6 * Second, 9 * Second)};
+    const auto layout = std::make_shared<audio::SpanLayout>(audio::makeSpanLayout(pieces));
+    auto store = std::make_shared<audio::PeakStore>(2);
+    const auto hasPeaks = [&](std::int64_t from, std::int64_t to) {
+        std::vector<audio::Peak> columns;
+        store->columns(double(from), double(to - from) / 16, 16, columns);
+        return std::none_of(columns.begin(), columns.end(),
+                            [](const audio::Peak& peak) { return peak.empty(); });
+    };
+    bool firstSeen = false;
+    bool wantedFirst = false;
+    bool startFirst = true;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    audio::PeakResult result;
+    audio::PeakBuilder builder(
+        audio::SpanSource::opener(layout), 44100, layout->frames(), store,
+        [&] {
+            if (std::exchange(firstSeen, true))
+                return;
+            wantedFirst = hasPeaks(3 * 44100, 6 * 44100);
+            startFirst = hasPeaks(0, 44100);
+        },
+        [&](const audio::PeakResult& r) {
+            std::lock_guard lock(mutex);
+            result = r;
+            done = true;
+            finished.notify_all();
+        },
+        3 * 44100, 6 * 44100, 1);
+    {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return done; });
+    }
+    EXPECT_TRUE(wantedFirst);
+    EXPECT_FALSE(startFirst);
+    EXPECT_EQ(result.frames, 9 * 44100);
+    EXPECT_FALSE(result.damaged);
+    EXPECT_TRUE(hasPeaks(0, 9 * 44100));
 }
 
 // The span's format: the highest rate and the most channels among its files; only gaps

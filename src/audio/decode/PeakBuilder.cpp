@@ -23,6 +23,8 @@ constexpr std::size_t BatchBuckets = 1024;
 constexpr std::int64_t ReadBuckets = 128;
 // Shorter segments would spend more on opening and pre-roll than they save.
 constexpr double MinSegmentSeconds = 20.0;
+// The part in view is shared out more finely, so that it is in soon.
+constexpr double MinWantedSegmentSeconds = 10.0;
 
 // Min/max of each channel over frames interleaved 16-bit samples.
 void bucketPeaks(const std::int16_t* samples, std::size_t frames, int channels, Peak* out) {
@@ -156,7 +158,8 @@ PeakBuilder::PeakBuilder(SourceOpener open, int sampleRate, std::int64_t frames,
         wantedStart = 0;
         wantedEnd = knownFrames_;
     }
-    addSegments(wantedStart, wantedEnd, threads, minimum);
+    addSegments(wantedStart, wantedEnd, threads,
+                static_cast<std::int64_t>(MinWantedSegmentSeconds * sampleRate));
     const std::int64_t rest = knownFrames_ - (wantedEnd - wantedStart);
     if (rest > 0) {
         const auto before = static_cast<unsigned>(
