@@ -576,6 +576,10 @@ void FfmpegAudioEditor::setOpenFunction(FileOpener::OpenFunction open) {
     openFunction_ = std::move(open);
 }
 
+void FfmpegAudioEditor::setAudioOutput(const QAudioDevice& device) {
+    playback_->setDevice(device);
+}
+
 void FfmpegAudioEditor::setPeakCache(std::shared_ptr<audio::PeakCache> cache) {
     peakCache_ = std::move(cache);
 }

@@ -36,6 +36,7 @@
 #include "FileOpener.h"
 #include "SelectionWriter.h"
 
+#include <QAudioDevice>
 #include <QPointer>
 #include <QString>
 #include <atomic>
@@ -111,6 +112,8 @@ public:
     void setOpenFunction(FileOpener::OpenFunction open);
     void setOpenWaitMilliseconds(int milliseconds);
     static constexpr int DefaultOpenWaitMilliseconds = 250;
+    // The sound card playback goes to; the default output unless a test says otherwise.
+    void setAudioOutput(const QAudioDevice& device);
     // Where LoadFile looks for the peaks of a file before it decodes them; none by default.
     void setPeakCache(std::shared_ptr<audio::PeakCache> cache);
 

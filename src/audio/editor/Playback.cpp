@@ -50,7 +50,7 @@ bool Playback::start(const QString& file, qint64 start, qint64 end, bool loop) {
 
 bool Playback::start(audio::SourceOpener open, qint64 start, qint64 end, bool loop) {
     stop();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = device_.isNull() ? QMediaDevices::defaultAudioOutput() : device_;
     if (device.isNull())
         return false;
     QAudioFormat format = device.preferredFormat();

@@ -6,6 +6,7 @@
 
 #include "SampleSource.h"
 
+#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -32,6 +33,8 @@ public:
     bool start(const QString& file, qint64 start, qint64 end, bool loop);
     // The same from a source that open gives (a span of files); positions are its frames.
     bool start(audio::SourceOpener open, qint64 start, qint64 end, bool loop);
+    // Plays to this device from the next start() on; a null device means the default output.
+    void setDevice(const QAudioDevice& device) { device_ = device; }
     // Harmless when nothing plays. Returns once the decoding thread has ended.
     void stop();
     bool isPlaying() const { return sink_ != nullptr; }
@@ -72,6 +75,7 @@ private:
     void report();
     qint64 heardDeviceFrame() const;
 
+    QAudioDevice device_;
     QAudioSink* sink_ = nullptr;
     QIODevice* io_ = nullptr;
     QTimer feedTimer_;
