@@ -1,6 +1,7 @@
-// Playback of a span through a real PulseAudio server with a null sink, recorded from the
-// sink's monitor with parec: a tone cut in two files plays on across the cut without a gap
-// or a jump, a loop over the cut too, and a file that goes away meanwhile is silence.
+// Playback of a span through a real PulseAudio server into a null sink of the test's own
+// (other tests play into the default one meanwhile), recorded from its monitor with parec: a tone
+// cut in two files plays on across the cut without a gap or a jump, a loop over the cut too, and a
+// file that goes away meanwhile is silence.
 #include "AudioFixtures.h"
 #include "FfmpegAudioEditor.h"
 
@@ -64,8 +65,17 @@ protected:
                 startedServer_ = true;
             }
         }
+        QProcess load;
+        load.start(QStringLiteral("pactl"),
+                   {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                    QStringLiteral("sink_name=") + sinkName()});
+        if (load.waitForFinished(10000) && load.exitCode() == 0)
+            sinkModule_ = QString::fromUtf8(load.readAllStandardOutput().trimmed());
     }
     static void TearDownTestSuite() {
+        if (!sinkModule_.isEmpty())
+            QProcess::execute(QStringLiteral("pactl"),
+                              {QStringLiteral("unload-module"), sinkModule_});
         if (!startedServer_)
             return;
         QProcess stop;
@@ -76,6 +86,18 @@ protected:
         if (QMediaDevices::defaultAudioOutput().isNull())
             GTEST_SKIP() << "no audio output device (PulseAudio with a null sink is needed; "
                             "./test.sh starts one)";
+        ASSERT_FALSE(sinkModule_.isEmpty()) << "pactl could not load a null sink";
+        QAudioDevice sink;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const QAudioDevice& device : QMediaDevices::audioOutputs())
+                    if (device.id() == sinkName().toUtf8())
+                        sink = device;
+                return !sink.isNull();
+            },
+            10000))
+            << "the null sink did not show up as an output";
+        editor_.setAudioOutput(sink);
         const QString tone = fixtures_.makeSignal(
             QStringLiteral("tone.wav"), Rate,
             {QStringLiteral("0.5*sin(2*PI*441*t)"), QStringLiteral("0.5*sin(2*PI*441*t)")}, 4.0,
@@ -104,12 +126,16 @@ protected:
         }
     }
 
-    // Records the default sink's monitor until stopRecording.
+    static QString sinkName() {
+        return QStringLiteral("zendarc_span_test_%1").arg(QCoreApplication::applicationPid());
+    }
+
+    // Records the test's sink's monitor until stopRecording.
     bool startRecording() {
         recording_ = fixtures_.path(QStringLiteral("monitor.raw"));
         recorder_.setStandardOutputFile(recording_);
         recorder_.start(QStringLiteral("parec"),
-                        {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"),
+                        {QStringLiteral("-d"), sinkName() + QStringLiteral(".monitor"),
                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                          QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
                          QStringLiteral("--latency-msec=20")});
@@ -131,6 +157,7 @@ protected:
     }
 
     static inline bool startedServer_ = false;
+    static inline QString sinkModule_;
     AudioFixtures fixtures_;
     FfmpegAudioEditor editor_;
     QString first_;
