@@ -7,6 +7,8 @@
 // open one object per thread to decode parts of a file side by side.
 #pragma once
 
+#include "SampleSource.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -36,26 +38,9 @@ struct StreamInfo {
     std::int64_t fileSize = 0;
 };
 
-enum class SampleType { Int16, Float32 };
-
-// What read() delivers. Zero rate or channels mean "as the source".
-struct OutputFormat {
-    SampleType type = SampleType::Float32;
-    int sampleRate = 0;
-    int channels = 0;
-};
-
-enum class SeekPrecision { SampleExact, Settled };
-
-struct DecodedBlock {
-    const void* data = nullptr;   // interleaved samples of the output format
-    std::size_t frames = 0;       // frames in the output format
-    std::int64_t sourceFrame = 0; // source position of the block's first frame
-};
-
-class AudioDecoder {
+class AudioDecoder : public SampleSource {
 public:
-    ~AudioDecoder();
+    ~AudioDecoder() override;
     AudioDecoder(const AudioDecoder&) = delete;
     AudioDecoder& operator=(const AudioDecoder&) = delete;
 
@@ -66,10 +51,12 @@ public:
                                               const std::atomic<bool>* cancel = nullptr);
 
     const StreamInfo& info() const { return info_; }
+    int sampleRate() const override { return info_.sampleRate; }
+    int channels() const override { return info_.channels; }
 
     // Chooses the output; call before the first read() or right after a seek().
-    void setOutput(const OutputFormat& format);
-    const OutputFormat& output() const { return output_; }
+    void setOutput(const OutputFormat& format) override;
+    const OutputFormat& output() const override { return output_; }
 
     // Makes the next read() start exactly at the given source frame. Seeks before it and
     // decodes up to it, so lossy formats start with a settled decoder. SampleExact also
@@ -77,18 +64,18 @@ public:
     // on all that came before, by decoding those from the start (or on from where the
     // decoder is); Settled accepts last-bit differences there, for playback and peaks.
     // False when the file cannot be positioned.
-    bool seek(std::int64_t frame, SeekPrecision precision = SeekPrecision::SampleExact);
+    bool seek(std::int64_t frame, SeekPrecision precision = SeekPrecision::SampleExact) override;
     // True when SampleExact positioning decodes from the start of the file.
-    bool exactSeekDecodesFromStart() const { return historyDependent_; }
+    bool exactSeekDecodesFromStart() const override { return historyDependent_; }
     // Decoding stops at this source frame (exclusive); negative means the end of the file.
-    void setEnd(std::int64_t frame) { endFrame_ = frame; }
+    void setEnd(std::int64_t frame) override { endFrame_ = frame; }
 
     // The next block, or a block of zero frames at the end (or when cancelled).
-    DecodedBlock read();
+    DecodedBlock read() override;
 
     // True once a damaged part of the file was skipped or reading stopped on an error.
-    bool damaged() const { return damaged_; }
-    bool cancelled() const;
+    bool damaged() const override { return damaged_; }
+    bool cancelled() const override;
 
     struct Context; // FFmpeg state, private to the implementation
 

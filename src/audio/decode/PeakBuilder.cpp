@@ -23,6 +23,8 @@ constexpr std::size_t BatchBuckets = 1024;
 constexpr std::int64_t ReadBuckets = 128;
 // Shorter segments would spend more on opening and pre-roll than they save.
 constexpr double MinSegmentSeconds = 20.0;
+// The part in view is shared out more finely, so that it is in soon.
+constexpr double MinWantedSegmentSeconds = 10.0;
 
 // Min/max of each channel over frames interleaved 16-bit samples.
 void bucketPeaks(const std::int16_t* samples, std::size_t frames, int channels, Peak* out) {
@@ -91,7 +93,10 @@ PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
                          std::function<void(const PeakResult&)> done, unsigned threads,
                          OpenFunction open)
     : file_(std::move(file)), info_(info), store_(std::move(store)), progress_(std::move(progress)),
-      done_(std::move(done)), open_(std::move(open)) {
+      done_(std::move(done)), open_(std::move(open)),
+      source_([this](std::string& error, const std::atomic<bool>* cancel) {
+          return std::unique_ptr<SampleSource>(open_(file_, error, cancel));
+      }) {
     if (threads == 0)
         threads = availableCores();
     // A header may claim anything; beyond two days the levels grow as the peaks come in.
@@ -131,6 +136,70 @@ PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
         });
 }
 
+PeakBuilder::PeakBuilder(SourceOpener open, int sampleRate, std::int64_t frames,
+                         std::shared_ptr<PeakStore> store, std::function<void()> progress,
+                         std::function<void(const PeakResult&)> done, std::int64_t firstWanted,
+                         std::int64_t endWanted, unsigned threads)
+    : store_(std::move(store)), progress_(std::move(progress)), done_(std::move(done)),
+      source_(std::move(open)), knownFrames_(std::max<std::int64_t>(frames, 0)) {
+    if (threads == 0)
+        threads = availableCores();
+    store_->reserve(knownFrames_);
+    const auto minimum = static_cast<std::int64_t>(MinSegmentSeconds * sampleRate);
+    const auto toBucket = [this](std::int64_t frame) {
+        return std::clamp<std::int64_t>(frame / PeakStore::BucketFrames * PeakStore::BucketFrames,
+                                        0, knownFrames_);
+    };
+    std::int64_t wantedStart = toBucket(firstWanted);
+    std::int64_t wantedEnd = toBucket(endWanted + PeakStore::BucketFrames - 1);
+    if (endWanted >= knownFrames_)
+        wantedEnd = knownFrames_;
+    if (wantedEnd <= wantedStart) {
+        wantedStart = 0;
+        wantedEnd = knownFrames_;
+    }
+    addSegments(wantedStart, wantedEnd, threads,
+                static_cast<std::int64_t>(MinWantedSegmentSeconds * sampleRate));
+    const std::int64_t rest = knownFrames_ - (wantedEnd - wantedStart);
+    if (rest > 0) {
+        const auto before = static_cast<unsigned>(
+            std::llround(double(threads) * double(wantedStart) / double(rest)));
+        addSegments(0, wantedStart, std::max(before, 1u), minimum);
+        addSegments(wantedEnd, knownFrames_, std::max(threads - std::min(before, threads), 1u),
+                    minimum);
+    }
+    const auto workers = static_cast<unsigned>(
+        std::min<std::size_t>(threads, std::max<std::size_t>(segments_.size(), 1)));
+    running_ = static_cast<int>(workers);
+    for (unsigned i = 0; i < workers; ++i)
+        threads_.emplace_back([this] {
+            for (std::size_t next = nextSegment_++; next < segments_.size() && !cancel_;
+                 next = nextSegment_++)
+                decodeSegment(segments_[next]);
+            segmentFinished();
+        });
+}
+
+void PeakBuilder::addSegments(std::int64_t from, std::int64_t to, unsigned count,
+                              std::int64_t minimum) {
+    if (to <= from)
+        return;
+    const std::int64_t length = to - from;
+    const auto pieces = static_cast<std::int64_t>(
+        std::clamp<std::int64_t>(minimum > 0 ? length / minimum : 1, 1, std::max(count, 1u)));
+    for (std::int64_t i = 0; i < pieces; ++i) {
+        Segment segment;
+        segment.start =
+            from + length * i / pieces / PeakStore::BucketFrames * PeakStore::BucketFrames;
+        segment.end = i + 1 < pieces ? from + length * (i + 1) / pieces / PeakStore::BucketFrames *
+                                                  PeakStore::BucketFrames
+                                     : to;
+        segment.stop = std::make_unique<std::atomic<bool>>(false);
+        if (segment.end > segment.start)
+            segments_.push_back(std::move(segment));
+    }
+}
+
 PeakBuilder::~PeakBuilder() {
     cancel();
     for (std::thread& thread : threads_)
@@ -147,7 +216,7 @@ void PeakBuilder::cancel() {
 
 void PeakBuilder::decodeSegment(Segment& segment) {
     std::string error;
-    auto decoder = open_(file_, error, segment.stop.get());
+    auto decoder = source_(error, segment.stop.get());
     if (!decoder) {
         segment.damaged = !*segment.stop;
         return;
@@ -291,7 +360,11 @@ void PeakBuilder::segmentFinished() {
         return;
     PeakResult result;
     result.cancelled = cancel_;
-    if (wavFrames_ >= 0) {
+    if (knownFrames_ >= 0) {
+        result.frames = knownFrames_;
+        for (const Segment& segment : segments_)
+            result.damaged = result.damaged || segment.damaged;
+    } else if (wavFrames_ >= 0) {
         result.frames = std::min(wavFrames_, wavTruncatedAt_.load());
         result.damaged = wavDamaged_;
     } else {

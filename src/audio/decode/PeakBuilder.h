@@ -1,11 +1,14 @@
 // Builds the peaks of a file in the background. 16-bit PCM WAV is read straight from the
 // file in cache-sized pieces with a vectorised min/max; every other file is decoded in segments
-// side by side, one decoder each, because FFmpeg's audio decoders use one thread. Destroying the
+// side by side, one decoder each, because FFmpeg's audio decoders use one thread. A source of
+// known length (a span of several files) is decoded in segments too, those of the part the
+// view shows first. Destroying the
 // builder cancels it and waits for its threads, which stop within one decoded block.
 #pragma once
 
 #include "AudioDecoder.h"
 #include "PeakStore.h"
+#include "SampleSource.h"
 
 #include <atomic>
 #include <filesystem>
@@ -35,6 +38,12 @@ public:
                 std::shared_ptr<PeakStore> store, std::function<void()> progress,
                 std::function<void(const PeakResult&)> done, unsigned threads = 0,
                 OpenFunction open = AudioDecoder::open);
+    // The peaks of frames [0, frames) of the sources that open gives, at sampleRate; the
+    // segments of [firstWanted, endWanted) are decoded before the others.
+    PeakBuilder(SourceOpener open, int sampleRate, std::int64_t frames,
+                std::shared_ptr<PeakStore> store, std::function<void()> progress,
+                std::function<void(const PeakResult&)> done, std::int64_t firstWanted,
+                std::int64_t endWanted, unsigned threads = 0);
     ~PeakBuilder();
     PeakBuilder(const PeakBuilder&) = delete;
     PeakBuilder& operator=(const PeakBuilder&) = delete;
@@ -52,6 +61,8 @@ private:
     };
 
     void decodeSegment(Segment& segment);
+    // Adds segments over [from, to), as many as count but none shorter than minimum.
+    void addSegments(std::int64_t from, std::int64_t to, unsigned count, std::int64_t minimum);
     void readWav(std::int64_t dataOffset, std::int64_t frames, unsigned threads);
     void readWavBuckets(std::int64_t dataOffset, std::int64_t frames, std::int64_t first,
                         std::int64_t last);
@@ -63,10 +74,13 @@ private:
     std::function<void()> progress_;
     std::function<void(const PeakResult&)> done_;
     OpenFunction open_;
+    SourceOpener source_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> finished_{false};
     std::atomic<int> running_{0};
     std::vector<Segment> segments_;
+    std::atomic<std::size_t> nextSegment_{0};
+    std::int64_t knownFrames_ = -1; // the length of a source that has one
     std::int64_t wavFrames_ = -1;
     std::atomic<std::int64_t> wavTruncatedAt_{0}; // where a read of the WAV came up short
     std::atomic<bool> wavDamaged_{false};

@@ -9,11 +9,13 @@
 #include "PeakStore.h"
 #include "Playback.h"
 #include "SampleRangeLoader.h"
+#include "SpanSource.h"
 #include "WaveformView.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <map>
 #include <thread>
 #include <utility>
 
@@ -76,10 +78,17 @@ void FfmpegAudioEditor::cancelLoad() {
     }
 }
 
-bool FfmpegAudioEditor::LoadFile(const QString& path) {
+void FfmpegAudioEditor::resetForLoad() {
     playback_->stop();
     cancelLoad();
     path_.clear();
+    span_.reset();
+    spanOpening_ = false;
+    openingSpan_ = {};
+    spanStart_ = {};
+    unreadableFiles_ = 0;
+    spanGaps_ = 0;
+    wantedViewStart_ = wantedViewEnd_ = -1;
     frames_ = 0;
     sampleRate_ = 0;
     channels_ = 0;
@@ -89,7 +98,10 @@ bool FfmpegAudioEditor::LoadFile(const QString& path) {
     info_.reset();
     if (view_)
         view_->clear();
+}
 
+bool FfmpegAudioEditor::LoadFile(const QString& path) {
+    resetForLoad();
     const int generation = generation_;
     opener_ =
         std::make_unique<FileOpener>(FileNames::toLocal(path), openFunction_, [this, generation] {
@@ -110,7 +122,167 @@ bool FfmpegAudioEditor::LoadFile(const QString& path) {
     return true;
 }
 
+bool FfmpegAudioEditor::LoadSpan(const AudioSpan& span) {
+    resetForLoad();
+    if (span.parts.empty()) {
+        description_ = QStringLiteral("Er is geen opname in de gekozen tijd.");
+        Q_EMIT LoadFinished(false);
+        return false;
+    }
+    std::vector<std::filesystem::path> files;
+    for (const AudioSpanPart& part : span.parts) {
+        const std::filesystem::path file = FileNames::toPath(part.path);
+        if (!part.path.isEmpty() && std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    }
+    const int generation = generation_;
+    opener_ = std::make_unique<FileOpener>(files, openFunction_, [this, generation] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation == generation_ && opener_)
+                    openFinished(true);
+            },
+            Qt::QueuedConnection);
+    });
+    openingSpan_ = span;
+    spanOpening_ = true;
+    spanStart_ = span.start;
+    if (opener_->waitFor(openWaitMilliseconds_))
+        return openFinished(false);
+    description_ = QStringLiteral("De opnamen worden geopend ...");
+    return true;
+}
+
+bool FfmpegAudioEditor::spanOpened(bool late) {
+    const FileOpener::Result result = opener_->result();
+    retiredOpeners_.push_back(std::move(opener_));
+    spanOpening_ = false;
+    const AudioSpan span = std::exchange(openingSpan_, AudioSpan{});
+    std::map<std::filesystem::path, const FileOpener::Result::Opened*> opened;
+    {
+        std::size_t index = 0;
+        for (const AudioSpanPart& part : span.parts) {
+            const std::filesystem::path file = FileNames::toPath(part.path);
+            if (!part.path.isEmpty() && !opened.contains(file) && index < result.files.size())
+                opened[file] = &result.files[index++];
+        }
+    }
+    std::vector<audio::SpanPiece> pieces;
+    std::vector<std::filesystem::path> unreadable;
+    int gaps = 0;
+    for (const AudioSpanPart& part : span.parts) {
+        audio::SpanPiece piece;
+        piece.firstFrame = part.firstFrame;
+        piece.endFrame = part.endFrame;
+        piece.startNanos = part.startNanos;
+        piece.endNanos = part.endNanos;
+        const std::filesystem::path file = FileNames::toPath(part.path);
+        const auto found = opened.find(file);
+        if (!part.path.isEmpty() && found != opened.end() && found->second->info) {
+            piece.file = file;
+            piece.fileRate = found->second->info->sampleRate;
+            piece.fileChannels = found->second->info->channels;
+            piece.exactSeekDecodesFromStart = found->second->exactSeekDecodesFromStart;
+        } else if (!part.path.isEmpty()) {
+            if (std::find(unreadable.begin(), unreadable.end(), file) == unreadable.end())
+                unreadable.push_back(file);
+        } else {
+            ++gaps;
+        }
+        pieces.push_back(std::move(piece));
+    }
+    auto layout = std::make_shared<audio::SpanLayout>(audio::makeSpanLayout(std::move(pieces)));
+    span_ = layout;
+    unreadableFiles_ = static_cast<int>(unreadable.size());
+    spanGaps_ = gaps;
+    sampleRate_ = layout->sampleRate;
+    channels_ = layout->channels;
+    frames_ = layout->frames();
+    describe(false);
+
+    peaks_ = std::make_shared<audio::PeakStore>(channels_);
+    if (view_) {
+        view_->setSource(peaks_, frames_, sampleRate_, channels_);
+        std::vector<qint64> boundaries;
+        std::vector<std::pair<qint64, qint64>> silent;
+        for (std::size_t i = 0; i < layout->pieces.size(); ++i) {
+            const qint64 start = layout->pieceStart(i, sampleRate_);
+            const qint64 end = layout->pieceStart(i + 1, sampleRate_);
+            if (i > 0 && (boundaries.empty() || boundaries.back() != start))
+                boundaries.push_back(start);
+            if (layout->pieces[i].file.empty() && end > start)
+                silent.emplace_back(start, end);
+        }
+        view_->setSpanMarks(spanStart_, std::move(boundaries), std::move(silent));
+        if (wantedViewEnd_ > wantedViewStart_)
+            view_->setViewRange(wantedViewStart_, wantedViewEnd_);
+    }
+    // The builder starts once the caller had the chance to say which part it shows.
+    const int generation = generation_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == generation_)
+                startSpanPeaks();
+        },
+        Qt::QueuedConnection);
+    if (late)
+        Q_EMIT FormatDescriptionChanged();
+    Q_EMIT LoadFinished(true);
+    return true;
+}
+
+void FfmpegAudioEditor::startSpanPeaks() {
+    if (!span_ || builder_)
+        return;
+    const int generation = generation_;
+    const auto repaintQueued = repaintQueued_;
+    auto progress = [this, repaintQueued, generation] {
+        if (repaintQueued->exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, repaintQueued, generation] {
+                repaintQueued->store(false);
+                if (generation == generation_ && view_)
+                    view_->update();
+            },
+            Qt::QueuedConnection);
+    };
+    auto done = [this, generation](const audio::PeakResult& peaks) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, peaks] {
+                if (generation == generation_)
+                    peaksFinished(peaks);
+            },
+            Qt::QueuedConnection);
+    };
+    const qint64 first = view_ ? view_->viewStart() : 0;
+    const qint64 end = view_ ? view_->viewEnd() : frames_;
+    builder_ = std::make_unique<audio::PeakBuilder>(sourceOpener(), sampleRate_, frames_, peaks_,
+                                                    progress, done, first, end);
+}
+
+audio::SourceOpener FfmpegAudioEditor::sourceOpener() const {
+    if (span_)
+        return audio::SpanSource::opener(span_, openFunction_);
+    return [path = FileNames::toLocal(path_)](std::string& error, const std::atomic<bool>* cancel) {
+        return std::unique_ptr<audio::SampleSource>(audio::AudioDecoder::open(path, error, cancel));
+    };
+}
+
+void FfmpegAudioEditor::setVisibleRange(qint64 startFrame, qint64 endFrame) {
+    wantedViewStart_ = startFrame;
+    wantedViewEnd_ = endFrame;
+    if (view_ && loaded())
+        view_->setViewRange(startFrame, endFrame);
+}
+
 bool FfmpegAudioEditor::openFinished(bool late) {
+    if (spanOpening_)
+        return spanOpened(late);
     const FileOpener::Result result = opener_->result();
     retiredOpeners_.push_back(std::move(opener_));
     const QString path = std::exchange(openingPath_, QString());
@@ -190,7 +362,7 @@ bool FfmpegAudioEditor::takeCachedPeaks(const std::filesystem::path& file) {
 }
 
 void FfmpegAudioEditor::loadDetail(qint64 start, qint64 end) {
-    if (path_.isEmpty())
+    if (!loaded())
         return;
     // Only the newest request matters; older ones stop and are collected later.
     for (const auto& loader : detailLoaders_)
@@ -198,7 +370,7 @@ void FfmpegAudioEditor::loadDetail(qint64 start, qint64 end) {
     std::erase_if(detailLoaders_, [](const auto& loader) { return loader->finished(); });
     const int generation = generation_;
     detailLoaders_.push_back(std::make_unique<SampleRangeLoader>(
-        path_, start, end,
+        sourceOpener(), start, end,
         [this, generation](std::int64_t first, std::vector<std::int16_t> samples) {
             QMetaObject::invokeMethod(
                 this,
@@ -225,6 +397,18 @@ void FfmpegAudioEditor::peaksFinished(const audio::PeakResult& result) {
 }
 
 void FfmpegAudioEditor::describe(bool damaged) {
+    if (span_) {
+        std::vector<std::filesystem::path> files;
+        for (const audio::SpanPiece& piece : span_->pieces)
+            if (!piece.file.empty() &&
+                std::find(files.begin(), files.end(), piece.file) == files.end())
+                files.push_back(piece.file);
+        description_ = audio::describeSpan(static_cast<int>(files.size()), spanGaps_,
+                                           unreadableFiles_, sampleRate_, channels_, frames_);
+        if (damaged)
+            description_ += QStringLiteral(" (beschadigd: niet alles kon gelezen worden)");
+        return;
+    }
     // A file that went away or became unreadable after it was opened is said to be so,
     // not described as a file of no length that is cut off and damaged.
     if (damaged || frames_ == 0) {
@@ -242,7 +426,7 @@ void FfmpegAudioEditor::describe(bool damaged) {
 }
 
 void FfmpegAudioEditor::Play(int mode) {
-    if (path_.isEmpty() || (mode != PlayNormal && mode != PlayLooped))
+    if (!loaded() || (mode != PlayNormal && mode != PlayLooped))
         return;
     qint64 start = view_ ? view_->selectionStart() : 0;
     qint64 end = view_ && view_->hasSelection() ? view_->selectionEnd() : -1;
@@ -250,7 +434,7 @@ void FfmpegAudioEditor::Play(int mode) {
         return;
     if (end >= 0 && end <= start)
         return;
-    if (playback_->start(path_, start, end, mode == PlayLooped)) {
+    if (playback_->start(sourceOpener(), start, end, mode == PlayLooped)) {
         position_ = start;
         if (view_)
             view_->setPlayPosition(start);
@@ -282,9 +466,9 @@ void FfmpegAudioEditor::ZoomFull() {
 }
 
 SaveResult FfmpegAudioEditor::SaveSelectionAs(const QString& path, bool asPcm16, int format) {
-    if (path_.isEmpty() && !openingPath_.isEmpty())
+    if (!loaded() && (!openingPath_.isEmpty() || spanOpening_))
         return {false, QStringLiteral("De opname wordt nog geopend; probeer het zo opnieuw.")};
-    if (path_.isEmpty())
+    if (!loaded())
         return {false, QStringLiteral("Er is geen opname geladen.")};
     if (!asPcm16 || format != 1)
         return {false, QStringLiteral("Alleen 16-bit PCM WAV kan bewaard worden.")};
@@ -294,7 +478,7 @@ SaveResult FfmpegAudioEditor::SaveSelectionAs(const QString& path, bool asPcm16,
     if (saving_)
         return {false, QStringLiteral("Er wordt al een gedeelte bewaard.")};
     saving_ = true;
-    const std::filesystem::path source = FileNames::toPath(path_);
+    const audio::SourceOpener source = sourceOpener();
     const std::filesystem::path target = FileNames::toPath(path);
     const qint64 start = selectionStart();
     const qint64 end = selectionEnd();
@@ -369,11 +553,11 @@ qint64 FfmpegAudioEditor::viewEnd() const {
 }
 
 bool FfmpegAudioEditor::waitForPeaks(int timeoutMilliseconds) {
-    if (path_.isEmpty() && openingPath_.isEmpty())
+    if (!loaded() && openingPath_.isEmpty() && !spanOpening_)
         return false;
     QElapsedTimer timer;
     timer.start();
-    while (!peaksComplete_ && (!path_.isEmpty() || !openingPath_.isEmpty()) &&
+    while (!peaksComplete_ && (loaded() || !openingPath_.isEmpty() || spanOpening_) &&
            timer.elapsed() < timeoutMilliseconds) {
         QEventLoop loop;
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
@@ -390,6 +574,10 @@ void FfmpegAudioEditor::setWriterFactory(
 
 void FfmpegAudioEditor::setOpenFunction(FileOpener::OpenFunction open) {
     openFunction_ = std::move(open);
+}
+
+void FfmpegAudioEditor::setAudioOutput(const QAudioDevice& device) {
+    playback_->setDevice(device);
 }
 
 void FfmpegAudioEditor::setPeakCache(std::shared_ptr<audio::PeakCache> cache) {

@@ -24,12 +24,19 @@
 // Levels are 0 to 100: the peak of what is heard over the last 40 ms, as a percentage of
 // full scale. PositionChanged comes about 25 times a second while playing, and when a
 // click moves the cursor.
+//
+// LoadSpan shows a span of clock time as one recording (see AudioEditor::LoadSpan): the
+// ruler and the information line show the time of day, the information line the date too;
+// gaps are drawn as gaps and file boundaries as thin marks. A file that cannot be opened
+// becomes silence, named in the description. The waveform of the range given to
+// setVisibleRange right after LoadSpan is decoded first.
 #pragma once
 
 #include "AudioEditor.h"
 #include "FileOpener.h"
 #include "SelectionWriter.h"
 
+#include <QAudioDevice>
 #include <QPointer>
 #include <QString>
 #include <atomic>
@@ -42,6 +49,7 @@ class SampleRangeLoader;
 class WaveformView;
 
 namespace audio {
+struct SpanLayout;
 class PeakBuilder;
 class PeakCache;
 class PeakStore;
@@ -57,6 +65,9 @@ public:
 
     QWidget* view() override;
     bool LoadFile(const QString& path) override;
+    bool LoadSpan(const AudioSpan& span) override;
+    QDateTime spanStart() const override { return spanStart_; }
+    void setVisibleRange(qint64 startFrame, qint64 endFrame) override;
     void Play(int mode) override;
     void Stop() override;
     void ZoomIn() override;
@@ -101,6 +112,8 @@ public:
     void setOpenFunction(FileOpener::OpenFunction open);
     void setOpenWaitMilliseconds(int milliseconds);
     static constexpr int DefaultOpenWaitMilliseconds = 250;
+    // The sound card playback goes to; the default output unless a test says otherwise.
+    void setAudioOutput(const QAudioDevice& device);
     // Where LoadFile looks for the peaks of a file before it decodes them; none by default.
     void setPeakCache(std::shared_ptr<audio::PeakCache> cache);
 
@@ -110,7 +123,13 @@ Q_SIGNALS:
 
 private:
     void cancelLoad();
+    void resetForLoad();
+    bool loaded() const { return !path_.isEmpty() || span_ != nullptr; }
     bool openFinished(bool late);
+    bool spanOpened(bool late);
+    void startSpanPeaks();
+    // How the readers (playback, samples, saving) open what is loaded.
+    audio::SourceOpener sourceOpener() const;
     bool takeCachedPeaks(const std::filesystem::path& file);
     void peaksFinished(const audio::PeakResult& result);
     void describe(bool damaged);
@@ -132,6 +151,15 @@ private:
     QString openingPath_;
     std::shared_ptr<std::atomic<bool>> repaintQueued_;
     QString path_;
+    // The loaded span, null while a file is loaded, and the span still being opened.
+    std::shared_ptr<const audio::SpanLayout> span_;
+    AudioSpan openingSpan_;
+    bool spanOpening_ = false;
+    QDateTime spanStart_;
+    int unreadableFiles_ = 0;
+    int spanGaps_ = 0; // parts without a recording
+    qint64 wantedViewStart_ = -1;
+    qint64 wantedViewEnd_ = -1;
     QString description_;
     qint64 frames_ = 0;
     int sampleRate_ = 0;

@@ -12,15 +12,39 @@ FileOpener::FileOpener(std::filesystem::path file, OpenFunction open, std::funct
                 result.ok = true;
                 result.info = std::make_shared<const audio::StreamInfo>(decoder->info());
             }
-            {
-                std::lock_guard lock(mutex_);
-                result_ = std::move(result);
-                finished_ = true;
-            }
-            changed_.notify_all();
-            if (!cancel_ && done)
-                done();
+            publish(std::move(result), done);
         });
+}
+
+FileOpener::FileOpener(std::vector<std::filesystem::path> files, OpenFunction open,
+                       std::function<void()> done) {
+    thread_ = std::thread(
+        [this, files = std::move(files), open = std::move(open), done = std::move(done)] {
+            Result result;
+            result.ok = true;
+            for (const std::filesystem::path& file : files) {
+                if (cancel_)
+                    break;
+                Result::Opened opened;
+                if (const auto decoder = open(file, opened.error, &cancel_)) {
+                    opened.info = std::make_shared<const audio::StreamInfo>(decoder->info());
+                    opened.exactSeekDecodesFromStart = decoder->exactSeekDecodesFromStart();
+                }
+                result.files.push_back(std::move(opened));
+            }
+            publish(std::move(result), done);
+        });
+}
+
+void FileOpener::publish(Result result, const std::function<void()>& done) {
+    {
+        std::lock_guard lock(mutex_);
+        result_ = std::move(result);
+        finished_ = true;
+    }
+    changed_.notify_all();
+    if (!cancel_ && done)
+        done();
 }
 
 FileOpener::~FileOpener() {

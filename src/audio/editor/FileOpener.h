@@ -1,7 +1,7 @@
-// Opens a file for the editor on a thread of its own: the file-system checks, FFmpeg's
-// probe and the first decoded audio, which take milliseconds for a sound file on a local
-// disk but may take long on a slow or stalled one. Destroying the opener cancels it and
-// waits for its thread, which FFmpeg's interrupt check stops within one read.
+// Opens a file (or the files of a span) for the editor on a thread of its own: the file-system
+// checks, FFmpeg's probe and the first decoded audio, which take milliseconds for a sound file on a
+// local disk but may take long on a slow or stalled one. Destroying the opener cancels it and waits
+// for its thread, which FFmpeg's interrupt check stops within one read.
 #pragma once
 
 #include <atomic>
@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace audio {
 class AudioDecoder;
@@ -24,6 +25,13 @@ public:
         bool ok = false;
         std::string error; // Dutch, for the user
         std::shared_ptr<const audio::StreamInfo> info;
+        // For several files: one entry per file, null where it did not open; ok is true.
+        struct Opened {
+            std::shared_ptr<const audio::StreamInfo> info;
+            bool exactSeekDecodesFromStart = false;
+            std::string error;
+        };
+        std::vector<Opened> files;
     };
     // How a file is opened: AudioDecoder::open, or a stand-in in tests.
     using OpenFunction = std::function<std::unique_ptr<audio::AudioDecoder>(
@@ -31,6 +39,9 @@ public:
 
     // done runs once on the opener's thread when the result is in (not after cancel()).
     FileOpener(std::filesystem::path file, OpenFunction open, std::function<void()> done);
+    // Opens each of the files in turn, for a span of them.
+    FileOpener(std::vector<std::filesystem::path> files, OpenFunction open,
+               std::function<void()> done);
     ~FileOpener();
     FileOpener(const FileOpener&) = delete;
     FileOpener& operator=(const FileOpener&) = delete;
@@ -43,6 +54,8 @@ public:
     const Result& result() const { return result_; }
 
 private:
+    void publish(Result result, const std::function<void()>& done);
+
     std::atomic<bool> cancel_{false};
     mutable std::mutex mutex_;
     std::condition_variable changed_;

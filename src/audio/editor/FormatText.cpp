@@ -105,4 +105,22 @@ QString describeFormat(const StreamInfo& info, qint64 frames, bool shorterThanCl
     return parts.join(QStringLiteral(", "));
 }
 
+QString describeSpan(int files, int gaps, int unreadable, int sampleRate, int channels,
+                     qint64 frames) {
+    QStringList parts;
+    parts << (files == 1 ? QStringLiteral("Doorlopend: 1 bestand")
+                         : QStringLiteral("Doorlopend: %1 bestanden").arg(files));
+    parts << QStringLiteral("%1 Hz").arg(sampleRate) << channelText(channels);
+    parts << QStringLiteral("duur %1").arg(
+        clockText(sampleRate > 0 ? frames * 1000 / sampleRate : 0));
+    if (gaps > 0)
+        parts << (gaps == 1 ? QStringLiteral("1 stuk zonder opname")
+                            : QStringLiteral("%1 stukken zonder opname").arg(gaps));
+    if (unreadable > 0)
+        parts << (unreadable == 1
+                      ? QStringLiteral("1 bestand onleesbaar (stilte)")
+                      : QStringLiteral("%1 bestanden onleesbaar (stilte)").arg(unreadable));
+    return parts.join(QStringLiteral(", "));
+}
+
 } // namespace audio

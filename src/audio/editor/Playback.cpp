@@ -40,8 +40,17 @@ Playback::~Playback() {
 }
 
 bool Playback::start(const QString& file, qint64 start, qint64 end, bool loop) {
+    return this->start(
+        [path = FileNames::toLocal(file)](std::string& error, const std::atomic<bool>* cancel) {
+            return std::unique_ptr<audio::SampleSource>(
+                audio::AudioDecoder::open(path, error, cancel));
+        },
+        start, end, loop);
+}
+
+bool Playback::start(audio::SourceOpener open, qint64 start, qint64 end, bool loop) {
     stop();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = device_.isNull() ? QMediaDevices::defaultAudioOutput() : device_;
     if (device.isNull())
         return false;
     QAudioFormat format = device.preferredFormat();
@@ -80,8 +89,8 @@ bool Playback::start(const QString& file, qint64 start, qint64 end, bool loop) {
         sink_ = nullptr;
         return false;
     }
-    producer_ = std::thread(&Playback::produce, this, file, start, end, loop, isFloat ? 1 : 0,
-                            format.sampleRate(), format.channelCount());
+    producer_ = std::thread(&Playback::produce, this, std::move(open), start, end, loop,
+                            isFloat ? 1 : 0, format.sampleRate(), format.channelCount());
     feedTimer_.start();
     reportTimer_.start();
     return true;
@@ -113,10 +122,10 @@ void Playback::stop() {
     queuedFrames_ = 0;
 }
 
-void Playback::produce(QString file, qint64 start, qint64 end, bool loop, int type, int rate,
-                       int channels) {
+void Playback::produce(audio::SourceOpener open, qint64 start, qint64 end, bool loop, int type,
+                       int rate, int channels) {
     std::string error;
-    auto decoder = audio::AudioDecoder::open(FileNames::toLocal(file), error, &quit_);
+    auto decoder = open(error, &quit_);
     const auto finish = [this] {
         std::lock_guard lock(mutex_);
         producerDone_ = true;
@@ -128,7 +137,7 @@ void Playback::produce(QString file, qint64 start, qint64 end, bool loop, int ty
     const bool isFloat = type == 1;
     decoder->setOutput(
         {isFloat ? audio::SampleType::Float32 : audio::SampleType::Int16, rate, channels});
-    const double sourcePerDevice = double(decoder->info().sampleRate) / rate;
+    const double sourcePerDevice = double(decoder->sampleRate()) / rate;
     sourcePerDevice_ = sourcePerDevice;
     const auto sampleBytes = static_cast<std::size_t>(isFloat ? 4 : 2);
     const std::size_t frameBytes = sampleBytes * static_cast<std::size_t>(channels);

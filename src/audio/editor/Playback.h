@@ -1,9 +1,12 @@
-// Plays a range of a file through the default audio output with Qt Multimedia. A thread
-// decodes ahead into a short queue, already in the device's format; a timer on the
-// user-interface thread hands the queue to the sink, and another reports the position and
-// the levels of what is being heard about 25 times a second. Positions are source frames.
+// Plays a range of a file (or of a span of files) through the default audio output with Qt
+// Multimedia. A thread decodes ahead into a short queue, already in the device's format; a timer on
+// the user-interface thread hands the queue to the sink, and another reports the position and the
+// levels of what is being heard about 25 times a second. Positions are source frames.
 #pragma once
 
+#include "SampleSource.h"
+
+#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -28,6 +31,10 @@ public:
     // repeats until stop().
     // False, with nothing playing, when there is no output device.
     bool start(const QString& file, qint64 start, qint64 end, bool loop);
+    // The same from a source that open gives (a span of files); positions are its frames.
+    bool start(audio::SourceOpener open, qint64 start, qint64 end, bool loop);
+    // Plays to this device from the next start() on; a null device means the default output.
+    void setDevice(const QAudioDevice& device) { device_ = device; }
     // Harmless when nothing plays. Returns once the decoding thread has ended.
     void stop();
     bool isPlaying() const { return sink_ != nullptr; }
@@ -62,12 +69,13 @@ private:
         int right = 0;
     };
 
-    void produce(QString file, qint64 start, qint64 end, bool loop, int type, int rate,
+    void produce(audio::SourceOpener open, qint64 start, qint64 end, bool loop, int type, int rate,
                  int channels);
     void feed();
     void report();
     qint64 heardDeviceFrame() const;
 
+    QAudioDevice device_;
     QAudioSink* sink_ = nullptr;
     QIODevice* io_ = nullptr;
     QTimer feedTimer_;

@@ -4,29 +4,37 @@
 #include "FileNames.h"
 
 SampleRangeLoader::SampleRangeLoader(const QString& file, std::int64_t start, std::int64_t end,
+                                     Done done)
+    : SampleRangeLoader(
+          [path = FileNames::toLocal(file)](std::string& error, const std::atomic<bool>* cancel) {
+              return std::unique_ptr<audio::SampleSource>(
+                  audio::AudioDecoder::open(path, error, cancel));
+          },
+          start, end, std::move(done)) {}
+
+SampleRangeLoader::SampleRangeLoader(audio::SourceOpener open, std::int64_t start, std::int64_t end,
                                      Done done) {
-    thread_ =
-        std::thread([this, path = FileNames::toLocal(file), start, end, done = std::move(done)] {
-            std::vector<std::int16_t> samples;
-            std::string error;
-            if (auto decoder = audio::AudioDecoder::open(path, error, &cancel_)) {
-                decoder->setOutput({audio::SampleType::Int16, 0, 0});
-                if (decoder->seek(start, audio::SeekPrecision::Settled)) {
-                    decoder->setEnd(end);
-                    const auto channels = static_cast<std::size_t>(decoder->output().channels);
-                    for (audio::DecodedBlock block = decoder->read(); block.frames > 0;
-                         block = decoder->read()) {
-                        const auto* data = static_cast<const std::int16_t*>(block.data);
-                        samples.insert(samples.end(), data, data + block.frames * channels);
-                    }
+    thread_ = std::thread([this, open = std::move(open), start, end, done = std::move(done)] {
+        std::vector<std::int16_t> samples;
+        std::string error;
+        if (auto decoder = open(error, &cancel_)) {
+            decoder->setOutput({audio::SampleType::Int16, 0, 0});
+            if (decoder->seek(start, audio::SeekPrecision::Settled)) {
+                decoder->setEnd(end);
+                const auto channels = static_cast<std::size_t>(decoder->output().channels);
+                for (audio::DecodedBlock block = decoder->read(); block.frames > 0;
+                     block = decoder->read()) {
+                    const auto* data = static_cast<const std::int16_t*>(block.data);
+                    samples.insert(samples.end(), data, data + block.frames * channels);
                 }
-                if (decoder->cancelled())
-                    samples.clear();
             }
-            if (!cancel_)
-                done(start, std::move(samples));
-            finished_ = true;
-        });
+            if (decoder->cancelled())
+                samples.clear();
+        }
+        if (!cancel_)
+            done(start, std::move(samples));
+        finished_ = true;
+    });
 }
 
 SampleRangeLoader::~SampleRangeLoader() {

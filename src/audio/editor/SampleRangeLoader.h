@@ -1,7 +1,9 @@
-// Decodes a short range of a file to 16-bit samples on a thread of its own, for the
-// waveform view when it is zoomed in further than its peaks resolve. Destroying the
-// loader cancels it and waits for its thread, which stops within one decoded block.
+// Decodes a short range of a file (or a span of files) to 16-bit samples on a thread of its own,
+// for the waveform view when it is zoomed in further than its peaks resolve. Destroying the loader
+// cancels it and waits for its thread, which stops within one decoded block.
 #pragma once
+
+#include "SampleSource.h"
 
 #include <QString>
 #include <atomic>
@@ -17,6 +19,8 @@ public:
     using Done = std::function<void(std::int64_t start, std::vector<std::int16_t> samples)>;
 
     SampleRangeLoader(const QString& file, std::int64_t start, std::int64_t end, Done done);
+    // The same from a source that open gives.
+    SampleRangeLoader(audio::SourceOpener open, std::int64_t start, std::int64_t end, Done done);
     ~SampleRangeLoader();
     SampleRangeLoader(const SampleRangeLoader&) = delete;
     SampleRangeLoader& operator=(const SampleRangeLoader&) = delete;

@@ -141,7 +141,7 @@ struct Piece {
 
 // Decodes one piece; every frame must come, in order and at its own position, or the
 // piece records where it fell short.
-void decodePiece(AudioDecoder* decoder, Piece& piece, int channels,
+void decodePiece(SampleSource* decoder, Piece& piece, int channels,
                  std::vector<std::int16_t>& samples) {
     const auto width = static_cast<std::size_t>(channels);
     std::int64_t delivered = 0;
@@ -181,6 +181,15 @@ std::unique_ptr<PcmFileWriter> makeSndfileWriter() {
 SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, std::int64_t end,
                       const std::filesystem::path& target, PcmFileWriter& writer, unsigned threads,
                       std::int64_t pieceFrames) {
+    const SourceOpener open = [&source](std::string& error, const std::atomic<bool>* cancel) {
+        return std::unique_ptr<SampleSource>(AudioDecoder::open(source, error, cancel));
+    };
+    return saveRange(open, start, end, target, writer, threads, pieceFrames);
+}
+
+SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t end,
+                      const std::filesystem::path& target, PcmFileWriter& writer, unsigned threads,
+                      std::int64_t pieceFrames) {
     SaveOutcome outcome;
     if (end <= start) {
         outcome.error = "Er is niets geselecteerd: selecteer eerst een gedeelte van de opname.";
@@ -194,13 +203,13 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
         return outcome;
     }
     std::string error;
-    auto probe = AudioDecoder::open(source, error);
+    std::unique_ptr<SampleSource> probe = open(error, nullptr);
     if (!probe) {
         outcome.error = error;
         return outcome;
     }
-    const int channels = probe->info().channels;
-    const int sampleRate = probe->info().sampleRate;
+    const int channels = probe->channels();
+    const int sampleRate = probe->sampleRate();
 
     const std::size_t frameBytes = 2 * static_cast<std::size_t>(channels);
     if (pieceFrames <= 0)
@@ -235,12 +244,12 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w) {
         pool.emplace_back([&, w] {
-            std::unique_ptr<AudioDecoder> decoder;
+            std::unique_ptr<SampleSource> decoder;
             if (w == 0) {
                 decoder = std::move(probe);
             } else {
                 std::string ignored;
-                decoder = AudioDecoder::open(source, ignored, &abort);
+                decoder = open(ignored, &abort);
             }
             for (;;) {
                 std::size_t index;

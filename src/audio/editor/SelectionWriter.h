@@ -1,11 +1,13 @@
-// Writes a range of a file as 16-bit PCM WAV, sample for sample as FFmpeg decodes it.
-// The samples go to a temporary file with a short name in the target's folder in checked
-// 64 KiB writes, and only a complete file is synced and renamed to the target: a failure
+// Writes a range of a file (or of a span of files) as 16-bit PCM WAV, sample for sample as FFmpeg
+// decodes it. The samples go to a temporary file with a short name in the target's folder in
+// checked 64 KiB writes, and only a complete file is synced and renamed to the target: a failure
 // leaves no partial file and never replaces an existing one. Parts of the range are
 // decoded side by side and written in order, with a bounded number in memory; each must
 // deliver exactly its frames at their own positions, or the save fails and names the
 // stretch that could not be read (a source damaged, shortened or deleted meanwhile).
 #pragma once
+
+#include "SampleSource.h"
 
 #include <atomic>
 #include <cstdint>
@@ -39,6 +41,10 @@ struct SaveOutcome {
 // Frames [start, end) of source to target. threads 0 means one per core; pieceFrames 0
 // decodes parts of about 4 MiB each.
 SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, std::int64_t end,
+                      const std::filesystem::path& target, PcmFileWriter& writer,
+                      unsigned threads = 0, std::int64_t pieceFrames = 0);
+// Frames [start, end) of the sources that open gives (a span of files, say).
+SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t end,
                       const std::filesystem::path& target, PcmFileWriter& writer,
                       unsigned threads = 0, std::int64_t pieceFrames = 0);
 

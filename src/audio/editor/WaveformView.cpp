@@ -21,6 +21,9 @@ const QColor selectionEdge(255, 255, 255);
 const QColor playLine(255, 40, 40);
 const QColor rulerBackground(28, 28, 28);
 const QColor laneSeparator(60, 60, 60);
+const QColor gapFill(34, 34, 52);
+const QColor gapLine(90, 90, 130);
+const QColor boundaryMark(0, 170, 220);
 
 constexpr int RulerHeight = 22;
 constexpr int InfoHeight = 18;
@@ -61,6 +64,9 @@ QSize WaveformView::minimumSizeHint() const {
 void WaveformView::setSource(std::shared_ptr<const audio::PeakStore> peaks, qint64 frames,
                              int sampleRate, int channels) {
     peaks_ = std::move(peaks);
+    clockStart_ = {};
+    boundaries_.clear();
+    gaps_.clear();
     frames_ = std::max<qint64>(frames, 0);
     sampleRate_ = sampleRate;
     channels_ = channels;
@@ -72,6 +78,15 @@ void WaveformView::setSource(std::shared_ptr<const audio::PeakStore> peaks, qint
     viewStart_ = 0;
     viewEnd_ = frames_;
     updateScrollBar();
+    updateAccessibleDescription();
+    update();
+}
+
+void WaveformView::setSpanMarks(const QDateTime& start, std::vector<qint64> boundaries,
+                                std::vector<std::pair<qint64, qint64>> gaps) {
+    clockStart_ = start;
+    boundaries_ = std::move(boundaries);
+    gaps_ = std::move(gaps);
     updateAccessibleDescription();
     update();
 }
@@ -243,8 +258,30 @@ double WaveformView::xOf(qint64 frame) const {
     return area.left() + static_cast<double>(frame - viewStart_) * area.width() / span;
 }
 
+qint64 WaveformView::millisecondsOf(qint64 frame) const {
+    return sampleRate_ > 0 ? frame * 1000 / sampleRate_ : 0;
+}
+
 QString WaveformView::positionText(qint64 frame, int mode) const {
-    const qint64 milliseconds = sampleRate_ > 0 ? frame * 1000 / sampleRate_ : 0;
+    if (!clockStart_.isValid() || (mode != Clock && mode != ClockAndFrames))
+        return lengthText(frame, mode);
+    const QString time =
+        clockStart_.addMSecs(millisecondsOf(frame)).toString(QStringLiteral("HH:mm:ss.zzz"));
+    return mode == Clock ? time : QStringLiteral("%1 (%2)").arg(time).arg(frame);
+}
+
+QString WaveformView::infoPositionText(qint64 frame, qint64 sameDayAs) const {
+    const QString text = positionText(frame, infoMode_);
+    if (!clockStart_.isValid() || (infoMode_ != Clock && infoMode_ != ClockAndFrames))
+        return text;
+    const QDate date = clockStart_.addMSecs(millisecondsOf(frame)).date();
+    if (sameDayAs >= 0 && clockStart_.addMSecs(millisecondsOf(sameDayAs)).date() == date)
+        return text;
+    return date.toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char(' ') + text;
+}
+
+QString WaveformView::lengthText(qint64 frame, int mode) const {
+    const qint64 milliseconds = millisecondsOf(frame);
     switch (mode) {
     case Frames:
         return QString::number(frame);
@@ -315,6 +352,12 @@ void WaveformView::paintWave(QPainter& painter) {
         return;
     painter.save();
     painter.setClipRect(area);
+    for (const auto& [start, end] : gaps_) {
+        const double left = std::max(xOf(start), double(area.left()));
+        const double right = std::min(xOf(end), double(area.right() + 1));
+        if (right > left)
+            painter.fillRect(QRectF(left, area.top(), right - left, area.height()), gapFill);
+    }
     if (hasSelection()) {
         const double left = std::max(xOf(selectionStart_), double(area.left()));
         const double right = std::min(xOf(selectionEnd_), double(area.right() + 1));
@@ -358,7 +401,18 @@ void WaveformView::paintWave(QPainter& painter) {
         painter.setPen(wave);
         const auto width = static_cast<std::size_t>(peaks_->channels());
         const int lanes = std::min<int>(channels_, static_cast<int>(width));
+        // Columns wholly inside a gap keep the gap's own flat line.
+        std::vector<bool> inGap(static_cast<std::size_t>(area.width()), false);
+        for (const auto& [start, end] : gaps_) {
+            const int from = std::max(0, static_cast<int>(std::ceil(xOf(start))) - area.left());
+            const int to =
+                std::min(area.width(), static_cast<int>(std::floor(xOf(end))) - area.left());
+            for (int x = from; x < to; ++x)
+                inGap[static_cast<std::size_t>(x)] = true;
+        }
         for (int x = 0; x < area.width(); ++x) {
+            if (inGap[static_cast<std::size_t>(x)])
+                continue;
             for (int channel = 0; channel < lanes; ++channel) {
                 const audio::Peak& peak = columns_[static_cast<std::size_t>(x) * width +
                                                    static_cast<std::size_t>(channel)];
@@ -372,6 +426,25 @@ void WaveformView::paintWave(QPainter& painter) {
                                  QPointF(area.left() + x + 0.5, std::max(bottom, top + 1)));
             }
         }
+    }
+    // Gaps hold no recording: a flat line of their own colour over the background.
+    for (const auto& [start, end] : gaps_) {
+        const double left = std::max(xOf(start), double(area.left()));
+        const double right = std::min(xOf(end), double(area.right() + 1));
+        if (right <= left)
+            continue;
+        painter.setPen(gapLine);
+        for (int channel = 0; channel < channels_; ++channel) {
+            const double centre = area.top() + laneHeight * (channel + 0.5);
+            painter.drawLine(QPointF(left, centre), QPointF(right, centre));
+        }
+    }
+    painter.setPen(QPen(boundaryMark, 1, Qt::DashLine));
+    for (const qint64 boundary : boundaries_) {
+        if (boundary < viewStart_ || boundary > viewEnd_)
+            continue;
+        const double x = xOf(boundary);
+        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
     }
     painter.setPen(QPen(selectionEdge, 1));
     const double cursorX = xOf(selectionStart_);
@@ -419,8 +492,16 @@ void WaveformView::paintRuler(QPainter& painter) {
             step = candidate;
             break;
         }
+    // In a span the ticks fall on round times of day, wherever the span starts.
+    qint64 shift = 0;
+    if (clockStart_.isValid() && rulerMode_ != Frames) {
+        const qint64 intoDay = clockStart_.time().msecsSinceStartOfDay();
+        const qint64 stepMilliseconds = std::max<qint64>(step * 1000 / sampleRate_, 1);
+        shift =
+            (stepMilliseconds - intoDay % stepMilliseconds) % stepMilliseconds * sampleRate_ / 1000;
+    }
     painter.setPen(wave);
-    for (qint64 tick = viewStart_ / step * step; tick <= viewEnd_; tick += step) {
+    for (qint64 tick = (viewStart_ - shift) / step * step + shift; tick <= viewEnd_; tick += step) {
         const double x = xOf(tick);
         if (x < area.left() - labelWidth)
             continue;
@@ -437,19 +518,23 @@ void WaveformView::paintInfo(QPainter& painter) {
     painter.fillRect(area, rulerBackground);
     if (frames_ <= 0)
         return;
-    const QString left =
-        hasSelection() ? QStringLiteral("Selectie %1 - %2, lengte %3")
-                             .arg(positionText(selectionStart_, infoMode_),
-                                  positionText(selectionEnd_, infoMode_),
-                                  positionText(selectionEnd_ - selectionStart_, infoMode_))
-                       : QStringLiteral("Cursor %1").arg(positionText(selectionStart_, infoMode_));
     const QString right =
         QStringLiteral("Zicht %1 - %2")
             .arg(positionText(viewStart_, infoMode_), positionText(viewEnd_, infoMode_));
     painter.setPen(wave);
     const QRect text = area.adjusted(4, 0, -4, 0);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, left);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, infoText());
     painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, right);
+}
+
+QString WaveformView::infoText() const {
+    if (frames_ <= 0)
+        return {};
+    return hasSelection() ? QStringLiteral("Selectie %1 - %2, lengte %3")
+                                .arg(infoPositionText(selectionStart_),
+                                     infoPositionText(selectionEnd_, selectionStart_),
+                                     lengthText(selectionEnd_ - selectionStart_, infoMode_))
+                          : QStringLiteral("Cursor %1").arg(infoPositionText(selectionStart_));
 }
 
 void WaveformView::mousePressEvent(QMouseEvent* event) {

@@ -4,8 +4,10 @@
 // Positions are sample frames of the loaded file.
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QScrollBar;
@@ -31,6 +33,12 @@ public:
     void setSource(std::shared_ptr<const audio::PeakStore> peaks, qint64 frames, int sampleRate,
                    int channels);
     void clear();
+    // A span of clock time is shown: positions read as the time of day from start (the
+    // information line adds the date), the stretches in gaps are drawn as silence without a
+    // recording, and a thin mark stands at each boundary between parts. setSource ends it.
+    void setSpanMarks(const QDateTime& start, std::vector<qint64> boundaries,
+                      std::vector<std::pair<qint64, qint64>> gaps);
+    QDateTime clockStart() const { return clockStart_; }
     // The length became known or changed; a view of the whole file keeps showing all of it.
     void setFrameCount(qint64 frames);
     qint64 frameCount() const { return frames_; }
@@ -71,8 +79,10 @@ public:
     QRect rulerArea() const;
     QRect infoArea() const;
 
-    // Text of a position in a time mode, as the ruler and the information line show it.
+    // Text of a position in a time mode, as the ruler shows it; the time of day in a span.
     QString positionText(qint64 frame, int mode) const;
+    // The information line's text, as it stands now.
+    QString infoText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -104,10 +114,18 @@ private:
     void updateScrollBar();
     void updateAccessibleDescription();
     double levelToY(int sample, double centre, double halfHeight) const;
+    // A length in a time mode: clock time from zero, also in a span.
+    QString lengthText(qint64 frames, int mode) const;
+    // A position on the information line: in a span with its date, unless it is sameDayAs's.
+    QString infoPositionText(qint64 frame, qint64 sameDayAs = -1) const;
+    qint64 millisecondsOf(qint64 frame) const;
     // Fills columns_ from the samples when they cover the view; false otherwise.
     bool detailColumns(double framesPerColumn, int columnCount);
 
     std::shared_ptr<const audio::PeakStore> peaks_;
+    QDateTime clockStart_;
+    std::vector<qint64> boundaries_;
+    std::vector<std::pair<qint64, qint64>> gaps_;
     QScrollBar* scrollBar_ = nullptr;
     qint64 frames_ = 0;
     int sampleRate_ = 0;
