@@ -4,6 +4,9 @@
 // editor usable; callers that care read FormatDescription or the returned result.
 #pragma once
 
+#include "AudioSpan.h"
+
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -82,6 +85,21 @@ public:
     virtual int sampleRate() const { return 0; }
     virtual int channelCount() const { return 0; }
     virtual qint64 frameCount() const { return 0; }
+
+    // Opens a span of clock time as one recording, as LoadFile opens a file (asynchronous the
+    // same way, with the same signals); afterwards every frame-based call works on the span's
+    // frame axis. An editor that cannot show spans returns false.
+    virtual bool LoadSpan(const AudioSpan& span) {
+        Q_UNUSED(span);
+        return false;
+    }
+    // The start of the loaded span; invalid when a single file (or nothing) is loaded.
+    virtual QDateTime spanStart() const { return {}; }
+    // Scrolls and zooms the view to show frames [startFrame, endFrame).
+    virtual void setVisibleRange(qint64 startFrame, qint64 endFrame) {
+        Q_UNUSED(startFrame);
+        Q_UNUSED(endFrame);
+    }
 
 Q_SIGNALS:
     void PositionChanged();
