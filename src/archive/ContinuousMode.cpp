@@ -4,6 +4,7 @@
 #include "AudioEditor.h"
 #include "PlayButton.h"
 
+#include <QFileInfo>
 #include <QLabel>
 
 ContinuousMode::ContinuousMode(ContinuousControls controls, ContinuousServices services,
@@ -26,7 +27,10 @@ void ContinuousMode::load(const QString& folder, const QDate& date, int hour,
                           const QString& firstFile) {
     m_span = SpanTimeline::around(folder, m_services.durations, m_services.clock, date, hour);
     const SpanTimeline& span = *m_span;
-    m_pending = PendingView{span.shownFirstFrame(), span.shownEndFrame(), span.shownFirstFrame()};
+    // The cursor starts where the hour's first file does, as a lookup of a single file does.
+    const qint64 cursor =
+        span.frameOf(QFileInfo(firstFile).fileName(), 0).value_or(span.shownFirstFrame());
+    m_pending = PendingView{span.shownFirstFrame(), span.shownEndFrame(), cursor};
     m_services.state.CurrentRecordingPath = firstFile;
     m_controls.lblFile.setText(firstFile);
     m_services.editor.Stop();

@@ -40,9 +40,9 @@ public:
     bool isOn() const { return m_on; }
     void setOn(bool on);
 
-    // Loads the span around the hour of date from folder with the cursor at the start of the
-    // hour and the hour in view. The hour's first file is the current recording until the
-    // cursor moves.
+    // Loads the span around the hour of date from folder with the hour in view and the cursor
+    // at the start of firstFile, the hour's first file (or of the hour, when that file is not
+    // heard in the span).
     void load(const QString& folder, const QDate& date, int hour, const QString& firstFile);
     // The loaded span, while the editor holds it.
     const SpanTimeline* loaded() const;

@@ -63,11 +63,11 @@ private:
 };
 
 // Seven o'clock whole; eight in two files with ten silent minutes at the end; nine for
-// three quarters of an hour; nothing at ten; eleven whole.
+// three quarters of an hour; nothing at ten; eleven whole; ten minutes from half past one.
 const std::map<QString, double> Recordings = {
     {QStringLiteral("1712202607.wav"), 60},  {QStringLiteral("1712202608a.wav"), 20},
     {QStringLiteral("1712202608b.wav"), 30}, {QStringLiteral("1712202609.wav"), 45},
-    {QStringLiteral("1712202611.wav"), 60},
+    {QStringLiteral("1712202611.wav"), 60},  {QStringLiteral("171220261330.wav"), 10},
 };
 const QDate Day(2026, 12, 17);
 
@@ -247,6 +247,19 @@ TEST_F(ContinuousTest, SwitchingShowsTheChosenHourAgainTheOtherWay) {
     EXPECT_FALSE(spanEditor.spanStart().isValid());
     EXPECT_EQ(label(*window, "lblFile"), path("1712202609.wav"));
     EXPECT_EQ(timeShown(*window), QStringLiteral("00:00:00.000")) << "time from the file's start";
+}
+
+TEST_F(ContinuousTest, TheCursorStartsWhereTheHoursFirstFileBegins) {
+    auto window = open();
+    item(*window).trigger();
+    window->lookup().showBroadcast(Day, 13);
+    ASSERT_EQ(spanEditor.spans.size(), 1U);
+    EXPECT_EQ(spanEditor.visibleRanges.back(), std::make_pair(60 * Minute, 120 * Minute));
+    EXPECT_EQ(cursor(), 90 * Minute);
+    EXPECT_EQ(label(*window, "lblFile"), path("171220261330.wav"));
+    EXPECT_EQ(timeShown(*window), QStringLiteral("13:30:00.000"));
+    EXPECT_FALSE(player(*window).PreviousEnabled()) << "no file begins from twelve on before it";
+    EXPECT_FALSE(player(*window).NextEnabled());
 }
 
 TEST_F(ContinuousTest, AnHourWithoutRecordingsLoadsNothing) {
