@@ -39,6 +39,25 @@ public:
     // FormatDescription says why; the call returns false when the failure is known by then.
     virtual bool LoadFile(const QString& path) = 0;
 
+    // Loads a span of clock time as one recording, asynchronously like LoadFile, with the
+    // same signals. Its frame axis has one rate and channel count for the whole span (the
+    // highest rate and the most channels among its files): part i lies at frames
+    // [round(startNanos * rate / 1e9), round(endNanos * rate / 1e9)), resampled where its
+    // file differs and padded with silence or cut to exactly that length; gaps are silence.
+    // Positions, selection, playback, zoom and saving then work on that axis. An editor
+    // that cannot load spans returns false.
+    virtual bool LoadSpan(const AudioSpan& span) {
+        Q_UNUSED(span);
+        return false;
+    }
+    // Clock time of the loaded span's first frame; invalid while a single file is loaded.
+    virtual QDateTime spanStart() const { return {}; }
+    // Scrolls and zooms the view to show frames [startFrame, endFrame).
+    virtual void setVisibleRange(qint64 startFrame, qint64 endFrame) {
+        Q_UNUSED(startFrame);
+        Q_UNUSED(endFrame);
+    }
+
     // Mode PlayNormal plays the selection, or from the cursor to the end when nothing is
     // selected; PlayLooped repeats that range until Stop. Other modes are ignored.
     virtual void Play(int mode) = 0;
@@ -85,21 +104,6 @@ public:
     virtual int sampleRate() const { return 0; }
     virtual int channelCount() const { return 0; }
     virtual qint64 frameCount() const { return 0; }
-
-    // Opens a span of clock time as one recording, as LoadFile opens a file (asynchronous the
-    // same way, with the same signals); afterwards every frame-based call works on the span's
-    // frame axis. An editor that cannot show spans returns false.
-    virtual bool LoadSpan(const AudioSpan& span) {
-        Q_UNUSED(span);
-        return false;
-    }
-    // The start of the loaded span; invalid when a single file (or nothing) is loaded.
-    virtual QDateTime spanStart() const { return {}; }
-    // Scrolls and zooms the view to show frames [startFrame, endFrame).
-    virtual void setVisibleRange(qint64 startFrame, qint64 endFrame) {
-        Q_UNUSED(startFrame);
-        Q_UNUSED(endFrame);
-    }
 
 Q_SIGNALS:
     void PositionChanged();
