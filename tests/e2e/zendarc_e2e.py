@@ -255,6 +255,22 @@ class Zendarc:
         with open(self.settings_file, "w", encoding="utf-8") as file:
             file.write(text)
 
+    def setting(self, section, key):
+        """The value of a key in the run's settings file as the program reads it (the last
+        occurrence in the section), or None."""
+        found = None
+        current = None
+        with open(self.settings_file, encoding="utf-8") as file:
+            for line in file.read().splitlines():
+                line = line.strip()
+                if line.startswith("[") and line.endswith("]"):
+                    current = line[1:-1].lower()
+                elif current == section.lower() and "=" in line:
+                    name, text = line.split("=", 1)
+                    if name.strip().lower() == key.lower():
+                        found = text.strip()
+        return found
+
     def blank_cd_r(self):
         """Puts a blank 80-minute CD-R into the virtual recorder's tray."""
         with open(os.path.join(self.image_folder, "disc.ini"), "w", encoding="utf-8") as file:
@@ -376,6 +392,11 @@ class Zendarc:
     def menu(self, window, item):
         """Runs a menu item of the window, found by its text."""
         self.press(find(window, "menu item", item, only_showing=False))
+
+    def focus(self, accessible):
+        """Gives the control the keyboard focus, as Tab does, without clicking into it."""
+        check(accessible.queryComponent().grabFocus(), "the control took the keyboard focus")
+        wait_for(lambda: "focused" in states(accessible), "the control focused")
 
     def type_into(self, text_box, text):
         check(text_box.queryEditableText().setTextContents(text), "the text was refused")
