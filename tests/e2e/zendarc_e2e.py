@@ -394,9 +394,9 @@ class Zendarc:
         self.press(find(window, "menu item", item, only_showing=False))
 
     def focus(self, accessible):
-        """Gives the control the keyboard focus, as Tab does, without clicking into it."""
+        """Makes the control its window's focus widget, as Tab does, without clicking into
+        it; it has the keyboard once its window is active."""
         check(accessible.queryComponent().grabFocus(), "the control took the keyboard focus")
-        wait_for(lambda: "focused" in states(accessible), "the control focused")
 
     def type_into(self, text_box, text):
         check(text_box.queryEditableText().setTextContents(text), "the text was refused")
