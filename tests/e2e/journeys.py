@@ -564,6 +564,14 @@ def continuous(program):
     check_equal(len(pcm), round((60 + float(ends.group(1))) * 44100) * 4,
                 "the clip's length, from its clock range")
     check(pcm == sources[:len(pcm)], "the clip is the first file and the start of the next")
+    cli_clip = os.path.join(program.folder, "cli.wav")
+    stamp = lambda field: fields[field].split(" (UTC")[0]
+    exported = program.cli("export", "--from", stamp("Begin"), "--to", stamp("Einde"), "-o",
+                           cli_clip)
+    check_equal(exported.returncode, 0, f"zendarc-cli export ({exported.stderr.strip()})")
+    with open(clip, "rb") as dialog_file, open(cli_clip, "rb") as cli_file:
+        check(dialog_file.read() == cli_file.read(),
+              "the clip is the file zendarc-cli writes for the same range")
     for path, original in zip(files, originals):
         with open(path, "rb") as source:
             check(source.read() == original, f"{path} is unchanged")

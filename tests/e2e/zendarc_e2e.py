@@ -227,8 +227,12 @@ class Zendarc:
         for made in (self.recordings, self.image_folder, self.export_folder, self.config_home,
                      self.cache_home):
             os.makedirs(made, exist_ok=True)
+        # The command line of the same build, beside the program so it reads the same
+        # settings file.
+        built_cli = os.path.join(os.path.dirname(binary), "zendarc-cli")
         if installed:
             self.binary = binary
+            self.cli_binary = built_cli
             self.settings_file = os.path.join(self.config_home, "zendarc", "zendarc.ini")
             os.makedirs(os.path.dirname(self.settings_file), exist_ok=True)
         else:
@@ -236,6 +240,9 @@ class Zendarc:
             os.makedirs(program_folder, exist_ok=True)
             self.binary = os.path.join(program_folder, "zendarc")
             shutil.copy2(binary, self.binary)
+            self.cli_binary = os.path.join(program_folder, "zendarc-cli")
+            if os.path.exists(built_cli):
+                shutil.copy2(built_cli, self.cli_binary)
             self.settings_file = os.path.join(program_folder, "zendarc.ini")
         self.process = None
         self.app = None
@@ -307,6 +314,12 @@ class Zendarc:
                                         f"{answers}; see {log_path})") from None
                 print("  the program could not reach the display; starting it again",
                       flush=True)
+
+    def cli(self, *arguments):
+        """Runs zendarc-cli on the run's settings and gives the finished process."""
+        env = dict(os.environ, XDG_CONFIG_HOME=self.config_home, XDG_CACHE_HOME=self.cache_home)
+        return subprocess.run([self.cli_binary, *arguments], cwd=self.folder, env=env,
+                              capture_output=True, text=True, check=False, timeout=TIMEOUT)
 
     def _application(self):
         if self.process.poll() is not None:
