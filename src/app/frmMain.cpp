@@ -6,6 +6,7 @@
 #include "ButtonIcons.h"
 #include "CachedDurationSource.h"
 #include "Clock.h"
+#include "ContinuousMode.h"
 #include "DecoderDurationSource.h"
 #include "DialogRunner.h"
 #include "Global.h"
@@ -43,6 +44,18 @@ private:
     timeline::CachedDurationSource m_cache{m_decoder};
 };
 
+// Whether the main window shows the hours around the chosen one as one recording.
+const QString PlayerSection = QStringLiteral("Player");
+const QString ContinuousKey = QStringLiteral("Doorlopend");
+
+IniFile continuousSetting(const QString& settingsFile) {
+    IniFile ini;
+    ini.setFile(settingsFile);
+    ini.setSection(PlayerSection);
+    ini.setKey(ContinuousKey);
+    return ini;
+}
+
 // The client area, 9705 x 9885 twips.
 constexpr int ClientWidth = 9705 / 15;
 constexpr int ClientHeight = 9885 / 15;
@@ -77,15 +90,20 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     view->setGeometry(4, 404, ClientWidth - 8, ClientHeight - 408);
     view->show();
 
+    m_continuous =
+        new ContinuousMode(ContinuousControls{*butPlay, *lblFile},
+                           ContinuousServices{m_services.editor, m_services.state,
+                                              *m_services.durations, timeline::LocalClock()},
+                           this);
     m_lookup = new BroadcastLookup(
         LookupControls{*monMaand, panUur, *ledInfo, *butPlay, *lblFile, *lblFormat},
         LookupServices{m_services.editor, m_File1, m_services.state, m_services.messages,
-                       m_services.clock},
+                       m_services.clock, m_continuous},
         this);
     m_playback = new PlaybackHandlers(
         PlaybackControls{*butPlay, *disTijd, *levLeft, *levRight, *lblFile, *lblFormat},
         PlaybackServices{m_services.editor, m_File1, m_services.state, m_services.messages,
-                         m_services.openExport, m_services.showCdWriter},
+                         m_services.openExport, m_services.showCdWriter, m_continuous},
         this);
     connect(cmdStop, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdStop_Click);
     connect(Command1, &QPushButton::clicked, m_playback, &PlaybackHandlers::Command1_Click);
@@ -133,8 +151,13 @@ void frmMain::buildMenus() {
     program->actions().constLast()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     addItem(program, QStringLiteral("mnuAfsluiten"), QStringLiteral("&Afsluiten"),
             &frmMain::mnuAfsluiten_Click);
-    addItem(addMenu(QStringLiteral("mnuSetup"), QStringLiteral("&Instellingen")),
-            QStringLiteral("mnuSetupAlg"), QStringLiteral("Algemeen"), &frmMain::mnuSetupAlg_Click);
+    QMenu* setup = addMenu(QStringLiteral("mnuSetup"), QStringLiteral("&Instellingen"));
+    addItem(setup, QStringLiteral("mnuSetupAlg"), QStringLiteral("Algemeen"),
+            &frmMain::mnuSetupAlg_Click);
+    mnuDoorlopend = setup->addAction(QStringLiteral("Doorlopend"));
+    mnuDoorlopend->setObjectName(QStringLiteral("mnuDoorlopend"));
+    mnuDoorlopend->setCheckable(true);
+    connect(mnuDoorlopend, &QAction::triggered, this, &frmMain::mnuDoorlopend_Click);
     addItem(addMenu(QStringLiteral("mnuInfo"), QStringLiteral("I&nfo")),
             QStringLiteral("mnuSplash"), QStringLiteral("&Omtrent dit programma"),
             &frmMain::mnuSplash_Click);
@@ -277,6 +300,9 @@ void frmMain::Form_Load(QWidget* splash) {
             QStringLiteral("Mededeling"), MessageIcon::Exclamation);
         showFolderDialog();
     }
+    const bool continuous = continuousSetting(m_services.settingsFile).value() == u"1";
+    mnuDoorlopend->setChecked(continuous);
+    m_continuous->setOn(continuous);
     monMaand->setDate(m_services.clock.now().date());
     m_services.editor.setDisplayElementAMode(2);
     m_services.editor.setDisplayElementBMode(3);
@@ -332,9 +358,29 @@ void frmMain::mnuGaNaar_Click() {
     // A refused hour has been told about by the lookup.
     if (!m_lookup->showBroadcast(found.date, found.hour))
         return;
+    if (m_continuous->isOn()) {
+        m_continuous->showRecordingFrame(found.fileName, found.frame);
+        return;
+    }
     const int index = static_cast<int>(m_File1.names().indexOf(found.fileName));
     if (index < 0)
         return;
     m_playback->showEntry(index);
     m_services.editor.setSelection(found.frame, found.frame);
+}
+
+void frmMain::mnuDoorlopend_Click(bool on) {
+    IniFile setting = continuousSetting(m_services.settingsFile);
+    if (!setting.write(on ? QStringLiteral("1") : QStringLiteral("0")))
+        m_services.messages.show(this,
+                                 QStringLiteral("De instelling \"Doorlopend\" kon niet bewaard "
+                                                "worden in %1: %2")
+                                     .arg(m_services.settingsFile, setting.errorString()),
+                                 QStringLiteral("Instellingen"), MessageIcon::Exclamation);
+    m_continuous->setOn(on);
+    if (m_lookup->FoundCount() == 0)
+        return;
+    m_lookup->MaakNaam();
+    // The display changes between time of day and time from the file's start.
+    m_playback->AudioEditor_PositionChanged();
 }

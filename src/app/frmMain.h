@@ -19,6 +19,7 @@ class DurationSource;
 
 class AudioEditor;
 class BroadcastLookup;
+class ContinuousMode;
 class Clock;
 class DialogRunner;
 class LedGauge;
@@ -28,6 +29,7 @@ class MessageService;
 class MonthCalendar;
 class PlayButton;
 class PlaybackHandlers;
+class QAction;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -73,10 +75,14 @@ public:
     // "Ga naar tijd": asks for a date and a time of day, loads the hour and the file that
     // sounds then and puts the editor's cursor there, or says that nothing was recorded then.
     void mnuGaNaar_Click();
+    // "Doorlopend": keeps the choice in the settings file and shows the chosen broadcast
+    // again in the other way, the hours around it as one recording or its files one by one.
+    void mnuDoorlopend_Click(bool on);
 
     FileList& File1() { return m_File1; }
     BroadcastLookup& lookup() { return *m_lookup; }
     PlaybackHandlers& playback() { return *m_playback; }
+    ContinuousMode& continuous() { return *m_continuous; }
 
 private:
     void buildMenus();
@@ -111,9 +117,11 @@ private:
     QPushButton* Command1 = nullptr;
     QPushButton* cmdStop = nullptr;
     QLabel* lblBewaard = nullptr;
+    QAction* mnuDoorlopend = nullptr;
 
     BroadcastLookup* m_lookup = nullptr;
     PlaybackHandlers* m_playback = nullptr;
+    ContinuousMode* m_continuous = nullptr;
     QPointer<QWidget> m_splash;
     std::unique_ptr<timeline::DurationSource> m_ownDurations;
 };

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "AudioEditor.h"
 #include "Clock.h"
+#include "ContinuousMode.h"
 #include "FileList.h"
 #include "LedLabel.h"
 #include "LedPanel.h"
@@ -106,13 +107,18 @@ void BroadcastLookup::MaakNaam() {
     files.setCurrentIndex(0);
     // The folder the file list searched, not RecordingsFolder: a folder typed in the folder
     // dialog that does not exist replaces RecordingsFolder but not the file list's folder.
-    m_services.state.CurrentRecordingPath =
-        NameRule::RecordingPath(files.path(), files.currentName());
+    const QString firstPath = NameRule::RecordingPath(files.path(), files.currentName());
     AudioEditor& editor = m_services.editor;
-    editor.Stop();
-    m_controls.lblFile.setText(m_services.state.CurrentRecordingPath);
-    editor.LoadFile(m_services.state.CurrentRecordingPath);
+    if (m_services.continuous != nullptr && m_services.continuous->isOn()) {
+        m_services.continuous->load(files.path(), m_controls.monMaand.date(),
+                                    m_selectedHourText.toInt(), firstPath);
+    } else {
+        m_services.state.CurrentRecordingPath = firstPath;
+        editor.Stop();
+        m_controls.lblFile.setText(firstPath);
+        editor.LoadFile(firstPath);
+    }
     m_controls.lblFormat.setText(editor.FormatDescription());
     player.setPlayEnabled(true);
-    Q_EMIT RecordingLoaded(m_services.state.CurrentRecordingPath);
+    Q_EMIT RecordingLoaded(firstPath);
 }

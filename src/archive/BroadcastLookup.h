@@ -13,6 +13,7 @@
 #include <QString>
 
 class AudioEditor;
+class ContinuousMode;
 class QDate;
 class Clock;
 class FileList;
@@ -41,6 +42,8 @@ struct LookupServices {
     AppState& state;
     MessageService& messages;
     const Clock& clock;
+    // While it is on, a search loads the hours around the chosen one instead of its first file.
+    ContinuousMode* continuous = nullptr;
 };
 
 class BroadcastLookup : public QObject {

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "AudioEditor.h"
+#include "ContinuousMode.h"
 #include "FileList.h"
 #include "LedGauge.h"
 #include "MessageService.h"
@@ -70,7 +71,15 @@ bool PlaybackHandlers::refuseStepWithoutEntry() {
     return true;
 }
 
+bool PlaybackHandlers::continuousOn() const {
+    return m_services.continuous != nullptr && m_services.continuous->isOn();
+}
+
 void PlaybackHandlers::stepForward() {
+    if (continuousOn()) {
+        m_services.continuous->stepForward();
+        return;
+    }
     if (refuseStepWithoutEntry())
         return;
     FileList& files = m_services.File1;
@@ -90,6 +99,10 @@ void PlaybackHandlers::stepForward() {
 }
 
 void PlaybackHandlers::stepBack() {
+    if (continuousOn()) {
+        m_services.continuous->stepBack();
+        return;
+    }
     if (refuseStepWithoutEntry())
         return;
     FileList& files = m_services.File1;
@@ -149,7 +162,12 @@ void PlaybackHandlers::cmdBurn_Click() {
 
 void PlaybackHandlers::AudioEditor_PositionChanged() {
     const AudioEditor& editor = m_services.editor;
-    m_controls.disTijd.ShowTime(editor.ToDisplayTime(editor.Position()));
+    const qint64 sinceStart = editor.ToDisplayTime(editor.Position());
+    // A span shows the time of day; the clock's own rules cover midnight and summer time.
+    const QDateTime spanStart = editor.spanStart();
+    m_controls.disTijd.ShowTime(spanStart.isValid()
+                                    ? spanStart.addMSecs(sinceStart).time().msecsSinceStartOfDay()
+                                    : sinceStart);
 }
 
 void PlaybackHandlers::AudioEditor_LevelChanged(int left, int right) {

@@ -11,6 +11,7 @@
 #include <functional>
 
 class AudioEditor;
+class ContinuousMode;
 class FileList;
 class LedGauge;
 class MessageService;
@@ -38,6 +39,8 @@ struct PlaybackServices {
     std::function<void(QWidget* owner)> openExport;
     // Shows the CD writer window, creating it on first use. Required.
     std::function<void()> showCdWriter;
+    // While it is on, next and previous move the cursor from file start to file start.
+    ContinuousMode* continuous = nullptr;
 };
 
 class PlaybackHandlers : public QObject {
@@ -78,6 +81,7 @@ private:
     // previous may still be available from the search before; a step then only makes them
     // unavailable and keeps the loaded recording, instead of loading the bare folder.
     bool refuseStepWithoutEntry();
+    bool continuousOn() const;
 
     PlaybackControls m_controls;
     PlaybackServices m_services;

@@ -2,6 +2,7 @@
 
 #include "AudioEditor.h"
 #include "ButtonIcons.h"
+#include "ClipExporter.h"
 #include "DecoderDurationSource.h"
 #include "DriveList.h"
 #include "ExportTarget.h"
@@ -9,6 +10,8 @@
 #include "FileNames.h"
 #include "FolderList.h"
 #include "MessageService.h"
+#include "ProgramVersion.h"
+#include "TimelineBuilder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -392,6 +395,10 @@ void frmOpslaan::saveSelection(const QString& folder) {
     const QString target = folder + u'/' + name + WavExtension;
     if (!selectionTargetAllowed(target))
         return;
+    if (m_editor.spanStart().isValid()) {
+        saveSpanSelection(target);
+        return;
+    }
     const qint64 askedFirst = m_editor.selectionStart();
     const qint64 askedEnd = m_editor.selectionEnd();
     std::optional<clip::RecordingPlace> place;
@@ -448,6 +455,64 @@ void frmOpslaan::saveSelection(const QString& folder) {
     if (!evidence.isEmpty())
         m_messages.show(this, saved + evidence + shortened, QStringLiteral("Mededeling"),
                         MessageIcon::Information);
+}
+
+void frmOpslaan::saveSpanSelection(const QString& target) {
+    const qint64 first = m_editor.selectionStart();
+    const qint64 end = m_editor.selectionEnd();
+    const int rate = m_editor.sampleRate();
+    if (end <= first || rate <= 0) {
+        m_messages.show(this,
+                        QStringLiteral("Er is niets geselecteerd: selecteer eerst een gedeelte "
+                                       "van de opname."),
+                        SaveFailedTitle, MessageIcon::Critical);
+        return;
+    }
+    const bool withEvidence = chkControle->isChecked();
+    if (withEvidence && !evidenceTargetsAllowed(target))
+        return;
+    const timeline::LocalClock clock;
+    const timeline::Instant spanStart =
+        m_editor.spanStart().toMSecsSinceEpoch() * timeline::NanosPerMillisecond;
+    const timeline::Instant from = spanStart + timeline::durationOfFrames(first, rate);
+    const timeline::Instant to = spanStart + timeline::durationOfFrames(end, rate);
+    const timeline::Duration preroll =
+        withEvidence ? txtVoorloop->value() * timeline::NanosPerSecond : 0;
+    const timeline::Duration postroll =
+        withEvidence ? txtNaloop->value() * timeline::NanosPerSecond : 0;
+    const QString folder =
+        m_recordingsFolder ? m_recordingsFolder() : folderOf(m_currentRecordingPath());
+    const timeline::Timeline range = timeline::TimelineBuilder(folder, *m_evidence.durations, clock)
+                                         .build(from - preroll, to + postroll);
+    const clip::ClipOutcome clip = clip::ClipExporter().write(range, target);
+    if (!clip.ok()) {
+        m_messages.show(this, clip.message, SaveFailedTitle, MessageIcon::Critical);
+        return;
+    }
+    if (!withEvidence)
+        return;
+    clip::EvidenceRequest request;
+    request.station = m_evidence.station ? m_evidence.station() : QString();
+    request.requestedFrom = from;
+    request.requestedTo = to;
+    request.preroll = preroll;
+    request.postroll = postroll;
+    request.exportedAt = m_evidence.now ? m_evidence.now() : QDateTime::currentDateTime();
+    request.user = clip::currentUser();
+    request.host = clip::currentHost();
+    request.version = clip::programVersion();
+    const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + target + u'.';
+    const clip::EvidenceOutcome evidence = clip::writeEvidence(request, clip, clock);
+    if (!evidence.ok) {
+        m_messages.show(
+            this, saved + u"\nDe controlegegevens zijn niet geschreven: "_s + evidence.message,
+            EvidenceTitle, MessageIcon::Critical);
+        return;
+    }
+    m_messages.show(this,
+                    saved + u"\nControlegegevens: "_s + evidence.paths.text + u" en "_s +
+                        evidence.paths.checksums,
+                    QStringLiteral("Mededeling"), MessageIcon::Information);
 }
 
 bool frmOpslaan::evidenceTargetsAllowed(const QString& target) {

@@ -1,6 +1,8 @@
 // The export dialog: saves the loaded recording whole, as a byte copy under its own name, or
 // the part selected in the audio editor, as a WAV file under a typed name plus ".wav", into
-// the folder opened in the folder list. The dialog stays open after a save. Neither kind of
+// the folder opened in the folder list. With a span of clock time loaded, the selection is
+// that stretch of the clock, across files and hours, with gaps as silence; the whole file is
+// the recording under the cursor. The dialog stays open after a save. Neither kind of
 // save ever replaces the loaded recording or a file in the recordings folder; a selection
 // replaces another existing file only when the user says so.
 #pragma once
@@ -53,6 +55,9 @@ private:
     void cmdSave_Click();
     void saveWholeFile(const QString& folder);
     void saveSelection(const QString& folder);
+    // A selection of a span loaded in the editor: its stretch of clock time written from the
+    // recordings folder's timeline, as the command line exports it.
+    void saveSpanSelection(const QString& target);
     void refuseName(const QString& text, const QString& title);
     // Whether a selection may be written to target: refused over the loaded recording or a
     // file of a recordings folder, asked over any other existing file.

@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "MomentFinder.h"
 #include "PlayButton.h"
+#include "TableLengths.h"
 #include "frmGaNaar.h"
 
 #include <QAction>
@@ -23,21 +24,6 @@ namespace {
 constexpr int Rate = 8000;
 constexpr std::int64_t FramesPerMinute = 60 * Rate;
 
-// Lengths by file name, in minutes; a name not in the table cannot be decoded.
-class TableLengths : public timeline::DurationSource {
-public:
-    explicit TableLengths(std::map<QString, double> minutes) : m_minutes(std::move(minutes)) {}
-    timeline::SourceLength lengthOf(const QString& path) override {
-        const auto found = m_minutes.find(QFileInfo(path).fileName());
-        if (found == m_minutes.end())
-            return {0, 0, QStringLiteral("onleesbaar")};
-        return {static_cast<std::int64_t>(found->second * FramesPerMinute), Rate, {}};
-    }
-
-private:
-    std::map<QString, double> m_minutes;
-};
-
 const std::map<QString, double> Recordings = {
     {QStringLiteral("1712202608a.wav"), 20}, {QStringLiteral("1712202608b.wav"), 20},
     {QStringLiteral("1712202608c.wav"), 20}, {QStringLiteral("1712202610.wav"), 10},
@@ -45,7 +31,7 @@ const std::map<QString, double> Recordings = {
 };
 
 struct GoToTimeTest : testing::Test, MainWindowFixture {
-    TableLengths lengths{Recordings};
+    TableLengths lengths{Recordings, Rate};
 
     void SetUp() override {
         for (const auto& [name, minutes] : Recordings)
@@ -214,7 +200,7 @@ TEST(MomentFinderTest, DaylightSavingChangesFollowTheZoneRules) {
                                              {QStringLiteral("2510202602.wav"), 120}};
     for (const auto& [name, minutes] : files)
         ASSERT_TRUE(fixtures::writeBytes(folder.filePath(name), "x"));
-    TableLengths lengths(files);
+    TableLengths lengths(files, Rate);
     const MomentFinder finder(
         lengths, timeline::LocalClock(QTimeZone(QByteArrayLiteral("Europe/Amsterdam"))));
     struct Case {

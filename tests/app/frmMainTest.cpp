@@ -131,7 +131,9 @@ TEST_F(MainWindowTest, HasTheThreeMenusWithTheirItems) {
         {"mnuProg",
          "&Programma",
          {{"mnuGaNaar", "&Ga naar tijd ..."}, {"mnuAfsluiten", "&Afsluiten"}}},
-        {"mnuSetup", "&Instellingen", {{"mnuSetupAlg", "Algemeen"}}},
+        {"mnuSetup",
+         "&Instellingen",
+         {{"mnuSetupAlg", "Algemeen"}, {"mnuDoorlopend", "Doorlopend"}}},
         {"mnuInfo", "I&nfo", {{"mnuSplash", "&Omtrent dit programma"}}},
     };
     const QList<QAction*> bar = window->menuBar()->actions();
@@ -150,6 +152,7 @@ TEST_F(MainWindowTest, HasTheThreeMenusWithTheirItems) {
     }
     EXPECT_EQ(control<QAction>(*window, "mnuGaNaar")->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_G));
+    EXPECT_TRUE(control<QAction>(*window, "mnuDoorlopend")->isCheckable());
 }
 
 TEST_F(MainWindowTest, FirstStartWithoutSettingsAsksForTheFolderThenOpens) {

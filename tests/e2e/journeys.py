@@ -626,6 +626,98 @@ def evidence_and_goto(program):
         check(source.read() == third_bytes, "the recording is unchanged")
 
 
+def continuous(program):
+    """"Doorlopend" turned on and kept in the settings file; an hour looked up whose only
+    file runs to the hour's end, where the next hour's file goes on; next and previous step
+    from file start to file start across the hour; a selection made with the keyboard from
+    the first file into the next hour, saved with "Met controlegegevens": the clip is both
+    sources' audio back to back, and sha256sum -c accepts the proof of origin."""
+    now = datetime.datetime.now().hour
+    hour = next(candidate for candidate in ((now + offset) % 24 for offset in range(2, 22))
+                if candidate < 23)
+    # A minute from hh:59:00, then the next hour's file; their right channels differ.
+    files = [program.recording(hour, "59.wav", 60, 440, noise=True),
+             program.recording(hour + 1, ".wav", 60, 550, noise=True)]
+    originals = []
+    for path in files:
+        with open(path, "rb") as source:
+            originals.append(source.read())
+    program.write_settings()
+    window = started(program)
+    today = program.day.strftime("%d-%m-%Y")
+
+    program.menu(window, "Doorlopend")
+    wait_for(lambda: program.setting("Player", "Doorlopend") == "1",
+             "the setting kept in the settings file")
+    looked_up(program, window, hour, "1 opname gevonden")
+    file_label, _, time_label = program.display_labels(window)
+    wait_for(lambda: file_label.name == files[0], "the hour's file under the cursor")
+    wait_for(lambda: time_label.name == f"{hour:02d}:59:00.000",
+             "the time of day at the start of the hour's file")
+
+    previous, following = (player(window, name) for name in ("Vorige opname",
+                                                             "Volgende opname"))
+    program.press(following)
+    wait_for(lambda: file_label.name == files[1], "next: the next hour's file")
+    wait_for(lambda: time_label.name == f"{hour + 1:02d}:00:00.000", "next: at the next hour")
+    program.press(previous)
+    wait_for(lambda: file_label.name == files[0], "previous: back to the hour's file")
+    wait_for(lambda: time_label.name == f"{hour:02d}:59:00.000", "previous: at its start")
+
+    # Each shift+right widens the selection by a hundredth of the hour in view: 36 seconds.
+    wave = find(window, "filler", "Golfvorm")
+    program.focus(wave)
+    for _ in range(2):
+        key_to_window(program, "Zendarc", "shift+Right")
+    steady_value(lambda: selection_of(wave), "the selection made with the keyboard")
+
+    program.press(find(window, "push button", "Exporteren"))
+    dialog = program.window("Opslaan", "dialog")
+    program.press(find(dialog, "check box", "Met controlegegevens"))
+    program.press(find(dialog, "radio button", "Geselecteerd gedeelte"))
+    name_box = wait_for(lambda: [box for box in find_all(dialog, role="text") if enabled(box)],
+                        "the name box enabled")[0]
+    program.type_into(name_box, "doorlopend")
+    program.press_named(dialog, "Bestand opslaan")
+    clip = os.path.join(program.export_folder, "doorlopend.wav")
+    text = os.path.join(program.export_folder, "doorlopend.txt")
+    sums = os.path.join(program.export_folder, "doorlopend.sha256")
+    program.expect_message(f"Het geselecteerde gedeelte werd opgeslagen als {clip}.\n"
+                           f"Controlegegevens: {text} en {sums}", "Mededeling")
+
+    checked = subprocess.run(["sha256sum", "-c", "doorlopend.sha256"],
+                             cwd=program.export_folder, capture_output=True, text=True,
+                             check=False)
+    check_equal(checked.returncode, 0,
+                f"sha256sum -c doorlopend.sha256 ({checked.stdout.strip()})")
+    with open(text, encoding="utf-8") as proof:
+        fields = dict(line.split(": ", 1) for line in proof.read().splitlines() if ": " in line)
+    check_equal(fields["Datum"], today, "the date")
+    check_equal((fields.get("Bron 1"), fields.get("Bron 2"), fields.get("Bron 3")),
+                (os.path.basename(files[0]), os.path.basename(files[1]), None),
+                "both sources, in clock order")
+    check(re.match(rf"{today} {hour:02d}:59:00\.000 \(UTC", fields["Begin"]),
+          f"the clip begins at the cursor, the file's start: {fields['Begin']!r}")
+    ends = re.match(rf"{today} {hour + 1:02d}:00:(\d\d\.\d{{3}}) \(UTC", fields["Einde"])
+    check(ends and float(ends.group(1)) > 1, f"the clip ends in the next hour: {fields['Einde']!r}")
+    pcm = decoded_pcm(clip)
+    sources = decoded_pcm(files[0]) + decoded_pcm(files[1])
+    check_equal(len(pcm), round((60 + float(ends.group(1))) * 44100) * 4,
+                "the clip's length, from its clock range")
+    check(pcm == sources[:len(pcm)], "the clip is the first file and the start of the next")
+    cli_clip = os.path.join(program.folder, "cli.wav")
+    stamp = lambda field: fields[field].split(" (UTC")[0]
+    exported = program.cli("export", "--from", stamp("Begin"), "--to", stamp("Einde"), "-o",
+                           cli_clip)
+    check_equal(exported.returncode, 0, f"zendarc-cli export ({exported.stderr.strip()})")
+    with open(clip, "rb") as dialog_file, open(cli_clip, "rb") as cli_file:
+        check(dialog_file.read() == cli_file.read(),
+              "the clip is the file zendarc-cli writes for the same range")
+    for path, original in zip(files, originals):
+        with open(path, "rb") as source:
+            check(source.read() == original, f"{path} is unchanged")
+
+
 def archive_hour(path, seconds, quiet=None):
     """A recording as cheap as the index can judge: 4 kHz, 8-bit mono. quiet: (from, to) in
     seconds, silence there."""
@@ -729,7 +821,7 @@ def archive_marks(program):
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
              evidence_and_goto, archive_marks, cd_text_and_check, clock_tracks_with_cd_text,
-             disc_set)}
+             disc_set, continuous)}
 
 
 def run(name, args):

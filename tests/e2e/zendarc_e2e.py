@@ -227,8 +227,12 @@ class Zendarc:
         for made in (self.recordings, self.image_folder, self.export_folder, self.config_home,
                      self.cache_home):
             os.makedirs(made, exist_ok=True)
+        # The command line of the same build, beside the program so it reads the same
+        # settings file.
+        built_cli = os.path.join(os.path.dirname(binary), "zendarc-cli")
         if installed:
             self.binary = binary
+            self.cli_binary = built_cli
             self.settings_file = os.path.join(self.config_home, "zendarc", "zendarc.ini")
             os.makedirs(os.path.dirname(self.settings_file), exist_ok=True)
         else:
@@ -236,6 +240,9 @@ class Zendarc:
             os.makedirs(program_folder, exist_ok=True)
             self.binary = os.path.join(program_folder, "zendarc")
             shutil.copy2(binary, self.binary)
+            self.cli_binary = os.path.join(program_folder, "zendarc-cli")
+            if os.path.exists(built_cli):
+                shutil.copy2(built_cli, self.cli_binary)
             self.settings_file = os.path.join(program_folder, "zendarc.ini")
         self.process = None
         self.app = None
@@ -254,6 +261,22 @@ class Zendarc:
             text += "\n[Archive]\n" + "".join(f"{key}={value}\n" for key, value in archive.items())
         with open(self.settings_file, "w", encoding="utf-8") as file:
             file.write(text)
+
+    def setting(self, section, key):
+        """The value of a key in the run's settings file as the program reads it (the last
+        occurrence in the section), or None."""
+        found = None
+        current = None
+        with open(self.settings_file, encoding="utf-8") as file:
+            for line in file.read().splitlines():
+                line = line.strip()
+                if line.startswith("[") and line.endswith("]"):
+                    current = line[1:-1].lower()
+                elif current == section.lower() and "=" in line:
+                    name, text = line.split("=", 1)
+                    if name.strip().lower() == key.lower():
+                        found = text.strip()
+        return found
 
     def blank_cd_r(self):
         """Puts a blank 80-minute CD-R into the virtual recorder's tray."""
@@ -291,6 +314,12 @@ class Zendarc:
                                         f"{answers}; see {log_path})") from None
                 print("  the program could not reach the display; starting it again",
                       flush=True)
+
+    def cli(self, *arguments):
+        """Runs zendarc-cli on the run's settings and gives the finished process."""
+        env = dict(os.environ, XDG_CONFIG_HOME=self.config_home, XDG_CACHE_HOME=self.cache_home)
+        return subprocess.run([self.cli_binary, *arguments], cwd=self.folder, env=env,
+                              capture_output=True, text=True, check=False, timeout=TIMEOUT)
 
     def _application(self):
         if self.process.poll() is not None:
@@ -376,6 +405,11 @@ class Zendarc:
     def menu(self, window, item):
         """Runs a menu item of the window, found by its text."""
         self.press(find(window, "menu item", item, only_showing=False))
+
+    def focus(self, accessible):
+        """Makes the control its window's focus widget, as Tab does, without clicking into
+        it; it has the keyboard once its window is active."""
+        check(accessible.queryComponent().grabFocus(), "the control took the keyboard focus")
 
     def type_into(self, text_box, text):
         check(text_box.queryEditableText().setTextContents(text), "the text was refused")

@@ -1,0 +1,75 @@
+// "Doorlopend": the main window shows three hours around the chosen one as one recording in
+// clock time instead of one file. This loads that span into the editor, shows the chosen hour,
+// keeps the file label, the current recording and the next and previous buttons on the file
+// under the cursor, and steps the cursor from file start to file start across hours.
+#pragma once
+
+#include "LocalClock.h"
+#include "SpanTimeline.h"
+
+#include <QObject>
+#include <optional>
+
+namespace timeline {
+class DurationSource;
+}
+
+class AudioEditor;
+class PlayButton;
+class QLabel;
+struct AppState;
+
+struct ContinuousControls {
+    PlayButton& butPlay;
+    QLabel& lblFile;
+};
+
+struct ContinuousServices {
+    AudioEditor& editor;
+    AppState& state;
+    timeline::DurationSource& durations;
+    timeline::LocalClock clock;
+};
+
+class ContinuousMode : public QObject {
+    Q_OBJECT
+public:
+    ContinuousMode(ContinuousControls controls, ContinuousServices services,
+                   QObject* parent = nullptr);
+
+    bool isOn() const { return m_on; }
+    void setOn(bool on);
+
+    // Loads the span around the hour of date from folder with the hour in view and the cursor
+    // at the start of firstFile, the hour's first file (or of the hour, when that file is not
+    // heard in the span).
+    void load(const QString& folder, const QDate& date, int hour, const QString& firstFile);
+    // The loaded span, while the editor holds it.
+    const SpanTimeline* loaded() const;
+    // Puts the cursor where frame `frame` of the recording named fileName sounds; false when
+    // the loaded span does not hold that frame.
+    bool showRecordingFrame(const QString& fileName, qint64 frame);
+
+    void stepForward();
+    void stepBack();
+
+private:
+    struct PendingView {
+        qint64 first = 0;
+        qint64 end = 0;
+        qint64 cursor = 0;
+    };
+
+    void editorLoadFinished(bool opened);
+    void applyView(const PendingView& view);
+    void putCursor(qint64 frame);
+    void followCursor();
+
+    ContinuousControls m_controls;
+    ContinuousServices m_services;
+    bool m_on = false;
+    std::optional<SpanTimeline> m_span;
+    // The view to show once the editor has the span: it may load in the background, and a
+    // range or cursor set before that would be clamped to an empty recording.
+    std::optional<PendingView> m_pending;
+};

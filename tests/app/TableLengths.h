@@ -1,0 +1,24 @@
+// Recording lengths by file name, in minutes at one rate, so the timeline is built without
+// decoding audio; a name not in the table cannot be decoded.
+#pragma once
+
+#include "DurationSource.h"
+
+#include <QFileInfo>
+#include <map>
+
+class TableLengths : public timeline::DurationSource {
+public:
+    TableLengths(std::map<QString, double> minutes, int rate)
+        : m_minutes(std::move(minutes)), m_rate(rate) {}
+    timeline::SourceLength lengthOf(const QString& path) override {
+        const auto found = m_minutes.find(QFileInfo(path).fileName());
+        if (found == m_minutes.end())
+            return {0, 0, QStringLiteral("onleesbaar")};
+        return {static_cast<std::int64_t>(found->second * 60 * m_rate), m_rate, {}};
+    }
+
+private:
+    std::map<QString, double> m_minutes;
+    int m_rate;
+};

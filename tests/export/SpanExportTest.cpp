@@ -1,0 +1,227 @@
+// The export dialog with a span of clock time in the editor: a selection across two files and
+// an hour boundary is written from the recordings folder, each frame as a straight read of
+// its source or silence for the gap, with a proof of origin naming both sources that
+// sha256sum -c accepts; the whole-file method copies the file under the cursor; the
+// recordings folder stays protected.
+#include "ClockText.h"
+#include "ExportHarness.h"
+#include "FakeAudioEditor.h"
+#include "LocalClock.h"
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+#include <map>
+#include <sndfile.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Rate = 8000;
+constexpr int Channels = 2;
+const QDate Day(2026, 12, 17);
+
+// An editor holding the span of eight to eleven o'clock on its frame axis at Rate.
+class SpanHoldingEditor : public FakeAudioEditor {
+public:
+    QDateTime spanStart() const override { return QDateTime(Day, QTime(8, 0)); }
+    int sampleRate() const override { return Rate; }
+    int channelCount() const override { return Channels; }
+    qint64 frameCount() const override { return 3 * 3600 * Rate; }
+    qint64 selectionStart() const override { return first; }
+    qint64 selectionEnd() const override { return end; }
+    void setSelection(qint64 startFrame, qint64 endFrame) override {
+        first = startFrame;
+        end = endFrame;
+    }
+    qint64 first = 0;
+    qint64 end = 0;
+};
+
+qint64 spanFrame(int hour, int minute, int second) {
+    return (static_cast<qint64>(hour - 8) * 3600 + minute * 60 + second) * Rate;
+}
+
+QString makeNoise(const QString& path, int seconds) {
+    const int status = QProcess::execute(
+        u"sox"_s,
+        {u"-n"_s, u"-r"_s, QString::number(Rate), u"-c"_s, QString::number(Channels), u"-b"_s,
+         u"16"_s, path, u"synth"_s, QString::number(seconds), u"whitenoise"_s, u"vol"_s, u"0.5"_s});
+    EXPECT_EQ(status, 0) << "sox could not make the fixture";
+    return path;
+}
+
+struct Samples {
+    int rate = 0;
+    int channels = 0;
+    std::vector<short> data; // interleaved
+    qint64 frames() const { return channels ? static_cast<qint64>(data.size()) / channels : 0; }
+};
+
+Samples readSamples(const QString& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    Samples samples{info.samplerate, info.channels,
+                    std::vector<short>(static_cast<std::size_t>(info.frames * info.channels))};
+    sf_readf_short(file, samples.data.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
+int checksumStatus(const QString& sums) {
+    QProcess process;
+    process.setWorkingDirectory(QFileInfo(sums).path());
+    process.start(u"sha256sum"_s, {u"-c"_s, QFileInfo(sums).fileName()});
+    process.waitForFinished(30000);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+std::map<QString, QString> fieldsOf(const QString& path) {
+    std::map<QString, QString> fields;
+    for (const QString& line : QString::fromUtf8(readAll(path)).split(u'\n')) {
+        const qsizetype colon = line.indexOf(u": "_s);
+        if (colon > 0)
+            fields[line.left(colon)] = line.mid(colon + 2);
+    }
+    return fields;
+}
+
+class SpanExportTest : public testing::Test {
+protected:
+    SpanHoldingEditor editor;
+    ExportHarness harness{editor};
+    const timeline::LocalClock clock;
+    // 08:59:00 to 08:59:50, ten silent seconds, then 09:00:00 to 09:00:30.
+    QString before = makeNoise(harness.recordingsFolder + u"/171220260859.wav"_s, 50);
+    QString after = makeNoise(harness.recordingsFolder + u"/1712202609.wav"_s, 30);
+    QByteArray beforeBytes = readAll(before);
+    QByteArray afterBytes = readAll(after);
+
+    void SetUp() override {
+        harness.dialog().setRecordingsFolder([this] { return harness.recordingsFolder; });
+        harness.dialog().setEvidenceSettings({[] { return u"Radio Proef"_s; }, nullptr,
+                                              [] { return QDateTime(Day, QTime(12, 0)); }});
+        harness.currentRecordingPath = after;
+    }
+    QString target() const { return harness.targetFolder + u"/fragment.wav"_s; }
+    // The frames of the clock from `from` on, as the sources hold them: each straight from its
+    // file, silence where none sounds.
+    Samples expected(qint64 fromSecondAfterEight, qint64 frames) const {
+        const Samples first = readSamples(before);
+        const Samples second = readSamples(after);
+        Samples clip{Rate, Channels,
+                     std::vector<short>(static_cast<std::size_t>(frames * Channels))};
+        const qint64 beforeStart = spanFrame(8, 59, 0);
+        const qint64 afterStart = spanFrame(9, 0, 0);
+        for (qint64 frame = 0; frame < frames; ++frame) {
+            const qint64 at = fromSecondAfterEight * Rate + frame;
+            const Samples* source = nullptr;
+            qint64 offset = 0;
+            if (at >= beforeStart && at - beforeStart < first.frames()) {
+                source = &first;
+                offset = at - beforeStart;
+            } else if (at >= afterStart && at - afterStart < second.frames()) {
+                source = &second;
+                offset = at - afterStart;
+            }
+            for (int channel = 0; channel < Channels && source; ++channel)
+                clip.data[static_cast<std::size_t>(frame * Channels + channel)] =
+                    source->data[static_cast<std::size_t>(offset * Channels + channel)];
+        }
+        return clip;
+    }
+};
+
+} // namespace
+
+TEST_F(SpanExportTest, ASelectionAcrossFilesAndTheHourHoldsExactlyTheirFramesAndTheGap) {
+    struct Case {
+        int preroll;
+        int postroll;
+    };
+    // 08:59:40 to 09:00:10: the last ten seconds of one file, the gap, the first ten of the
+    // next hour's file; with pre- and post-roll the clock widens, not the file.
+    for (const Case c : {Case{0, 0}, Case{5, 3}}) {
+        SCOPED_TRACE(c.preroll);
+        editor.setSelection(spanFrame(8, 59, 40), spanFrame(9, 0, 10));
+        harness.chooseSelectedPart(u"fragment"_s);
+        harness.control<QCheckBox>("chkControle")->setChecked(true);
+        harness.control<QSpinBox>("txtVoorloop")->setValue(c.preroll);
+        harness.control<QSpinBox>("txtNaloop")->setValue(c.postroll);
+        for (const QString& name : {u"fragment.wav"_s, u"fragment.txt"_s, u"fragment.sha256"_s})
+            QFile::remove(harness.targetFolder + u'/' + name);
+        harness.messages.clear();
+        harness.save();
+
+        const Samples clip = readSamples(target());
+        EXPECT_EQ(clip.rate, Rate);
+        EXPECT_EQ(clip.channels, Channels);
+        const qint64 frames = static_cast<qint64>(30 + c.preroll + c.postroll) * Rate;
+        ASSERT_EQ(clip.frames(), frames);
+        const Samples want = expected(3600 - 20 - c.preroll, frames);
+        EXPECT_TRUE(clip.data == want.data) << "the clip differs from its sources";
+        EXPECT_TRUE(editor.saveCalls.isEmpty()) << "a span is not saved by the editor";
+        EXPECT_EQ(editor.selectionStart(), spanFrame(8, 59, 40)) << "the selection stays";
+
+        const QString sums = harness.targetFolder + u"/fragment.sha256"_s;
+        EXPECT_EQ(checksumStatus(sums), 0);
+        const auto fields = fieldsOf(harness.targetFolder + u"/fragment.txt"_s);
+        const auto at = [this](int hour, int minute, int second) {
+            const timeline::Instant instant = clock.instantOf(Day, QTime(hour, minute, second));
+            return timeline::dateTimeText(instant, clock) + u" (UTC"_s +
+                   timeline::offsetText(instant, clock) + u')';
+        };
+        EXPECT_EQ(fields.at(u"Zender"_s), u"Radio Proef"_s);
+        EXPECT_EQ(fields.at(u"Gevraagd begin"_s), at(8, 59, 40));
+        EXPECT_EQ(fields.at(u"Gevraagd einde"_s), at(9, 0, 10));
+        EXPECT_EQ(fields.at(u"Begin"_s), at(8, 59, 40 - c.preroll));
+        EXPECT_EQ(fields.at(u"Bron 1"_s), u"171220260859.wav"_s);
+        EXPECT_EQ(fields.at(u"Bron 2"_s), u"1712202609.wav"_s);
+        EXPECT_EQ(fields.count(u"Bron 3"_s), 0U);
+        ASSERT_EQ(harness.messages.messages().size(), 1);
+        EXPECT_TRUE(harness.messages.messages().front().text.startsWith(
+            u"Het geselecteerde gedeelte werd opgeslagen als "_s + target()));
+    }
+    EXPECT_EQ(readAll(before), beforeBytes);
+    EXPECT_EQ(readAll(after), afterBytes);
+}
+
+TEST_F(SpanExportTest, TheWholeFileIsTheRecordingUnderTheCursor) {
+    harness.wholeFile()->click();
+    harness.save();
+    EXPECT_EQ(readAll(harness.targetFolder + u"/1712202609.wav"_s), afterBytes);
+    EXPECT_FALSE(QFileInfo::exists(harness.targetFolder + u"/171220260859.wav"_s));
+}
+
+TEST_F(SpanExportTest, NeverWritesIntoTheRecordingsFolderAndAsksOverAnotherFile) {
+    editor.setSelection(spanFrame(8, 59, 40), spanFrame(9, 0, 10));
+    harness.Dir1()->setPath(harness.recordingsFolder);
+    // Every file of the span lies there, not only the one under the cursor.
+    harness.chooseSelectedPart(u"171220260859"_s);
+    harness.save();
+    EXPECT_EQ(readAll(before), beforeBytes);
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    EXPECT_TRUE(harness.messages.messages().front().text.contains(u"opnamemap"_s));
+
+    harness.Dir1()->setPath(harness.targetFolder);
+    writeFile(target(), "oud");
+    harness.messages.clear();
+    harness.messages.answerWith(MessageAnswer::No);
+    harness.chooseSelectedPart(u"fragment"_s);
+    harness.save();
+    EXPECT_EQ(readAll(target()), QByteArray("oud"));
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    EXPECT_TRUE(harness.messages.messages().front().text.contains(u"bestaat al"_s));
+
+    harness.messages.clear();
+    harness.messages.answerWith(MessageAnswer::Yes);
+    harness.save();
+    EXPECT_EQ(readSamples(target()).frames(), 30 * Rate);
+}
