@@ -130,7 +130,7 @@ int measure(const QString& file) {
         QCoreApplication::processEvents();
         QThread::usleep(100);
     }
-    const double firstAudio = editor.playback().firstBufferNanoseconds() / 1e9;
+    const double firstAudio = static_cast<double>(editor.playback().firstBufferNanoseconds()) / 1e9;
     editor.Stop();
     sample();
 
@@ -147,8 +147,9 @@ int measure(const QString& file) {
     std::printf("described=%.4f\ndrawable=%.4f\ncomplete=%.4f\n", described, drawable, complete);
     std::printf("firstaudio=%.4f\n", firstAudio);
     std::printf("save=%.4f\nsaveok=%d\n", saveSeconds, saved.ok ? 1 : 0);
-    std::printf("peakanonmb=%.1f\nbaseanonmb=%.1f\nhwmmb=%.1f\npeaksmb=%.1f\n", peakAnon / 1024.0,
-                baseAnon / 1024.0, statusKilobytes("VmHWM") / 1024.0,
+    std::printf("peakanonmb=%.1f\nbaseanonmb=%.1f\nhwmmb=%.1f\npeaksmb=%.1f\n",
+                static_cast<double>(peakAnon) / 1024.0, static_cast<double>(baseAnon) / 1024.0,
+                static_cast<double>(statusKilobytes("VmHWM")) / 1024.0,
                 double(editor.peaks()->memoryBytes()) / 1048576.0);
     return 0;
 }
@@ -212,7 +213,8 @@ int main(int argc, char** argv) {
                 values.insert(QString::fromUtf8(line.left(equals)),
                               QString::fromUtf8(line.mid(equals + 1)));
         }
-        std::printf("\n%s (%.0f MB)\n", fixture.name, QFileInfo(path).size() / 1048576.0);
+        std::printf("\n%s (%.0f MB)\n", fixture.name,
+                    static_cast<double>(QFileInfo(path).size()) / 1048576.0);
         if (values.contains(QStringLiteral("error"))) {
             std::printf("  error: %s\n", qPrintable(values.value(QStringLiteral("error"))));
             continue;

@@ -112,9 +112,9 @@ bool SystemLibburn::driveFeature(burn_drive* drive, int code, std::vector<unsign
     unsigned char length = 0;
     unsigned char* bytes = nullptr;
     char* description = nullptr;
-    const bool found =
-        burn_drive_get_feature(drive, code, &flags, &length, &bytes, &description) == 1;
-    data.assign(bytes, bytes ? bytes + length : bytes);
+    const bool found = burn_drive_get_feature(drive, static_cast<unsigned int>(code), &flags,
+                                              &length, &bytes, &description) == 1;
+    data.assign(bytes, bytes ? bytes + std::size_t{length} : bytes);
     std::free(bytes);
     std::free(description);
     return found;

@@ -166,7 +166,7 @@ TEST_F(EditorPeakCache, HitFillsTheWholeWaveformWithoutDecoding) {
         EXPECT_EQ(editor.peaks()->resolutionFrames(), StoredBucket);
 
         const auto bucketCount = static_cast<int>((frames + StoredBucket - 1) / StoredBucket);
-        for (const std::size_t k : {1, 4, 16, 64}) {
+        for (const std::size_t k : std::initializer_list<std::size_t>{1, 4, 16, 64}) {
             std::vector<audio::Peak> drawn;
             const int columns = (bucketCount + static_cast<int>(k) - 1) / static_cast<int>(k);
             editor.peaks()->columns(0, double(StoredBucket) * double(k), columns, drawn);

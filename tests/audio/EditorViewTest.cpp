@@ -281,7 +281,7 @@ TEST_F(EditorView, MouseSelectionZoomAndToggle) {
     EXPECT_TRUE(editor.hasSelection());
     EXPECT_EQ(editor.selectionStart(), view->frameAt(area.left() + 200));
     EXPECT_EQ(editor.selectionEnd(), view->frameAt(area.left() + 400));
-    EXPECT_NEAR(double(editor.selectionStart()), 0.2 * frames, frames / 500.0);
+    EXPECT_NEAR(double(editor.selectionStart()), 0.2 * double(frames), double(frames) / 500.0);
 
     // Shift+click beyond the end moves the end; before the start, the start.
     QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(area.left() + 600, y));

@@ -71,14 +71,15 @@ TEST_F(PartDecoding, partsJoinToTheStraightDecode) {
                              name.startsWith(QLatin1String("48000")) ? 48000 : 44100, codec));
     }
     // One file a run: the whole machine goes to its parts.
-    for (int i = 0; i < files.size(); ++i) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const std::string kind = kinds[std::size_t(i)].first.toStdString();
         TrackPreparer preparer;
         const Outcome outcome = prepare(preparer, {files[i]});
         ASSERT_TRUE(outcome.cached) << outcome.failure.toStdString();
         const QByteArray reference = referenceAudio(files[i]);
         ASSERT_FALSE(reference.isEmpty());
-        EXPECT_EQ(preparer.frames()[0], reference.size() / 4) << kinds[i].first.toStdString();
-        EXPECT_TRUE(readFile(preparer.cacheFile(0)) == reference) << kinds[i].first.toStdString();
+        EXPECT_EQ(preparer.frames()[0], reference.size() / 4) << kind;
+        EXPECT_TRUE(readFile(preparer.cacheFile(0)) == reference) << kind;
     }
 }
 

@@ -549,7 +549,7 @@ TEST_F(ExportDialogTest, RecordingWhoseNameIsNotUtf8IsCopiedUnderItsOwnBytes) {
     const std::string source = FileNames::toLocal(harness.recordingsFolder) + '/' + name;
     std::FILE* file = std::fopen(source.c_str(), "wb");
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(recording.constData(), 1, recording.size(), file),
+    ASSERT_EQ(std::fwrite(recording.constData(), 1, std::size_t(recording.size()), file),
               std::size_t(recording.size()));
     std::fclose(file);
     harness.currentRecordingPath = FileNames::fromLocal(source);
@@ -562,7 +562,7 @@ TEST_F(ExportDialogTest, RecordingWhoseNameIsNotUtf8IsCopiedUnderItsOwnBytes) {
     std::FILE* copy = std::fopen(target.c_str(), "rb");
     ASSERT_NE(copy, nullptr);
     QByteArray copied(recording.size() + 1, '\0');
-    copied.resize(qsizetype(std::fread(copied.data(), 1, copied.size(), copy)));
+    copied.resize(qsizetype(std::fread(copied.data(), 1, std::size_t(copied.size()), copy)));
     std::fclose(copy);
     EXPECT_EQ(copied, recording);
     // QTemporaryDir cannot name these files to remove them.

@@ -100,7 +100,7 @@ PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
     if (threads == 0)
         threads = availableCores();
     // A header may claim anything; beyond two days the levels grow as the peaks come in.
-    constexpr double ReserveLimitSeconds = 48.0 * 3600;
+    constexpr std::int64_t ReserveLimitSeconds = 48 * 3600;
     if (estimatedFrames > 0 && estimatedFrames < ReserveLimitSeconds * info_.sampleRate)
         store_->reserve(estimatedFrames + estimatedFrames / 64);
 

@@ -17,7 +17,8 @@ bool storedPeaksFit(const StoredPeaks& stored, const StreamShape& opened, bool e
     if (exactLength)
         return stored.frames <= opened.frames && (stored.frames == opened.frames || stored.damaged);
     // Tolerance as for a header that claims more than decodes.
-    const double tolerance = 0.03 * static_cast<double>(opened.frames) + stored.bucketFrames;
+    const double tolerance =
+        0.03 * static_cast<double>(opened.frames) + static_cast<double>(stored.bucketFrames);
     return std::abs(static_cast<double>(stored.frames - opened.frames)) <= tolerance;
 }
 

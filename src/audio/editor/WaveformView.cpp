@@ -248,7 +248,7 @@ qint64 WaveformView::frameAt(int x) const {
     if (area.width() <= 0)
         return viewStart_;
     const double span = static_cast<double>(viewEnd_ - viewStart_);
-    const double frame = viewStart_ + (x - area.left()) * span / area.width();
+    const double frame = static_cast<double>(viewStart_) + (x - area.left()) * span / area.width();
     return std::clamp<qint64>(std::llround(frame), 0, frames_);
 }
 
@@ -488,7 +488,7 @@ void WaveformView::paintRuler(QPainter& painter) {
     }
     qint64 step = steps.back();
     for (const qint64 candidate : steps)
-        if (candidate * pixelsPerFrame >= labelWidth) {
+        if (static_cast<double>(candidate) * pixelsPerFrame >= labelWidth) {
             step = candidate;
             break;
         }
@@ -596,7 +596,8 @@ void WaveformView::wheelEvent(QWheelEvent* event) {
         const qint64 span = viewEnd_ - viewStart_;
         const qint64 newSpan = delta > 0 ? span / 2 : span * 2;
         const double fraction = double(centre - viewStart_) / double(std::max<qint64>(span, 1));
-        const auto start = static_cast<qint64>(centre - fraction * double(newSpan));
+        const auto start =
+            static_cast<qint64>(static_cast<double>(centre) - fraction * double(newSpan));
         setViewRange(start, start + newSpan);
     } else {
         const qint64 span = viewEnd_ - viewStart_;
