@@ -36,6 +36,23 @@ QString CueBinImage::binFile() const {
     return QDir(folder_).filePath(QStringLiteral("disc.bin"));
 }
 
+bool CueBinImage::blank() const {
+    std::optional<VirtualDisc> erased = VirtualDisc::load(discFile());
+    bool saved = false;
+    if (erased) {
+        erased->status = 0;
+        erased->usedBlocks = 0;
+        erased->sessions = 0;
+        erased->tracks = 0;
+        saved = erased->save(discFile());
+        if (saved) {
+            QFile::remove(cueFile());
+            QFile::remove(binFile());
+        }
+    }
+    return saved;
+}
+
 bool CueBinImage::readExisting(const QString& file, FileBytes* out) {
     *out = {};
     if (!QFileInfo::exists(file))

@@ -2,6 +2,8 @@
 // the last disc read.
 #pragma once
 
+#include "DriveIdentity.h"
+
 #include <QString>
 #include <cstdint>
 #include <utility>
@@ -19,14 +21,8 @@ struct LibburnDisc {
     QString manufacturer;
     bool erasable = false;
 };
-struct LibburnDrive {
+struct LibburnDrive : DriveIdentity {
     QString address;
-    QString vendor;
-    QString product;
-    QString revision;
-    std::int32_t bufferSize = 0;
-    bool burnProof = false;
-    bool sessionAtOnce = false;
     std::vector<int> speeds; // accepted factors, from the last disc read or the scan
     std::vector<std::pair<int, int>> speedKbps; // factor and the drive's own kB/s
     LibburnDisc disc;                           // as last read in this drive

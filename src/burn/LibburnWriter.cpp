@@ -1,5 +1,6 @@
 #include "LibburnWriter.h"
 
+#include "BurnTexts.h"
 #include "CdLayout.h"
 #include "LibburnDriveJob.h"
 #include "LibburnDriveProbe.h"
@@ -196,32 +197,8 @@ void LibburnWriter::forgetDisc() {
     mediaState_ = -1;
 }
 
-QString LibburnWriter::DriveVendor() const {
-    return drive() ? drive()->vendor : QString();
-}
-
-QString LibburnWriter::DriveProduct() const {
-    return drive() ? drive()->product : QString();
-}
-
-QString LibburnWriter::DriveRevision() const {
-    return drive() ? drive()->revision : QString();
-}
-
 QString LibburnWriter::DriveLetter() const {
     return drive() ? drive()->address : QString();
-}
-
-std::int32_t LibburnWriter::DriveBufferSize() const {
-    return drive() ? drive()->bufferSize : 0;
-}
-
-bool LibburnWriter::DriveBurnProof() const {
-    return drive() && drive()->burnProof;
-}
-
-bool LibburnWriter::SessionAtOnceSupported() const {
-    return drive() && drive()->sessionAtOnce;
 }
 
 bool LibburnWriter::trayCommand(TrayAction action, const QString& failure) {
@@ -251,8 +228,7 @@ void LibburnWriter::Eject() {
     if (!requireDrive() || !requireIdle())
         return;
     if (drive()->trayLocked) {
-        fail(burnerror::TrayCommand,
-             QStringLiteral("De lade is vergrendeld; ontgrendel de schrijver eerst."));
+        fail(burnerror::TrayCommand, burntext::trayLockedText());
         return;
     }
     if (trayCommand(TrayAction::Eject, QStringLiteral("De schrijver kon de lade niet openen.")))
@@ -688,7 +664,7 @@ void LibburnWriter::endBurn(bool succeeded, bool emitEvents) {
         } else {
             if (!errorDuringJob_)
                 fail(erase ? burnerror::EraseFailed : burnerror::WriteFailed,
-                     erase ? QStringLiteral("Het wissen van de CD-RW is mislukt.")
+                     erase ? burntext::eraseFailedText()
                            : QStringLiteral("Het schrijven van de CD is mislukt."));
             emitProgress(std::min(99, lastPercent_));
         }

@@ -45,13 +45,7 @@ public:
 
     void ScanDrives() override;
     int DriveCount() const override;
-    QString DriveVendor() const override;
-    QString DriveProduct() const override;
-    QString DriveRevision() const override;
     QString DriveLetter() const override;
-    std::int32_t DriveBufferSize() const override;
-    bool DriveBurnProof() const override;
-    bool SessionAtOnceSupported() const override;
     void Eject() override;
     void CloseTray() override;
     void LockTray() override;
@@ -86,6 +80,7 @@ public:
 
 private:
     void forgetDisc() override;
+    const DriveIdentity* currentIdentity() const override { return drive(); }
     const std::vector<int>& acceptedSpeeds() const override { return drive()->speeds; }
     const QStringList* runningWriteFiles() const override;
     int preparedWriteMode() const override { return writeMode_; }

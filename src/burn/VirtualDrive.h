@@ -3,21 +3,24 @@
 #pragma once
 
 #include "BurnErrors.h"
+#include "DriveIdentity.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-struct VirtualDrive {
+struct VirtualDrive : DriveIdentity {
+    VirtualDrive()
+        : DriveIdentity{QStringLiteral("ZENDARC"),
+                        QStringLiteral("VIRTUAL CD-RW"),
+                        QStringLiteral("1.0"),
+                        2097152,
+                        true,
+                        true} {}
+
     QString folder; // holds disc.ini, disc.cue and disc.bin
-    QString vendor = QStringLiteral("ZENDARC");
-    QString product = QStringLiteral("VIRTUAL CD-RW");
-    QString revision = QStringLiteral("1.0");
     QString letter; // empty: the folder
-    std::int32_t bufferSize = 2097152;
-    bool burnProof = true;
-    bool sessionAtOnce = true;
     std::vector<int> acceptedSpeeds = {4, 8, 10, 12, 16, 20, 24, 32, 40, 48};
     // A write fails with failCode when it is about to write this block of the session
     // (0-based, pauses included); -1 never.

@@ -231,42 +231,17 @@ int VirtualRecorder::DriveCount() const {
     return static_cast<int>(drives_.size());
 }
 
-QString VirtualRecorder::DriveVendor() const {
-    return drive() ? drive()->vendor : QString();
-}
-
-QString VirtualRecorder::DriveProduct() const {
-    return drive() ? drive()->product : QString();
-}
-
-QString VirtualRecorder::DriveRevision() const {
-    return drive() ? drive()->revision : QString();
-}
-
 QString VirtualRecorder::DriveLetter() const {
     if (!drive())
         return {};
     return drive()->letter.isEmpty() ? drive()->folder : drive()->letter;
 }
 
-std::int32_t VirtualRecorder::DriveBufferSize() const {
-    return drive() ? drive()->bufferSize : 0;
-}
-
-bool VirtualRecorder::DriveBurnProof() const {
-    return drive() && drive()->burnProof;
-}
-
-bool VirtualRecorder::SessionAtOnceSupported() const {
-    return drive() && drive()->sessionAtOnce;
-}
-
 void VirtualRecorder::Eject() {
     if (!requireDrive() || !requireIdle())
         return;
     if (trayLocked_[static_cast<std::size_t>(currentDrive_ - 1)]) {
-        fail(burnerror::TrayCommand,
-             QStringLiteral("De lade is vergrendeld; ontgrendel de schrijver eerst."));
+        fail(burnerror::TrayCommand, burntext::trayLockedText());
         return;
     }
     moveTray(true, QStringLiteral("De lade van de schrijver ging niet open."));
@@ -312,17 +287,7 @@ void VirtualRecorder::Shutdown() {
         // The drive finishes an erase once started; so does this one, without events.
         eraseDone_ = eraseSeconds_;
         stepTimer_.stop();
-        const QString file = discFile(folderOf(eraseDrive_));
-        if (std::optional<VirtualDisc> erased = VirtualDisc::load(file)) {
-            erased->status = 0;
-            erased->usedBlocks = 0;
-            erased->sessions = 0;
-            erased->tracks = 0;
-            if (erased->save(file)) {
-                QFile::remove(cueFile(folderOf(eraseDrive_)));
-                QFile::remove(binFile(folderOf(eraseDrive_)));
-            }
-        }
+        CueBinImage(folderOf(eraseDrive_)).blank();
         stage_ = Stage::Idle;
         operation_ = OperationIdle;
     }
@@ -429,7 +394,7 @@ void VirtualRecorder::StartErase(bool quick) {
     }
     const DiscState state = stateOf(current);
     if (state.presence == 0) {
-        fail(burnerror::NoDisc, QStringLiteral("Er zit geen schijf in de schrijver."));
+        fail(burnerror::NoDisc, burntext::noDiscText());
         return;
     }
     if (state.presence != 1 || state.mediaType != 2) {
@@ -458,26 +423,13 @@ void VirtualRecorder::eraseStep() {
     }
     stepTimer_.stop();
     stage_ = Stage::Idle;
-    const QString folder = folderOf(eraseDrive_);
-    std::optional<VirtualDisc> erased = VirtualDisc::load(discFile(folder));
-    bool saved = false;
-    if (erased) {
-        erased->status = 0;
-        erased->usedBlocks = 0;
-        erased->sessions = 0;
-        erased->tracks = 0;
-        saved = erased->save(discFile(folder));
-        if (saved) {
-            QFile::remove(cueFile(folder));
-            QFile::remove(binFile(folder));
-        }
-    }
+    const bool saved = CueBinImage(folderOf(eraseDrive_)).blank();
     rememberDiscStamp(eraseDrive_);
     endOperation([&] {
         if (saved) {
             emitProgress(100);
         } else {
-            fail(burnerror::EraseFailed, QStringLiteral("Het wissen van de CD-RW is mislukt."));
+            fail(burnerror::EraseFailed, burntext::eraseFailedText());
             emitProgress(lastPercent_);
         }
     });

@@ -72,13 +72,7 @@ public:
 
     void ScanDrives() override;
     int DriveCount() const override;
-    QString DriveVendor() const override;
-    QString DriveProduct() const override;
-    QString DriveRevision() const override;
     QString DriveLetter() const override;
-    std::int32_t DriveBufferSize() const override;
-    bool DriveBurnProof() const override;
-    bool SessionAtOnceSupported() const override;
     void Eject() override;
     void CloseTray() override;
     void LockTray() override;
@@ -106,6 +100,7 @@ private:
     struct WriteJob;
 
     void forgetDisc() override { discInfo_.reset(); }
+    const DriveIdentity* currentIdentity() const override { return drive(); }
     const std::vector<int>& acceptedSpeeds() const override { return drive()->acceptedSpeeds; }
     const QStringList* runningWriteFiles() const override;
     int preparedWriteMode() const override;
