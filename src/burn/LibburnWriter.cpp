@@ -84,18 +84,18 @@ bool LibburnWriter::reportMessages() {
     return !errors.empty();
 }
 
-const LibburnWriter::Drive* LibburnWriter::drive() const {
+const LibburnDrive* LibburnWriter::drive() const {
     if (currentDrive_ < 1 || currentDrive_ > static_cast<int>(drives_.size()))
         return nullptr;
     return &drives_[static_cast<std::size_t>(currentDrive_ - 1)];
 }
 
-LibburnWriter::Drive* LibburnWriter::drive() {
-    return const_cast<Drive*>(std::as_const(*this).drive());
+LibburnDrive* LibburnWriter::drive() {
+    return const_cast<LibburnDrive*>(std::as_const(*this).drive());
 }
 
-const LibburnWriter::Disc& LibburnWriter::disc() const {
-    static const Disc none;
+const LibburnDisc& LibburnWriter::disc() const {
+    static const LibburnDisc none;
     return drive() ? drive()->disc : none;
 }
 
@@ -106,7 +106,7 @@ void LibburnWriter::ScanDrives() {
         return;
     const CallScope call(callsUnderWay_);
     struct Found {
-        std::vector<Drive> writers;
+        std::vector<LibburnDrive> writers;
         int drives = 0;
         bool scanFailed = false;
         std::vector<Message> messages;
@@ -129,7 +129,7 @@ void LibburnWriter::ScanDrives() {
             const burn_drive_info& info = infos[i];
             if (!info.write_cdr && !info.write_cdrw)
                 continue;
-            Drive entry;
+            LibburnDrive entry;
             entry.address = api.driveAddress(&infos[i]);
             entry.vendor = QString::fromLatin1(info.vendor).trimmed();
             entry.product = QString::fromLatin1(info.product).trimmed();
@@ -254,7 +254,7 @@ void LibburnWriter::LockTray() {
     if (!trayCommand(TrayAction::LeaveLocked,
                      QStringLiteral("De lade van de schrijver kon niet vergrendeld worden.")))
         return;
-    Drive& current = *drive();
+    LibburnDrive& current = *drive();
     if (onDeviceNode(current.address)) {
         const CallScope call(callsUnderWay_);
         const QByteArray node = QFile::encodeName(current.address);
@@ -273,7 +273,7 @@ void LibburnWriter::LockTray() {
 void LibburnWriter::UnlockTray() {
     if (!requireDrive() || !requireIdle())
         return;
-    Drive& current = *drive();
+    LibburnDrive& current = *drive();
     const bool wasLocked = current.trayLocked;
     current.trayLocked = false;
     if (onDeviceNode(current.address)) {
@@ -334,7 +334,7 @@ void LibburnWriter::Shutdown() {
     }
     if (libraryStarted_) {
         LibburnApi& api = *api_;
-        for (Drive& each : drives_) {
+        for (LibburnDrive& each : drives_) {
             if (!each.trayLocked)
                 continue;
             each.trayLocked = false;
@@ -378,7 +378,7 @@ void LibburnWriter::ReadDiscInfo() {
     const CallScope call(callsUnderWay_);
     const QString address = drive()->address;
     const bool keepLocked = drive()->trayLocked;
-    Disc read;
+    LibburnDisc read;
     std::vector<std::pair<int, int>> speeds;
     bool grabbed = false;
     LibburnApi& api = *api_;
@@ -391,8 +391,8 @@ void LibburnWriter::ReadDiscInfo() {
         speeds = libburnprobe::speedTable(api, grab.drive());
     });
     // The values are in place before any error goes out: a handler may read them.
-    Drive& current = *drive();
-    current.disc = grabbed ? read : Disc{};
+    LibburnDrive& current = *drive();
+    current.disc = grabbed ? read : LibburnDisc{};
     discKnown_ = grabbed;
     if (!speeds.empty())
         libburnprobe::setSpeeds(current, speeds);
@@ -469,7 +469,7 @@ void LibburnWriter::StartWrite() {
         if (!discKnown_)
             return;
     }
-    const Disc& current = disc();
+    const LibburnDisc& current = disc();
     if (!writeAllowed({current.presence, current.mediaType, current.status},
                       drive()->sessionAtOnce))
         return;

@@ -74,8 +74,6 @@ public:
     std::int32_t WrittenBlocks() const override;
     int DriveBufferUsage() const override { return bufferUsage_; }
 
-    using Disc = LibburnDisc;
-    using Drive = LibburnDrive;
     using Message = LibburnApi::Message;
 
 private:
@@ -89,9 +87,9 @@ private:
     void tracksCached(const cdlayout::ListCheck&) override { startBurn(); }
     void failWrite(std::int32_t code, const QString& text) override;
 
-    const Drive* drive() const;
-    Drive* drive();
-    const Disc& disc() const;
+    const LibburnDrive* drive() const;
+    LibburnDrive* drive();
+    const LibburnDisc& disc() const;
     bool libraryReady();
     // How a tray command lets go of the drive it grabbed.
     enum class TrayAction { Release, Eject, LeaveLocked };
@@ -119,7 +117,7 @@ private:
     std::shared_ptr<LibburnApi> api_;
     Timing timing_;
     DriveWorker worker_;
-    std::vector<Drive> drives_;
+    std::vector<LibburnDrive> drives_;
     bool discKnown_ = false;
     int mediaState_ = -1;
 
