@@ -71,4 +71,16 @@ QString noDriveFoundText() {
     return QStringLiteral("Er is geen CD-schrijver gevonden.");
 }
 
+QString noDiscText() {
+    return QStringLiteral("Er zit geen schijf in de schrijver.");
+}
+
+QString trayLockedText() {
+    return QStringLiteral("De lade is vergrendeld; ontgrendel de schrijver eerst.");
+}
+
+QString eraseFailedText() {
+    return QStringLiteral("Het wissen van de CD-RW is mislukt.");
+}
+
 } // namespace burntext

@@ -15,4 +15,7 @@ QString trackUnreadableText(int track, const QString& file, const QString& reaso
 QString driveBusyText();
 QString noSuchDriveText(int drive);
 QString noDriveFoundText();
+QString noDiscText();
+QString trayLockedText();
+QString eraseFailedText();
 } // namespace burntext

@@ -64,6 +64,30 @@ void CdWriterBase::setCurrentDrive(int drive) {
     forgetDisc();
 }
 
+QString CdWriterBase::DriveVendor() const {
+    return currentIdentity() ? currentIdentity()->vendor : QString();
+}
+
+QString CdWriterBase::DriveProduct() const {
+    return currentIdentity() ? currentIdentity()->product : QString();
+}
+
+QString CdWriterBase::DriveRevision() const {
+    return currentIdentity() ? currentIdentity()->revision : QString();
+}
+
+std::int32_t CdWriterBase::DriveBufferSize() const {
+    return currentIdentity() ? currentIdentity()->bufferSize : 0;
+}
+
+bool CdWriterBase::DriveBurnProof() const {
+    return currentIdentity() && currentIdentity()->burnProof;
+}
+
+bool CdWriterBase::SessionAtOnceSupported() const {
+    return currentIdentity() && currentIdentity()->sessionAtOnce;
+}
+
 // Tracks.
 
 void CdWriterBase::AddTrack(const QString& path) {
@@ -168,7 +192,7 @@ void CdWriterBase::setDiscInSet(int disc, int discs) {
 
 bool CdWriterBase::writeAllowed(const DiscState& disc, bool sessionAtOnceSupported) {
     if (disc.presence == 0) {
-        fail(burnerror::NoDisc, QStringLiteral("Er zit geen schijf in de schrijver."));
+        fail(burnerror::NoDisc, burntext::noDiscText());
         return false;
     }
     if (disc.presence != 1 || (disc.mediaType != 1 && disc.mediaType != 2) ||

@@ -8,6 +8,7 @@
 #include "CdLayout.h"
 #include "CdText.h"
 #include "CdWriter.h"
+#include "DriveIdentity.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -29,6 +30,12 @@ public:
     int CurrentDrive() const override { return currentDrive_; }
     void setCurrentDrive(int drive) override;
     QString AccessDeniedDrives() const override { return accessDenied_; }
+    QString DriveVendor() const override;
+    QString DriveProduct() const override;
+    QString DriveRevision() const override;
+    std::int32_t DriveBufferSize() const override;
+    bool DriveBurnProof() const override;
+    bool SessionAtOnceSupported() const override;
 
     void AddTrack(const QString& path) override;
     void RemoveTrack(int index) override;
@@ -78,6 +85,8 @@ protected:
 
     // Drops what was read of the disc in the drive that was current.
     virtual void forgetDisc() = 0;
+    // What the current drive reports of itself; nullptr while there is none.
+    virtual const DriveIdentity* currentIdentity() const = 0;
     // The speed factors the current drive accepts; asked only while there is one.
     virtual const std::vector<int>& acceptedSpeeds() const = 0;
     // The files of the write under way; nullptr while none is. TrackFile follows them so

@@ -1,6 +1,10 @@
 #include "LibburnWriter.h"
 
+#include "BurnTexts.h"
 #include "CdLayout.h"
+#include "LibburnDriveJob.h"
+#include "LibburnDriveProbe.h"
+#include "LibburnGrab.h"
 #include "LibburnMapping.h"
 #include "SystemLibburn.h"
 #include "TrackPreparer.h"
@@ -8,20 +12,14 @@
 #include <QFile>
 #include <QScopedValueRollback>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <linux/cdrom.h>
-#include <map>
-#include <optional>
 
 using namespace burn;
 
 namespace {
 
 constexpr int EraseSteps = 0x10000;
-constexpr int ScanStepMs = 100;
-constexpr int UnreadyTries = 100;
 constexpr int CodeFailedToOpen = 0x0002000e;
 constexpr int CodeBusyDevice = 0x00020001;
 
@@ -41,341 +39,7 @@ private:
     int& depth_;
 };
 
-// The drive at `address`, grabbed for one operation. Made, released and dropped on the
-// drive thread. A drive whose tray the user locked is let go of without unlocking it.
-class Grab {
-public:
-    Grab(LibburnApi& api, const QString& address, bool keepLocked, int load = 0)
-        : api_(api), keepLocked_(keepLocked) {
-        if (api_.driveScanAndGrab(&info_, QFile::encodeName(address), load) > 0 && info_)
-            drive_ = info_[0].drive;
-    }
-    ~Grab() { release(0); }
-    Grab(const Grab&) = delete;
-    Grab& operator=(const Grab&) = delete;
-    burn_drive* drive() const { return drive_; }
-    burn_drive_info* info() const { return drive_ ? info_ : nullptr; }
-    void release(int eject) {
-        if (drive_) {
-            if (keepLocked_ && !eject)
-                api_.driveLeaveLocked(drive_);
-            else
-                api_.driveRelease(drive_, eject);
-        }
-        forget();
-    }
-    void leaveLocked() {
-        if (drive_)
-            api_.driveLeaveLocked(drive_);
-        forget();
-    }
-    // After libburn's abort the library has let go of every drive itself.
-    void abandon() {
-        info_ = nullptr;
-        drive_ = nullptr;
-    }
-
-private:
-    void forget() {
-        if (info_)
-            api_.driveInfoFree(info_);
-        info_ = nullptr;
-        drive_ = nullptr;
-    }
-    LibburnApi& api_;
-    bool keepLocked_ = false;
-    burn_drive_info* info_ = nullptr;
-    burn_drive* drive_ = nullptr;
-};
-
-std::vector<std::pair<int, int>> speedTable(LibburnApi& api, burn_drive* d) {
-    std::map<int, int> byFactor; // the fastest kB/s of each factor
-    for (const int kbps : api.driveSpeedList(d))
-        if (kbps > 0) {
-            const int factor = libburnmap::speedFactorForKbps(kbps);
-            byFactor[factor] = std::max(byFactor[factor], kbps);
-        }
-    if (byFactor.empty()) {
-        const int fastest = api.driveWriteSpeed(d);
-        if (fastest > 0)
-            byFactor[libburnmap::speedFactorForKbps(fastest)] = fastest;
-    }
-    byFactor.erase(0);
-    return {byFactor.begin(), byFactor.end()};
-}
-
-void setSpeeds(LibburnWriter::Drive& drive, std::vector<std::pair<int, int>> table) {
-    drive.speedKbps = std::move(table);
-    drive.speeds.clear();
-    for (const auto& [factor, kbps] : drive.speedKbps)
-        drive.speeds.push_back(factor);
-}
-
-LibburnWriter::Disc readDisc(LibburnApi& api, burn_drive* d) {
-    LibburnWriter::Disc disc;
-    burn_disc_status status = api.discStatus(d);
-    for (int wait = 0; status == BURN_DISC_UNREADY && wait < UnreadyTries; ++wait) {
-        api.pause(ScanStepMs);
-        status = api.discStatus(d);
-    }
-    disc.presence = libburnmap::presenceFor(status);
-    disc.status = disc.presence == 1 ? libburnmap::statusFor(status) : 3;
-    if (disc.presence == 0)
-        return disc;
-    const int profile = api.discProfile(d);
-    disc.mediaType = libburnmap::mediaTypeForProfile(profile);
-    disc.erasable = api.discErasable(d) == 1;
-    int start = 0;
-    int end = 0;
-    const bool cd = profile >= 0x08 && profile <= 0x0a;
-    if (cd && api.discReadAtip(d) == 1 && api.driveStartEndLba(d, &start, &end) == 1 && start < 0 &&
-        end > 0) {
-        disc.atipValid = true;
-        disc.atipBlocks = end;
-        int mi = 0, si = 0, fi = 0, mo = 0, so = 0, fo = 0;
-        burn_lba_to_msf(start, &mi, &si, &fi);
-        burn_lba_to_msf(end, &mo, &so, &fo);
-        if (char* maker = burn_guess_cd_manufacturer(mi, si, fi, mo, so, fo, 0)) {
-            disc.manufacturer = QString::fromLocal8Bit(maker);
-            std::free(maker);
-        }
-        disc.dye = libburnmap::dyeFromLeadInFrame(fi, profile == 0x0a);
-    }
-    const off_t available = api.discAvailableSpace(d);
-    disc.availableBlocks = available > 0 ? available / cdlayout::ReportedBlockBytes : 0;
-    if (status == BURN_DISC_APPENDABLE && disc.atipValid) {
-        disc.usedBlocks = std::max<std::int64_t>(0, end - disc.availableBlocks);
-    } else if (status == BURN_DISC_FULL) {
-        burn_toc_entry entry{};
-        if (api.lastSessionLeadout(d, &entry))
-            disc.usedBlocks = (entry.extensions_valid & 1)
-                                  ? entry.start_lba
-                                  : burn_msf_to_lba(entry.pmin, entry.psec, entry.pframe);
-    }
-    return disc;
-}
-
-QString driveAccessText(const QString& address) {
-    return QStringLiteral("De schrijver %1 kon niet geopend worden.").arg(address);
-}
-
 } // namespace
-
-// What a write asks of the drive, fixed when the tracks are cached.
-struct LibburnWriter::WritePlan {
-    QString address;
-    bool keepLocked = false;
-    QList<QByteArray> cacheFiles;
-    std::optional<cdtext::DiscText> text;
-    bool raw96 = false;
-    bool sessionAtOnce = false;
-    bool simulate = false;
-    int multi = 1;
-    bool underrunProof = false;
-    int performOpc = 1;
-    int speedKbps = 0; // 0: the drive's fastest
-};
-
-// A write or erase from its grab to its release. The drive thread builds and starts it;
-// afterwards only the user-interface thread touches it, until dropBurn hands it back.
-struct LibburnWriter::Burn {
-    explicit Burn(LibburnApi& library) : api(library) {}
-    LibburnApi& api;
-    std::unique_ptr<Grab> grab;
-    burn_disc* disc = nullptr;
-    burn_session* session = nullptr;
-    std::vector<burn_track*> tracks;
-    burn_write_opts* options = nullptr;
-    libburnmap::WriteCounter counter;
-    bool sessionAtOnce = false;
-    bool erase = false;
-    std::atomic<bool> aborted{false};
-    bool started = false;
-    bool libraryGone = false;
-    // Why the start refused to write, when it did.
-    std::int32_t refusal = 0;
-    QString refusalText;
-    // Reading back after the write: the drive, and what each track should hold.
-    bool verify = false;
-    QString address;
-    bool keepLocked = false;
-    std::vector<audioverify::Track> expected;
-
-    // Runs on the drive thread once the write is finished and the drive released.
-    audioverify::Result readBack();
-
-    void start(const WritePlan& plan);
-    // Frees the disc structure (only once the drive is idle) and releases the drive. After
-    // libburn's abort the drive may not have come to rest: its thread may still read the
-    // disc structure, which is left alone then (the program is ending).
-    void finish() {
-        if (libraryGone) {
-            if (grab)
-                grab->abandon();
-        } else {
-            if (options)
-                api.writeOptsFree(options);
-            for (burn_track* track : tracks)
-                api.trackFree(track);
-            if (session)
-                api.sessionFree(session);
-            if (disc)
-                api.discFree(disc);
-        }
-        options = nullptr;
-        tracks.clear();
-        session = nullptr;
-        disc = nullptr;
-        grab.reset();
-    }
-    void refuse(std::int32_t code, const QString& text) {
-        refusal = code;
-        refusalText = text;
-    }
-    // ISO-8859-1 texts in Dutch; a disc performer gets an empty one on every track.
-    bool setCdText(const cdtext::DiscText& text) {
-        constexpr int Iso8859_1 = 0x00;
-        constexpr int Dutch = 0x1d;
-        bool set = api.sessionSetCdtextLanguage(session, Iso8859_1, Dutch) > 0;
-        set = api.sessionSetCdtext(session, "TITLE", text.title.toLatin1()) > 0 && set;
-        if (!text.performer.isEmpty())
-            set = api.sessionSetCdtext(session, "PERFORMER", text.performer.toLatin1()) > 0 && set;
-        for (std::size_t i = 0; i < tracks.size(); ++i) {
-            const QString title = text.trackTitles.value(static_cast<qsizetype>(i));
-            set = api.trackSetCdtext(tracks[i], "TITLE", title.toLatin1()) > 0 && set;
-            if (!text.performer.isEmpty())
-                set = api.trackSetCdtext(tracks[i], "PERFORMER", QByteArray()) > 0 && set;
-        }
-        return set;
-    }
-};
-
-namespace {
-
-// The last session as the drive reads it, through burn_read_audio.
-class DriveReader : public audioverify::SectorReader {
-public:
-    DriveReader(LibburnApi& api, burn_drive* drive, int leadout)
-        : api_(api), drive_(drive), leadout_(leadout) {}
-    std::int64_t endSector() const override { return leadout_; }
-    bool read(std::int64_t sector, int count, QByteArray* data) override {
-        return api_.readAudio(drive_, static_cast<int>(sector), count, data) == 1 &&
-               data->size() == qsizetype{count} * cdlayout::SectorBytes;
-    }
-
-private:
-    LibburnApi& api_;
-    burn_drive* drive_;
-    int leadout_;
-};
-
-} // namespace
-
-audioverify::Result LibburnWriter::Burn::readBack() {
-    audioverify::Result result;
-    Grab again(api, address, keepLocked);
-    if (!again.drive()) {
-        result.text =
-            QStringLiteral("CD niet gecontroleerd: de schrijver %1 kon niet geopend worden.")
-                .arg(address);
-        return result;
-    }
-    std::vector<int> starts;
-    int leadout = 0;
-    if (!api.lastSessionTracks(again.drive(), &starts, &leadout)) {
-        result.text = QStringLiteral(
-            "CD niet gecontroleerd: de inhoudsopgave van de CD kon niet gelezen worden.");
-        return result;
-    }
-    if (starts.size() != expected.size()) {
-        result.text = QStringLiteral("CD niet gecontroleerd: de laatste sessie van de CD heeft "
-                                     "%1 tracks, geschreven zijn er %2.")
-                          .arg(starts.size())
-                          .arg(expected.size());
-        return result;
-    }
-    std::vector<audioverify::Track> written = expected;
-    for (std::size_t i = 0; i < written.size(); ++i)
-        written[i].startSector = starts[i];
-    DriveReader reader(api, again.drive(), leadout);
-    return audioverify::verify(written, reader);
-}
-
-// Runs on the drive thread. Every setting the drive refuses stops the job before it writes:
-// libburn would otherwise go on with its default for that setting.
-void LibburnWriter::Burn::start(const WritePlan& plan) {
-    grab = std::make_unique<Grab>(api, plan.address, plan.keepLocked);
-    if (!grab->drive()) {
-        refuse(burnerror::DriveAccess, driveAccessText(plan.address));
-        return;
-    }
-    // Raw writing needs the drive's real CD write modes, not the defaults of the scan.
-    if (plan.raw96)
-        api.driveProbeCdWriteModes(grab->info());
-    burn_drive* d = grab->drive();
-    disc = api.discCreate();
-    session = api.sessionCreate();
-    api.discAddSession(disc, session);
-    bool sourcesOk = true;
-    for (const QByteArray& cache : plan.cacheFiles) {
-        burn_track* track = api.trackCreate();
-        tracks.push_back(track);
-        api.trackDefineAudio(track);
-        sourcesOk = api.trackSetFileSource(track, cache) && sourcesOk;
-        api.sessionAddTrack(session, track);
-    }
-    if (plan.text && !setCdText(*plan.text)) {
-        refuse(burnerror::ModeNotSupported,
-               QStringLiteral("De CD-TEXT kon niet klaargezet worden; er is niets geschreven."));
-        return;
-    }
-    if (!sourcesOk) {
-        refuse(burnerror::CacheFile,
-               QStringLiteral("De tijdelijke audio kon niet gelezen worden; er is niets "
-                              "geschreven."));
-        return;
-    }
-    options = api.writeOptsNew(d);
-    const bool typeSet =
-        plan.raw96           ? api.setWriteType(options, BURN_WRITE_RAW, BURN_BLOCK_RAW96R) == 1
-        : plan.sessionAtOnce ? api.setWriteType(options, BURN_WRITE_SAO, BURN_BLOCK_SAO) == 1
-                             : api.setWriteType(options, BURN_WRITE_TAO, BURN_BLOCK_MODE1) == 1;
-    if (!typeSet) {
-        const QString mode = plan.raw96           ? QStringLiteral("raw (methode 1)")
-                             : plan.sessionAtOnce ? QStringLiteral("Session-At-Once")
-                                                  : QStringLiteral("Track-At-Once");
-        refuse(burnerror::ModeNotSupported,
-               QStringLiteral("De schrijver kan niet schrijven in de gekozen schrijfwijze "
-                              "(%1); er is niets geschreven.")
-                   .arg(mode));
-        return;
-    }
-    if (plan.raw96)
-        api.setForce(options, 1);
-    if (api.setSimulate(options, plan.simulate ? 1 : 0) != 1) {
-        refuse(burnerror::ModeNotSupported,
-               plan.simulate
-                   ? QStringLiteral("De schrijver kan geen schrijftest uitvoeren; er is niets "
-                                    "geschreven.")
-                   : QStringLiteral("De schrijver weigert echt te schrijven."));
-        return;
-    }
-    api.setMulti(options, plan.multi);
-    if (plan.underrunProof)
-        api.setUnderrunProof(options, 1);
-    api.setPerformOpc(options, plan.performOpc);
-    api.driveSetSpeed(d, 0, plan.speedKbps);
-    QString reasons;
-    if (api.precheckWrite(options, disc, &reasons) <= 0) {
-        refuse(burnerror::ModeNotSupported,
-               QStringLiteral("De schrijver weigert deze opdracht: %1").arg(reasons));
-        return;
-    }
-    if (aborted)
-        return;
-    api.discWrite(options, disc);
-    started = true;
-}
 
 LibburnWriter::LibburnWriter(QObject* parent)
     : LibburnWriter(std::make_shared<SystemLibburn>(), Timing{}, parent) {}
@@ -420,18 +84,18 @@ bool LibburnWriter::reportMessages() {
     return !errors.empty();
 }
 
-const LibburnWriter::Drive* LibburnWriter::drive() const {
+const LibburnDrive* LibburnWriter::drive() const {
     if (currentDrive_ < 1 || currentDrive_ > static_cast<int>(drives_.size()))
         return nullptr;
     return &drives_[static_cast<std::size_t>(currentDrive_ - 1)];
 }
 
-LibburnWriter::Drive* LibburnWriter::drive() {
-    return const_cast<Drive*>(std::as_const(*this).drive());
+LibburnDrive* LibburnWriter::drive() {
+    return const_cast<LibburnDrive*>(std::as_const(*this).drive());
 }
 
-const LibburnWriter::Disc& LibburnWriter::disc() const {
-    static const Disc none;
+const LibburnDisc& LibburnWriter::disc() const {
+    static const LibburnDisc none;
     return drive() ? drive()->disc : none;
 }
 
@@ -442,7 +106,7 @@ void LibburnWriter::ScanDrives() {
         return;
     const CallScope call(callsUnderWay_);
     struct Found {
-        std::vector<Drive> writers;
+        std::vector<LibburnDrive> writers;
         int drives = 0;
         bool scanFailed = false;
         std::vector<Message> messages;
@@ -454,7 +118,7 @@ void LibburnWriter::ScanDrives() {
         unsigned int count = 0;
         int result = 0;
         while ((result = api.driveScan(&infos, &count)) == 0)
-            api.pause(ScanStepMs);
+            api.pause(libburnprobe::ScanStepMs);
         if (result < 0) {
             found.scanFailed = true;
             found.messages = drainMessages();
@@ -465,7 +129,7 @@ void LibburnWriter::ScanDrives() {
             const burn_drive_info& info = infos[i];
             if (!info.write_cdr && !info.write_cdrw)
                 continue;
-            Drive entry;
+            LibburnDrive entry;
             entry.address = api.driveAddress(&infos[i]);
             entry.vendor = QString::fromLatin1(info.vendor).trimmed();
             entry.product = QString::fromLatin1(info.product).trimmed();
@@ -480,7 +144,7 @@ void LibburnWriter::ScanDrives() {
                 std::vector<unsigned char> feature;
                 if (api.driveFeature(info.drive, 0x2e, feature) && !feature.empty())
                     entry.sessionAtOnce = (feature[0] & 0x20) != 0;
-                setSpeeds(entry, speedTable(api, info.drive));
+                libburnprobe::setSpeeds(entry, libburnprobe::speedTable(api, info.drive));
                 api.driveRelease(info.drive, 0);
             }
             found.writers.push_back(entry);
@@ -533,32 +197,8 @@ void LibburnWriter::forgetDisc() {
     mediaState_ = -1;
 }
 
-QString LibburnWriter::DriveVendor() const {
-    return drive() ? drive()->vendor : QString();
-}
-
-QString LibburnWriter::DriveProduct() const {
-    return drive() ? drive()->product : QString();
-}
-
-QString LibburnWriter::DriveRevision() const {
-    return drive() ? drive()->revision : QString();
-}
-
 QString LibburnWriter::DriveLetter() const {
     return drive() ? drive()->address : QString();
-}
-
-std::int32_t LibburnWriter::DriveBufferSize() const {
-    return drive() ? drive()->bufferSize : 0;
-}
-
-bool LibburnWriter::DriveBurnProof() const {
-    return drive() && drive()->burnProof;
-}
-
-bool LibburnWriter::SessionAtOnceSupported() const {
-    return drive() && drive()->sessionAtOnce;
 }
 
 bool LibburnWriter::trayCommand(TrayAction action, const QString& failure) {
@@ -570,7 +210,7 @@ bool LibburnWriter::trayCommand(TrayAction action, const QString& failure) {
     bool grabbed = false;
     LibburnApi& api = *api_;
     worker_.run([&] {
-        Grab grab(api, address, keepLocked);
+        LibburnGrab grab(api, address, keepLocked);
         grabbed = grab.drive() != nullptr;
         if (action == TrayAction::Eject)
             grab.release(1);
@@ -588,8 +228,7 @@ void LibburnWriter::Eject() {
     if (!requireDrive() || !requireIdle())
         return;
     if (drive()->trayLocked) {
-        fail(burnerror::TrayCommand,
-             QStringLiteral("De lade is vergrendeld; ontgrendel de schrijver eerst."));
+        fail(burnerror::TrayCommand, burntext::trayLockedText());
         return;
     }
     if (trayCommand(TrayAction::Eject, QStringLiteral("De schrijver kon de lade niet openen.")))
@@ -615,7 +254,7 @@ void LibburnWriter::LockTray() {
     if (!trayCommand(TrayAction::LeaveLocked,
                      QStringLiteral("De lade van de schrijver kon niet vergrendeld worden.")))
         return;
-    Drive& current = *drive();
+    LibburnDrive& current = *drive();
     if (onDeviceNode(current.address)) {
         const CallScope call(callsUnderWay_);
         const QByteArray node = QFile::encodeName(current.address);
@@ -634,7 +273,7 @@ void LibburnWriter::LockTray() {
 void LibburnWriter::UnlockTray() {
     if (!requireDrive() || !requireIdle())
         return;
-    Drive& current = *drive();
+    LibburnDrive& current = *drive();
     const bool wasLocked = current.trayLocked;
     current.trayLocked = false;
     if (onDeviceNode(current.address)) {
@@ -659,7 +298,7 @@ void LibburnWriter::abortLibrary() {
     currentDrive_ = 0;
 }
 
-bool LibburnWriter::stopDrive(Burn& job, int patienceMs) {
+bool LibburnWriter::stopDrive(LibburnDriveJob& job, int patienceMs) {
     job.aborted = true;
     if (!job.started || !job.grab || !job.grab->drive())
         return true;
@@ -686,7 +325,7 @@ void LibburnWriter::Shutdown() {
         burn_->aborted = true;
     // A start or a release under way ends first.
     worker_.drain();
-    if (std::shared_ptr<Burn> job = std::move(burn_)) {
+    if (std::shared_ptr<LibburnDriveJob> job = std::move(burn_)) {
         if (libraryStarted_ && !stopDrive(*job, timing_.shutdownPatienceMs)) {
             abortLibrary();
             job->libraryGone = true;
@@ -695,7 +334,7 @@ void LibburnWriter::Shutdown() {
     }
     if (libraryStarted_) {
         LibburnApi& api = *api_;
-        for (Drive& each : drives_) {
+        for (LibburnDrive& each : drives_) {
             if (!each.trayLocked)
                 continue;
             each.trayLocked = false;
@@ -703,7 +342,7 @@ void LibburnWriter::Shutdown() {
             worker_.run([&api, address] {
                 if (onDeviceNode(address))
                     api.deviceLockDoor(QFile::encodeName(address), false);
-                Grab(api, address, false).release(0);
+                LibburnGrab(api, address, false).release(0);
             });
         }
         drainMessages();
@@ -739,24 +378,24 @@ void LibburnWriter::ReadDiscInfo() {
     const CallScope call(callsUnderWay_);
     const QString address = drive()->address;
     const bool keepLocked = drive()->trayLocked;
-    Disc read;
+    LibburnDisc read;
     std::vector<std::pair<int, int>> speeds;
     bool grabbed = false;
     LibburnApi& api = *api_;
     worker_.run([&] {
-        Grab grab(api, address, keepLocked);
+        LibburnGrab grab(api, address, keepLocked);
         if (!grab.drive())
             return;
         grabbed = true;
-        read = readDisc(api, grab.drive());
-        speeds = speedTable(api, grab.drive());
+        read = libburnprobe::readDisc(api, grab.drive());
+        speeds = libburnprobe::speedTable(api, grab.drive());
     });
     // The values are in place before any error goes out: a handler may read them.
-    Drive& current = *drive();
-    current.disc = grabbed ? read : Disc{};
+    LibburnDrive& current = *drive();
+    current.disc = grabbed ? read : LibburnDisc{};
     discKnown_ = grabbed;
     if (!speeds.empty())
-        setSpeeds(current, speeds);
+        libburnprobe::setSpeeds(current, speeds);
     const bool reported = reportMessages();
     if (!grabbed && !reported)
         fail(burnerror::DriveAccess, driveAccessText(address));
@@ -789,14 +428,14 @@ void LibburnWriter::StartErase(bool quick) {
     if (!requireIdle() || !requireDrive())
         return;
     const CallScope call(callsUnderWay_);
-    auto job = std::make_shared<Burn>(*api_);
+    auto job = std::make_shared<LibburnDriveJob>(*api_);
     job->erase = true;
     const QString address = drive()->address;
     const bool keepLocked = drive()->trayLocked;
     bool erasable = false;
     LibburnApi& api = *api_;
     worker_.run([&] {
-        job->grab = std::make_unique<Grab>(api, address, keepLocked);
+        job->grab = std::make_unique<LibburnGrab>(api, address, keepLocked);
         if (job->grab->drive())
             erasable = api.discErasable(job->grab->drive()) == 1;
     });
@@ -830,7 +469,7 @@ void LibburnWriter::StartWrite() {
         if (!discKnown_)
             return;
     }
-    const Disc& current = disc();
+    const LibburnDisc& current = disc();
     if (!writeAllowed({current.presence, current.mediaType, current.status},
                       drive()->sessionAtOnce))
         return;
@@ -849,7 +488,7 @@ void LibburnWriter::failWrite(std::int32_t code, const QString& text) {
 }
 
 void LibburnWriter::startBurn() {
-    WritePlan plan;
+    LibburnWritePlan plan;
     plan.address = drive()->address;
     plan.keepLocked = drive()->trayLocked;
     std::vector<std::int64_t> sectors;
@@ -873,7 +512,7 @@ void LibburnWriter::startBurn() {
         if (factor == speed)
             plan.speedKbps = kbps;
 
-    auto job = std::make_shared<Burn>(*api_);
+    auto job = std::make_shared<LibburnDriveJob>(*api_);
     job->sessionAtOnce = plan.sessionAtOnce;
     job->verify = verifyAfterWrite_ && !testWrite_;
     job->address = plan.address;
@@ -890,7 +529,7 @@ void LibburnWriter::startBurn() {
     worker_.post([job, plan] { job->start(plan); }, this, [this, job] { burnStarted(job); });
 }
 
-void LibburnWriter::burnStarted(const std::shared_ptr<Burn>& job) {
+void LibburnWriter::burnStarted(const std::shared_ptr<LibburnDriveJob>& job) {
     if (burn_ != job)
         return; // cancelled or shut down while it started; that path let go of it
     jobInFlight_ = false;
@@ -915,7 +554,7 @@ void LibburnWriter::pollBurn() {
     if (polling_ || jobInFlight_ || !burn_ || !burn_->started)
         return;
     const QScopedValueRollback<bool> guard(polling_, true);
-    const std::shared_ptr<Burn> job = burn_;
+    const std::shared_ptr<LibburnDriveJob> job = burn_;
     burn_drive* d = job->grab->drive();
     burn_progress p{};
     const burn_drive_status status = api_->driveStatus(d, &p);
@@ -963,7 +602,7 @@ void LibburnWriter::pollBurn() {
 
 // The drive is idle: take libburn's verdict, release the drive on the drive thread, and
 // only then tell the windows, so that a disc read they start finds the drive free.
-void LibburnWriter::burnFinished(const std::shared_ptr<Burn>& job) {
+void LibburnWriter::burnFinished(const std::shared_ptr<LibburnDriveJob>& job) {
     pollTimer_.stop();
     const bool wroteWell = api_->driveWroteWell(job->grab->drive()) == 1;
     const bool succeeded = wroteWell && !errorDuringJob_ && !job->aborted;
@@ -985,7 +624,7 @@ void LibburnWriter::burnFinished(const std::shared_ptr<Burn>& job) {
                  });
 }
 
-void LibburnWriter::verifyBurn(const std::shared_ptr<Burn>& job) {
+void LibburnWriter::verifyBurn(const std::shared_ptr<LibburnDriveJob>& job) {
     jobInFlight_ = true;
     auto result = std::make_shared<audioverify::Result>();
     worker_.post([job, result] { *result = job->readBack(); }, this,
@@ -1000,7 +639,7 @@ void LibburnWriter::verifyBurn(const std::shared_ptr<Burn>& job) {
                  });
 }
 
-void LibburnWriter::dropBurn(std::shared_ptr<Burn> job) {
+void LibburnWriter::dropBurn(std::shared_ptr<LibburnDriveJob> job) {
     worker_.run([&job] { job->finish(); });
 }
 
@@ -1009,7 +648,7 @@ void LibburnWriter::endBurn(bool succeeded, bool emitEvents) {
     cancelPreparing();
     jobInFlight_ = false;
     const bool erase = burn_ && burn_->erase;
-    if (std::shared_ptr<Burn> done = std::move(burn_))
+    if (std::shared_ptr<LibburnDriveJob> done = std::move(burn_))
         dropBurn(std::move(done));
     stage_ = Stage::Idle;
     bufferUsage_ = 0;
@@ -1025,7 +664,7 @@ void LibburnWriter::endBurn(bool succeeded, bool emitEvents) {
         } else {
             if (!errorDuringJob_)
                 fail(erase ? burnerror::EraseFailed : burnerror::WriteFailed,
-                     erase ? QStringLiteral("Het wissen van de CD-RW is mislukt.")
+                     erase ? burntext::eraseFailedText()
                            : QStringLiteral("Het schrijven van de CD is mislukt."));
             emitProgress(std::min(99, lastPercent_));
         }
@@ -1042,7 +681,7 @@ void LibburnWriter::AbortOperation() {
     if (stage_ != Stage::Writing || !burn_)
         return;
     const CallScope call(callsUnderWay_);
-    const std::shared_ptr<Burn> job = burn_;
+    const std::shared_ptr<LibburnDriveJob> job = burn_;
     job->aborted = true;
     // A start under way ends first; once cancelled it does not write.
     worker_.drain();

@@ -15,12 +15,15 @@
 #include "CdWriterBase.h"
 #include "DriveWorker.h"
 #include "LibburnApi.h"
+#include "LibburnDrive.h"
 
 #include <QStringList>
 #include <QTimer>
 #include <memory>
 #include <utility>
 #include <vector>
+
+struct LibburnDriveJob;
 
 class LibburnWriter : public CdWriterBase {
     Q_OBJECT
@@ -42,13 +45,7 @@ public:
 
     void ScanDrives() override;
     int DriveCount() const override;
-    QString DriveVendor() const override;
-    QString DriveProduct() const override;
-    QString DriveRevision() const override;
     QString DriveLetter() const override;
-    std::int32_t DriveBufferSize() const override;
-    bool DriveBurnProof() const override;
-    bool SessionAtOnceSupported() const override;
     void Eject() override;
     void CloseTray() override;
     void LockTray() override;
@@ -77,38 +74,11 @@ public:
     std::int32_t WrittenBlocks() const override;
     int DriveBufferUsage() const override { return bufferUsage_; }
 
-    struct Disc {
-        int presence = 0;
-        int mediaType = -1;
-        int status = 3;
-        std::int64_t usedBlocks = 0;
-        std::int64_t availableBlocks = -1;
-        bool atipValid = false;
-        std::int64_t atipBlocks = 0;
-        int dye = 0;
-        QString manufacturer;
-        bool erasable = false;
-    };
-    struct Drive {
-        QString address;
-        QString vendor;
-        QString product;
-        QString revision;
-        std::int32_t bufferSize = 0;
-        bool burnProof = false;
-        bool sessionAtOnce = false;
-        std::vector<int> speeds; // accepted factors, from the last disc read or the scan
-        std::vector<std::pair<int, int>> speedKbps; // factor and the drive's own kB/s
-        Disc disc;                                  // as last read in this drive
-        bool trayLocked = false;
-    };
     using Message = LibburnApi::Message;
 
 private:
-    struct Burn;
-    struct WritePlan;
-
     void forgetDisc() override;
+    const DriveIdentity* currentIdentity() const override { return drive(); }
     const std::vector<int>& acceptedSpeeds() const override { return drive()->speeds; }
     const QStringList* runningWriteFiles() const override;
     int preparedWriteMode() const override { return writeMode_; }
@@ -117,9 +87,9 @@ private:
     void tracksCached(const cdlayout::ListCheck&) override { startBurn(); }
     void failWrite(std::int32_t code, const QString& text) override;
 
-    const Drive* drive() const;
-    Drive* drive();
-    const Disc& disc() const;
+    const LibburnDrive* drive() const;
+    LibburnDrive* drive();
+    const LibburnDisc& disc() const;
     bool libraryReady();
     // How a tray command lets go of the drive it grabbed.
     enum class TrayAction { Release, Eject, LeaveLocked };
@@ -132,22 +102,22 @@ private:
     void pollMediaChange();
     void pollBurn();
     void startBurn();
-    void burnStarted(const std::shared_ptr<Burn>& job);
-    void burnFinished(const std::shared_ptr<Burn>& job);
+    void burnStarted(const std::shared_ptr<LibburnDriveJob>& job);
+    void burnFinished(const std::shared_ptr<LibburnDriveJob>& job);
     // Reads the written session back on the drive thread, then ends the write on the check.
-    void verifyBurn(const std::shared_ptr<Burn>& job);
+    void verifyBurn(const std::shared_ptr<LibburnDriveJob>& job);
     void endBurn(bool succeeded, bool emitEvents);
     // Frees the job's disc and releases its drive on the drive thread; returns when done.
-    void dropBurn(std::shared_ptr<Burn> job);
+    void dropBurn(std::shared_ptr<LibburnDriveJob> job);
     // Cancels a write (an erase cannot be) and waits up to `patienceMs` for the drive to
     // come to rest; true when it did.
-    bool stopDrive(Burn& job, int patienceMs);
+    bool stopDrive(LibburnDriveJob& job, int patienceMs);
     void abortLibrary();
 
     std::shared_ptr<LibburnApi> api_;
     Timing timing_;
     DriveWorker worker_;
-    std::vector<Drive> drives_;
+    std::vector<LibburnDrive> drives_;
     bool discKnown_ = false;
     int mediaState_ = -1;
 
@@ -160,7 +130,7 @@ private:
     bool polling_ = false;     // a poll is sending its events
     int callsUnderWay_ = 0;    // public drive calls on the stack
     bool jobInFlight_ = false; // a posted drive job has not reported back yet
-    std::shared_ptr<Burn> burn_;
+    std::shared_ptr<LibburnDriveJob> burn_;
     QStringList jobFiles_;
     QTimer pollTimer_;
     QTimer mediaTimer_;

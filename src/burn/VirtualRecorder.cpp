@@ -3,17 +3,15 @@
 #include "AudioVerifier.h"
 #include "BurnTexts.h"
 #include "CdLayout.h"
-#include "CueSheet.h"
+#include "CueBinImage.h"
 #include "TrackPreparer.h"
+#include "VirtualImageReader.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -24,7 +22,6 @@ constexpr double QuickEraseSeconds = 90;
 constexpr double EraseSectorsPerSecond = 75 * 4;
 
 const QString sessionPartName = QStringLiteral("session.part");
-const QString setAsideSuffix = QStringLiteral(".old");
 
 QString stampOf(const QString& file) {
     const QFileInfo info(file);
@@ -44,93 +41,7 @@ QString imageWriteText(const QString& folder) {
     return QStringLiteral("Het schijfbeeld in %1 kan niet geschreven worden.").arg(folder);
 }
 
-struct FileBytes {
-    bool exists = false;
-    QByteArray bytes;
-    bool operator==(const FileBytes&) const = default;
-};
-
-// False when the file is there but cannot be read whole.
-bool readExisting(const QString& file, FileBytes* out) {
-    *out = {};
-    if (!QFileInfo::exists(file))
-        return true;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    out->exists = true;
-    out->bytes = in.readAll();
-    return in.error() == QFileDevice::NoError && out->bytes.size() == in.size();
-}
-
-bool writeBack(const QString& file, const FileBytes& content) {
-    if (!content.exists)
-        return !QFileInfo::exists(file) || QFile::remove(file);
-    QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(content.bytes) == content.bytes.size() &&
-           out.commit();
-}
-
-// The image as the drive reads it back: shifted by its read offset, with zeros where the
-// shift reaches past the written sectors, and a failing sector when one is configured.
-class ImageReader : public audioverify::SectorReader {
-public:
-    ImageReader(const QString& bin, const VirtualDrive& drive) : drive_(drive), file_(bin) {
-        if (file_.open(QIODevice::ReadOnly))
-            size_ = file_.size();
-    }
-    std::int64_t endSector() const override { return size_ / cdlayout::SectorBytes; }
-    bool read(std::int64_t sector, int count, QByteArray* data) override {
-        if (!file_.isOpen() ||
-            (drive_.readErrorAtSector >= sector && drive_.readErrorAtSector < sector + count))
-            return false;
-        const std::int64_t bytes = std::int64_t{count} * cdlayout::SectorBytes;
-        const std::int64_t from =
-            sector * cdlayout::SectorBytes - std::int64_t{drive_.readOffsetFrames} * 4;
-        data->fill('\0', bytes);
-        const std::int64_t first = std::max<std::int64_t>(0, from);
-        const std::int64_t last = std::min(size_, from + bytes);
-        if (last <= first)
-            return true;
-        if (!file_.seek(first))
-            return false;
-        const QByteArray part = file_.read(last - first);
-        if (part.size() != last - first)
-            return false;
-        std::memcpy(data->data() + (first - from), part.constData(),
-                    static_cast<std::size_t>(part.size()));
-        if (drive_.misreadByte >= first && drive_.misreadByte < last)
-            (*data)[static_cast<qsizetype>(drive_.misreadByte - from)] ^= '\xff';
-        return true;
-    }
-
-private:
-    const VirtualDrive& drive_;
-    QFile file_;
-    std::int64_t size_ = 0;
-};
-
 } // namespace
-
-// The image files as a write found them: the commit checks that nothing changed them
-// meanwhile, and puts back the small ones byte for byte when it fails half-way.
-struct VirtualRecorder::ImageSnapshot {
-    FileBytes disc;
-    FileBytes cue;
-    qint64 binSize = -1; // -1: no BIN yet
-    bool operator==(const ImageSnapshot&) const = default;
-
-    static std::optional<ImageSnapshot> take(const QString& folder) {
-        ImageSnapshot image;
-        if (!readExisting(discFile(folder), &image.disc) ||
-            !readExisting(cueFile(folder), &image.cue))
-            return std::nullopt;
-        const QFileInfo bin(binFile(folder));
-        if (bin.exists())
-            image.binSize = bin.size();
-        return image;
-    }
-};
 
 struct VirtualRecorder::WriteJob {
     int drive = 1;
@@ -144,7 +55,7 @@ struct VirtualRecorder::WriteJob {
     std::int64_t failAtBlock = -1;
     std::int32_t failCode = 0;
     VirtualDisc discBefore;
-    ImageSnapshot imageBefore;
+    CueBinImage::Snapshot imageBefore;
     bool imageKept = false; // the commit failed and put the image back as it was
     std::vector<std::int64_t> frames;
     std::vector<std::int64_t> sectors;
@@ -202,15 +113,15 @@ VirtualDrive VirtualRecorder::folderDrive(const QString& folder) {
 }
 
 QString VirtualRecorder::discFile(const QString& folder) {
-    return QDir(folder).filePath(QStringLiteral("disc.ini"));
+    return CueBinImage(folder).discFile();
 }
 
 QString VirtualRecorder::cueFile(const QString& folder) {
-    return QDir(folder).filePath(QStringLiteral("disc.cue"));
+    return CueBinImage(folder).cueFile();
 }
 
 QString VirtualRecorder::binFile(const QString& folder) {
-    return QDir(folder).filePath(QStringLiteral("disc.bin"));
+    return CueBinImage(folder).binFile();
 }
 
 CdWriterBase::DiscState VirtualRecorder::stateOf(const std::optional<VirtualDisc>& disc) {
@@ -320,42 +231,17 @@ int VirtualRecorder::DriveCount() const {
     return static_cast<int>(drives_.size());
 }
 
-QString VirtualRecorder::DriveVendor() const {
-    return drive() ? drive()->vendor : QString();
-}
-
-QString VirtualRecorder::DriveProduct() const {
-    return drive() ? drive()->product : QString();
-}
-
-QString VirtualRecorder::DriveRevision() const {
-    return drive() ? drive()->revision : QString();
-}
-
 QString VirtualRecorder::DriveLetter() const {
     if (!drive())
         return {};
     return drive()->letter.isEmpty() ? drive()->folder : drive()->letter;
 }
 
-std::int32_t VirtualRecorder::DriveBufferSize() const {
-    return drive() ? drive()->bufferSize : 0;
-}
-
-bool VirtualRecorder::DriveBurnProof() const {
-    return drive() && drive()->burnProof;
-}
-
-bool VirtualRecorder::SessionAtOnceSupported() const {
-    return drive() && drive()->sessionAtOnce;
-}
-
 void VirtualRecorder::Eject() {
     if (!requireDrive() || !requireIdle())
         return;
     if (trayLocked_[static_cast<std::size_t>(currentDrive_ - 1)]) {
-        fail(burnerror::TrayCommand,
-             QStringLiteral("De lade is vergrendeld; ontgrendel de schrijver eerst."));
+        fail(burnerror::TrayCommand, burntext::trayLockedText());
         return;
     }
     moveTray(true, QStringLiteral("De lade van de schrijver ging niet open."));
@@ -401,17 +287,7 @@ void VirtualRecorder::Shutdown() {
         // The drive finishes an erase once started; so does this one, without events.
         eraseDone_ = eraseSeconds_;
         stepTimer_.stop();
-        const QString file = discFile(folderOf(eraseDrive_));
-        if (std::optional<VirtualDisc> erased = VirtualDisc::load(file)) {
-            erased->status = 0;
-            erased->usedBlocks = 0;
-            erased->sessions = 0;
-            erased->tracks = 0;
-            if (erased->save(file)) {
-                QFile::remove(cueFile(folderOf(eraseDrive_)));
-                QFile::remove(binFile(folderOf(eraseDrive_)));
-            }
-        }
+        CueBinImage(folderOf(eraseDrive_)).blank();
         stage_ = Stage::Idle;
         operation_ = OperationIdle;
     }
@@ -518,7 +394,7 @@ void VirtualRecorder::StartErase(bool quick) {
     }
     const DiscState state = stateOf(current);
     if (state.presence == 0) {
-        fail(burnerror::NoDisc, QStringLiteral("Er zit geen schijf in de schrijver."));
+        fail(burnerror::NoDisc, burntext::noDiscText());
         return;
     }
     if (state.presence != 1 || state.mediaType != 2) {
@@ -547,26 +423,13 @@ void VirtualRecorder::eraseStep() {
     }
     stepTimer_.stop();
     stage_ = Stage::Idle;
-    const QString folder = folderOf(eraseDrive_);
-    std::optional<VirtualDisc> erased = VirtualDisc::load(discFile(folder));
-    bool saved = false;
-    if (erased) {
-        erased->status = 0;
-        erased->usedBlocks = 0;
-        erased->sessions = 0;
-        erased->tracks = 0;
-        saved = erased->save(discFile(folder));
-        if (saved) {
-            QFile::remove(cueFile(folder));
-            QFile::remove(binFile(folder));
-        }
-    }
+    const bool saved = CueBinImage(folderOf(eraseDrive_)).blank();
     rememberDiscStamp(eraseDrive_);
     endOperation([&] {
         if (saved) {
             emitProgress(100);
         } else {
-            fail(burnerror::EraseFailed, QStringLiteral("Het wissen van de CD-RW is mislukt."));
+            fail(burnerror::EraseFailed, burntext::eraseFailedText());
             emitProgress(lastPercent_);
         }
     });
@@ -584,7 +447,7 @@ void VirtualRecorder::StartWrite() {
     }
     if (!writeAllowed(stateOf(current), target.sessionAtOnce))
         return;
-    std::optional<ImageSnapshot> image = ImageSnapshot::take(target.folder);
+    std::optional<CueBinImage::Snapshot> image = CueBinImage(target.folder).snapshot();
     if (!image) {
         fail(burnerror::ImageFile,
              QStringLiteral("Het schijfbeeld in %1 kan niet gelezen worden.").arg(target.folder));
@@ -802,120 +665,17 @@ void VirtualRecorder::closeSessionStep() {
     finishWrite();
 }
 
-// The new CUE sheet and disc description are written beside the old ones and the session's
-// sectors added to the BIN; only then do the CUE and the disc file replace theirs, each at
-// once. A failure at any step puts back what the earlier steps changed, so the image stays
-// byte for byte as the write found it.
-bool VirtualRecorder::commitSession(QString* error) {
-    WriteJob& job = *job_;
-    const QString bin = binFile(job.folder);
-    const QString cue = cueFile(job.folder);
-    const QString disc = discFile(job.folder);
-    const QString staged = job.staging.fileName();
-    const bool firstImage = job.discBefore.sessions == 0;
-    const bool staging = job.staging.flush();
-    job.staging.close();
-    const std::optional<ImageSnapshot> now = ImageSnapshot::take(job.folder);
-    if (!now || !(*now == job.imageBefore)) {
-        *error = QStringLiteral("Het schijfbeeld in %1 is tijdens het schrijven veranderd; de "
-                                "sessie is niet bijgeschreven.")
-                     .arg(job.folder);
-        return false;
-    }
-    const QString notClosed =
-        QStringLiteral("Het schijfbeeld in %1 kan niet afgesloten worden; het is gebleven zoals "
-                       "het was.")
-            .arg(job.folder);
-    if (!staging ||
-        QFileInfo(staged).size() != job.written * static_cast<qint64>(cdlayout::SectorBytes)) {
-        *error = notClosed;
-        return false;
-    }
-
-    const int session = job.discBefore.sessions + 1;
-    QString cueText = firstImage ? QString() : QString::fromUtf8(now->cue.bytes);
-    const cuesheet::DiscText discText =
-        job.text ? cuesheet::DiscText{job.text->title, job.text->performer} : cuesheet::DiscText{};
-    cueText += cuesheet::sessionText(QFileInfo(bin).fileName(), session, job.cueTracks, discText);
-    VirtualDisc after = job.discBefore;
-    after.status = job.closeDisc ? 2 : 1;
-    after.usedBlocks +=
-        job.written + cdlayout::sessionOverheadSectors(job.firstSession(), job.closeDisc);
-    after.sessions = session;
-    after.tracks += static_cast<int>(job.sectors.size());
-    const QByteArray cueBytes = cueText.toUtf8();
-    const QByteArray discBytes = after.toText().toUtf8();
-    QSaveFile newCue(cue);
-    QSaveFile newDisc(disc);
-    if (!newCue.open(QIODevice::WriteOnly) || newCue.write(cueBytes) != cueBytes.size() ||
-        !newDisc.open(QIODevice::WriteOnly) || newDisc.write(discBytes) != discBytes.size()) {
-        *error = notClosed;
-        return false;
-    }
-
-    // The BIN: a first session becomes it (a stale one is set aside until the end), a later
-    // one is appended, to be cut off again on failure.
-    QString setAside = bin + setAsideSuffix;
-    for (int n = 2; QFileInfo::exists(setAside) || QFileInfo(setAside).isSymLink(); ++n)
-        setAside = bin + setAsideSuffix + QString::number(n);
-    bool setAsideDone = false;
-    bool binReplaced = false;
-    auto restoreBin = [&] {
-        bool restored = true;
-        if (binReplaced)
-            restored = QFile::remove(bin);
-        if (setAsideDone)
-            restored = QFile::rename(setAside, bin) && restored;
-        if (!firstImage)
-            restored = now->binSize < 0 ? !QFileInfo::exists(bin) || QFile::remove(bin)
-                                        : QFile::resize(bin, now->binSize);
-        return restored;
-    };
-    const QString notRestored =
-        QStringLiteral("Het schijfbeeld in %1 kan niet afgesloten worden, en ook niet hersteld: "
-                       "controleer disc.cue, disc.bin en disc.ini.")
-            .arg(job.folder);
-    bool binDone = false;
-    if (firstImage) {
-        setAsideDone = now->binSize >= 0 && QFile::rename(bin, setAside);
-        binReplaced = (now->binSize < 0 || setAsideDone) && QFile::rename(staged, bin);
-        binDone = binReplaced;
-    } else {
-        QFile out(bin);
-        QFile in(staged);
-        binDone = out.open(QIODevice::Append) && in.open(QIODevice::ReadOnly);
-        while (binDone && !in.atEnd()) {
-            const QByteArray block = in.read(1 << 20);
-            binDone = !block.isEmpty() && out.write(block) == block.size();
-        }
-        binDone = out.flush() && binDone && ::fsync(out.handle()) == 0;
-    }
-    if (!binDone) {
-        *error = restoreBin() ? QStringLiteral("Het schijfbeeld %1 kan niet aangevuld worden; het "
-                                               "is gebleven zoals het was.")
-                                    .arg(bin)
-                              : notRestored;
-        return false;
-    }
-    if (!newCue.commit()) {
-        *error = restoreBin() ? notClosed : notRestored;
-        return false;
-    }
-    if (!newDisc.commit()) {
-        const bool cueBack = writeBack(cue, now->cue);
-        *error = restoreBin() && cueBack ? notClosed : notRestored;
-        return false;
-    }
-    QFile::remove(staged);
-    QFile::remove(setAside);
-    return true;
-}
-
 void VirtualRecorder::finishWrite() {
     if (!job_->test) {
+        WriteJob& job = *job_;
         QString error;
-        if (!commitSession(&error)) {
-            job_->imageKept = true;
+        if (!CueBinImage(job.folder)
+                 .commitSession(job.staging,
+                                {job.discBefore, job.imageBefore, job.firstSession(), job.closeDisc,
+                                 job.written, static_cast<int>(job.sectors.size()), job.cueTracks,
+                                 job.text},
+                                &error)) {
+            job.imageKept = true;
             failWrite(burnerror::ImageFile, error);
             return;
         }
@@ -939,7 +699,7 @@ bool VirtualRecorder::verifyWrite() {
     for (std::size_t i = 0; i < job.cueTracks.size(); ++i)
         tracks.push_back(
             {preparer().cacheFile(static_cast<int>(i)), job.frames[i], job.cueTracks[i].start});
-    ImageReader reader(binFile(job.folder), target);
+    VirtualImageReader reader(binFile(job.folder), target);
     return takeVerifyResult(audioverify::verify(tracks, reader));
 }
 
@@ -954,8 +714,8 @@ void VirtualRecorder::stopWrite(bool emitFinalProgress) {
             QFile::remove(job.staging.fileName());
         }
         const bool reachedDisc = !job.test && job.written > 0 && !job.imageKept;
-        FileBytes discNow;
-        if (reachedDisc && readExisting(discFile(job.folder), &discNow) &&
+        CueBinImage::FileBytes discNow;
+        if (reachedDisc && CueBinImage::readExisting(discFile(job.folder), &discNow) &&
             discNow == job.imageBefore.disc) {
             // The sectors sent stay on the disc as a broken session: its space is lost and
             // the disc is open. The CUE and the BIN do not show it.

@@ -20,7 +20,9 @@
 
 #include "BurnErrors.h"
 #include "CdWriterBase.h"
+#include "CueBinImage.h"
 #include "VirtualDisc.h"
+#include "VirtualDrive.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,30 +33,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-struct VirtualDrive {
-    QString folder; // holds disc.ini, disc.cue and disc.bin
-    QString vendor = QStringLiteral("ZENDARC");
-    QString product = QStringLiteral("VIRTUAL CD-RW");
-    QString revision = QStringLiteral("1.0");
-    QString letter; // empty: the folder
-    std::int32_t bufferSize = 2097152;
-    bool burnProof = true;
-    bool sessionAtOnce = true;
-    std::vector<int> acceptedSpeeds = {4, 8, 10, 12, 16, 20, 24, 32, 40, 48};
-    // A write fails with failCode when it is about to write this block of the session
-    // (0-based, pauses included); -1 never.
-    std::int64_t failAtBlock = -1;
-    std::int32_t failCode = burnerror::WriteFailed;
-    // Reading back: the drive reads written frame f at frame f + readOffsetFrames; a read
-    // of this BIN sector fails (-1 never); the hook runs on the image just before the check.
-    // A byte of the BIN (-1 none) always reads with its bits inverted, as a scratch that the
-    // drive's error correction misses.
-    int readOffsetFrames = 0;
-    std::int64_t readErrorAtSector = -1;
-    std::int64_t misreadByte = -1;
-    std::function<void(const QString& folder)> beforeVerify;
-};
 
 class VirtualRecorder : public CdWriterBase {
     Q_OBJECT
@@ -94,13 +72,7 @@ public:
 
     void ScanDrives() override;
     int DriveCount() const override;
-    QString DriveVendor() const override;
-    QString DriveProduct() const override;
-    QString DriveRevision() const override;
     QString DriveLetter() const override;
-    std::int32_t DriveBufferSize() const override;
-    bool DriveBurnProof() const override;
-    bool SessionAtOnceSupported() const override;
     void Eject() override;
     void CloseTray() override;
     void LockTray() override;
@@ -125,10 +97,10 @@ public:
     int DriveBufferUsage() const override;
 
 private:
-    struct ImageSnapshot;
     struct WriteJob;
 
     void forgetDisc() override { discInfo_.reset(); }
+    const DriveIdentity* currentIdentity() const override { return drive(); }
     const std::vector<int>& acceptedSpeeds() const override { return drive()->acceptedSpeeds; }
     const QStringList* runningWriteFiles() const override;
     int preparedWriteMode() const override;
@@ -153,7 +125,6 @@ private:
     void closeTrackStep();
     void closeSessionStep();
     void eraseStep();
-    bool commitSession(QString* error);
     // Reads the committed session back and compares it; false when it did not pass.
     bool verifyWrite();
     void finishWrite();

@@ -44,7 +44,6 @@ constexpr double WindowFontPoints = 8.0;
 constexpr int MediaCdRw = 2;
 constexpr int DiscEmpty = 0;
 constexpr int DiscOpen = 1;
-constexpr int MaxTracksPerDisc = 99;
 
 void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(Twips::toPixels(left, top, width, height));
@@ -74,7 +73,17 @@ frmMainCD::frmMainCD(WriterFactory createWriter, CdServices services,
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_createWriter(std::move(createWriter)), m_services(services),
-      m_currentRecordingPath(std::move(currentRecordingPath)) {
+      m_currentRecordingPath(std::move(currentRecordingPath)),
+      m_discSet(
+          *this, m_services.messages, this,
+          [this](const QString& title) {
+              frmTrackView->setTitle(title);
+              frmTrackView->setAccessibleName(title);
+          },
+          [this] {
+              RefreshTrackList();
+              RefreshCDSpaceInfo();
+          }) {
     setObjectName(QStringLiteral("frmMainCD"));
     setWindowTitle(QStringLiteral("Zendarc CD-Schrijver"));
     setAccessibleName(windowTitle());
@@ -436,172 +445,20 @@ bool frmMainCD::DiscWritable() {
     const int status = m_writer->DiscStatus();
     if (status != DiscEmpty && status != DiscOpen)
         return refuse(QStringLiteral("CD is afgesloten of kan niet beschreven worden."));
-    return m_setDisc == 0 || setDiscFits();
+    return !m_discSet.isRunning() || m_discSet.discFits();
 }
 
 void frmMainCD::WriteDisc() {
-    if (!DiscWritable() || (m_setDisc == 0 && !offerDiscSet()))
+    if (!DiscWritable() || (!m_discSet.isRunning() && !m_discSet.offer()))
         return;
     openWriteDialog();
     // A set lasts as long as the write dialog that writes it.
-    if (m_setDisc != 0)
-        stopDiscSet();
-}
-
-// ---- A set of discs ----
-
-QString frmMainCD::setDiscName(int disc) const {
-    return QStringLiteral("Schijf %1 van %2").arg(disc).arg(m_setTracks.size());
-}
-
-// A list larger than the disc in the tray can go over several discs, whole tracks each:
-// the first disc takes what fits in its free space, every later one a whole disc. True when
-// the write dialog is to open: the list fits, cannot be spread (the writer then refuses
-// it), or goes as a set.
-bool frmMainCD::offerDiscSet() {
-    if (!m_writer->AtipValid())
-        return true;
-    const std::int32_t capacity = m_writer->AtipCapacity();
-    const std::int32_t free = capacity - m_writer->DiscUsedSize();
-    if (m_writer->EstimatedWriteSize() <= free)
-        return true;
-    const QList<int> discs = m_writer->TracksPerDisc(free, capacity);
-    if (discs.size() < 2)
-        return true;
-    m_setTracks = discs;
-    QStringList plan;
-    int first = 1;
-    for (int disc = 1; disc <= discs.size(); ++disc) {
-        const int count = discs[disc - 1];
-        if (count > MaxTracksPerDisc) {
-            m_services.messages.show(
-                this, QStringLiteral("%1 zou %2 tracks krijgen; op een CD passen er ten hoogste "
-                                     "%3. Kies langere tracks.")
-                          .arg(setDiscName(disc))
-                          .arg(count)
-                          .arg(MaxTracksPerDisc));
-            m_setTracks.clear();
-            return false;
-        }
-        const int last = first + count - 1;
-        plan.append(
-            setDiscName(disc) + QStringLiteral(": track ") +
-            (count == 1 ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last)));
-        first = last + 1;
-    }
-    const QString question =
-        QStringLiteral("De tracks passen niet op deze CD. Ze kunnen over %1 schijven verdeeld "
-                       "worden, de ene na de andere te schrijven:\n\n%2\n\nZo schrijven?")
-            .arg(discs.size())
-            .arg(plan.join(u'\n'));
-    if (m_services.messages.ask(this, question) != MessageAnswer::Yes) {
-        m_setTracks.clear();
-        return false;
-    }
-    m_setFiles.clear();
-    for (int n = 0; n < m_writer->TrackCount(); ++n) {
-        m_writer->setCurrentTrack(n);
-        m_setFiles.append(m_writer->TrackFile());
-    }
-    m_setDiscsWritten = 0;
-    loadSetDisc(1);
-    return true;
-}
-
-void frmMainCD::loadSetDisc(int disc) {
-    while (m_writer->TrackCount() > 0)
-        m_writer->RemoveTrack(m_writer->TrackCount() - 1);
-    int first = 0;
-    for (int earlier = 1; earlier < disc; ++earlier)
-        first += m_setTracks[earlier - 1];
-    for (int n = first; n < first + m_setTracks[disc - 1]; ++n)
-        m_writer->AddTrack(m_setFiles[n]);
-    m_setDisc = disc;
-    m_writer->setDiscInSet(disc, static_cast<int>(m_setTracks.size()));
-    const QString title = QStringLiteral("Tracklijst - ") + setDiscName(disc);
-    frmTrackView->setTitle(title);
-    frmTrackView->setAccessibleName(title);
-    m_writer->setCurrentTrack(0);
-    RefreshTrackList();
-    RefreshCDSpaceInfo();
-}
-
-// The disc in the tray must hold the tracks of the set's disc, and a later disc of the set
-// must be blank: a disc changed between two of them is checked again.
-bool frmMainCD::setDiscFits() {
-    const QString disc = setDiscName(m_setDisc);
-    if (m_setDisc > 1 && m_writer->DiscStatus() != DiscEmpty) {
-        m_services.messages.show(
-            this, QStringLiteral("%1 moet op een lege CD; op deze CD staat al iets.").arg(disc));
-        return false;
-    }
-    const std::int32_t needed = m_writer->EstimatedWriteSize();
-    const std::int32_t free = m_writer->AtipCapacity() - m_writer->DiscUsedSize();
-    if (m_writer->AtipValid() && needed > free) {
-        const QString separator = decimalSeparator();
-        m_services.messages.show(
-            this,
-            QStringLiteral("%1 past niet op deze CD: er is %2 nodig en er is %3 vrij.")
-                .arg(disc,
-                     CdNumberFormat::usedSpaceText(CdNumberFormat::megabytes(needed), separator),
-                     CdNumberFormat::usedSpaceText(CdNumberFormat::megabytes(free), separator)));
-        return false;
-    }
-    return true;
+    if (m_discSet.isRunning())
+        m_discSet.stop();
 }
 
 bool frmMainCD::NextDiscOfSet() {
-    if (m_setDisc == 0)
-        return false;
-    const int discs = static_cast<int>(m_setTracks.size());
-    m_setDiscsWritten = m_setDisc;
-    if (m_setDisc == discs) {
-        endDiscSet();
-        m_services.messages.show(this,
-                                 QStringLiteral("Alle %1 schijven zijn geschreven.").arg(discs));
-        return false;
-    }
-    const QString written = setDiscName(m_setDisc);
-    loadSetDisc(m_setDisc + 1);
-    const QString next = setDiscName(m_setDisc).toLower();
-    const QString prompt = QStringLiteral("%1 is geschreven. Leg een lege CD in de schrijver voor "
-                                          "%2.\n\nKies Ja om %2 te schrijven, of Nee om de "
-                                          "reeks te stoppen.")
-                               .arg(written, next);
-    for (;;) {
-        if (m_services.messages.ask(this, prompt) != MessageAnswer::Yes) {
-            stopDiscSet();
-            return false;
-        }
-        if (DiscWritable())
-            return true;
-    }
-}
-
-void frmMainCD::stopDiscSet() {
-    m_services.messages.show(
-        this, QStringLiteral("De reeks is gestopt: %1 van de %2 schijven zijn geschreven.")
-                  .arg(m_setDiscsWritten)
-                  .arg(m_setTracks.size()));
-    endDiscSet();
-}
-
-// The whole list comes back, so the set can be written again.
-void frmMainCD::endDiscSet() {
-    while (m_writer->TrackCount() > 0)
-        m_writer->RemoveTrack(m_writer->TrackCount() - 1);
-    for (const QString& file : std::as_const(m_setFiles))
-        m_writer->AddTrack(file);
-    m_setFiles.clear();
-    m_setTracks.clear();
-    m_setDisc = 0;
-    m_writer->setDiscInSet(0, 0);
-    frmTrackView->setTitle(QStringLiteral("Tracklijst"));
-    frmTrackView->setAccessibleName(frmTrackView->title());
-    if (m_writer->TrackCount() > 0)
-        m_writer->setCurrentTrack(0);
-    RefreshTrackList();
-    RefreshCDSpaceInfo();
+    return m_discSet.next();
 }
 
 void frmMainCD::EraseDisc() {

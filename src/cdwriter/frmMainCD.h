@@ -6,6 +6,7 @@
 
 #include "CdCapacity.h"
 #include "CdWriterHost.h"
+#include "DiscSetFlow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -122,15 +123,6 @@ private:
     void mnuTrayUnlock_Click();
     void mnuCDEject_Click();
 
-    // A set of discs: the list spread over several discs at track boundaries, written one
-    // after another.
-    bool offerDiscSet();
-    void loadSetDisc(int disc);
-    void endDiscSet();
-    void stopDiscSet();
-    bool setDiscFits();
-    QString setDiscName(int disc) const;
-
     // Dialogs.
     template <typename Dialog> Dialog& keptDialog(QPointer<Dialog>& kept, QWidget* owner);
     void openChooseRecorderDialog();
@@ -148,12 +140,7 @@ private:
     QMenu* mnuFileAddPieces = nullptr;
     int m_splitCount = 0;
 
-    // The set being written: the whole list, the tracks of each disc, the disc in the writer
-    // (1-based; 0 no set).
-    QStringList m_setFiles;
-    QList<int> m_setTracks;
-    int m_setDisc = 0;
-    int m_setDiscsWritten = 0;
+    DiscSetFlow m_discSet;
 
     std::unique_ptr<CdWriter> m_writer;
     bool m_errOperation = false;

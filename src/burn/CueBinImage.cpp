@@ -1,0 +1,185 @@
+#include "CueBinImage.h"
+
+#include "CdLayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+const QString setAsideSuffix = QStringLiteral(".old");
+
+bool writeBack(const QString& file, const CueBinImage::FileBytes& content) {
+    if (!content.exists)
+        return !QFileInfo::exists(file) || QFile::remove(file);
+    QSaveFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(content.bytes) == content.bytes.size() &&
+           out.commit();
+}
+
+} // namespace
+
+CueBinImage::CueBinImage(QString folder) : folder_(std::move(folder)) {}
+
+QString CueBinImage::discFile() const {
+    return QDir(folder_).filePath(QStringLiteral("disc.ini"));
+}
+
+QString CueBinImage::cueFile() const {
+    return QDir(folder_).filePath(QStringLiteral("disc.cue"));
+}
+
+QString CueBinImage::binFile() const {
+    return QDir(folder_).filePath(QStringLiteral("disc.bin"));
+}
+
+bool CueBinImage::blank() const {
+    std::optional<VirtualDisc> erased = VirtualDisc::load(discFile());
+    bool saved = false;
+    if (erased) {
+        erased->status = 0;
+        erased->usedBlocks = 0;
+        erased->sessions = 0;
+        erased->tracks = 0;
+        saved = erased->save(discFile());
+        if (saved) {
+            QFile::remove(cueFile());
+            QFile::remove(binFile());
+        }
+    }
+    return saved;
+}
+
+bool CueBinImage::readExisting(const QString& file, FileBytes* out) {
+    *out = {};
+    if (!QFileInfo::exists(file))
+        return true;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    out->exists = true;
+    out->bytes = in.readAll();
+    return in.error() == QFileDevice::NoError && out->bytes.size() == in.size();
+}
+
+std::optional<CueBinImage::Snapshot> CueBinImage::snapshot() const {
+    Snapshot image;
+    if (!readExisting(discFile(), &image.disc) || !readExisting(cueFile(), &image.cue))
+        return std::nullopt;
+    const QFileInfo bin(binFile());
+    if (bin.exists())
+        image.binSize = bin.size();
+    return image;
+}
+
+// The new CUE sheet and disc description are written beside the old ones and the session's
+// sectors added to the BIN; only then do the CUE and the disc file replace theirs, each at
+// once. A failure at any step puts back what the earlier steps changed, so the image stays
+// byte for byte as the write found it.
+bool CueBinImage::commitSession(QFile& staging, const Session& write, QString* error) const {
+    const QString bin = binFile();
+    const QString cue = cueFile();
+    const QString disc = discFile();
+    const QString staged = staging.fileName();
+    const bool firstImage = write.discBefore.sessions == 0;
+    const bool stagingFlushed = staging.flush();
+    staging.close();
+    const std::optional<Snapshot> now = snapshot();
+    if (!now || !(*now == write.imageBefore)) {
+        *error = QStringLiteral("Het schijfbeeld in %1 is tijdens het schrijven veranderd; de "
+                                "sessie is niet bijgeschreven.")
+                     .arg(folder_);
+        return false;
+    }
+    const QString notClosed =
+        QStringLiteral("Het schijfbeeld in %1 kan niet afgesloten worden; het is gebleven zoals "
+                       "het was.")
+            .arg(folder_);
+    if (!stagingFlushed || QFileInfo(staged).size() !=
+                               write.writtenSectors * static_cast<qint64>(cdlayout::SectorBytes)) {
+        *error = notClosed;
+        return false;
+    }
+
+    const int session = write.discBefore.sessions + 1;
+    QString cueText = firstImage ? QString() : QString::fromUtf8(now->cue.bytes);
+    const cuesheet::DiscText discText =
+        write.text ? cuesheet::DiscText{write.text->title, write.text->performer}
+                   : cuesheet::DiscText{};
+    cueText += cuesheet::sessionText(QFileInfo(bin).fileName(), session, write.cueTracks, discText);
+    VirtualDisc after = write.discBefore;
+    after.status = write.closeDisc ? 2 : 1;
+    after.usedBlocks += write.writtenSectors +
+                        cdlayout::sessionOverheadSectors(write.firstSession, write.closeDisc);
+    after.sessions = session;
+    after.tracks += write.trackCount;
+    const QByteArray cueBytes = cueText.toUtf8();
+    const QByteArray discBytes = after.toText().toUtf8();
+    QSaveFile newCue(cue);
+    QSaveFile newDisc(disc);
+    if (!newCue.open(QIODevice::WriteOnly) || newCue.write(cueBytes) != cueBytes.size() ||
+        !newDisc.open(QIODevice::WriteOnly) || newDisc.write(discBytes) != discBytes.size()) {
+        *error = notClosed;
+        return false;
+    }
+
+    // The BIN: a first session becomes it (a stale one is set aside until the end), a later
+    // one is appended, to be cut off again on failure.
+    QString setAside = bin + setAsideSuffix;
+    for (int n = 2; QFileInfo::exists(setAside) || QFileInfo(setAside).isSymLink(); ++n)
+        setAside = bin + setAsideSuffix + QString::number(n);
+    bool setAsideDone = false;
+    bool binReplaced = false;
+    auto restoreBin = [&] {
+        bool restored = true;
+        if (binReplaced)
+            restored = QFile::remove(bin);
+        if (setAsideDone)
+            restored = QFile::rename(setAside, bin) && restored;
+        if (!firstImage)
+            restored = now->binSize < 0 ? !QFileInfo::exists(bin) || QFile::remove(bin)
+                                        : QFile::resize(bin, now->binSize);
+        return restored;
+    };
+    const QString notRestored =
+        QStringLiteral("Het schijfbeeld in %1 kan niet afgesloten worden, en ook niet hersteld: "
+                       "controleer disc.cue, disc.bin en disc.ini.")
+            .arg(folder_);
+    bool binDone = false;
+    if (firstImage) {
+        setAsideDone = now->binSize >= 0 && QFile::rename(bin, setAside);
+        binReplaced = (now->binSize < 0 || setAsideDone) && QFile::rename(staged, bin);
+        binDone = binReplaced;
+    } else {
+        QFile out(bin);
+        QFile in(staged);
+        binDone = out.open(QIODevice::Append) && in.open(QIODevice::ReadOnly);
+        while (binDone && !in.atEnd()) {
+            const QByteArray block = in.read(1 << 20);
+            binDone = !block.isEmpty() && out.write(block) == block.size();
+        }
+        binDone = out.flush() && binDone && ::fsync(out.handle()) == 0;
+    }
+    if (!binDone) {
+        *error = restoreBin() ? QStringLiteral("Het schijfbeeld %1 kan niet aangevuld worden; het "
+                                               "is gebleven zoals het was.")
+                                    .arg(bin)
+                              : notRestored;
+        return false;
+    }
+    if (!newCue.commit()) {
+        *error = restoreBin() ? notClosed : notRestored;
+        return false;
+    }
+    if (!newDisc.commit()) {
+        const bool cueBack = writeBack(cue, now->cue);
+        *error = restoreBin() && cueBack ? notClosed : notRestored;
+        return false;
+    }
+    QFile::remove(staged);
+    QFile::remove(setAside);
+    return true;
+}

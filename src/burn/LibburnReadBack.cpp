@@ -1,0 +1,60 @@
+#include "LibburnReadBack.h"
+
+#include "CdLayout.h"
+#include "LibburnGrab.h"
+
+#include <utility>
+
+namespace {
+
+// The last session as the drive reads it, through burn_read_audio.
+class DriveReader : public audioverify::SectorReader {
+public:
+    DriveReader(LibburnApi& api, burn::burn_drive* drive, int leadout)
+        : api_(api), drive_(drive), leadout_(leadout) {}
+    std::int64_t endSector() const override { return leadout_; }
+    bool read(std::int64_t sector, int count, QByteArray* data) override {
+        return api_.readAudio(drive_, static_cast<int>(sector), count, data) == 1 &&
+               data->size() == qsizetype{count} * cdlayout::SectorBytes;
+    }
+
+private:
+    LibburnApi& api_;
+    burn::burn_drive* drive_;
+    int leadout_;
+};
+
+} // namespace
+
+LibburnReadBack::LibburnReadBack(LibburnApi& api, QString address, bool keepLocked)
+    : api_(api), address_(std::move(address)), keepLocked_(keepLocked) {}
+
+audioverify::Result LibburnReadBack::verify(const std::vector<audioverify::Track>& expected) {
+    audioverify::Result result;
+    LibburnGrab again(api_, address_, keepLocked_);
+    if (!again.drive()) {
+        result.text =
+            QStringLiteral("CD niet gecontroleerd: de schrijver %1 kon niet geopend worden.")
+                .arg(address_);
+        return result;
+    }
+    std::vector<int> starts;
+    int leadout = 0;
+    if (!api_.lastSessionTracks(again.drive(), &starts, &leadout)) {
+        result.text = QStringLiteral(
+            "CD niet gecontroleerd: de inhoudsopgave van de CD kon niet gelezen worden.");
+        return result;
+    }
+    if (starts.size() != expected.size()) {
+        result.text = QStringLiteral("CD niet gecontroleerd: de laatste sessie van de CD heeft "
+                                     "%1 tracks, geschreven zijn er %2.")
+                          .arg(starts.size())
+                          .arg(expected.size());
+        return result;
+    }
+    std::vector<audioverify::Track> written = expected;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        written[i].startSector = starts[i];
+    DriveReader reader(api_, again.drive(), leadout);
+    return audioverify::verify(written, reader);
+}

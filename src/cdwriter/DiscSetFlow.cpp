@@ -1,0 +1,173 @@
+#include "DiscSetFlow.h"
+
+#include "CdNumberFormat.h"
+#include "CdWriter.h"
+#include "CdWriterHost.h"
+#include "MessageService.h"
+
+#include <QLocale>
+#include <utility>
+
+namespace {
+
+constexpr int DiscEmpty = 0;
+constexpr int MaxTracksPerDisc = 99;
+
+} // namespace
+
+DiscSetFlow::DiscSetFlow(CdWriterHost& host, MessageService& messages, QWidget* window,
+                         std::function<void(const QString& title)> showListTitle,
+                         std::function<void()> listChanged)
+    : m_host(host), m_messages(messages), m_window(window),
+      m_showListTitle(std::move(showListTitle)), m_listChanged(std::move(listChanged)) {}
+
+QString DiscSetFlow::discName(int disc) const {
+    return QStringLiteral("Schijf %1 van %2").arg(disc).arg(m_setTracks.size());
+}
+
+bool DiscSetFlow::offer() {
+    CdWriter& writer = m_host.pWriter();
+    if (!writer.AtipValid())
+        return true;
+    const std::int32_t capacity = writer.AtipCapacity();
+    const std::int32_t free = capacity - writer.DiscUsedSize();
+    if (writer.EstimatedWriteSize() <= free)
+        return true;
+    const QList<int> discs = writer.TracksPerDisc(free, capacity);
+    if (discs.size() < 2)
+        return true;
+    m_setTracks = discs;
+    QStringList plan;
+    int first = 1;
+    for (int disc = 1; disc <= discs.size(); ++disc) {
+        const int count = discs[disc - 1];
+        if (count > MaxTracksPerDisc) {
+            m_messages.show(
+                m_window,
+                QStringLiteral("%1 zou %2 tracks krijgen; op een CD passen er ten hoogste "
+                               "%3. Kies langere tracks.")
+                    .arg(discName(disc))
+                    .arg(count)
+                    .arg(MaxTracksPerDisc));
+            m_setTracks.clear();
+            return false;
+        }
+        const int last = first + count - 1;
+        plan.append(
+            discName(disc) + QStringLiteral(": track ") +
+            (count == 1 ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last)));
+        first = last + 1;
+    }
+    const QString question =
+        QStringLiteral("De tracks passen niet op deze CD. Ze kunnen over %1 schijven verdeeld "
+                       "worden, de ene na de andere te schrijven:\n\n%2\n\nZo schrijven?")
+            .arg(discs.size())
+            .arg(plan.join(u'\n'));
+    if (m_messages.ask(m_window, question) != MessageAnswer::Yes) {
+        m_setTracks.clear();
+        return false;
+    }
+    m_setFiles.clear();
+    for (int n = 0; n < writer.TrackCount(); ++n) {
+        writer.setCurrentTrack(n);
+        m_setFiles.append(writer.TrackFile());
+    }
+    m_setDiscsWritten = 0;
+    loadDisc(1);
+    return true;
+}
+
+void DiscSetFlow::loadDisc(int disc) {
+    CdWriter& writer = m_host.pWriter();
+    while (writer.TrackCount() > 0)
+        writer.RemoveTrack(writer.TrackCount() - 1);
+    int first = 0;
+    for (int earlier = 1; earlier < disc; ++earlier)
+        first += m_setTracks[earlier - 1];
+    for (int n = first; n < first + m_setTracks[disc - 1]; ++n)
+        writer.AddTrack(m_setFiles[n]);
+    m_setDisc = disc;
+    writer.setDiscInSet(disc, static_cast<int>(m_setTracks.size()));
+    const QString title = QStringLiteral("Tracklijst - ") + discName(disc);
+    m_showListTitle(title);
+    writer.setCurrentTrack(0);
+    m_listChanged();
+}
+
+// The disc in the tray must hold the tracks of the set's disc, and a later disc of the set
+// must be blank: a disc changed between two of them is checked again.
+bool DiscSetFlow::discFits() {
+    CdWriter& writer = m_host.pWriter();
+    const QString disc = discName(m_setDisc);
+    if (m_setDisc > 1 && writer.DiscStatus() != DiscEmpty) {
+        m_messages.show(
+            m_window,
+            QStringLiteral("%1 moet op een lege CD; op deze CD staat al iets.").arg(disc));
+        return false;
+    }
+    const std::int32_t needed = writer.EstimatedWriteSize();
+    const std::int32_t free = writer.AtipCapacity() - writer.DiscUsedSize();
+    if (writer.AtipValid() && needed > free) {
+        const QString separator = QLocale::system().decimalPoint();
+        m_messages.show(
+            m_window,
+            QStringLiteral("%1 past niet op deze CD: er is %2 nodig en er is %3 vrij.")
+                .arg(disc,
+                     CdNumberFormat::usedSpaceText(CdNumberFormat::megabytes(needed), separator),
+                     CdNumberFormat::usedSpaceText(CdNumberFormat::megabytes(free), separator)));
+        return false;
+    }
+    return true;
+}
+
+bool DiscSetFlow::next() {
+    if (m_setDisc == 0)
+        return false;
+    const int discs = static_cast<int>(m_setTracks.size());
+    m_setDiscsWritten = m_setDisc;
+    if (m_setDisc == discs) {
+        end();
+        m_messages.show(m_window, QStringLiteral("Alle %1 schijven zijn geschreven.").arg(discs));
+        return false;
+    }
+    const QString written = discName(m_setDisc);
+    loadDisc(m_setDisc + 1);
+    const QString next = discName(m_setDisc).toLower();
+    const QString prompt = QStringLiteral("%1 is geschreven. Leg een lege CD in de schrijver voor "
+                                          "%2.\n\nKies Ja om %2 te schrijven, of Nee om de "
+                                          "reeks te stoppen.")
+                               .arg(written, next);
+    for (;;) {
+        if (m_messages.ask(m_window, prompt) != MessageAnswer::Yes) {
+            stop();
+            return false;
+        }
+        if (m_host.DiscWritable())
+            return true;
+    }
+}
+
+void DiscSetFlow::stop() {
+    m_messages.show(m_window,
+                    QStringLiteral("De reeks is gestopt: %1 van de %2 schijven zijn geschreven.")
+                        .arg(m_setDiscsWritten)
+                        .arg(m_setTracks.size()));
+    end();
+}
+
+// The whole list comes back, so the set can be written again.
+void DiscSetFlow::end() {
+    CdWriter& writer = m_host.pWriter();
+    while (writer.TrackCount() > 0)
+        writer.RemoveTrack(writer.TrackCount() - 1);
+    for (const QString& file : std::as_const(m_setFiles))
+        writer.AddTrack(file);
+    m_setFiles.clear();
+    m_setTracks.clear();
+    m_setDisc = 0;
+    writer.setDiscInSet(0, 0);
+    m_showListTitle(QStringLiteral("Tracklijst"));
+    if (writer.TrackCount() > 0)
+        writer.setCurrentTrack(0);
+    m_listChanged();
+}
