@@ -221,7 +221,7 @@ TEST_P(StaleCaches, areRemovedWhileTheCachesOfRunningProgramsStay) {
         preparer = std::make_unique<TrackPreparer>();
         ASSERT_TRUE(prepare(*preparer, {wav}).cached);
     } else {
-        ASSERT_TRUE(createCdWriter(sources.filePath(QStringLiteral("zendarc.ini"))));
+        ASSERT_TRUE(createCdWriter(QString(), QString()));
     }
 
     QStringList expected = {held, beingMade, oldRecent, QStringLiteral("elsewhere"),
