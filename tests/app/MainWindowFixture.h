@@ -3,12 +3,12 @@
 #pragma once
 
 #include "AppState.h"
-#include "AudioFixtures.h"
 #include "FixedClock.h"
 #include "RecordingAudioEditor.h"
 #include "RecordingMessageService.h"
 #include "ScriptedDialogRunner.h"
 #include "frmMain.h"
+#include "support/AudioFixtures.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

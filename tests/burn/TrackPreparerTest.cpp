@@ -5,11 +5,11 @@
 
 #include "BurnFixtures.h"
 #include "CdWriterFactory.h"
+#include "support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <fcntl.h>
@@ -118,10 +118,7 @@ protected:
         qputenv("XDG_CACHE_HOME", temp.path().toUtf8());
     }
     void TearDown() override {
-        if (holder.state() != QProcess::NotRunning) {
-            holder.kill();
-            holder.waitForFinished();
-        }
+        holder.stop();
         if (oldTemp.isEmpty())
             qunsetenv("XDG_CACHE_HOME");
         else
@@ -143,9 +140,8 @@ protected:
     // Another program holds the lock of `folder` until the test ends; answers its process id.
     qint64 holdLock(const QString& folder) {
         const QString lock = QDir(folder).filePath(QStringLiteral("lock"));
-        holder.start(QStringLiteral("flock"),
-                     {lock, QStringLiteral("sleep"), QStringLiteral("60")});
-        EXPECT_TRUE(holder.waitForStarted());
+        EXPECT_TRUE(holder.start(QStringLiteral("flock"),
+                                 {lock, QStringLiteral("sleep"), QStringLiteral("60")}));
         QElapsedTimer clock;
         clock.start();
         const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY);
@@ -170,15 +166,12 @@ protected:
     QTemporaryDir temp;
     QTemporaryDir sources;
     QByteArray oldTemp;
-    QProcess holder;
+    support::BackgroundProgram holder;
 };
 
 // The id of a process that has ended.
 qint64 endedProcess() {
-    QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
-    shell.waitForFinished();
-    return shell.readAllStandardOutput().trimmed().toLongLong();
+    return support::runShell(QStringLiteral("echo $$")).output.trimmed().toLongLong();
 }
 
 enum class Start { Write, Writer };
