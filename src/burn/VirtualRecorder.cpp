@@ -4,11 +4,12 @@
 #include "BurnTexts.h"
 #include "CdLayout.h"
 #include "CueSheet.h"
+#include "FileNames.h"
+#include "ReplacingFile.h"
 #include "TrackPreparer.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -65,9 +66,7 @@ bool readExisting(const QString& file, FileBytes* out) {
 bool writeBack(const QString& file, const FileBytes& content) {
     if (!content.exists)
         return !QFileInfo::exists(file) || QFile::remove(file);
-    QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(content.bytes) == content.bytes.size() &&
-           out.commit();
+    return replaceFileWith(FileNames::toPath(file), content.bytes).isEmpty();
 }
 
 // The image as the drive reads it back: shifted by its read offset, with zeros where the
@@ -829,10 +828,9 @@ bool VirtualRecorder::commitSession(QString* error) {
     after.tracks += static_cast<int>(job.sectors.size());
     const QByteArray cueBytes = cueText.toUtf8();
     const QByteArray discBytes = after.toText().toUtf8();
-    QSaveFile newCue(cue);
-    QSaveFile newDisc(disc);
-    if (!newCue.open(QIODevice::WriteOnly) || newCue.write(cueBytes) != cueBytes.size() ||
-        !newDisc.open(QIODevice::WriteOnly) || newDisc.write(discBytes) != discBytes.size()) {
+    ReplacingFile newCue(FileNames::toPath(cue));
+    ReplacingFile newDisc(FileNames::toPath(disc));
+    if (!newCue.open() || !newCue.write(cueBytes) || !newDisc.open() || !newDisc.write(discBytes)) {
         *error = notClosed;
         return false;
     }
