@@ -32,7 +32,8 @@ ASAN_OPTIONS=detect_leaks=1 build-asan/tests/archive/archive_NameRuleTest >/dev/
   ctest --output-on-failure --no-tests=error --timeout 600 -j "$jobs")
 
 # Any ThreadSanitizer report fails its test (exit status 66); the suppressions leave
-# out only what happens inside libraries built without it (Qt, PulseAudio, libburn).
+# out what happens inside libraries built without it (Qt, PulseAudio, libburn) and the
+# hand-off of a queued call through Qt's event queue.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENDARC_SANITIZE=thread \
   -DZENDARC_BUILD_TESTS=ON -DZENDARC_BUILD_BENCH=OFF -DZENDARC_E2E=OFF >/dev/null
 cmake --build build-tsan --parallel "$jobs" --target thread_checked_tests
