@@ -4,9 +4,7 @@
 #include "AudioEditor.h"
 #include "BroadcastLookup.h"
 #include "ButtonIcons.h"
-#include "CachedDurationSource.h"
 #include "Clock.h"
-#include "DecoderDurationSource.h"
 #include "DialogRunner.h"
 #include "Global.h"
 #include "LedGauge.h"
@@ -33,16 +31,6 @@
 #include <stdexcept>
 
 namespace {
-// The decoder's lengths, each file measured once while it stays unchanged.
-class DecodedLengths : public timeline::DurationSource {
-public:
-    timeline::SourceLength lengthOf(const QString& path) override { return m_cache.lengthOf(path); }
-
-private:
-    clip::DecoderDurationSource m_decoder;
-    timeline::CachedDurationSource m_cache{m_decoder};
-};
-
 // The client area, 9705 x 9885 twips.
 constexpr int ClientWidth = 9705 / 15;
 constexpr int ClientHeight = 9885 / 15;
@@ -51,12 +39,9 @@ const QColor Yellow(255, 255, 0);
 
 frmMain::frmMain(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
-    if (!m_services.openExport || !m_services.showCdWriter)
-        throw std::invalid_argument("frmMain: the export and CD writer actions are required");
-    if (m_services.durations == nullptr) {
-        m_ownDurations = std::make_unique<DecodedLengths>();
-        m_services.durations = m_ownDurations.get();
-    }
+    if (!m_services.openExport || !m_services.showCdWriter || m_services.durations == nullptr)
+        throw std::invalid_argument(
+            "frmMain: the export and CD writer actions and the recordings' lengths are required");
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zendarc"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
