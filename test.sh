@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite twice: a normal build
-# with warnings as errors, and an AddressSanitizer/UndefinedBehaviorSanitizer build.
+# with warnings as errors, and an AddressSanitizer/UndefinedBehaviorSanitizer build; then
+# the tests of the audio and burn components, which run threads of their own, under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -28,3 +30,12 @@ ASAN_OPTIONS=detect_leaks=1 build-asan/tests/archive/archive_NameRuleTest >/dev/
 }
 (cd build-asan && ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure --no-tests=error --timeout 600 -j "$jobs")
+
+# Any ThreadSanitizer report fails its test (exit status 66); the suppressions leave
+# out what happens inside libraries built without it (Qt, PulseAudio, libburn) and the
+# hand-off of a queued call through Qt's event queue.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENDARC_SANITIZE=thread \
+  -DZENDARC_BUILD_TESTS=ON -DZENDARC_BUILD_BENCH=OFF -DZENDARC_E2E=OFF >/dev/null
+cmake --build build-tsan --parallel "$jobs" --target thread_checked_tests
+(cd build-tsan && TSAN_OPTIONS="suppressions=$PWD/../scripts/tsan-suppressions.txt" \
+  ctest -R '^(audio|burn)_' --output-on-failure --no-tests=error --timeout 600 -j "$jobs")

@@ -44,6 +44,15 @@ QString stationName(const QString& settingsFile) {
     return ini.value();
 }
 
+// The folder of the virtual recorder, section CDWriter, key ImageFolder.
+QString imageFolder(const QString& settingsFile) {
+    IniFile ini;
+    ini.setFile(settingsFile);
+    ini.setSection(QStringLiteral("CDWriter"));
+    ini.setKey(QStringLiteral("ImageFolder"));
+    return ini.value();
+}
+
 } // namespace
 
 Program::Program(ProgramServices services)
@@ -63,7 +72,7 @@ Program::Program(ProgramServices services)
     const auto recordingsFolder = [this] { return m_state.RecordingsFolder; };
     m_cdWriterWindow = std::make_unique<CdWriterWindowOpener>(
         [settingsFile = m_services.settingsFile, lengths = m_trackLengths] {
-            return createCdWriter(settingsFile, lengths);
+            return createCdWriter(imageFolder(settingsFile), stationName(settingsFile), lengths);
         },
         CdServices{m_services.messages, m_services.clock, m_services.dialogs},
         currentRecordingPath);

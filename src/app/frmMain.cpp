@@ -4,10 +4,8 @@
 #include "AudioEditor.h"
 #include "BroadcastLookup.h"
 #include "ButtonIcons.h"
-#include "CachedDurationSource.h"
 #include "Clock.h"
 #include "ContinuousMode.h"
-#include "DecoderDurationSource.h"
 #include "DialogRunner.h"
 #include "Global.h"
 #include "LedGauge.h"
@@ -34,16 +32,6 @@
 #include <stdexcept>
 
 namespace {
-// The decoder's lengths, each file measured once while it stays unchanged.
-class DecodedLengths : public timeline::DurationSource {
-public:
-    timeline::SourceLength lengthOf(const QString& path) override { return m_cache.lengthOf(path); }
-
-private:
-    clip::DecoderDurationSource m_decoder;
-    timeline::CachedDurationSource m_cache{m_decoder};
-};
-
 // Whether the main window shows the hours around the chosen one as one recording.
 const QString PlayerSection = QStringLiteral("Player");
 const QString ContinuousKey = QStringLiteral("Doorlopend");
@@ -64,12 +52,9 @@ const QColor Yellow(255, 255, 0);
 
 frmMain::frmMain(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
-    if (!m_services.openExport || !m_services.showCdWriter)
-        throw std::invalid_argument("frmMain: the export and CD writer actions are required");
-    if (m_services.durations == nullptr) {
-        m_ownDurations = std::make_unique<DecodedLengths>();
-        m_services.durations = m_ownDurations.get();
-    }
+    if (!m_services.openExport || !m_services.showCdWriter || m_services.durations == nullptr)
+        throw std::invalid_argument(
+            "frmMain: the export and CD writer actions and the recordings' lengths are required");
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zendarc"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

@@ -50,7 +50,7 @@ struct MainWindowServices {
     // Gets the calendar and the 24 hour panels once built, to mark the archive's state on them;
     // none: the window shows no marks.
     std::function<void(MonthCalendar&, const QList<LedPanel*>&)> attachArchive = {};
-    // The recordings' lengths for "Ga naar tijd"; none: the window asks the decoder itself.
+    // The recordings' lengths for "Ga naar tijd"; required.
     timeline::DurationSource* durations = nullptr;
     // Told of each recording the lookup or a step loads; gives the line on how long it is
     // kept, shown beside the picture buttons (empty: no line). None: no such line.
@@ -123,5 +123,4 @@ private:
     PlaybackHandlers* m_playback = nullptr;
     ContinuousMode* m_continuous = nullptr;
     QPointer<QWidget> m_splash;
-    std::unique_ptr<timeline::DurationSource> m_ownDurations;
 };

@@ -1,10 +1,11 @@
 #include "CueBinImage.h"
 
 #include "CdLayout.h"
+#include "FileNames.h"
+#include "ReplacingFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <unistd.h>
 #include <utility>
 
@@ -15,9 +16,7 @@ const QString setAsideSuffix = QStringLiteral(".old");
 bool writeBack(const QString& file, const CueBinImage::FileBytes& content) {
     if (!content.exists)
         return !QFileInfo::exists(file) || QFile::remove(file);
-    QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(content.bytes) == content.bytes.size() &&
-           out.commit();
+    return replaceFileWith(FileNames::toPath(file), content.bytes).isEmpty();
 }
 
 } // namespace
@@ -118,10 +117,9 @@ bool CueBinImage::commitSession(QFile& staging, const Session& write, QString* e
     after.tracks += write.trackCount;
     const QByteArray cueBytes = cueText.toUtf8();
     const QByteArray discBytes = after.toText().toUtf8();
-    QSaveFile newCue(cue);
-    QSaveFile newDisc(disc);
-    if (!newCue.open(QIODevice::WriteOnly) || newCue.write(cueBytes) != cueBytes.size() ||
-        !newDisc.open(QIODevice::WriteOnly) || newDisc.write(discBytes) != discBytes.size()) {
+    ReplacingFile newCue(FileNames::toPath(cue));
+    ReplacingFile newDisc(FileNames::toPath(disc));
+    if (!newCue.open() || !newCue.write(cueBytes) || !newDisc.open() || !newDisc.write(discBytes)) {
         *error = notClosed;
         return false;
     }

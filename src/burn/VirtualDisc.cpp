@@ -1,8 +1,10 @@
 #include "VirtualDisc.h"
 
+#include "FileNames.h"
+#include "ReplacingFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -173,9 +175,5 @@ std::optional<VirtualDisc> VirtualDisc::load(const QString& file) {
 bool VirtualDisc::save(const QString& file) const {
     if (damaged)
         return false;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toText().toUtf8();
-    return out.write(bytes) == bytes.size() && out.commit();
+    return replaceFileWith(FileNames::toPath(file), toText().toUtf8()).isEmpty();
 }

@@ -1,10 +1,10 @@
 #include "FileCopy.h"
 
+#include "ReplacingFile.h"
+
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t ChunkSize = 64 * 1024;
-constexpr int TemporaryNameAttempts = 16;
 
 class FileDescriptor {
 public:
@@ -29,12 +28,6 @@ public:
     }
     int get() const { return m_fd; }
     explicit operator bool() const { return m_fd >= 0; }
-    // Closes now, so that a failure to close is seen; errno tells why.
-    bool close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int m_fd;
@@ -55,33 +48,6 @@ CopyStatus writeFailureStatus(const std::error_code& error) {
         error == std::errc::read_only_file_system)
         return CopyStatus::TargetNotWritable;
     return CopyStatus::WriteFailed;
-}
-
-std::string randomSuffix() {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof(Letters) - 2);
-    std::string suffix(8, 'x');
-    for (char& letter : suffix)
-        letter = Letters[pick(generator)];
-    return suffix;
-}
-
-// Creates a new, hidden file beside target that no one else is using. Its name does not
-// hold the target's, which may already be as long as the file system allows.
-FileDescriptor createTemporaryBeside(const fs::path& target, fs::path& temporary,
-                                     std::error_code& error) {
-    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-        temporary = target.parent_path() / (".zendarc-" + randomSuffix() + ".part");
-        FileDescriptor file(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (file)
-            return file;
-        error = lastSystemError();
-        if (error != std::errc::file_exists)
-            return FileDescriptor();
-    }
-    return FileDescriptor();
 }
 
 // What tells a changed source: a write or truncation moves its size, modification time or
@@ -106,25 +72,10 @@ bool stampOf(int fd, SourceStamp& stamp) {
     return true;
 }
 
-bool writeAll(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Copies every byte of from into to; on failure tells which side failed. copied is the
 // number of bytes read.
-CopyResult copyBytes(int from, int to, std::uint64_t& copied, const CopyProgress& progress) {
+CopyResult copyBytes(int from, ReplacingFile& to, std::uint64_t& copied,
+                     const CopyProgress& progress) {
     std::array<char, ChunkSize> buffer;
     for (;;) {
         const ssize_t got = ::read(from, buffer.data(), buffer.size());
@@ -134,22 +85,12 @@ CopyResult copyBytes(int from, int to, std::uint64_t& copied, const CopyProgress
             return {CopyStatus::SourceUnreadable, lastSystemError()};
         if (got == 0)
             return {};
-        if (!writeAll(to, buffer.data(), static_cast<std::size_t>(got))) {
-            const std::error_code error = lastSystemError();
-            return {writeFailureStatus(error), error};
-        }
+        if (!to.write(buffer.data(), static_cast<std::size_t>(got)))
+            return {writeFailureStatus(to.errorCode()), to.errorCode()};
         copied += static_cast<std::uint64_t>(got);
         if (progress)
             progress(copied);
     }
-}
-
-// Makes the new name itself survive a crash; a folder that cannot be synced is no failure
-// of the copy.
-void syncFolder(const fs::path& folder) {
-    FileDescriptor handle(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC));
-    if (handle)
-        ::fsync(handle.get());
 }
 
 } // namespace
@@ -167,36 +108,20 @@ CopyResult copyFileReplacing(const fs::path& source, const fs::path& target,
     if (!from || !stampOf(from.get(), before))
         return {CopyStatus::SourceUnreadable, lastSystemError()};
 
-    fs::path temporary;
-    FileDescriptor to = createTemporaryBeside(target, temporary, error);
-    if (!to)
-        return {writeFailureStatus(error), error};
+    ReplacingFile to(target);
+    if (!to.open())
+        return {writeFailureStatus(to.errorCode()), to.errorCode()};
 
     std::uint64_t copied = 0;
-    CopyResult result = copyBytes(from.get(), to.get(), copied, progress);
+    CopyResult result = copyBytes(from.get(), to, copied, progress);
     SourceStamp after;
     if (result.status == CopyStatus::Copied && (!stampOf(from.get(), after) || !(after == before) ||
                                                 copied != static_cast<std::uint64_t>(before.size)))
         result = {CopyStatus::SourceChanged, {}};
-    if (result.status == CopyStatus::Copied && ::fsync(to.get()) != 0) {
-        result.error = lastSystemError();
-        result.status = writeFailureStatus(result.error);
-    }
-    // Bytes may only reach the disk, and fail there, when the file is closed.
-    if (!to.close() && result.status == CopyStatus::Copied) {
-        result.error = lastSystemError();
-        result.status = writeFailureStatus(result.error);
-    }
-    if (result.status == CopyStatus::Copied) {
-        fs::rename(temporary, target, error);
-        if (error)
-            result = {CopyStatus::ReplaceFailed, error};
-        else
-            syncFolder(target.parent_path());
-    }
-    if (result.status != CopyStatus::Copied) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+    if (result.status == CopyStatus::Copied && !to.commit()) {
+        const bool beforeRename = to.failedStep() != ReplacingFile::Step::Rename;
+        result = {beforeRename ? writeFailureStatus(to.errorCode()) : CopyStatus::ReplaceFailed,
+                  to.errorCode()};
     }
     return result;
 }

@@ -1,8 +1,6 @@
 // Copying a file to a target path without ever leaving a damaged or partial target: the
-// bytes go to a hidden temporary file beside the target (a short name of its own, so any
-// target name the file system takes works), in checked chunks, are synced to the disk, and
-// only a complete copy of an unchanged source is renamed over the target (which replaces an
-// existing file). Needs no Qt.
+// bytes go through a ReplacingFile beside the target in checked chunks, and only a complete
+// copy of an unchanged source is renamed over the target (which replaces an existing file).
 #pragma once
 
 #include <cstdint>

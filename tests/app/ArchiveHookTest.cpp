@@ -11,9 +11,16 @@
 
 TEST(frmMainArchiveHook, GetsTheCalendarAndTheHourPanelsInOrder) {
     MainWindowFixture fixture;
-    MainWindowServices services{
-        fixture.editor, fixture.messages,     fixture.clock,   fixture.dialogs,
-        fixture.state,  fixture.settingsFile, [](QWidget*) {}, [] {}};
+    MainWindowServices services{fixture.editor,
+                                fixture.messages,
+                                fixture.clock,
+                                fixture.dialogs,
+                                fixture.state,
+                                fixture.settingsFile,
+                                [](QWidget*) {},
+                                [] {},
+                                {},
+                                &fixture.lengths};
     MonthCalendar* calendar = nullptr;
     QList<LedPanel*> panels;
     services.attachArchive = [&](MonthCalendar& shown, const QList<LedPanel*>& hours) {
@@ -37,9 +44,16 @@ TEST(frmMainArchiveHook, EachLoadedRecordingIsToldAndItsKeptUntilLineShown) {
         ASSERT_TRUE(
             fixtures::writeBytes(fixture.recordings.filePath(QString::fromLatin1(name)), "x"));
     fixture.settings("[Files]\nRecPath=" + fixture.recordings.path().toUtf8() + "\n");
-    MainWindowServices services{
-        fixture.editor, fixture.messages,     fixture.clock,   fixture.dialogs,
-        fixture.state,  fixture.settingsFile, [](QWidget*) {}, [] {}};
+    MainWindowServices services{fixture.editor,
+                                fixture.messages,
+                                fixture.clock,
+                                fixture.dialogs,
+                                fixture.state,
+                                fixture.settingsFile,
+                                [](QWidget*) {},
+                                [] {},
+                                {},
+                                &fixture.lengths};
     QStringList opened;
     QList<QWidget*> owners;
     QString line = QStringLiteral("Bewaard tot 18-03-2026 09:00");

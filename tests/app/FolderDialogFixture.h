@@ -3,12 +3,12 @@
 #pragma once
 
 #include "AppState.h"
-#include "AudioFixtures.h"
 #include "FileList.h"
 #include "IniFile.h"
 #include "RecordingMessageService.h"
 #include "ScriptedDialogRunner.h"
 #include "frmPath.h"
+#include "support/AudioFixtures.h"
 
 #include <QFile>
 #include <QLineEdit>

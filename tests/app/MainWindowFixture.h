@@ -3,12 +3,13 @@
 #pragma once
 
 #include "AppState.h"
-#include "AudioFixtures.h"
+#include "DecoderDurationSource.h"
 #include "FixedClock.h"
 #include "RecordingAudioEditor.h"
 #include "RecordingMessageService.h"
 #include "ScriptedDialogRunner.h"
 #include "frmMain.h"
+#include "support/AudioFixtures.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,9 +17,17 @@
 
 struct MainWindowFixture {
     std::unique_ptr<frmMain> build(AudioEditor& audioEditor) {
-        return std::make_unique<frmMain>(MainWindowServices{
-            audioEditor, messages, clock, dialogs, state, settingsFile,
-            [this](QWidget* owner) { exportOwners.append(owner); }, [this] { ++cdWriterOpened; }});
+        return std::make_unique<frmMain>(
+            MainWindowServices{audioEditor,
+                               messages,
+                               clock,
+                               dialogs,
+                               state,
+                               settingsFile,
+                               [this](QWidget* owner) { exportOwners.append(owner); },
+                               [this] { ++cdWriterOpened; },
+                               {},
+                               &lengths});
     }
     std::unique_ptr<frmMain> build() { return build(editor); }
     void settings(const QByteArray& bytes) const {
@@ -28,6 +37,7 @@ struct MainWindowFixture {
     QTemporaryDir programFolder;
     QTemporaryDir recordings;
     QString settingsFile = programFolder.filePath(QStringLiteral("zendarc.ini"));
+    clip::DecoderDurationSource lengths;
     RecordingAudioEditor editor;
     RecordingMessageService messages;
     ScriptedDialogRunner dialogs;

@@ -1,6 +1,5 @@
 // The program with the recorder's retention in its settings file: the loaded recording's
 // kept-until line, and the warning when it is opened shortly before it goes.
-#include "AudioFixtures.h"
 #include "FixedClock.h"
 #include "LedPanel.h"
 #include "MonthCalendar.h"
@@ -8,6 +7,7 @@
 #include "RecordingMessageService.h"
 #include "ScriptedDialogRunner.h"
 #include "frmMain.h"
+#include "support/AudioFixtures.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,7 +3,6 @@
 // the settings file names, with the loaded recording as its first track.
 #include "Program.h"
 
-#include "AudioFixtures.h"
 #include "FixedClock.h"
 #include "LedPanel.h"
 #include "MonthCalendar.h"
@@ -12,6 +11,7 @@
 #include "VirtualDisc.h"
 #include "WaveformView.h"
 #include "frmMain.h"
+#include "support/AudioFixtures.h"
 
 #include <QApplication>
 #include <QDir>

@@ -346,12 +346,15 @@ TEST_F(MainWindowTest, PlayButtonAndEditorEventsAreWired) {
 TEST_F(MainWindowTest, AWindowWithoutTheExportOrCdWriterActionIsRefused) {
     const auto withActions = [this](std::function<void(QWidget*)> openExport,
                                     std::function<void()> showCdWriter) {
-        return MainWindowServices{editor, messages,     clock,      dialogs,
-                                  state,  settingsFile, openExport, showCdWriter};
+        return MainWindowServices{editor,       messages,   clock,        dialogs, state,
+                                  settingsFile, openExport, showCdWriter, {},      &lengths};
     };
     EXPECT_THROW(frmMain(withActions({}, [] {})), std::invalid_argument);
     EXPECT_THROW(frmMain(withActions([](QWidget*) {}, {})), std::invalid_argument);
     EXPECT_NO_THROW(frmMain(withActions([](QWidget*) {}, [] {})));
+    MainWindowServices withoutLengths = withActions([](QWidget*) {}, [] {});
+    withoutLengths.durations = nullptr;
+    EXPECT_THROW(frmMain(std::move(withoutLengths)), std::invalid_argument);
 }
 
 // The count and the loaded path come from one folder: the one the file list searched, also

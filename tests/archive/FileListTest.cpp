@@ -1,11 +1,11 @@
 // The hidden file list: which names it lists, in which order, and its current entry.
 #include "FileList.h"
 
-#include "AudioFixtures.h"
 #include "FileNames.h"
 #include "NameRule.h"
 #include "QtPrinters.h"
 #include "UnprivilegedRun.h"
+#include "support/AudioFixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>

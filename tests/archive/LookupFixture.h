@@ -3,7 +3,6 @@
 #pragma once
 
 #include "AppState.h"
-#include "AudioFixtures.h"
 #include "BroadcastLookup.h"
 #include "FileList.h"
 #include "FixedClock.h"
@@ -13,6 +12,7 @@
 #include "NameRule.h"
 #include "PlayButton.h"
 #include "RecordingMessageService.h"
+#include "support/AudioFixtures.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

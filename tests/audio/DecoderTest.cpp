@@ -1,8 +1,8 @@
 // Decoding of every file kind against FFmpeg's own decode, exact positioning after a seek,
 // the length rule, the whitelists and damaged input.
 #include "AudioDecoder.h"
-#include "AudioFixtures.h"
 #include "CdAudioSource.h"
+#include "support/AudioFixtures.h"
 
 #include <QFile>
 #include <cmath>

@@ -1,9 +1,9 @@
 // What LoadFile tells the user: the format of a file that opens, the reason for one that
 // does not; the editor stays usable either way.
 #include "AudioDecoder.h"
-#include "AudioFixtures.h"
 #include "FfmpegAudioEditor.h"
 #include "FileNames.h"
+#include "support/AudioFixtures.h"
 
 #include <QFile>
 #include <QSignalSpy>

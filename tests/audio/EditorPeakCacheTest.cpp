@@ -3,12 +3,12 @@
 // without a cache; zoomed in below the stored buckets the view draws decoded samples; saving
 // still decodes the file itself.
 #include "AudioDecoder.h"
-#include "AudioFixtures.h"
 #include "FfmpegAudioEditor.h"
 #include "FileNames.h"
 #include "PeakCache.h"
 #include "PeakStore.h"
 #include "WaveformView.h"
+#include "support/AudioFixtures.h"
 
 #include <QImage>
 #include <QSignalSpy>

@@ -2,11 +2,11 @@
 // built, the length once decoded, cancelling a load, and the view's selection, zoom,
 // drawing and toggle gesture.
 #include "AudioDecoder.h"
-#include "AudioFixtures.h"
 #include "FfmpegAudioEditor.h"
 #include "PeakBuilder.h"
 #include "PeakStore.h"
 #include "WaveformView.h"
+#include "support/AudioFixtures.h"
 
 #include <QFile>
 #include <QImage>

@@ -2,8 +2,8 @@
 // while it is read ends the waveform early as damaged, and the process lives on.
 #include "PeakBuilder.h"
 
-#include "AudioFixtures.h"
 #include "PeakStore.h"
+#include "support/AudioFixtures.h"
 
 #include <condition_variable>
 #include <gtest/gtest.h>

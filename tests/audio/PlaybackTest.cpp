@@ -2,8 +2,8 @@
 // levels follow what is heard, a loop wraps until stopped, and stop really stops.
 #include "Playback.h"
 
-#include "AudioFixtures.h"
 #include "FfmpegAudioEditor.h"
+#include "support/AudioFixtures.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

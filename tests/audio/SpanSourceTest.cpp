@@ -3,7 +3,7 @@
 // files; seeks anywhere; files of other rates and channel counts converted to the span's.
 #include "SpanSource.h"
 
-#include "AudioFixtures.h"
+#include "support/AudioFixtures.h"
 #include "PeakBuilder.h"
 #include "PeakStore.h"
 

@@ -2,9 +2,9 @@
 // smaller than the file followed by silence, sizes that wrapped past 4 GiB, a file
 // shorter than its header. The big ones are sparse files, which take no disk space.
 #include "AudioDecoder.h"
-#include "AudioFixtures.h"
 #include "FfmpegAudioEditor.h"
 #include "WavLayout.h"
+#include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 

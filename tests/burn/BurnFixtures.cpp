@@ -1,31 +1,23 @@
 #include "BurnFixtures.h"
 
 #include "CdAudioSource.h"
+#include "support/AudioFixtures.h"
+#include "support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace burntest {
 
 bool run(const QString& command) {
-    QProcess process;
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
-    if (!process.waitForFinished(120000))
-        return false;
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return support::runShell(command).succeeded();
 }
 
 bool makeTone(const QString& file, double seconds, int rate, const QString& codecArgs) {
-    return run(QStringLiteral("ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:sample_rate=%2:"
-                              "duration=%1' -f lavfi -i 'sine=frequency=660:sample_rate=%2:"
-                              "duration=%1' -filter_complex "
-                              "'[0:a][1:a]join=inputs=2:channel_layout=stereo' %3 '%4'")
-                   .arg(seconds)
-                   .arg(rate)
-                   .arg(codecArgs, file));
+    return fixtures::makeStereoTone(file, seconds, rate,
+                                    codecArgs.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 QByteArray referenceAudio(const QString& file) {

@@ -5,10 +5,10 @@
 #include "BurnFixtures.h"
 #include "CdLayout.h"
 #include "LocalClock.h"
+#include "support/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,14 +144,15 @@ struct CueText {
 };
 
 CueText readWithCueprint(const QString& cue) {
-    QProcess cueprint;
-    cueprint.start(QStringLiteral("cueprint"),
-                   {QStringLiteral("-d"), QStringLiteral("%P|%T\\n"), QStringLiteral("-t"),
-                    QStringLiteral("%n|%t\\n"), cue});
-    if (!cueprint.waitForFinished(60000) || cueprint.exitCode() != 0)
+    const support::ProcessOutcome cueprint =
+        support::runProgram(QStringLiteral("cueprint"),
+                            {QStringLiteral("-d"), QStringLiteral("%P|%T\\n"), QStringLiteral("-t"),
+                             QStringLiteral("%n|%t\\n"), cue},
+                            {}, 60000);
+    if (!cueprint.succeeded())
         return {};
-    QStringList lines = QString::fromUtf8(cueprint.readAllStandardOutput())
-                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines =
+        QString::fromUtf8(cueprint.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (lines.isEmpty())
         return {};
     CueText text;

@@ -5,11 +5,11 @@
 
 #include "BurnFixtures.h"
 #include "CdWriterFactory.h"
+#include "support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <fcntl.h>
@@ -119,10 +119,7 @@ protected:
         qputenv("XDG_CACHE_HOME", temp.path().toUtf8());
     }
     void TearDown() override {
-        if (holder.state() != QProcess::NotRunning) {
-            holder.kill();
-            holder.waitForFinished();
-        }
+        holder.stop();
         if (oldTemp.isEmpty())
             qunsetenv("XDG_CACHE_HOME");
         else
@@ -144,9 +141,8 @@ protected:
     // Another program holds the lock of `folder` until the test ends; answers its process id.
     qint64 holdLock(const QString& folder) {
         const QString lock = QDir(folder).filePath(QStringLiteral("lock"));
-        holder.start(QStringLiteral("flock"),
-                     {lock, QStringLiteral("sleep"), QStringLiteral("60")});
-        EXPECT_TRUE(holder.waitForStarted());
+        EXPECT_TRUE(holder.start(QStringLiteral("flock"),
+                                 {lock, QStringLiteral("sleep"), QStringLiteral("60")}));
         QElapsedTimer clock;
         clock.start();
         const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY);
@@ -171,15 +167,12 @@ protected:
     QTemporaryDir temp;
     QTemporaryDir sources;
     QByteArray oldTemp;
-    QProcess holder;
+    support::BackgroundProgram holder;
 };
 
 // The id of a process that has ended.
 qint64 endedProcess() {
-    QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
-    shell.waitForFinished();
-    return shell.readAllStandardOutput().trimmed().toLongLong();
+    return support::runShell(QStringLiteral("echo $$")).output.trimmed().toLongLong();
 }
 
 enum class Start { Write, Writer };
@@ -222,7 +215,7 @@ TEST_P(StaleCaches, areRemovedWhileTheCachesOfRunningProgramsStay) {
         preparer = std::make_unique<TrackPreparer>();
         ASSERT_TRUE(prepare(*preparer, {wav}).cached);
     } else {
-        ASSERT_TRUE(createCdWriter(sources.filePath(QStringLiteral("zendarc.ini"))));
+        ASSERT_TRUE(createCdWriter(QString(), QString()));
     }
 
     QStringList expected = {held, beingMade, oldRecent, QStringLiteral("elsewhere"),

@@ -317,53 +317,13 @@ TEST_F(VirtualDrives, trackCursorAndListErrors) {
     EXPECT_EQ(recorder->TrackCount(), 1);
 }
 
-struct IniCase {
-    const char* name;
-    const char* text;
-    const char* folder;
-};
-
-class ImageFolderSetting : public testing::TestWithParam<IniCase> {};
-
-TEST_P(ImageFolderSetting, isReadFromTheCdWriterSection) {
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("zendarc.ini"));
-    QFile out(ini);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(GetParam().text);
-    out.close();
-    EXPECT_EQ(imageFolderSetting(ini), QString::fromUtf8(GetParam().folder));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ImageFolderSetting,
-    testing::Values(IniCase{"plain", "[CDWriter]\nImageFolder=/srv/cd\n", "/srv/cd"},
-                    IniCase{
-                        "crlfAndBlanks",
-                        "[Files]\r\nRecPath=/x\r\n\r\n[CDWriter]\r\n ImageFolder = /srv/cd \r\n",
-                        "/srv/cd"},
-                    IniCase{"caseOfNames", "[cdwriter]\nimagefolder=/srv/cd\n", "/srv/cd"},
-                    IniCase{"otherSection", "[Files]\nImageFolder=/srv/cd\n", ""},
-                    IniCase{"commentedOut", "[CDWriter]\n;ImageFolder=/srv/cd\n", ""},
-                    IniCase{"spacesInPath", "[CDWriter]\nImageFolder=/srv/my cd\n", "/srv/my cd"},
-                    IniCase{"empty", "", ""}),
-    [](const testing::TestParamInfo<IniCase>& row) { return std::string(row.param.name); });
-
 TEST(CdWriterFactory, virtualRecorderComesAfterTheRealDrivesWhenTheFolderExists) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("cd-image"));
-    const QString ini = dir.filePath(QStringLiteral("zendarc.ini"));
-    auto writeIni = [&](const QString& value) {
-        QFile out(ini);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QStringLiteral("[Station]\nName = Radio Oost\n[CDWriter]\nImageFolder=%1\n")
-                      .arg(value)
-                      .toUtf8());
-    };
-    writeIni(folder);
+    const QString station = QStringLiteral("Radio Oost");
     {
         // The folder does not exist: only the real drives, and here there are none.
-        auto writer = createCdWriter(ini);
+        auto writer = createCdWriter(folder, station);
         Recorder events(*writer);
         writer->ScanDrives();
         EXPECT_EQ(writer->DriveCount(), 0);
@@ -374,7 +334,7 @@ TEST(CdWriterFactory, virtualRecorderComesAfterTheRealDrivesWhenTheFolderExists)
     }
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(VirtualDisc::blankCdR().save(VirtualRecorder::discFile(folder)));
-    auto writer = createCdWriter(ini);
+    auto writer = createCdWriter(folder, station);
     Recorder events(*writer);
     writer->ScanDrives();
     EXPECT_TRUE(events.errors.empty());

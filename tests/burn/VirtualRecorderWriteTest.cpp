@@ -3,11 +3,11 @@
 #include "CdLayout.h"
 #include "TrackLengthCache.h"
 #include "VirtualDisc.h"
+#include "support/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -167,12 +167,10 @@ TEST_F(VirtualWrite, standardToolSplitsTheImageIntoTheDecodedTracks) {
         EXPECT_TRUE(wav.mid(44, audio.size()) == audio) << "track " << i + 1;
     }
     // cdrdao reads the sheet too and puts the tracks where the sheet's own reading does.
-    QProcess cdrdao;
-    cdrdao.setWorkingDirectory(folder.path());
-    cdrdao.start(QStringLiteral("cdrdao"), {QStringLiteral("show-toc"), cue()});
-    ASSERT_TRUE(cdrdao.waitForFinished(60000));
-    const QString toc =
-        QString::fromUtf8(cdrdao.readAllStandardOutput() + cdrdao.readAllStandardError());
+    const support::ProcessOutcome cdrdao = support::runProgram(
+        QStringLiteral("cdrdao"), {QStringLiteral("show-toc"), cue()}, folder.path(), 60000);
+    ASSERT_TRUE(cdrdao.finished);
+    const QString toc = QString::fromUtf8(cdrdao.output + cdrdao.errors);
     static const QRegularExpression start(QStringLiteral(R"(START\s+\S+\(\s*(\d+)\))"));
     std::vector<std::int64_t> starts;
     for (auto match = start.globalMatch(toc); match.hasNext();)

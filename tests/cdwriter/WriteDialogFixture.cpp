@@ -3,6 +3,7 @@
 #include "CdAudioSource.h"
 #include "frmMainCD.h"
 #include "frmWrite.h"
+#include "support/AudioFixtures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <QtEndian>
@@ -123,40 +123,23 @@ void WriteDialogRig::click(const char* buttonName) const {
 
 namespace {
 
-bool runFfmpeg(const QStringList& arguments) {
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} +
-                     arguments);
-    return ffmpeg.waitForFinished(60'000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
-           ffmpeg.exitCode() == 0;
-}
-
 QStringList makeAudioTracks(const QString& folder) {
-    const auto tone = [](int frequency, int rate, const char* seconds) {
-        return QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
-            .arg(frequency)
-            .arg(rate)
-            .arg(QLatin1String(seconds));
+    const auto options = [](std::initializer_list<const char*> words) {
+        QStringList list;
+        for (const char* word : words)
+            list << QString::fromLatin1(word);
+        return list;
     };
-    const QString lavfi = QStringLiteral("lavfi");
     const QString wav = QDir(folder).filePath(QStringLiteral("44100-2-16.wav"));
     const QString mp3 = QDir(folder).filePath(QStringLiteral("48000-1.mp3"));
     const QString ogg = QDir(folder).filePath(QStringLiteral("22050-2.ogg"));
     // Different tones left and right, so a swapped channel shows.
     const bool made =
-        runFfmpeg({QStringLiteral("-f"), lavfi, QStringLiteral("-i"), tone(440, 44100, "4.3"),
-                   QStringLiteral("-f"), lavfi, QStringLiteral("-i"), tone(1000, 44100, "4.3"),
-                   QStringLiteral("-filter_complex"), QStringLiteral("amerge=inputs=2"),
-                   QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), wav}) &&
-        runFfmpeg({QStringLiteral("-f"), lavfi, QStringLiteral("-i"), tone(660, 48000, "4.6"),
-                   QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
-                   QStringLiteral("128k"), mp3}) &&
-        runFfmpeg({QStringLiteral("-f"), lavfi, QStringLiteral("-i"), tone(330, 22050, "4.1"),
-                   QStringLiteral("-f"), lavfi, QStringLiteral("-i"), tone(770, 22050, "4.1"),
-                   QStringLiteral("-filter_complex"), QStringLiteral("amerge=inputs=2"),
-                   QStringLiteral("-c:a"), QStringLiteral("libvorbis"), QStringLiteral("-q:a"),
-                   QStringLiteral("4"), ogg});
+        fixtures::makeSines(wav, 44100, {440, 1000}, 4.3, options({"-c:a", "pcm_s16le"})) &&
+        fixtures::makeSines(mp3, 48000, {660}, 4.6,
+                            options({"-c:a", "libmp3lame", "-b:a", "128k"})) &&
+        fixtures::makeSines(ogg, 22050, {330, 770}, 4.1,
+                            options({"-c:a", "libvorbis", "-q:a", "4"}));
     return made ? QStringList{wav, mp3, ogg} : QStringList{};
 }
 

@@ -1,9 +1,10 @@
 #include "IndexFixtures.h"
 
+#include "support/AudioFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 IndexFixtures::IndexFixtures() {
     QDir(m_dir.path()).mkdir(QStringLiteral("opnames"));
@@ -15,24 +16,15 @@ QString IndexFixtures::path(const QString& name) const {
 
 QString IndexFixtures::make(const QString& name, double seconds, const QString& signal) const {
     const QString target = path(name);
-    QStringList arguments{QStringLiteral("-v"),
-                          QStringLiteral("error"),
-                          QStringLiteral("-y"),
-                          QStringLiteral("-f"),
-                          QStringLiteral("lavfi"),
-                          QStringLiteral("-i"),
-                          QStringLiteral("aevalsrc='%1':s=8000:d=%2").arg(signal).arg(seconds)};
+    QStringList options{QStringLiteral("-c:a")};
     if (name.endsWith(QStringLiteral(".mp3")))
-        arguments << QStringLiteral("-c:a") << QStringLiteral("libmp3lame")
-                  << QStringLiteral("-b:a") << QStringLiteral("32k");
+        options << QStringLiteral("libmp3lame") << QStringLiteral("-b:a") << QStringLiteral("32k");
     else
-        arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << QStringLiteral("-f")
-                  << QStringLiteral("wav");
-    arguments << target;
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
-        ffmpeg.exitCode() != 0)
+        options << QStringLiteral("pcm_s16le") << QStringLiteral("-f") << QStringLiteral("wav");
+    // A comma inside the expression would end the filter's option in the filter graph.
+    QString expression = signal;
+    expression.replace(QLatin1Char(','), QStringLiteral("\\,"));
+    if (!AudioFixtures::encode(target, 8000, {expression}, seconds, options))
         return {};
     return target;
 }

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -16,7 +18,8 @@ namespace {
 
 // Hands the modal message box to onBox once it is open. When none opens within the bound,
 // or the box stays open after onBox answered it, the test fails and every open window is
-// closed, so the call under test returns instead of hanging the run.
+// closed, so the call under test returns instead of hanging the run. A call that still does
+// not return (it waits without showing any window) ends the test program with a failure.
 class BoxWatcher {
 public:
     explicit BoxWatcher(std::function<void(QMessageBox&)> onBox) : onBox_(std::move(onBox)) {
@@ -31,6 +34,7 @@ public:
 
 private:
     static constexpr int LimitMilliseconds = 5000;
+    static constexpr int ReturnMilliseconds = 2000;
     void look() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box && !seen_) {
@@ -40,15 +44,22 @@ private:
         }
         if (clock_.elapsed() < LimitMilliseconds)
             return;
-        timer_.stop();
         const QWidgetList open = visibleWindows();
-        if (open.isEmpty())
+        if (!open.isEmpty() && !failed_) {
+            failed_ = true;
+            ADD_FAILURE() << (seen_ ? "the message box stayed open after it was answered"
+                                    : "no modal message box appeared within 5 s");
+            for (QWidget* window : open)
+                window->close();
             return;
-        failed_ = true;
-        ADD_FAILURE() << (seen_ ? "the message box stayed open after it was answered"
-                                : "no modal message box appeared within 5 s");
-        for (QWidget* window : open)
-            window->close();
+        }
+        if (clock_.elapsed() < LimitMilliseconds + ReturnMilliseconds)
+            return;
+        std::fprintf(stderr, "%s\n",
+                     seen_ ? "the message call did not return after its box was answered"
+                           : "the message call waits without showing a message box");
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
     }
     static QWidgetList visibleWindows() {
         QWidgetList open;

@@ -3,6 +3,7 @@
 #include "AudioDecoder.h"
 #include "FfmpegSetup.h"
 #include "FormatText.h"
+#include "ReplacingFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <random>
 #include <sndfile.h>
 #include <thread>
 #include <unistd.h>
@@ -36,7 +36,7 @@ public:
     }
     bool open(const std::filesystem::path& path, int sampleRate, int channels,
               std::int64_t frames) override {
-        descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        descriptor_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (descriptor_ < 0) {
             error_ = std::strerror(errno);
             return false;
@@ -106,29 +106,6 @@ private:
     off_t writebackStart_ = 0;
     std::string error_;
 };
-
-// A short name of its own in the target's folder, whatever the length of the target's
-// name: a temporary name longer than the target's would refuse names the folder takes.
-std::filesystem::path temporaryBeside(const std::filesystem::path& folder) {
-    std::random_device random;
-    for (;;) {
-        char name[32];
-        std::snprintf(name, sizeof name, ".zendarc-%08x.part", static_cast<unsigned>(random()));
-        const auto candidate = folder / name;
-        std::error_code error;
-        if (!std::filesystem::exists(candidate, error))
-            return candidate;
-    }
-}
-
-// The rename itself is on the disk only once the folder is.
-void syncFolder(const std::filesystem::path& folder) {
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
-    ::close(descriptor);
-}
 
 struct Piece {
     std::int64_t start = 0;
@@ -228,11 +205,12 @@ SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t
         static_cast<unsigned>(std::min<std::size_t>({threads, MaxWorkers, pieces.size()}));
     const std::size_t window = workers + 2;
 
-    const std::filesystem::path temporary = temporaryBeside(folder);
-    if (!writer.open(temporary, sampleRate, channels, end - start)) {
-        std::filesystem::remove(temporary, fsError);
+    ReplacingFile output(target);
+    if (!output.open() || !writer.open(output.temporary(), sampleRate, channels, end - start)) {
+        const std::string reason =
+            writer.error().empty() ? output.errorCode().message() : writer.error();
         outcome.error =
-            "Het bestand kan niet aangemaakt worden in " + folder.string() + ": " + writer.error();
+            "Het bestand kan niet aangemaakt worden in " + folder.string() + ": " + reason;
         return outcome;
     }
 
@@ -321,7 +299,6 @@ SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t
     const std::string writeError = writer.error();
     const bool closed = writer.close();
     if (unreadFrom >= 0) {
-        std::filesystem::remove(temporary, fsError);
         outcome.frames = 0;
         outcome.error = "Het geselecteerde gedeelte is niet bewaard: de opname kon van " +
                         clockOf(unreadFrom, sampleRate) + " tot " + clockOf(unreadTo, sampleRate) +
@@ -329,7 +306,6 @@ SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t
         return outcome;
     }
     if (failed || !closed) {
-        std::filesystem::remove(temporary, fsError);
         outcome.frames = 0;
         const std::string reason = writer.error().empty() ? writeError : writer.error();
         outcome.error = "Het bestand kon niet volledig geschreven worden (schijf vol of niet "
@@ -337,15 +313,12 @@ SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t
                         reason;
         return outcome;
     }
-    std::filesystem::rename(temporary, target, fsError);
-    if (fsError) {
-        const std::string reason = fsError.message();
-        std::filesystem::remove(temporary, fsError);
+    if (!output.commit()) {
         outcome.frames = 0;
-        outcome.error = "Het bestand kon niet onder zijn naam bewaard worden: " + reason;
+        outcome.error =
+            "Het bestand kon niet onder zijn naam bewaard worden: " + output.errorCode().message();
         return outcome;
     }
-    syncFolder(folder);
     outcome.ok = true;
     return outcome;
 }

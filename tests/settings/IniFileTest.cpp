@@ -2,8 +2,8 @@
 // changes the one value and nothing else, byte for byte.
 #include "IniFile.h"
 
-#include "AudioFixtures.h"
 #include "QtPrinters.h"
+#include "support/AudioFixtures.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,10 +1,13 @@
 #include "IniFile.h"
 
+#include "FileNames.h"
+#include "ReplacingFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -126,13 +129,28 @@ QByteArray encodedValue(const QByteArray& file, const QString& value) {
 }
 
 // Why a settings file could not be written, in the user's language.
-QString reasonOf(const QFileDevice& file, const QString& path) {
+bool refusedAt(const QString& path) {
     const QFileInfo target(path);
-    const bool refused =
-        target.exists() ? !target.isWritable() : !QFileInfo(target.absolutePath()).isWritable();
-    if (refused || file.error() == QFileDevice::PermissionsError)
+    return target.exists() ? !target.isWritable() : !QFileInfo(target.absolutePath()).isWritable();
+}
+
+QString reasonOf(const QFileDevice& file, const QString& path) {
+    if (refusedAt(path) || file.error() == QFileDevice::PermissionsError)
         return QStringLiteral("geen toestemming om hier te schrijven");
     if (file.error() == QFileDevice::ResourceError)
+        return QStringLiteral("de schijf is vol");
+    return QStringLiteral("schrijffout");
+}
+
+QString reasonOf(const std::error_code& error, const QString& path) {
+    if (refusedAt(path) || error == std::errc::permission_denied ||
+        error == std::errc::operation_not_permitted || error == std::errc::read_only_file_system)
+        return QStringLiteral("geen toestemming om hier te schrijven");
+    if (error == std::errc::no_space_on_device || error == std::errc::file_too_large
+#ifdef EDQUOT
+        || error.value() == EDQUOT
+#endif
+    )
         return QStringLiteral("de schijf is vol");
     return QStringLiteral("schrijffout");
 }
@@ -183,17 +201,30 @@ bool IniFile::write(const QString& value) {
         original = existing.readAll();
         existing.close();
     }
-    QSaveFile out(m_path);
-    // A settings file that may be changed in a folder that may not falls back to writing
-    // in place, as an editor would.
-    out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly)) {
-        m_error = reasonOf(out, m_path);
+    // A settings file the user may not change stays as it is, even where its folder would
+    // take a new one.
+    if (existing.exists() && !QFileInfo(m_path).isWritable()) {
+        m_error = QStringLiteral("geen toestemming om hier te schrijven");
         return false;
     }
-    out.write(withValue(original, value));
-    if (!out.commit()) {
-        m_error = reasonOf(out, m_path);
+    const QByteArray bytes = withValue(original, value);
+    ReplacingFile out(FileNames::toPath(m_path));
+    if (out.open()) {
+        if (out.write(bytes) && out.commit())
+            return true;
+        m_error = reasonOf(out.errorCode(), m_path);
+        return false;
+    }
+    // A settings file that may be changed in a folder that may not is written in place, as
+    // an editor would.
+    if (!QFileInfo(m_path).isWritable()) {
+        m_error = reasonOf(out.errorCode(), m_path);
+        return false;
+    }
+    QFile inPlace(m_path);
+    if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        inPlace.write(bytes) != bytes.size() || !inPlace.flush()) {
+        m_error = reasonOf(inPlace, m_path);
         return false;
     }
     return true;

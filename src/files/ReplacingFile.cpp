@@ -1,20 +1,29 @@
 #include "ReplacingFile.h"
 
-#include <QByteArray>
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <string>
 #include <unistd.h>
-
-namespace clip {
 
 namespace {
 
 constexpr std::size_t ChunkBytes = 64 * 1024;
+constexpr int TemporaryNameAttempts = 16;
 
 std::filesystem::path folderOf(const std::filesystem::path& target) {
     return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+std::string randomSuffix() {
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof(Letters) - 2);
+    std::string suffix(8, 'x');
+    for (char& letter : suffix)
+        letter = Letters[pick(generator)];
+    return suffix;
 }
 
 } // namespace
@@ -28,25 +37,29 @@ ReplacingFile::~ReplacingFile() {
         ::unlink(temporary_.c_str());
 }
 
-bool ReplacingFile::fail() {
-    error_ = QString::fromLocal8Bit(std::strerror(errno));
+bool ReplacingFile::fail(Step step) {
+    failedStep_ = step;
+    errorCode_ = std::error_code(errno, std::generic_category());
     return false;
 }
 
+QString ReplacingFile::error() const {
+    return QString::fromStdString(errorCode_.message());
+}
+
 bool ReplacingFile::open() {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto candidate =
-            folderOf(target_) / (".zendarc-" + std::to_string(random() % 1'000'000u) + ".part");
+    // The name does not hold the target's, which may already be as long as names may be.
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+        const auto candidate = folderOf(target_) / (".zendarc-" + randomSuffix() + ".part");
         descriptor_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor_ >= 0) {
             temporary_ = candidate;
             return true;
         }
         if (errno != EEXIST)
-            return fail();
+            return fail(Step::Create);
     }
-    return fail();
+    return fail(Step::Create);
 }
 
 bool ReplacingFile::write(const void* data, std::size_t bytes) {
@@ -55,27 +68,38 @@ bool ReplacingFile::write(const void* data, std::size_t bytes) {
         const ssize_t written = ::write(descriptor_, next, std::min(bytes, ChunkBytes));
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            return fail();
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return fail(Step::Write);
+        }
         next += written;
         bytes -= static_cast<std::size_t>(written);
     }
     return true;
 }
 
+bool ReplacingFile::write(const QByteArray& bytes) {
+    return write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 bool ReplacingFile::commit() {
-    if (descriptor_ < 0)
-        return false;
+    if (descriptor_ < 0) {
+        errno = EBADF;
+        return fail(Step::Sync);
+    }
     if (::fsync(descriptor_) != 0)
-        return fail();
+        return fail(Step::Sync);
+    // Bytes may only reach the disk, and fail there, when the file is closed.
     const int descriptor = descriptor_;
     descriptor_ = -1;
     if (::close(descriptor) != 0)
-        return fail();
+        return fail(Step::Sync);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        return fail();
+        return fail(Step::Rename);
     committed_ = true;
-    // The rename itself must reach the disk too.
+    // The rename itself must reach the disk too; a folder that cannot be synced is no
+    // failure of the write.
     const int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
@@ -86,10 +110,7 @@ bool ReplacingFile::commit() {
 
 QString replaceFileWith(const std::filesystem::path& target, const QByteArray& bytes) {
     ReplacingFile file(target);
-    if (!file.open() || !file.write(bytes.constData(), static_cast<std::size_t>(bytes.size())) ||
-        !file.commit())
+    if (!file.open() || !file.write(bytes) || !file.commit())
         return file.error();
     return {};
 }
-
-} // namespace clip

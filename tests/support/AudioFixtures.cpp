@@ -1,10 +1,10 @@
-#include "AudioFixtures.h"
+#include "support/AudioFixtures.h"
 
 #include "AudioDecoder.h"
+#include "ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <cstring>
 
 AudioFixtures::AudioFixtures() : dir_(QDir::tempPath() + QStringLiteral("/zendarc-audio-XXXXXX")) {}
@@ -14,12 +14,7 @@ QString AudioFixtures::path(const QString& name) const {
 }
 
 bool AudioFixtures::run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120'000))
-        return false;
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return support::runProgram(program, arguments).succeeded();
 }
 
 QString AudioFixtures::make(const QString& name, int sampleRate, int channels, double seconds,
@@ -34,6 +29,12 @@ QString AudioFixtures::make(const QString& name, int sampleRate, int channels, d
 
 QString AudioFixtures::makeSignal(const QString& name, int sampleRate, const QStringList& channels,
                                   double seconds, const QStringList& outputOptions) const {
+    return encode(path(name), sampleRate, channels, seconds, outputOptions) ? path(name)
+                                                                            : QString();
+}
+
+bool AudioFixtures::encode(const QString& file, int sampleRate, const QStringList& channels,
+                           double seconds, const QStringList& outputOptions) {
     const QString source = QStringLiteral("aevalsrc=%1:s=%2:d=%3")
                                .arg(channels.join(QLatin1Char('|')))
                                .arg(sampleRate)
@@ -45,8 +46,8 @@ QString AudioFixtures::makeSignal(const QString& name, int sampleRate, const QSt
                           QStringLiteral("lavfi"),
                           QStringLiteral("-i"),
                           source};
-    arguments << outputOptions << path(name);
-    return run(QStringLiteral("ffmpeg"), arguments) ? path(name) : QString();
+    arguments << outputOptions << file;
+    return run(QStringLiteral("ffmpeg"), arguments);
 }
 
 QString AudioFixtures::makeMusepack(const QString& name, double seconds) const {
@@ -104,11 +105,45 @@ std::vector<std::int16_t> AudioFixtures::ffmpegDecode(const QString& file) {
         arguments << QStringLiteral("-c:a") << QString::fromStdString(ours->info().codecName);
     arguments << QStringLiteral("-i") << file << QStringLiteral("-f") << QStringLiteral("s16le")
               << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << QStringLiteral("-");
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), arguments);
-    process.waitForFinished(120'000);
-    const QByteArray bytes = process.readAllStandardOutput();
+    const QByteArray bytes = support::runProgram(QStringLiteral("ffmpeg"), arguments).output;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size()) / 2);
     std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
     return samples;
 }
+
+namespace fixtures {
+
+bool makeSines(const QString& path, int rate, const QList<int>& frequencies, double seconds,
+               const QStringList& options) {
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
+    QString inputs;
+    for (qsizetype i = 0; i < frequencies.size(); ++i) {
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                         .arg(frequencies[i])
+                         .arg(rate)
+                         .arg(seconds);
+        inputs += QStringLiteral("[%1:a]").arg(i);
+    }
+    if (frequencies.size() > 1)
+        arguments << QStringLiteral("-filter_complex")
+                  << inputs + QStringLiteral("amerge=inputs=%1").arg(frequencies.size());
+    arguments << options << path;
+    return AudioFixtures::run(QStringLiteral("ffmpeg"), arguments);
+}
+
+bool makeTone(const QString& path, double seconds, int frequency) {
+    return makeSines(path, 44100, {frequency}, seconds,
+                     {QStringLiteral("-ac"), QStringLiteral("2")});
+}
+
+bool makeStereoTone(const QString& path, double seconds, int rate, const QStringList& options) {
+    return makeSines(path, rate, {440, 660}, seconds, options);
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace fixtures

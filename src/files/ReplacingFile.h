@@ -1,0 +1,55 @@
+// Writes a file beside its target and only then puts it in the target's place: the bytes
+// go to a new hidden file in the target's folder (a short name of its own, created
+// exclusively, so no other writer shares it and any target name the folder takes works),
+// are synced to the disk, and commit() renames the file over the target and syncs the
+// folder. A failure at any step leaves no partial file and an existing target as it was:
+// the temporary file is removed unless commit() succeeded. Needs Qt Core only for the texts.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <filesystem>
+#include <system_error>
+
+class ReplacingFile {
+public:
+    // The step that failed last, so callers can tell a full disk from a refused rename.
+    enum class Step { None, Create, Write, Sync, Rename };
+
+    explicit ReplacingFile(std::filesystem::path target);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Creates the temporary file; false with the error set when the folder refuses it.
+    bool open();
+    // The temporary file's descriptor, for writers that take one; -1 before open() and
+    // after commit().
+    int descriptor() const { return descriptor_; }
+    // The temporary file's path, for writers that open it by name; empty before open().
+    const std::filesystem::path& temporary() const { return temporary_; }
+    // Checked writes of the whole buffer.
+    bool write(const void* data, std::size_t bytes);
+    bool write(const QByteArray& bytes);
+    // Syncs, closes and renames onto the target, then syncs the folder.
+    bool commit();
+
+    const std::filesystem::path& target() const { return target_; }
+    Step failedStep() const { return failedStep_; }
+    std::error_code errorCode() const { return errorCode_; }
+    // The system's reason for the last failure, as text.
+    QString error() const;
+
+private:
+    bool fail(Step step);
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    int descriptor_ = -1;
+    bool committed_ = false;
+    Step failedStep_ = Step::None;
+    std::error_code errorCode_;
+};
+
+// Writes bytes to target through a ReplacingFile; the error text when it fails, else empty.
+QString replaceFileWith(const std::filesystem::path& target, const QByteArray& bytes);
