@@ -1,14 +1,18 @@
 // Saving the selection: sample for sample what FFmpeg decodes of that range, as 16-bit
 // PCM WAV at the source's rate and channels; and when it cannot be done, no file, no
 // partial file, and an existing file left as it was.
+#include "AudioDecoder.h"
 #include "FfmpegAudioEditor.h"
 #include "SelectionWriter.h"
 #include "support/AudioFixtures.h"
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -270,6 +274,53 @@ private:
     QString source_;
 };
 
+// Counts the decoders opened by the save's other threads; the one opened first waits for them,
+// so that it cannot read every piece before they are there to take some.
+class OpenGate {
+public:
+    void opened() {
+        {
+            std::lock_guard lock(mutex_);
+            ++opened_;
+        }
+        changed_.notify_all();
+    }
+    void waitFor(int count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return opened_ >= count; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int opened_ = 0;
+};
+
+// A decoder that waits for the gate before it takes up a piece.
+class GatedSource : public audio::SampleSource {
+public:
+    GatedSource(std::unique_ptr<audio::SampleSource> inner, OpenGate& gate, int count)
+        : inner_(std::move(inner)), gate_(gate), count_(count) {}
+    int sampleRate() const override { return inner_->sampleRate(); }
+    int channels() const override { return inner_->channels(); }
+    void setOutput(const audio::OutputFormat& format) override { inner_->setOutput(format); }
+    const audio::OutputFormat& output() const override { return inner_->output(); }
+    bool seek(std::int64_t frame, audio::SeekPrecision precision) override {
+        gate_.waitFor(count_);
+        return inner_->seek(frame, precision);
+    }
+    void setEnd(std::int64_t frame) override { inner_->setEnd(frame); }
+    audio::DecodedBlock read() override { return inner_->read(); }
+    bool damaged() const override { return inner_->damaged(); }
+    bool cancelled() const override { return inner_->cancelled(); }
+    bool exactSeekDecodesFromStart() const override { return inner_->exactSeekDecodesFromStart(); }
+
+private:
+    std::unique_ptr<audio::SampleSource> inner_;
+    OpenGate& gate_;
+    int count_;
+};
+
 QByteArray contentsOf(const QString& file) {
     QFile handle(file);
     return handle.open(QIODevice::ReadOnly) ? handle.readAll() : QByteArray();
@@ -318,8 +369,21 @@ TEST(SaveFromBadSource, UnreadableStretchFailsAndKeepsTheOldFile) {
         QFile::remove(source);
         ASSERT_TRUE(QFile::copy(wav, source));
         SourceRemovingWriter writer(source);
-        const audio::SaveOutcome outcome = audio::saveRange(
-            source.toStdString(), 0, 8 * 44100, target.toStdString(), writer, threads, 44100);
+        // The first decoder, opened before the removal, holds back until the other threads
+        // have tried to open theirs; in pieces of 0.1 s there are plenty left for them.
+        OpenGate gate;
+        std::atomic<bool> first{true};
+        const audio::SourceOpener open = [&](std::string& error, const std::atomic<bool>* cancel) {
+            std::unique_ptr<audio::SampleSource> decoder =
+                audio::AudioDecoder::open(source.toStdString(), error, cancel);
+            if (first.exchange(false))
+                return std::unique_ptr<audio::SampleSource>(std::make_unique<GatedSource>(
+                    std::move(decoder), gate, static_cast<int>(threads) - 1));
+            gate.opened();
+            return decoder;
+        };
+        const audio::SaveOutcome outcome =
+            audio::saveRange(open, 0, 8 * 44100, target.toStdString(), writer, threads, 4410);
         if (threads == 1) {
             // One decoder, opened before, reads the whole range from its open file.
             EXPECT_TRUE(outcome.ok) << outcome.error;

@@ -219,6 +219,12 @@ TEST_F(CdWindow, ShortcutsWorkFromTheTrackList) {
     EXPECT_EQ(dialogs.shownDialogs(), QStringList{u"CommonDialog1"_s});
     EXPECT_EQ(rows(), QStringList({u"1|"_s + currentRecording, u"2|"_s + added}));
 
+    // The dialog's activation is still on its way; once it arrives, for a window that is gone,
+    // the offscreen platform leaves no window active, so no window shortcut works. A desktop's
+    // window manager activates the CD window again, and so does the test.
+    QCoreApplication::processEvents();
+    shown.activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() == list; }));
     pressWithCtrl(list, Qt::Key_X);
     EXPECT_TRUE(pumpUntil([&] { return counts.shutdowns == 1; }));
 }

@@ -9,6 +9,7 @@
 #include <QMediaDevices>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -37,6 +38,10 @@ Playback::Playback(QObject* parent) : QObject(parent) {
 
 Playback::~Playback() {
     stop();
+    // Retired sinks are children and would go with this object before their time (see retire()).
+    const qint64 wait = retiredUntil_.remainingTime();
+    if (wait > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
 }
 
 bool Playback::start(const QString& file, qint64 start, qint64 end, bool loop) {
@@ -98,9 +103,11 @@ bool Playback::start(audio::SourceOpener open, qint64 start, qint64 end, bool lo
 
 // Qt's PulseAudio sink can still get the stream's last state change from the sound server's
 // thread after it was stopped; deleted at once, that callback lands in freed memory and the
-// program dies. A stopped sink is therefore kept a while before it goes.
+// program dies. A stopped sink is therefore kept a while before it goes, also when this object
+// goes first.
 void Playback::retire(QAudioSink* sink) {
     sink->disconnect(this);
+    retiredUntil_.setRemainingTime(RetiredSinkMilliseconds);
     QTimer::singleShot(RetiredSinkMilliseconds, sink, &QObject::deleteLater);
 }
 

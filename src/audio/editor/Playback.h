@@ -7,6 +7,7 @@
 #include "SampleSource.h"
 
 #include <QAudioDevice>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -76,6 +77,7 @@ private:
     qint64 heardDeviceFrame() const;
 
     QAudioDevice device_;
+    QDeadlineTimer retiredUntil_; // until then a sink stopped last may still be called back
     QAudioSink* sink_ = nullptr;
     QIODevice* io_ = nullptr;
     QTimer feedTimer_;
