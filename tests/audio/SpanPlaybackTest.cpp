@@ -2,14 +2,14 @@
 // (other tests play into the default one meanwhile), recorded from its monitor with parec: a tone
 // cut in two files plays on across the cut without a gap or a jump, a loop over the cut too, and a
 // file that goes away meanwhile is silence.
-#include "support/AudioFixtures.h"
 #include "FfmpegAudioEditor.h"
+#include "support/AudioFixtures.h"
+#include "support/ChildProcess.h"
 
 #include <QAudioDevice>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
-#include <QProcess>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -58,29 +58,29 @@ class SpanPlaying : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-            QProcess start;
-            start.start(QStringLiteral(ZENDARC_START_PULSE), {});
-            if (start.waitForFinished(20000) && start.exitCode() == 0) {
-                qputenv("PULSE_SERVER", start.readAllStandardOutput().trimmed());
+            const support::ProcessOutcome start =
+                support::runProgram(QStringLiteral(ZENDARC_START_PULSE), {}, {}, 20000);
+            if (start.succeeded()) {
+                qputenv("PULSE_SERVER", start.output.trimmed());
                 startedServer_ = true;
             }
         }
-        QProcess load;
-        load.start(QStringLiteral("pactl"),
-                   {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                    QStringLiteral("sink_name=") + sinkName()});
-        if (load.waitForFinished(10000) && load.exitCode() == 0)
-            sinkModule_ = QString::fromUtf8(load.readAllStandardOutput().trimmed());
+        const support::ProcessOutcome load =
+            support::runProgram(QStringLiteral("pactl"),
+                                {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                 QStringLiteral("sink_name=") + sinkName()},
+                                {}, 10000);
+        if (load.succeeded())
+            sinkModule_ = QString::fromUtf8(load.output.trimmed());
     }
     static void TearDownTestSuite() {
         if (!sinkModule_.isEmpty())
-            QProcess::execute(QStringLiteral("pactl"),
-                              {QStringLiteral("unload-module"), sinkModule_});
+            support::runProgram(QStringLiteral("pactl"),
+                                {QStringLiteral("unload-module"), sinkModule_}, {}, 10000);
         if (!startedServer_)
             return;
-        QProcess stop;
-        stop.start(QStringLiteral(ZENDARC_STOP_PULSE), {qEnvironmentVariable("PULSE_SERVER")});
-        stop.waitForFinished(20000);
+        support::runProgram(QStringLiteral(ZENDARC_STOP_PULSE),
+                            {qEnvironmentVariable("PULSE_SERVER")}, {}, 20000);
     }
     void SetUp() override {
         if (QMediaDevices::defaultAudioOutput().isNull())
@@ -119,12 +119,7 @@ protected:
         ASSERT_TRUE(editor_.LoadSpan(span));
         ASSERT_TRUE(editor_.waitForPeaks(30000));
     }
-    void TearDown() override {
-        if (recorder_.state() != QProcess::NotRunning) {
-            recorder_.terminate();
-            recorder_.waitForFinished(5000);
-        }
-    }
+    void TearDown() override { recorder_.stop(); }
 
     static QString sinkName() {
         return QStringLiteral("zendarc_span_test_%1").arg(QCoreApplication::applicationPid());
@@ -133,20 +128,18 @@ protected:
     // Records the test's sink's monitor until stopRecording.
     bool startRecording() {
         recording_ = fixtures_.path(QStringLiteral("monitor.raw"));
-        recorder_.setStandardOutputFile(recording_);
-        recorder_.start(QStringLiteral("parec"),
-                        {QStringLiteral("-d"), sinkName() + QStringLiteral(".monitor"),
-                         QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                         QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
-                         QStringLiteral("--latency-msec=20")});
-        if (!recorder_.waitForStarted(5000))
+        // parec writes the raw samples to the file named last.
+        if (!recorder_.start(QStringLiteral("parec"),
+                             {QStringLiteral("-d"), sinkName() + QStringLiteral(".monitor"),
+                              QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                              QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                              QStringLiteral("--latency-msec=20"), recording_}))
             return false;
         return QTest::qWaitFor([&] { return QFileInfo(recording_).size() > 4 * Rate / 10; }, 5000);
     }
     std::vector<std::int16_t> stopRecording() {
         QTest::qWait(400);
-        recorder_.terminate();
-        recorder_.waitForFinished(5000);
+        recorder_.stop();
         QFile file(recording_);
         if (!file.open(QIODevice::ReadOnly))
             return {};
@@ -162,7 +155,7 @@ protected:
     FfmpegAudioEditor editor_;
     QString first_;
     QString second_;
-    QProcess recorder_;
+    support::BackgroundProgram recorder_;
     QString recording_;
 };
 
