@@ -1,10 +1,10 @@
 // libFuzzer target for the open-and-decode path: any bytes, stored as a file, go through
 // the WAV layout reader, the decoder (open, a straight decode, a seek into the middle) and
 // the peak builder, as a recording would. Built and run by scripts/fuzz.sh.
-#include "AudioDecoder.h"
-#include "PeakBuilder.h"
-#include "PeakStore.h"
-#include "WavLayout.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/decode/PeakBuilder.h"
+#include "audio/decode/PeakStore.h"
+#include "audio/decode/WavLayout.h"
 
 #include <condition_variable>
 #include <cstdio>

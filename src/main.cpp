@@ -1,7 +1,7 @@
-#include "Main.h"
+#include "app/Main.h"
 
-#include "ProgramIcon.h"
-#include "QuitOnSignal.h"
+#include "app/ProgramIcon.h"
+#include "platform/QuitOnSignal.h"
 
 #include <QApplication>
 #include <QTimer>

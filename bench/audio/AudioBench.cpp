@@ -9,10 +9,10 @@
 // The fixtures (WAV 44.1 kHz 16-bit stereo, MP3 128 kbit/s, Ogg Vorbis q5) are generated
 // once, deterministically, into the folder (default: the system's temp folder). Each file
 // is measured in a process of its own so that peak memory belongs to that file alone.
-#include "FfmpegAudioEditor.h"
-#include "FfmpegSetup.h"
-#include "PeakStore.h"
-#include "Playback.h"
+#include "audio/decode/FfmpegSetup.h"
+#include "audio/decode/PeakStore.h"
+#include "audio/editor/FfmpegAudioEditor.h"
+#include "audio/editor/Playback.h"
 
 #include <QApplication>
 #include <QDir>

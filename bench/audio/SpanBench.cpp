@@ -9,9 +9,9 @@
 // time to the first peaks drawn is printed as well. The one-hour MP3 (128 kbit/s) is
 // generated once, deterministically, into the folder (default: the system's temp folder),
 // and cut into three files without re-encoding. Each figure is the best of three rounds.
-#include "FfmpegAudioEditor.h"
-#include "FfmpegSetup.h"
-#include "PeakStore.h"
+#include "audio/decode/FfmpegSetup.h"
+#include "audio/decode/PeakStore.h"
+#include "audio/editor/FfmpegAudioEditor.h"
 
 #include <QApplication>
 #include <QDir>

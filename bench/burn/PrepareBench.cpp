@@ -3,7 +3,7 @@
 // same files one after another with `ffmpeg -threads 1 -i F -f null -` in the same run.
 // Two layouts: eighteen tracks of about four minutes, and an hour's recording plus a
 // quarter. Usage: burn_prepare_bench [work folder]  (default: a temporary folder)
-#include "TrackPreparer.h"
+#include "burn/TrackPreparer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 // that crosses from one file into the next hour's, against the same 10 minutes taken from
 // the middle of a single file, in the same run, for MP3 128 kbit/s and 16-bit WAV.
 // Usage: clip_export_bench [work folder] [rounds]  (default: a temporary folder, 5 rounds)
-#include "ClipExporter.h"
-#include "ClockText.h"
-#include "DecoderDurationSource.h"
-#include "TimelineBuilder.h"
+#include "clip/ClipExporter.h"
+#include "clip/DecoderDurationSource.h"
+#include "timeline/ClockText.h"
+#include "timeline/TimelineBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,12 +9,12 @@
 //     hour and the cores it kept busy, against the cores there are.
 // Usage: index_bench [work folder [hours for 3, default 24]]  (default: a temporary folder; a
 // given one keeps its files for the next run)
-#include "ArchiveIndex.h"
-#include "ArchiveQuery.h"
-#include "FfmpegSetup.h"
-#include "IndexStore.h"
-#include "IndexUpdater.h"
-#include "PeakBuilder.h"
+#include "audio/decode/FfmpegSetup.h"
+#include "audio/decode/PeakBuilder.h"
+#include "index/ArchiveIndex.h"
+#include "index/ArchiveQuery.h"
+#include "index/IndexStore.h"
+#include "index/IndexUpdater.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,11 +3,11 @@
 // decode of the peaks), in the same run. Drawn means the view of 1920 columns painted once.
 // Usage: indexed_open_bench [work folder]  (default: a temporary folder; a given one keeps
 // its recordings and index for the next run)
-#include "ArchiveIndex.h"
-#include "ArchivePeakCache.h"
-#include "FfmpegAudioEditor.h"
-#include "FfmpegSetup.h"
-#include "WaveformView.h"
+#include "audio/decode/FfmpegSetup.h"
+#include "audio/editor/FfmpegAudioEditor.h"
+#include "audio/editor/WaveformView.h"
+#include "index/ArchiveIndex.h"
+#include "index/ArchivePeakCache.h"
 
 #include <QApplication>
 #include <QDir>

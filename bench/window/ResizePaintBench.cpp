@@ -6,16 +6,16 @@
 // resize until the paint is done, including what was pending.
 // Usage: window_resize_bench [work folder [hours, default 200]]  (default: a temporary
 // folder; a given one keeps its generated hour for the next run)
-#include "ArchiveIndex.h"
-#include "ArchiveMarksHost.h"
-#include "Clock.h"
-#include "LedPanel.h"
-#include "MonthCalendar.h"
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "RecordingName.h"
-#include "ScriptedDialogRunner.h"
-#include "frmMain.h"
+#include "app/Program.h"
+#include "app/frmMain.h"
+#include "index/ArchiveIndex.h"
+#include "index/RecordingName.h"
+#include "marks/ArchiveMarksHost.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "support/doubles/ScriptedDialogRunner.h"
+#include "ui/Clock.h"
+#include "ui/LedPanel.h"
+#include "ui/MonthCalendar.h"
 
 #include <QApplication>
 #include <QDir>

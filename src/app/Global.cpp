@@ -1,8 +1,8 @@
-#include "Global.h"
+#include "app/Global.h"
 
-#include "AppState.h"
-#include "IniFile.h"
-#include "SettingsLocation.h"
+#include "platform/SettingsLocation.h"
+#include "settings/IniFile.h"
+#include "ui/AppState.h"
 
 #include <QFile>
 #include <filesystem>

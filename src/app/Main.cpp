@@ -1,12 +1,12 @@
-#include "Main.h"
+#include "app/Main.h"
 
-#include "BoxMessageService.h"
-#include "Clock.h"
-#include "DialogRunner.h"
-#include "Global.h"
-#include "Program.h"
-#include "frmMain.h"
-#include "frmSplash.h"
+#include "app/Global.h"
+#include "app/Program.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "ui/BoxMessageService.h"
+#include "ui/Clock.h"
+#include "ui/DialogRunner.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

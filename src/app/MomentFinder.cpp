@@ -1,8 +1,8 @@
-#include "MomentFinder.h"
+#include "app/MomentFinder.h"
 
-#include "ClockText.h"
-#include "RecordingNames.h"
-#include "TimelineBuilder.h"
+#include "timeline/ClockText.h"
+#include "timeline/RecordingNames.h"
+#include "timeline/TimelineBuilder.h"
 
 #include <QRegularExpression>
 

@@ -4,8 +4,8 @@
 // time starts reads as the hour after it, a repeated one as its first occurrence.
 #pragma once
 
-#include "DurationSource.h"
-#include "LocalClock.h"
+#include "timeline/DurationSource.h"
+#include "timeline/LocalClock.h"
 
 #include <QDate>
 #include <QString>

@@ -6,7 +6,7 @@
 // clock.
 #pragma once
 
-#include "AppState.h"
+#include "ui/AppState.h"
 
 #include <QString>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "frmGaNaar.h"
+#include "app/frmGaNaar.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -4,8 +4,8 @@
 // classes; this window builds the controls, runs the load steps and the menu commands.
 #pragma once
 
-#include "FileList.h"
-#include "IniFile.h"
+#include "archive/FileList.h"
+#include "settings/IniFile.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -1,12 +1,12 @@
-#include "frmPath.h"
+#include "app/frmPath.h"
 
-#include "AppState.h"
-#include "ButtonIcons.h"
-#include "FileList.h"
-#include "FolderPicker.h"
-#include "Global.h"
-#include "IniFile.h"
-#include "MessageService.h"
+#include "app/Global.h"
+#include "archive/FileList.h"
+#include "settings/IniFile.h"
+#include "ui/AppState.h"
+#include "ui/ButtonIcons.h"
+#include "ui/FolderPicker.h"
+#include "ui/MessageService.h"
 
 #include <QCoreApplication>
 #include <QDir>

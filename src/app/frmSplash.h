@@ -3,7 +3,7 @@
 // closes it; it unloads when it closes.
 #pragma once
 
-#include "Global.h"
+#include "app/Global.h"
 
 #include <QWidget>
 

@@ -1,16 +1,16 @@
-#include "BroadcastLookup.h"
+#include "archive/BroadcastLookup.h"
 
-#include "AppState.h"
-#include "AudioEditor.h"
-#include "Clock.h"
-#include "ContinuousMode.h"
-#include "FileList.h"
-#include "LedLabel.h"
-#include "LedPanel.h"
-#include "MessageService.h"
-#include "MonthCalendar.h"
-#include "NameRule.h"
-#include "PlayButton.h"
+#include "archive/ContinuousMode.h"
+#include "archive/FileList.h"
+#include "archive/NameRule.h"
+#include "audio/api/AudioEditor.h"
+#include "ui/AppState.h"
+#include "ui/Clock.h"
+#include "ui/LedLabel.h"
+#include "ui/LedPanel.h"
+#include "ui/MessageService.h"
+#include "ui/MonthCalendar.h"
+#include "ui/PlayButton.h"
 
 #include <QLabel>
 

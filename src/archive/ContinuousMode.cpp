@@ -1,8 +1,8 @@
-#include "ContinuousMode.h"
+#include "archive/ContinuousMode.h"
 
-#include "AppState.h"
-#include "AudioEditor.h"
-#include "PlayButton.h"
+#include "audio/api/AudioEditor.h"
+#include "ui/AppState.h"
+#include "ui/PlayButton.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -4,8 +4,8 @@
 // under the cursor, and steps the cursor from file start to file start across hours.
 #pragma once
 
-#include "LocalClock.h"
-#include "SpanTimeline.h"
+#include "archive/SpanTimeline.h"
+#include "timeline/LocalClock.h"
 
 #include <QObject>
 #include <optional>

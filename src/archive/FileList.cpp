@@ -1,7 +1,7 @@
-#include "FileList.h"
+#include "archive/FileList.h"
 
-#include "FileNames.h"
-#include "NameRule.h"
+#include "archive/NameRule.h"
+#include "files/FileNames.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "NameRule.h"
+#include "archive/NameRule.h"
 
 namespace NameRule {
 

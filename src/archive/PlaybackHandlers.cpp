@@ -1,14 +1,14 @@
-#include "PlaybackHandlers.h"
+#include "archive/PlaybackHandlers.h"
 
-#include "AppState.h"
-#include "AudioEditor.h"
-#include "ContinuousMode.h"
-#include "FileList.h"
-#include "LedGauge.h"
-#include "MessageService.h"
-#include "NameRule.h"
-#include "PlayButton.h"
-#include "TimeDisplay.h"
+#include "archive/ContinuousMode.h"
+#include "archive/FileList.h"
+#include "archive/NameRule.h"
+#include "audio/api/AudioEditor.h"
+#include "ui/AppState.h"
+#include "ui/LedGauge.h"
+#include "ui/MessageService.h"
+#include "ui/PlayButton.h"
+#include "ui/TimeDisplay.h"
 
 #include <QLabel>
 

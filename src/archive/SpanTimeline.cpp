@@ -1,6 +1,6 @@
-#include "SpanTimeline.h"
+#include "archive/SpanTimeline.h"
 
-#include "TimelineBuilder.h"
+#include "timeline/TimelineBuilder.h"
 
 #include <algorithm>
 

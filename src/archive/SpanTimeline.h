@@ -4,10 +4,10 @@
 // to clock instants and to the files that sound then, and gives the editor the parts to load.
 #pragma once
 
-#include "AudioSpan.h"
-#include "DurationSource.h"
-#include "LocalClock.h"
-#include "Timeline.h"
+#include "audio/api/AudioSpan.h"
+#include "timeline/DurationSource.h"
+#include "timeline/LocalClock.h"
+#include "timeline/Timeline.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "AudioVerifier.h"
+#include "burn/AudioVerifier.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "BurnTexts.h"
+#include "burn/BurnTexts.h"
 
-#include "BurnErrors.h"
+#include "burn/BurnErrors.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -1,7 +1,7 @@
 // Dutch texts for the refusals the writers and the combined writer share.
 #pragma once
 
-#include "CdLayout.h"
+#include "burn/CdLayout.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "CdCacheFolder.h"
+#include "burn/CdCacheFolder.h"
 
-#include "UserFolders.h"
+#include "platform/UserFolders.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "CdLayout.h"
+#include "burn/CdLayout.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "CdText.h"
+#include "burn/CdText.h"
 
-#include "ClockText.h"
-#include "LocalClock.h"
-#include "RecordingNames.h"
+#include "timeline/ClockText.h"
+#include "timeline/LocalClock.h"
+#include "timeline/RecordingNames.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

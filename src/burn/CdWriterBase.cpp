@@ -1,9 +1,9 @@
-#include "CdWriterBase.h"
+#include "burn/CdWriterBase.h"
 
-#include "BurnErrors.h"
-#include "BurnTexts.h"
-#include "TrackLengthCache.h"
-#include "TrackPreparer.h"
+#include "burn/BurnErrors.h"
+#include "burn/BurnTexts.h"
+#include "burn/TrackLengthCache.h"
+#include "burn/TrackPreparer.h"
 
 #include <QFileInfo>
 #include <algorithm>

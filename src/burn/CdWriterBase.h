@@ -4,11 +4,11 @@
 // recorder adds its drives and what it knows of them, its disc, and how it writes and erases.
 #pragma once
 
-#include "AudioVerifier.h"
-#include "CdLayout.h"
-#include "CdText.h"
-#include "CdWriter.h"
-#include "DriveIdentity.h"
+#include "burn/AudioVerifier.h"
+#include "burn/CdLayout.h"
+#include "burn/CdText.h"
+#include "burn/DriveIdentity.h"
+#include "burn/api/CdWriter.h"
 
 #include <QStringList>
 #include <cstdint>

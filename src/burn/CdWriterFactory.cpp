@@ -1,9 +1,9 @@
-#include "CdWriterFactory.h"
+#include "burn/CdWriterFactory.h"
 
-#include "CdCacheFolder.h"
-#include "CombinedWriter.h"
-#include "LibburnWriter.h"
-#include "VirtualRecorder.h"
+#include "burn/CdCacheFolder.h"
+#include "burn/CombinedWriter.h"
+#include "burn/LibburnWriter.h"
+#include "burn/VirtualRecorder.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 // which crashed during a write left behind (CdCacheFolder::removeStale).
 #pragma once
 
-#include "CdWriter.h"
+#include "burn/api/CdWriter.h"
 
 #include <QString>
 #include <memory>

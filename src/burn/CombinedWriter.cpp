@@ -1,7 +1,7 @@
-#include "CombinedWriter.h"
+#include "burn/CombinedWriter.h"
 
-#include "BurnErrors.h"
-#include "BurnTexts.h"
+#include "burn/BurnErrors.h"
+#include "burn/BurnTexts.h"
 
 #include <numeric>
 

@@ -5,7 +5,7 @@
 // events are passed on.
 #pragma once
 
-#include "CdWriter.h"
+#include "burn/api/CdWriter.h"
 
 #include <memory>
 #include <vector>

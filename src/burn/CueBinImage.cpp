@@ -1,8 +1,8 @@
-#include "CueBinImage.h"
+#include "burn/CueBinImage.h"
 
-#include "CdLayout.h"
-#include "FileNames.h"
-#include "ReplacingFile.h"
+#include "burn/CdLayout.h"
+#include "files/FileNames.h"
+#include "files/ReplacingFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 // byte as they were.
 #pragma once
 
-#include "CdText.h"
-#include "CueSheet.h"
-#include "VirtualDisc.h"
+#include "burn/CdText.h"
+#include "burn/CueSheet.h"
+#include "burn/VirtualDisc.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "CueSheet.h"
+#include "burn/CueSheet.h"
 
-#include "CdText.h"
+#include "burn/CdText.h"
 
 namespace cuesheet {
 

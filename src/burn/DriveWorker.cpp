@@ -1,4 +1,4 @@
-#include "DriveWorker.h"
+#include "burn/DriveWorker.h"
 
 #include <future>
 

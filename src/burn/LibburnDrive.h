@@ -2,7 +2,7 @@
 // the last disc read.
 #pragma once
 
-#include "DriveIdentity.h"
+#include "burn/DriveIdentity.h"
 
 #include <QString>
 #include <cstdint>

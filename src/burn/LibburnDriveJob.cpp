@@ -1,6 +1,6 @@
-#include "LibburnDriveJob.h"
+#include "burn/LibburnDriveJob.h"
 
-#include "BurnErrors.h"
+#include "burn/BurnErrors.h"
 
 using namespace burn;
 

@@ -3,12 +3,12 @@
 // compares with.
 #pragma once
 
-#include "AudioVerifier.h"
-#include "CdText.h"
-#include "LibburnApi.h"
-#include "LibburnGrab.h"
-#include "LibburnMapping.h"
-#include "LibburnReadBack.h"
+#include "burn/AudioVerifier.h"
+#include "burn/CdText.h"
+#include "burn/LibburnApi.h"
+#include "burn/LibburnGrab.h"
+#include "burn/LibburnMapping.h"
+#include "burn/LibburnReadBack.h"
 
 #include <QByteArray>
 #include <QList>

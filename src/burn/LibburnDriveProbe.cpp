@@ -1,7 +1,7 @@
-#include "LibburnDriveProbe.h"
+#include "burn/LibburnDriveProbe.h"
 
-#include "CdLayout.h"
-#include "LibburnMapping.h"
+#include "burn/CdLayout.h"
+#include "burn/LibburnMapping.h"
 
 #include <algorithm>
 #include <cstdlib>

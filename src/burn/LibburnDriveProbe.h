@@ -2,8 +2,8 @@
 // Both run on the drive thread.
 #pragma once
 
-#include "LibburnApi.h"
-#include "LibburnDrive.h"
+#include "burn/LibburnApi.h"
+#include "burn/LibburnDrive.h"
 
 #include <utility>
 #include <vector>

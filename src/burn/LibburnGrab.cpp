@@ -1,4 +1,4 @@
-#include "LibburnGrab.h"
+#include "burn/LibburnGrab.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // A libburn drive grabbed for one operation, let go of again when the grab ends.
 #pragma once
 
-#include "LibburnApi.h"
+#include "burn/LibburnApi.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "LibburnMapping.h"
+#include "burn/LibburnMapping.h"
 
-#include "CdWriter.h"
+#include "burn/api/CdWriter.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "LibburnReadBack.h"
+#include "burn/LibburnReadBack.h"
 
-#include "CdLayout.h"
-#include "LibburnGrab.h"
+#include "burn/CdLayout.h"
+#include "burn/LibburnGrab.h"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 // read through burn_read_audio and compared, track for track, with what was sent.
 #pragma once
 
-#include "AudioVerifier.h"
-#include "LibburnApi.h"
+#include "burn/AudioVerifier.h"
+#include "burn/LibburnApi.h"
 
 #include <QString>
 #include <vector>

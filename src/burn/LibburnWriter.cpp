@@ -1,13 +1,13 @@
-#include "LibburnWriter.h"
+#include "burn/LibburnWriter.h"
 
-#include "BurnTexts.h"
-#include "CdLayout.h"
-#include "LibburnDriveJob.h"
-#include "LibburnDriveProbe.h"
-#include "LibburnGrab.h"
-#include "LibburnMapping.h"
-#include "SystemLibburn.h"
-#include "TrackPreparer.h"
+#include "burn/BurnTexts.h"
+#include "burn/CdLayout.h"
+#include "burn/LibburnDriveJob.h"
+#include "burn/LibburnDriveProbe.h"
+#include "burn/LibburnGrab.h"
+#include "burn/LibburnMapping.h"
+#include "burn/SystemLibburn.h"
+#include "burn/TrackPreparer.h"
 
 #include <QFile>
 #include <QScopedValueRollback>

@@ -11,11 +11,11 @@
 // libburn is fed from complete CD-DA cache files of exact size.
 #pragma once
 
-#include "BurnErrors.h"
-#include "CdWriterBase.h"
-#include "DriveWorker.h"
-#include "LibburnApi.h"
-#include "LibburnDrive.h"
+#include "burn/BurnErrors.h"
+#include "burn/CdWriterBase.h"
+#include "burn/DriveWorker.h"
+#include "burn/LibburnApi.h"
+#include "burn/LibburnDrive.h"
 
 #include <QStringList>
 #include <QTimer>

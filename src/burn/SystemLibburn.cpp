@@ -1,4 +1,4 @@
-#include "SystemLibburn.h"
+#include "burn/SystemLibburn.h"
 
 #include <QDir>
 #include <QFile>

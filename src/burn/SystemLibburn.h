@@ -2,7 +2,7 @@
 // straight through. The library is started once for all users in the process.
 #pragma once
 
-#include "LibburnApi.h"
+#include "burn/LibburnApi.h"
 
 class SystemLibburn : public LibburnApi {
 public:

@@ -1,6 +1,6 @@
-#include "TrackLengthCache.h"
+#include "burn/TrackLengthCache.h"
 
-#include "AudioDecoder.h"
+#include "audio/decode/AudioDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>

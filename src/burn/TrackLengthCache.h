@@ -6,7 +6,7 @@
 // the program shares when nobody gave one.
 #pragma once
 
-#include "CdAudioSource.h"
+#include "audio/decode/CdAudioSource.h"
 
 #include <QObject>
 #include <QString>

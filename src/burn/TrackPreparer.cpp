@@ -1,11 +1,11 @@
-#include "TrackPreparer.h"
+#include "burn/TrackPreparer.h"
 
-#include "AudioDecoder.h"
-#include "CdAudioSource.h"
-#include "CdCacheFolder.h"
-#include "CdLayout.h"
-#include "FileNames.h"
-#include "TrackLengthCache.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/decode/CdAudioSource.h"
+#include "burn/CdCacheFolder.h"
+#include "burn/CdLayout.h"
+#include "burn/TrackLengthCache.h"
+#include "files/FileNames.h"
 
 #include <QDir>
 #include <QFile>

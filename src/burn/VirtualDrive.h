@@ -2,8 +2,8 @@
 // it is told to make when it writes or reads back.
 #pragma once
 
-#include "BurnErrors.h"
-#include "DriveIdentity.h"
+#include "burn/BurnErrors.h"
+#include "burn/DriveIdentity.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "VirtualImageReader.h"
+#include "burn/VirtualImageReader.h"
 
-#include "CdLayout.h"
+#include "burn/CdLayout.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,8 @@
 // after writing.
 #pragma once
 
-#include "AudioVerifier.h"
-#include "VirtualDrive.h"
+#include "burn/AudioVerifier.h"
+#include "burn/VirtualDrive.h"
 
 #include <QFile>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "VirtualRecorder.h"
+#include "burn/VirtualRecorder.h"
 
-#include "AudioVerifier.h"
-#include "BurnTexts.h"
-#include "CdLayout.h"
-#include "CueBinImage.h"
-#include "TrackPreparer.h"
-#include "VirtualImageReader.h"
+#include "burn/AudioVerifier.h"
+#include "burn/BurnTexts.h"
+#include "burn/CdLayout.h"
+#include "burn/CueBinImage.h"
+#include "burn/TrackPreparer.h"
+#include "burn/VirtualImageReader.h"
 
 #include <QDir>
 #include <QFileInfo>

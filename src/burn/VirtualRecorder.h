@@ -18,11 +18,11 @@
 // loop goes, still with a progress event per step.
 #pragma once
 
-#include "BurnErrors.h"
-#include "CdWriterBase.h"
-#include "CueBinImage.h"
-#include "VirtualDisc.h"
-#include "VirtualDrive.h"
+#include "burn/BurnErrors.h"
+#include "burn/CdWriterBase.h"
+#include "burn/CueBinImage.h"
+#include "burn/VirtualDisc.h"
+#include "burn/VirtualDrive.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "AudioFileFilter.h"
+#include "cdwriter/AudioFileFilter.h"
 
 namespace AudioFileFilter {
 

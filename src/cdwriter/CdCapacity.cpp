@@ -1,4 +1,4 @@
-#include "CdCapacity.h"
+#include "cdwriter/CdCapacity.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "CdNumberFormat.h"
+#include "cdwriter/CdNumberFormat.h"
 
 #include <algorithm>
 #include <cmath>

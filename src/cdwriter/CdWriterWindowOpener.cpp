@@ -1,4 +1,4 @@
-#include "CdWriterWindowOpener.h"
+#include "cdwriter/CdWriterWindowOpener.h"
 
 CdWriterWindowOpener::CdWriterWindowOpener(frmMainCD::WriterFactory createWriter,
                                            CdServices services,

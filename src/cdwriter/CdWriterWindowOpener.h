@@ -3,7 +3,7 @@
 // (writer shut down and released), so the next open() starts afresh with a new scan.
 #pragma once
 
-#include "frmMainCD.h"
+#include "cdwriter/frmMainCD.h"
 
 #include <QPointer>
 

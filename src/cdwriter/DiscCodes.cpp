@@ -1,4 +1,4 @@
-#include "DiscCodes.h"
+#include "cdwriter/DiscCodes.h"
 
 #include <array>
 

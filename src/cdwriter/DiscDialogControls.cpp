@@ -1,4 +1,4 @@
-#include "DiscDialogControls.h"
+#include "cdwriter/DiscDialogControls.h"
 
 #include <QDialog>
 #include <QGroupBox>

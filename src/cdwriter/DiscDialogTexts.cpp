@@ -1,6 +1,6 @@
-#include "DiscDialogTexts.h"
+#include "cdwriter/DiscDialogTexts.h"
 
-#include "CdNumberFormat.h"
+#include "cdwriter/CdNumberFormat.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
-#include "DiscPanels.h"
+#include "cdwriter/DiscPanels.h"
 
-#include "CdNumberFormat.h"
-#include "DiscCodes.h"
+#include "cdwriter/CdNumberFormat.h"
+#include "cdwriter/DiscCodes.h"
 
 namespace {
 constexpr int StatusUnknown = 3;

@@ -1,9 +1,9 @@
-#include "DiscSetFlow.h"
+#include "cdwriter/DiscSetFlow.h"
 
-#include "CdNumberFormat.h"
-#include "CdWriter.h"
-#include "CdWriterHost.h"
-#include "MessageService.h"
+#include "burn/api/CdWriter.h"
+#include "cdwriter/CdNumberFormat.h"
+#include "cdwriter/CdWriterHost.h"
+#include "ui/MessageService.h"
 
 #include <QLocale>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "RectangleShape.h"
+#include "cdwriter/RectangleShape.h"
 
-#include "Twips.h"
+#include "cdwriter/Twips.h"
 
 #include <QPainter>
 #include <algorithm>

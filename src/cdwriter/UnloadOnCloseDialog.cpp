@@ -1,4 +1,4 @@
-#include "UnloadOnCloseDialog.h"
+#include "cdwriter/UnloadOnCloseDialog.h"
 
 #include <QCloseEvent>
 

@@ -1,8 +1,8 @@
-#include "frmChooseRecorder.h"
+#include "cdwriter/frmChooseRecorder.h"
 
-#include "CdWriter.h"
-#include "DiscDialogControls.h"
-#include "DiscDialogTexts.h"
+#include "burn/api/CdWriter.h"
+#include "cdwriter/DiscDialogControls.h"
+#include "cdwriter/DiscDialogTexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -9,8 +9,8 @@
 // The owner runs it modally through its DialogRunner, without an owner window.
 #pragma once
 
-#include "CdWriterHost.h"
-#include "UnloadOnCloseDialog.h"
+#include "cdwriter/CdWriterHost.h"
+#include "cdwriter/UnloadOnCloseDialog.h"
 
 class QComboBox;
 class QGroupBox;

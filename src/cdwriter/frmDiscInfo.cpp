@@ -1,8 +1,8 @@
-#include "frmDiscInfo.h"
+#include "cdwriter/frmDiscInfo.h"
 
-#include "CdWriter.h"
-#include "DiscDialogControls.h"
-#include "DiscDialogTexts.h"
+#include "burn/api/CdWriter.h"
+#include "cdwriter/DiscDialogControls.h"
+#include "cdwriter/DiscDialogTexts.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -7,8 +7,8 @@
 // The CD writer window runs it modally through its DialogRunner, without an owner window.
 #pragma once
 
-#include "CdWriterHost.h"
-#include "UnloadOnCloseDialog.h"
+#include "cdwriter/CdWriterHost.h"
+#include "cdwriter/UnloadOnCloseDialog.h"
 
 class QGroupBox;
 class QLabel;

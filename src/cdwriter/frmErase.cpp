@@ -1,10 +1,10 @@
-#include "frmErase.h"
+#include "cdwriter/frmErase.h"
 
-#include "CdWriter.h"
-#include "Clock.h"
-#include "DiscDialogControls.h"
-#include "DiscDialogTexts.h"
-#include "MessageService.h"
+#include "burn/api/CdWriter.h"
+#include "cdwriter/DiscDialogControls.h"
+#include "cdwriter/DiscDialogTexts.h"
+#include "ui/Clock.h"
+#include "ui/MessageService.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -13,8 +13,8 @@
 // from EraseDisc, and passes progress to the dialog it keeps until that one is unloaded.
 #pragma once
 
-#include "CdWriterHost.h"
-#include "UnloadOnCloseDialog.h"
+#include "cdwriter/CdWriterHost.h"
+#include "cdwriter/UnloadOnCloseDialog.h"
 
 #include <QDateTime>
 #include <optional>

@@ -1,21 +1,21 @@
-#include "frmMainCD.h"
+#include "cdwriter/frmMainCD.h"
 
-#include "AudioFileFilter.h"
-#include "CdNumberFormat.h"
-#include "CdWriter.h"
-#include "DiscCodes.h"
-#include "DiscPanels.h"
-#include "MessageService.h"
-#include "RectangleShape.h"
-#include "Twips.h"
-#include "UserFolders.h"
-#include "frmChooseRecorder.h"
-#include "frmDiscInfo.h"
-#include "frmErase.h"
-#include "frmWarning.h"
-#include "frmWrite.h"
+#include "burn/api/CdWriter.h"
+#include "cdwriter/AudioFileFilter.h"
+#include "cdwriter/CdNumberFormat.h"
+#include "cdwriter/DiscCodes.h"
+#include "cdwriter/DiscPanels.h"
+#include "cdwriter/RectangleShape.h"
+#include "cdwriter/Twips.h"
+#include "cdwriter/frmChooseRecorder.h"
+#include "cdwriter/frmDiscInfo.h"
+#include "cdwriter/frmErase.h"
+#include "cdwriter/frmWarning.h"
+#include "cdwriter/frmWrite.h"
+#include "platform/UserFolders.h"
+#include "ui/DialogRunner.h"
+#include "ui/MessageService.h"
 
-#include <DialogRunner.h>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>

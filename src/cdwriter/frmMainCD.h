@@ -4,9 +4,9 @@
 // activation until it closes; every dialog reaches the writer through this window.
 #pragma once
 
-#include "CdCapacity.h"
-#include "CdWriterHost.h"
-#include "DiscSetFlow.h"
+#include "cdwriter/CdCapacity.h"
+#include "cdwriter/CdWriterHost.h"
+#include "cdwriter/DiscSetFlow.h"
 
 #include <QMainWindow>
 #include <QPointer>

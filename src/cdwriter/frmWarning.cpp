@@ -1,7 +1,7 @@
-#include "frmWarning.h"
+#include "cdwriter/frmWarning.h"
 
-#include "CdWriter.h"
-#include "DiscDialogControls.h"
+#include "burn/api/CdWriter.h"
+#include "cdwriter/DiscDialogControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,8 +5,8 @@
 // The CD writer window runs it modally, owned by the window, and only for a non-empty text.
 #pragma once
 
-#include "CdWriterHost.h"
-#include "UnloadOnCloseDialog.h"
+#include "cdwriter/CdWriterHost.h"
+#include "cdwriter/UnloadOnCloseDialog.h"
 
 class QFrame;
 class QLabel;

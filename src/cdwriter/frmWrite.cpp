@@ -1,9 +1,9 @@
-#include "frmWrite.h"
+#include "cdwriter/frmWrite.h"
 
-#include "CdWriter.h"
-#include "Clock.h"
-#include "MessageService.h"
-#include "WriteProgressTexts.h"
+#include "burn/api/CdWriter.h"
+#include "cdwriter/WriteProgressTexts.h"
+#include "ui/Clock.h"
+#include "ui/MessageService.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

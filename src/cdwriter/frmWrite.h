@@ -5,7 +5,7 @@
 // creating it resets the writer's write method to automatic.
 #pragma once
 
-#include "CdWriterHost.h"
+#include "cdwriter/CdWriterHost.h"
 
 #include <QDateTime>
 #include <QDialog>

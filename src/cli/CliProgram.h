@@ -5,9 +5,9 @@
 // failure has its own exit code.
 #pragma once
 
-#include "CliArguments.h"
-#include "LocalClock.h"
-#include "Timeline.h"
+#include "cli/CliArguments.h"
+#include "timeline/LocalClock.h"
+#include "timeline/Timeline.h"
 
 #include <QDateTime>
 #include <QString>

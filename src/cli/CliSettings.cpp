@@ -1,6 +1,6 @@
-#include "CliSettings.h"
+#include "cli/CliSettings.h"
 
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
 namespace cli {
 

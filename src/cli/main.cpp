@@ -1,7 +1,7 @@
 // zendarc-cli: the recordings' timeline and clip export for scripts, on the same cores and
 // the same zendarc.ini as the window.
-#include "CliProgram.h"
-#include "SettingsLocation.h"
+#include "cli/CliProgram.h"
+#include "platform/SettingsLocation.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
-#include "ClipExporter.h"
+#include "clip/ClipExporter.h"
 
-#include "AudioDecoder.h"
-#include "ReplacingFile.h"
+#include "audio/decode/AudioDecoder.h"
+#include "files/ReplacingFile.h"
 
 #include <QFile>
 #include <algorithm>

@@ -8,7 +8,7 @@
 // complete (see ReplacingFile).
 #pragma once
 
-#include "Timeline.h"
+#include "timeline/Timeline.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "ClockTracks.h"
+#include "clip/ClockTracks.h"
 
-#include "ClockText.h"
-#include "DecoderDurationSource.h"
-#include "RecordingNames.h"
+#include "clip/DecoderDurationSource.h"
+#include "timeline/ClockText.h"
+#include "timeline/RecordingNames.h"
 
 #include <QDir>
 #include <QFile>

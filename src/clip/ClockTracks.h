@@ -6,10 +6,10 @@
 // offset from UTC after it), so the CD-TEXT titles read the clock range from it.
 #pragma once
 
-#include "ClipExporter.h"
-#include "DurationSource.h"
-#include "LocalClock.h"
-#include "Timeline.h"
+#include "clip/ClipExporter.h"
+#include "timeline/DurationSource.h"
+#include "timeline/LocalClock.h"
+#include "timeline/Timeline.h"
 
 #include <QString>
 #include <QStringList>

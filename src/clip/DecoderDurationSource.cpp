@@ -1,7 +1,7 @@
-#include "DecoderDurationSource.h"
+#include "clip/DecoderDurationSource.h"
 
-#include "AudioDecoder.h"
-#include "WavLayout.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/decode/WavLayout.h"
 
 #include <QFile>
 #include <algorithm>

@@ -7,7 +7,7 @@
 // file is decoded.
 #pragma once
 
-#include "DurationSource.h"
+#include "timeline/DurationSource.h"
 
 namespace clip {
 

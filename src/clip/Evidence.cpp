@@ -1,7 +1,7 @@
-#include "Evidence.h"
+#include "clip/Evidence.h"
 
-#include "ClockText.h"
-#include "ReplacingFile.h"
+#include "files/ReplacingFile.h"
+#include "timeline/ClockText.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -5,9 +5,9 @@
 // clip.txt and clip.sha256.
 #pragma once
 
-#include "ClipExporter.h"
-#include "FileDigest.h"
-#include "LocalClock.h"
+#include "clip/ClipExporter.h"
+#include "clip/FileDigest.h"
+#include "timeline/LocalClock.h"
 
 #include <QDateTime>
 #include <QString>

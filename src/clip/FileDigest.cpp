@@ -1,4 +1,4 @@
-#include "FileDigest.h"
+#include "clip/FileDigest.h"
 
 #include <QCryptographicHash>
 #include <QFile>

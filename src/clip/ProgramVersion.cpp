@@ -1,4 +1,4 @@
-#include "ProgramVersion.h"
+#include "clip/ProgramVersion.h"
 
 namespace clip {
 

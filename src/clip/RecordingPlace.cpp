@@ -1,7 +1,7 @@
-#include "RecordingPlace.h"
+#include "clip/RecordingPlace.h"
 
-#include "RecordingNames.h"
-#include "TimelineBuilder.h"
+#include "timeline/RecordingNames.h"
+#include "timeline/TimelineBuilder.h"
 
 #include <QFileInfo>
 

@@ -2,8 +2,8 @@
 // timeline's rules (its name, the files before it in its hour), with its rate and length.
 #pragma once
 
-#include "DurationSource.h"
-#include "LocalClock.h"
+#include "timeline/DurationSource.h"
+#include "timeline/LocalClock.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "DriveList.h"
+#include "export/DriveList.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>

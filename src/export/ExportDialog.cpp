@@ -1,7 +1,7 @@
-#include "ExportDialog.h"
+#include "export/ExportDialog.h"
 
-#include "DialogRunner.h"
-#include "frmOpslaan.h"
+#include "export/frmOpslaan.h"
+#include "ui/DialogRunner.h"
 
 void showExportDialog(QWidget* owner, DialogRunner& runner, AudioEditor& editor,
                       std::function<QString()> currentRecordingPath, MessageService& messages,

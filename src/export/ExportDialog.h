@@ -5,7 +5,7 @@
 // dialog's "Met controlegegevens".
 #pragma once
 
-#include "ExportEvidence.h"
+#include "export/ExportEvidence.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "ExportEvidence.h"
+#include "export/ExportEvidence.h"
 
-#include "ProgramVersion.h"
+#include "clip/ProgramVersion.h"
 
 #include <QFileInfo>
 

@@ -3,9 +3,9 @@
 // command line writes them.
 #pragma once
 
-#include "DurationSource.h"
-#include "Evidence.h"
-#include "RecordingPlace.h"
+#include "clip/Evidence.h"
+#include "clip/RecordingPlace.h"
+#include "timeline/DurationSource.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ExportTarget.h"
+#include "export/ExportTarget.h"
 
-#include "FileNames.h"
+#include "files/FileNames.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
-#include "FileCopy.h"
+#include "export/FileCopy.h"
 
-#include "ReplacingFile.h"
+#include "files/ReplacingFile.h"
 
 #include <array>
 #include <cerrno>

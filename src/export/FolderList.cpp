@@ -1,4 +1,4 @@
-#include "FolderList.h"
+#include "export/FolderList.h"
 
 #include <QDir>
 #include <QFileInfo>

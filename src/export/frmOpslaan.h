@@ -7,7 +7,7 @@
 // replaces another existing file only when the user says so.
 #pragma once
 
-#include "ExportEvidence.h"
+#include "export/ExportEvidence.h"
 
 #include <QDialog>
 #include <QStringList>

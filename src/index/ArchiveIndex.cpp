@@ -1,7 +1,7 @@
-#include "ArchiveIndex.h"
+#include "index/ArchiveIndex.h"
 
-#include "IndexStore.h"
-#include "IndexUpdater.h"
+#include "index/IndexStore.h"
+#include "index/IndexUpdater.h"
 
 #include <QDir>
 #include <QFileSystemWatcher>

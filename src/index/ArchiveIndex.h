@@ -8,9 +8,9 @@
 // called from any thread.
 #pragma once
 
-#include "IndexEntry.h"
-#include "IndexOptions.h"
-#include "IndexedPeaks.h"
+#include "index/IndexEntry.h"
+#include "index/IndexOptions.h"
+#include "index/IndexedPeaks.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,6 +1,6 @@
-#include "ArchivePeakCache.h"
+#include "index/ArchivePeakCache.h"
 
-#include "ArchiveIndex.h"
+#include "index/ArchiveIndex.h"
 
 #include <QFile>
 #include <QFileInfo>

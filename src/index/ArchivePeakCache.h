@@ -4,7 +4,7 @@
 // could not be read) is a miss, and the editor decodes as without an index.
 #pragma once
 
-#include "PeakCache.h"
+#include "audio/decode/PeakCache.h"
 
 #include <functional>
 

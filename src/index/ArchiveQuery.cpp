@@ -1,6 +1,6 @@
-#include "ArchiveQuery.h"
+#include "index/ArchiveQuery.h"
 
-#include "Retention.h"
+#include "index/Retention.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // calendar and the command line's "hours" report show.
 #pragma once
 
-#include "ArchiveIndex.h"
-#include "HourState.h"
+#include "index/ArchiveIndex.h"
+#include "index/HourState.h"
 
 #include <QDateTime>
 #include <QTimeZone>

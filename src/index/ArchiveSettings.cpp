@@ -1,4 +1,4 @@
-#include "ArchiveSettings.h"
+#include "index/ArchiveSettings.h"
 
 namespace ArchiveSettings {
 

@@ -2,7 +2,7 @@
 // or not a number keep their defaults, so a bad line in the file costs only that setting.
 #pragma once
 
-#include "ArchiveQuery.h"
+#include "index/ArchiveQuery.h"
 
 #include <QString>
 

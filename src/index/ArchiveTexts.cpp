@@ -1,4 +1,4 @@
-#include "ArchiveTexts.h"
+#include "index/ArchiveTexts.h"
 
 namespace ArchiveTexts {
 

@@ -2,7 +2,7 @@
 // the command line.
 #pragma once
 
-#include "HourState.h"
+#include "index/HourState.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Checksum.h"
+#include "index/Checksum.h"
 
 std::uint64_t checksumOf(const QByteArray& bytes, std::uint64_t seed) {
     std::uint64_t sum = seed;

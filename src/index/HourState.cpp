@@ -1,4 +1,4 @@
-#include "HourState.h"
+#include "index/HourState.h"
 
 #include <algorithm>
 

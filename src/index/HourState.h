@@ -2,7 +2,7 @@
 // Pure rules, no file access.
 #pragma once
 
-#include "IndexEntry.h"
+#include "index/IndexEntry.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "HoursReport.h"
+#include "index/HoursReport.h"
 
-#include "ArchiveTexts.h"
+#include "index/ArchiveTexts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

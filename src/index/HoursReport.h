@@ -2,7 +2,7 @@
 // for scripts. Built on hoursOfDay, so the window and the command line agree.
 #pragma once
 
-#include "ArchiveQuery.h"
+#include "index/ArchiveQuery.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,8 +3,8 @@
 // on disk describes another version and is never shown.
 #pragma once
 
-#include "QuietRuns.h"
-#include "RecordingName.h"
+#include "index/QuietRuns.h"
+#include "index/RecordingName.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "IndexStore.h"
+#include "index/IndexStore.h"
 
-#include "Checksum.h"
+#include "index/Checksum.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>

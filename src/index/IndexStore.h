@@ -4,8 +4,8 @@
 // trusted. A connection belongs to the thread that opened the store.
 #pragma once
 
-#include "IndexEntry.h"
-#include "IndexedPeaks.h"
+#include "index/IndexEntry.h"
+#include "index/IndexedPeaks.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "IndexUpdater.h"
+#include "index/IndexUpdater.h"
 
-#include "FfmpegSetup.h"
-#include "RecordingAnalyser.h"
+#include "audio/decode/FfmpegSetup.h"
+#include "index/RecordingAnalyser.h"
 
 #include <QDateTime>
 #include <QDir>

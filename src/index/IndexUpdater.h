@@ -4,9 +4,9 @@
 // database connection belongs to that thread).
 #pragma once
 
-#include "IndexEntry.h"
-#include "IndexOptions.h"
-#include "IndexStore.h"
+#include "index/IndexEntry.h"
+#include "index/IndexOptions.h"
+#include "index/IndexStore.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "IndexedPeaks.h"
+#include "index/IndexedPeaks.h"
 
 #include <QtEndian>
 #include <algorithm>

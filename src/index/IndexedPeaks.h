@@ -4,7 +4,7 @@
 // Finer detail, when zoomed in far, comes from decoding.
 #pragma once
 
-#include "PeakStore.h"
+#include "audio/decode/PeakStore.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "QuietRuns.h"
+#include "index/QuietRuns.h"
 
 #include <algorithm>
 #include <cmath>

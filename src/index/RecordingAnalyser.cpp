@@ -1,7 +1,7 @@
-#include "RecordingAnalyser.h"
+#include "index/RecordingAnalyser.h"
 
-#include "AudioDecoder.h"
-#include "PeakBuilder.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/decode/PeakBuilder.h"
 
 #include <QFile>
 #include <condition_variable>

@@ -2,8 +2,8 @@
 // and its quiet runs. Runs on the calling thread and waits for the peak builder's threads.
 #pragma once
 
-#include "IndexEntry.h"
-#include "IndexedPeaks.h"
+#include "index/IndexEntry.h"
+#include "index/IndexedPeaks.h"
 
 #include <QString>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "RecordingName.h"
+#include "index/RecordingName.h"
 
 namespace {
 

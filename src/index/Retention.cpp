@@ -1,4 +1,4 @@
-#include "Retention.h"
+#include "index/Retention.h"
 
 namespace Retention {
 

@@ -2,7 +2,7 @@
 // calendar of the local time zone, so a daylight-saving change moves no recording an hour.
 #pragma once
 
-#include "RecordingName.h"
+#include "index/RecordingName.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,11 +1,11 @@
-#include "ArchiveMarks.h"
+#include "marks/ArchiveMarks.h"
 
-#include "ArchiveIndex.h"
-#include "ArchiveTexts.h"
-#include "Clock.h"
-#include "LedPanel.h"
-#include "MessageService.h"
-#include "MonthCalendar.h"
+#include "index/ArchiveIndex.h"
+#include "index/ArchiveTexts.h"
+#include "ui/Clock.h"
+#include "ui/LedPanel.h"
+#include "ui/MessageService.h"
+#include "ui/MonthCalendar.h"
 
 #include <QCalendarWidget>
 

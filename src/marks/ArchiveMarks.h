@@ -6,8 +6,8 @@
 // The LED captions, colours and clicks of the panels stay the window's.
 #pragma once
 
-#include "ArchiveQuery.h"
-#include "MarkShape.h"
+#include "index/ArchiveQuery.h"
+#include "ui/MarkShape.h"
 
 #include <QList>
 #include <QObject>

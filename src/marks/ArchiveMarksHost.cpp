@@ -1,10 +1,10 @@
-#include "ArchiveMarksHost.h"
+#include "marks/ArchiveMarksHost.h"
 
-#include "AppState.h"
-#include "ArchiveIndex.h"
-#include "ArchiveMarks.h"
-#include "LedPanel.h"
-#include "MonthCalendar.h"
+#include "index/ArchiveIndex.h"
+#include "marks/ArchiveMarks.h"
+#include "ui/AppState.h"
+#include "ui/LedPanel.h"
+#include "ui/MonthCalendar.h"
 
 #include <QDir>
 

@@ -5,8 +5,8 @@
 // from the folder dialog. A folder that does not exist gets no index and no marks.
 #pragma once
 
-#include "ArchiveQuery.h"
-#include "IndexOptions.h"
+#include "index/ArchiveQuery.h"
+#include "index/IndexOptions.h"
 
 #include <QList>
 #include <QObject>

@@ -1,10 +1,10 @@
-#include "RetentionNotice.h"
+#include "marks/RetentionNotice.h"
 
-#include "ArchiveTexts.h"
-#include "Clock.h"
-#include "MessageService.h"
-#include "RecordingName.h"
-#include "Retention.h"
+#include "index/ArchiveTexts.h"
+#include "index/RecordingName.h"
+#include "index/Retention.h"
+#include "ui/Clock.h"
+#include "ui/MessageService.h"
 
 #include <QFileInfo>
 

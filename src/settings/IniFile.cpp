@@ -1,7 +1,7 @@
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
-#include "FileNames.h"
-#include "ReplacingFile.h"
+#include "files/FileNames.h"
+#include "files/ReplacingFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "CachedDurationSource.h"
+#include "timeline/CachedDurationSource.h"
 
 #include <QFileInfo>
 

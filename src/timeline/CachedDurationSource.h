@@ -4,7 +4,7 @@
 // thread, or one thread building.
 #pragma once
 
-#include "DurationSource.h"
+#include "timeline/DurationSource.h"
 
 #include <QDateTime>
 #include <QHash>

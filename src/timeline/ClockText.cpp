@@ -1,4 +1,4 @@
-#include "ClockText.h"
+#include "timeline/ClockText.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // of day are "hh:mm", "hh:mm:ss" or "hh:mm:ss.mmm" on a 24-hour clock.
 #pragma once
 
-#include "Instant.h"
-#include "LocalClock.h"
+#include "timeline/Instant.h"
+#include "timeline/LocalClock.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "LocalClock.h"
+#include "timeline/LocalClock.h"
 
 #include <algorithm>
 #include <utility>

@@ -3,7 +3,7 @@
 // has no instant of its own, and the hour it repeats has two.
 #pragma once
 
-#include "Instant.h"
+#include "timeline/Instant.h"
 
 #include <QDate>
 #include <QDateTime>

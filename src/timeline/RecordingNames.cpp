@@ -1,6 +1,6 @@
-#include "RecordingNames.h"
+#include "timeline/RecordingNames.h"
 
-#include "NameRule.h"
+#include "archive/NameRule.h"
 
 namespace timeline {
 

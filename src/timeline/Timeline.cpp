@@ -1,4 +1,4 @@
-#include "Timeline.h"
+#include "timeline/Timeline.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // no recording covers. Maps a clock instant to a file and a frame, and back.
 #pragma once
 
-#include "Instant.h"
-#include "TimelineEntry.h"
+#include "timeline/Instant.h"
+#include "timeline/TimelineEntry.h"
 
 #include <optional>
 #include <vector>

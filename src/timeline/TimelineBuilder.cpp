@@ -1,8 +1,8 @@
-#include "TimelineBuilder.h"
+#include "timeline/TimelineBuilder.h"
 
-#include "FileList.h"
-#include "NameRule.h"
-#include "RecordingNames.h"
+#include "archive/FileList.h"
+#include "archive/NameRule.h"
+#include "timeline/RecordingNames.h"
 
 #include <algorithm>
 #include <map>

@@ -11,9 +11,9 @@
 // run into it.
 #pragma once
 
-#include "DurationSource.h"
-#include "LocalClock.h"
-#include "Timeline.h"
+#include "timeline/DurationSource.h"
+#include "timeline/LocalClock.h"
+#include "timeline/Timeline.h"
 
 #include <QDate>
 #include <QString>

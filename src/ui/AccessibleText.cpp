@@ -1,8 +1,8 @@
-#include "AccessibleText.h"
+#include "ui/AccessibleText.h"
 
-#include "LedGauge.h"
-#include "LedPanel.h"
-#include "PlayButton.h"
+#include "ui/LedGauge.h"
+#include "ui/LedPanel.h"
+#include "ui/PlayButton.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>

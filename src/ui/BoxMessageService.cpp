@@ -1,4 +1,4 @@
-#include "BoxMessageService.h"
+#include "ui/BoxMessageService.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // MessageService on QMessageBox, for the running program.
 #pragma once
 
-#include "MessageService.h"
+#include "ui/MessageService.h"
 
 class BoxMessageService : public MessageService {
 public:

@@ -1,6 +1,6 @@
-#include "FolderPicker.h"
+#include "ui/FolderPicker.h"
 
-#include "DialogRunner.h"
+#include "ui/DialogRunner.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

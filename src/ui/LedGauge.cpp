@@ -1,4 +1,4 @@
-#include "LedGauge.h"
+#include "ui/LedGauge.h"
 
 #include <QPainter>
 

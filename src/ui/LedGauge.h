@@ -2,7 +2,7 @@
 // a value from 0 (none lit) to 100 (all lit). Values outside the range are clamped.
 #pragma once
 
-#include "AccessibleText.h"
+#include "ui/AccessibleText.h"
 
 #include <QColor>
 #include <QWidget>

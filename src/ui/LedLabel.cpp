@@ -1,4 +1,4 @@
-#include "LedLabel.h"
+#include "ui/LedLabel.h"
 
 #include <QFontDatabase>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // in them. Text longer than the line is cut at the last cell.
 #pragma once
 
-#include "AccessibleText.h"
+#include "ui/AccessibleText.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "LedPanel.h"
+#include "ui/LedPanel.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

@@ -4,8 +4,8 @@
 // on a line of its own, and in the accessible description.
 #pragma once
 
-#include "AccessibleText.h"
-#include "MarkShape.h"
+#include "ui/AccessibleText.h"
+#include "ui/MarkShape.h"
 
 #include <QColor>
 #include <QWidget>

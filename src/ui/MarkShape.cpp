@@ -1,4 +1,4 @@
-#include "MarkShape.h"
+#include "ui/MarkShape.h"
 
 #include <QPainter>
 #include <QPainterPath>

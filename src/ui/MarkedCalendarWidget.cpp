@@ -1,4 +1,4 @@
-#include "MarkedCalendarWidget.h"
+#include "ui/MarkedCalendarWidget.h"
 
 #include <QPainter>
 #include <QTextCharFormat>

@@ -2,7 +2,7 @@
 // every day that has one, and gives the day's explanation as its tooltip.
 #pragma once
 
-#include "MarkShape.h"
+#include "ui/MarkShape.h"
 
 #include <QCalendarWidget>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "MonthCalendar.h"
+#include "ui/MonthCalendar.h"
 
-#include "MarkedCalendarWidget.h"
+#include "ui/MarkedCalendarWidget.h"
 
 #include <QVBoxLayout>
 

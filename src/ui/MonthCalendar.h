@@ -9,7 +9,7 @@
 // for the selected day, as the calendar's accessible description.
 #pragma once
 
-#include "MarkShape.h"
+#include "ui/MarkShape.h"
 
 #include <QDate>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "PlayButton.h"
+#include "ui/PlayButton.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // made unavailable, stop is always available.
 #pragma once
 
-#include "AccessibleText.h"
+#include "ui/AccessibleText.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "TimeDisplay.h"
+#include "ui/TimeDisplay.h"
 
 #include <QFontDatabase>
 #include <QPainter>

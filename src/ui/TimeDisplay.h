@@ -1,7 +1,7 @@
 // The LED time display of the player: a time in milliseconds shown as hh:mm:ss.mmm.
 #pragma once
 
-#include "AccessibleText.h"
+#include "ui/AccessibleText.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,9 +1,9 @@
 // The main window hands its calendar and its hour panels to the archive marks, and tells of
 // each recording it loads, showing the line on how long it is kept.
-#include "LedPanel.h"
-#include "MainWindowFixture.h"
-#include "MonthCalendar.h"
-#include "PlayButton.h"
+#include "app/MainWindowFixture.h"
+#include "ui/LedPanel.h"
+#include "ui/MonthCalendar.h"
+#include "ui/PlayButton.h"
 
 #include <QFileInfo>
 #include <QLabel>

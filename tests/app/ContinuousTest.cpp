@@ -2,15 +2,15 @@
 // "Ga naar tijd" load (lengths from a table, an editor that shows spans without audio), the
 // view on the chosen hour, the time of day, the file under the cursor and stepping from file
 // start to file start across gaps and hours.
-#include "BroadcastLookup.h"
-#include "ContinuousMode.h"
-#include "IniFile.h"
-#include "LedLabel.h"
-#include "MainWindowFixture.h"
-#include "PlayButton.h"
-#include "TableLengths.h"
-#include "TimeDisplay.h"
-#include "frmGaNaar.h"
+#include "app/MainWindowFixture.h"
+#include "app/TableLengths.h"
+#include "app/frmGaNaar.h"
+#include "archive/BroadcastLookup.h"
+#include "archive/ContinuousMode.h"
+#include "settings/IniFile.h"
+#include "ui/LedLabel.h"
+#include "ui/PlayButton.h"
+#include "ui/TimeDisplay.h"
 
 #include <QAction>
 #include <QLabel>

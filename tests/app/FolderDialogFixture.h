@@ -2,13 +2,13 @@
 // settings file in a program folder the test owns, recorded messages and a scripted runner.
 #pragma once
 
-#include "AppState.h"
-#include "FileList.h"
-#include "IniFile.h"
-#include "RecordingMessageService.h"
-#include "ScriptedDialogRunner.h"
-#include "frmPath.h"
+#include "app/frmPath.h"
+#include "archive/FileList.h"
+#include "settings/IniFile.h"
 #include "support/AudioFixtures.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "support/doubles/ScriptedDialogRunner.h"
+#include "ui/AppState.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,15 +1,15 @@
 // "Ga naar tijd": the dialog, the search for the recording that sounds at a typed moment
 // (table lengths, so no audio is decoded), and what the main window loads and where it puts
 // the cursor, or what it says when nothing covers the moment or the input is wrong.
-#include "BroadcastLookup.h"
-#include "FileList.h"
-#include "LedLabel.h"
-#include "LedPanel.h"
-#include "MainWindowFixture.h"
-#include "MomentFinder.h"
-#include "PlayButton.h"
-#include "TableLengths.h"
-#include "frmGaNaar.h"
+#include "app/MainWindowFixture.h"
+#include "app/MomentFinder.h"
+#include "app/TableLengths.h"
+#include "app/frmGaNaar.h"
+#include "archive/BroadcastLookup.h"
+#include "archive/FileList.h"
+#include "ui/LedLabel.h"
+#include "ui/LedPanel.h"
+#include "ui/PlayButton.h"
 
 #include <QAction>
 #include <QLabel>

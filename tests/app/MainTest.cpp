@@ -1,6 +1,6 @@
 // The start-up procedure of the running program: splash, then the main window, with the
 // settings file beside the program naming an existing folder.
-#include "Main.h"
+#include "app/Main.h"
 
 #include <QApplication>
 #include <QCoreApplication>

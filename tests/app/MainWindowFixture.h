@@ -2,14 +2,14 @@
 // dialog runner, a fixed clock and a settings file in a program folder the test owns.
 #pragma once
 
-#include "AppState.h"
-#include "DecoderDurationSource.h"
-#include "FixedClock.h"
-#include "RecordingAudioEditor.h"
-#include "RecordingMessageService.h"
-#include "ScriptedDialogRunner.h"
-#include "frmMain.h"
+#include "app/frmMain.h"
+#include "archive/RecordingAudioEditor.h"
+#include "clip/DecoderDurationSource.h"
 #include "support/AudioFixtures.h"
+#include "support/doubles/FixedClock.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "support/doubles/ScriptedDialogRunner.h"
+#include "ui/AppState.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The program's window icon: every size rendered from the icon's SVG is built in, each a
 // picture with a transparent corner and the waveform's yellow in its lower half.
-#include "ProgramIcon.h"
+#include "app/ProgramIcon.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The program with the recorder's retention in its settings file: the loaded recording's
 // kept-until line, and the warning when it is opened shortly before it goes.
-#include "FixedClock.h"
-#include "LedPanel.h"
-#include "MonthCalendar.h"
-#include "Program.h"
-#include "RecordingMessageService.h"
-#include "ScriptedDialogRunner.h"
-#include "frmMain.h"
+#include "app/Program.h"
+#include "app/frmMain.h"
 #include "support/AudioFixtures.h"
+#include "support/doubles/FixedClock.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "support/doubles/ScriptedDialogRunner.h"
+#include "ui/LedPanel.h"
+#include "ui/MonthCalendar.h"
 
 #include <QApplication>
 #include <QLabel>

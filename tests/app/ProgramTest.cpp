@@ -1,17 +1,17 @@
 // The program as the start-up procedure puts it together: after a lookup the export button
 // opens the export dialog and the burn button the CD writer window, on the virtual recorder
 // the settings file names, with the loaded recording as its first track.
-#include "Program.h"
+#include "app/Program.h"
 
-#include "FixedClock.h"
-#include "LedPanel.h"
-#include "MonthCalendar.h"
-#include "RecordingMessageService.h"
-#include "ScriptedDialogRunner.h"
-#include "VirtualDisc.h"
-#include "WaveformView.h"
-#include "frmMain.h"
+#include "app/frmMain.h"
+#include "audio/editor/WaveformView.h"
+#include "burn/VirtualDisc.h"
 #include "support/AudioFixtures.h"
+#include "support/doubles/FixedClock.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "support/doubles/ScriptedDialogRunner.h"
+#include "ui/LedPanel.h"
+#include "ui/MonthCalendar.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // A settings file that cannot be written: the user is told, and the folder still applies
 // for the run. Root may write anywhere, so as root the test runs itself again as the
 // unprivileged user "nobody".
-#include "FolderDialogFixture.h"
-#include "QtPrinters.h"
-#include "UnprivilegedRun.h"
+#include "app/FolderDialogFixture.h"
+#include "archive/QtPrinters.h"
+#include "support/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

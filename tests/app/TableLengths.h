@@ -2,7 +2,7 @@
 // decoding audio; a name not in the table cannot be decoded.
 #pragma once
 
-#include "DurationSource.h"
+#include "timeline/DurationSource.h"
 
 #include <QFileInfo>
 #include <map>

@@ -1,17 +1,17 @@
 // The main window: its controls, captions, tooltips and menus, the load steps for each kind
 // of setting, the menu commands, and the buttons that lead to the other windows.
-#include "BroadcastLookup.h"
-#include "FfmpegAudioEditor.h"
-#include "FileList.h"
-#include "LedGauge.h"
-#include "LedLabel.h"
-#include "LedPanel.h"
-#include "MainWindowFixture.h"
-#include "MonthCalendar.h"
-#include "PlayButton.h"
-#include "QtPrinters.h"
-#include "TimeDisplay.h"
-#include "frmSplash.h"
+#include "app/MainWindowFixture.h"
+#include "app/frmSplash.h"
+#include "archive/BroadcastLookup.h"
+#include "archive/FileList.h"
+#include "archive/QtPrinters.h"
+#include "audio/editor/FfmpegAudioEditor.h"
+#include "ui/LedGauge.h"
+#include "ui/LedLabel.h"
+#include "ui/LedPanel.h"
+#include "ui/MonthCalendar.h"
+#include "ui/PlayButton.h"
+#include "ui/TimeDisplay.h"
 
 #include <QAccessible>
 #include <QApplication>

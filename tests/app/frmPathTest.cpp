@@ -1,8 +1,8 @@
 // The recordings folder dialog: what it shows, where browsing starts, and what its closing
 // steps store and apply for each way of closing it.
-#include "FolderDialogFixture.h"
-#include "FolderPicker.h"
-#include "QtPrinters.h"
+#include "app/FolderDialogFixture.h"
+#include "archive/QtPrinters.h"
+#include "ui/FolderPicker.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

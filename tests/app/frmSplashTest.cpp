@@ -1,5 +1,5 @@
 // The splash window: its texts, its look, and the ways it closes.
-#include "frmSplash.h"
+#include "app/frmSplash.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,11 +1,11 @@
 // The hidden file list: which names it lists, in which order, and its current entry.
-#include "FileList.h"
+#include "archive/FileList.h"
 
-#include "FileNames.h"
-#include "NameRule.h"
-#include "QtPrinters.h"
-#include "UnprivilegedRun.h"
+#include "archive/NameRule.h"
+#include "archive/QtPrinters.h"
+#include "files/FileNames.h"
 #include "support/AudioFixtures.h"
+#include "support/UnprivilegedRun.h"
 
 #include <QDir>
 #include <QTemporaryDir>

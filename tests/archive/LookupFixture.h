@@ -2,17 +2,17 @@
 // fixed clock, recorded messages and a recordings folder the test owns.
 #pragma once
 
-#include "AppState.h"
-#include "BroadcastLookup.h"
-#include "FileList.h"
-#include "FixedClock.h"
-#include "LedLabel.h"
-#include "LedPanel.h"
-#include "MonthCalendar.h"
-#include "NameRule.h"
-#include "PlayButton.h"
-#include "RecordingMessageService.h"
+#include "archive/BroadcastLookup.h"
+#include "archive/FileList.h"
+#include "archive/NameRule.h"
 #include "support/AudioFixtures.h"
+#include "support/doubles/FixedClock.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "ui/AppState.h"
+#include "ui/LedLabel.h"
+#include "ui/LedPanel.h"
+#include "ui/MonthCalendar.h"
+#include "ui/PlayButton.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The recorder's name rule and the wildcard match, as tables.
-#include "NameRule.h"
+#include "archive/NameRule.h"
 
-#include "QtPrinters.h"
+#include "archive/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Stepping through an hour's files with the enabling rules, the loop and zoom buttons, the
 // editor's events, and the guards of the CD and export buttons.
-#include "PlaybackHandlers.h"
+#include "archive/PlaybackHandlers.h"
 
-#include "LedGauge.h"
-#include "LookupFixture.h"
-#include "QtPrinters.h"
-#include "RecordingAudioEditor.h"
-#include "TimeDisplay.h"
+#include "archive/LookupFixture.h"
+#include "archive/QtPrinters.h"
+#include "archive/RecordingAudioEditor.h"
+#include "ui/LedGauge.h"
+#include "ui/TimeDisplay.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the order of the calls and what the window showed at the moment of each.
 #pragma once
 
-#include "AudioEditor.h"
+#include "audio/api/AudioEditor.h"
 
 #include <QFileInfo>
 #include <QStringList>

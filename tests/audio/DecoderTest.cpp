@@ -1,7 +1,7 @@
 // Decoding of every file kind against FFmpeg's own decode, exact positioning after a seek,
 // the length rule, the whitelists and damaged input.
-#include "AudioDecoder.h"
-#include "CdAudioSource.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/decode/CdAudioSource.h"
 #include "support/AudioFixtures.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // What LoadFile tells the user: the format of a file that opens, the reason for one that
 // does not; the editor stays usable either way.
-#include "AudioDecoder.h"
-#include "FfmpegAudioEditor.h"
-#include "FileNames.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/editor/FfmpegAudioEditor.h"
+#include "files/FileNames.h"
 #include "support/AudioFixtures.h"
 
 #include <QFile>

@@ -2,12 +2,12 @@
 // once, with no peak decode; a miss, or stored peaks that do not fit the file, decode as
 // without a cache; zoomed in below the stored buckets the view draws decoded samples; saving
 // still decodes the file itself.
-#include "AudioDecoder.h"
-#include "FfmpegAudioEditor.h"
-#include "FileNames.h"
-#include "PeakCache.h"
-#include "PeakStore.h"
-#include "WaveformView.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/decode/PeakCache.h"
+#include "audio/decode/PeakStore.h"
+#include "audio/editor/FfmpegAudioEditor.h"
+#include "audio/editor/WaveformView.h"
+#include "files/FileNames.h"
 #include "support/AudioFixtures.h"
 
 #include <QImage>

@@ -1,10 +1,10 @@
 // The editor with a span of clock time loaded: its frame axis, a selection across parts saved
 // exactly, the time of day on the ruler and the information line, the visible range, the
 // zoomed-in samples across a boundary, and a file that cannot be read.
+#include "audio/decode/PeakStore.h"
+#include "audio/editor/FfmpegAudioEditor.h"
+#include "audio/editor/WaveformView.h"
 #include "support/AudioFixtures.h"
-#include "FfmpegAudioEditor.h"
-#include "PeakStore.h"
-#include "WaveformView.h"
 
 #include <QSignalSpy>
 #include <QTest>

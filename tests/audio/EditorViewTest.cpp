@@ -1,11 +1,11 @@
 // The waveform: peaks that match the samples at every zoom level whichever way they were
 // built, the length once decoded, cancelling a load, and the view's selection, zoom,
 // drawing and toggle gesture.
-#include "AudioDecoder.h"
-#include "FfmpegAudioEditor.h"
-#include "PeakBuilder.h"
-#include "PeakStore.h"
-#include "WaveformView.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/decode/PeakBuilder.h"
+#include "audio/decode/PeakStore.h"
+#include "audio/editor/FfmpegAudioEditor.h"
+#include "audio/editor/WaveformView.h"
 #include "support/AudioFixtures.h"
 
 #include <QFile>

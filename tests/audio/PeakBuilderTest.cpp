@@ -1,8 +1,8 @@
 // The waveform of a WAV read straight from the file: a file that another program shortens
 // while it is read ends the waveform early as damaged, and the process lives on.
-#include "PeakBuilder.h"
+#include "audio/decode/PeakBuilder.h"
 
-#include "PeakStore.h"
+#include "audio/decode/PeakStore.h"
 #include "support/AudioFixtures.h"
 
 #include <condition_variable>

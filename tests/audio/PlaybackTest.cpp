@@ -1,8 +1,8 @@
 // Playback through a real PulseAudio server with a null sink: the position advances, the
 // levels follow what is heard, a loop wraps until stopped, and stop really stops.
-#include "Playback.h"
+#include "audio/editor/Playback.h"
 
-#include "FfmpegAudioEditor.h"
+#include "audio/editor/FfmpegAudioEditor.h"
 #include "support/AudioFixtures.h"
 
 #include <QAudioDevice>

@@ -1,9 +1,9 @@
 // Saving the selection: sample for sample what FFmpeg decodes of that range, as 16-bit
 // PCM WAV at the source's rate and channels; and when it cannot be done, no file, no
 // partial file, and an existing file left as it was.
-#include "AudioDecoder.h"
-#include "FfmpegAudioEditor.h"
-#include "SelectionWriter.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/editor/FfmpegAudioEditor.h"
+#include "audio/editor/SelectionWriter.h"
 #include "support/AudioFixtures.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // (other tests play into the default one meanwhile), recorded from its monitor with parec: a tone
 // cut in two files plays on across the cut without a gap or a jump, a loop over the cut too, and a
 // file that goes away meanwhile is silence.
-#include "FfmpegAudioEditor.h"
+#include "audio/editor/FfmpegAudioEditor.h"
 #include "support/AudioFixtures.h"
 #include "support/ChildProcess.h"
 

@@ -1,11 +1,11 @@
 // The span source: parts of files and gaps laid on one frame axis, each part exactly as long
 // as its stretch of clock time, compared sample for sample with straight decodes of the
 // files; seeks anywhere; files of other rates and channel counts converted to the span's.
-#include "SpanSource.h"
+#include "audio/decode/SpanSource.h"
 
+#include "audio/decode/PeakBuilder.h"
+#include "audio/decode/PeakStore.h"
 #include "support/AudioFixtures.h"
-#include "PeakBuilder.h"
-#include "PeakStore.h"
 
 #include <QTest>
 #include <cmath>

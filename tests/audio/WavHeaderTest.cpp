@@ -1,9 +1,9 @@
 // WAV files whose header and size disagree, read by our own header reader: a data size
 // smaller than the file followed by silence, sizes that wrapped past 4 GiB, a file
 // shorter than its header. The big ones are sparse files, which take no disk space.
-#include "AudioDecoder.h"
-#include "FfmpegAudioEditor.h"
-#include "WavLayout.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/decode/WavLayout.h"
+#include "audio/editor/FfmpegAudioEditor.h"
 #include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>

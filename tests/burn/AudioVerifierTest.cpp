@@ -1,9 +1,9 @@
 // Reading a written session back: a good image passes, each fault names its track, a read
 // error is never a match, and a drive's read offset is found and allowed for.
-#include "AudioVerifier.h"
+#include "burn/AudioVerifier.h"
 
-#include "BurnFixtures.h"
-#include "CdLayout.h"
+#include "burn/BurnFixtures.h"
+#include "burn/CdLayout.h"
 
 #include <QDir>
 #include <QFile>

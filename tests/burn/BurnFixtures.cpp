@@ -1,6 +1,6 @@
-#include "BurnFixtures.h"
+#include "burn/BurnFixtures.h"
 
-#include "CdAudioSource.h"
+#include "audio/decode/CdAudioSource.h"
 #include "support/AudioFixtures.h"
 #include "support/ChildProcess.h"
 

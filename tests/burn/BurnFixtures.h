@@ -3,8 +3,8 @@
 // loop until the writer is idle.
 #pragma once
 
-#include "CdWriter.h"
-#include "VirtualRecorder.h"
+#include "burn/VirtualRecorder.h"
+#include "burn/api/CdWriter.h"
 
 #include <QByteArray>
 #include <QString>

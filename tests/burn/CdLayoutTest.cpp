@@ -1,5 +1,5 @@
 // The sector rules of an audio CD as tables.
-#include "CdLayout.h"
+#include "burn/CdLayout.h"
 
 #include <gtest/gtest.h>
 

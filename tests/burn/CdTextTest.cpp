@@ -1,11 +1,11 @@
 // CD-TEXT: the titles a write carries, how long titles are shortened, and the CUE sheet of
 // the virtual recorder as a standard tool reads it back.
-#include "CdText.h"
+#include "burn/CdText.h"
 
-#include "BurnFixtures.h"
-#include "CdLayout.h"
-#include "LocalClock.h"
+#include "burn/BurnFixtures.h"
+#include "burn/CdLayout.h"
 #include "support/ChildProcess.h"
+#include "timeline/LocalClock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "FakeLibburn.h"
+#include "burn/FakeLibburn.h"
 
 #include <QFile>
 #include <algorithm>

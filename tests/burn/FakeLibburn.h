@@ -7,7 +7,7 @@
 // Safe to call from the back end's drive thread and the test's thread at once.
 #pragma once
 
-#include "LibburnApi.h"
+#include "burn/LibburnApi.h"
 
 #include <deque>
 #include <functional>

@@ -1,11 +1,11 @@
 // The libburn back end: a scan through the real library on a machine without drives, and
 // the mapping of libburn's states, codes and counters as tables.
-#include "BurnErrors.h"
-#include "BurnFixtures.h"
-#include "CdLayout.h"
-#include "CdWriter.h"
-#include "LibburnMapping.h"
-#include "LibburnWriter.h"
+#include "burn/BurnErrors.h"
+#include "burn/BurnFixtures.h"
+#include "burn/CdLayout.h"
+#include "burn/LibburnMapping.h"
+#include "burn/LibburnWriter.h"
+#include "burn/api/CdWriter.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // The libburn back end through its CdWriter interface, over a scripted libburn: scans,
 // disc reads, tray commands, writes and erases through their states, errors at given
 // moments, cancels and the end of the program while the drive works.
-#include "LibburnWriter.h"
+#include "burn/LibburnWriter.h"
 
-#include "BurnErrors.h"
-#include "BurnFixtures.h"
-#include "FakeLibburn.h"
+#include "burn/BurnErrors.h"
+#include "burn/BurnFixtures.h"
+#include "burn/FakeLibburn.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // The frame counts behind the size estimate: a bounded pool of counts, the header's
 // estimate at once and the exact figure when its count ends, and a cache that can be
 // dropped while counts run.
-#include "TrackLengthCache.h"
+#include "burn/TrackLengthCache.h"
 
-#include "CdLayout.h"
-#include "FakeLibburn.h"
-#include "LibburnWriter.h"
+#include "burn/CdLayout.h"
+#include "burn/FakeLibburn.h"
+#include "burn/LibburnWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

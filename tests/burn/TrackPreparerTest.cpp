@@ -1,10 +1,10 @@
 // The preparation phases on their own: long tracks decoded in parts must join to exactly
 // the straight decode, a damaged file must still be reported, and the caches of runs that
 // crashed are cleared away without touching those of programs still running.
-#include "TrackPreparer.h"
+#include "burn/TrackPreparer.h"
 
-#include "BurnFixtures.h"
-#include "CdWriterFactory.h"
+#include "burn/BurnFixtures.h"
+#include "burn/CdWriterFactory.h"
 #include "support/ChildProcess.h"
 
 #include <QCoreApplication>

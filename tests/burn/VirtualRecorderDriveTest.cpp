@@ -1,8 +1,8 @@
 // The virtual recorder's drives, disc, tray and erase, and the factory that offers it.
-#include "BurnFixtures.h"
-#include "CdLayout.h"
-#include "CdWriterFactory.h"
-#include "VirtualDisc.h"
+#include "burn/BurnFixtures.h"
+#include "burn/CdLayout.h"
+#include "burn/CdWriterFactory.h"
+#include "burn/VirtualDisc.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Writes to the virtual recorder and checks the image, the events and the disc afterwards.
-#include "BurnFixtures.h"
-#include "CdLayout.h"
-#include "TrackLengthCache.h"
-#include "VirtualDisc.h"
+#include "burn/BurnFixtures.h"
+#include "burn/CdLayout.h"
+#include "burn/TrackLengthCache.h"
+#include "burn/VirtualDisc.h"
 #include "support/ChildProcess.h"
 
 #include <QDir>

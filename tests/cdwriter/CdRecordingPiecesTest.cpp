@@ -1,7 +1,7 @@
 // The loaded recording added to the CD as tracks that start on the clock, through the
 // program's own splitter, into a folder of the cache that lives as long as the window.
-#include "CdWindowFixture.h"
-#include "ClockTracks.h"
+#include "cdwriter/CdWindowFixture.h"
+#include "clip/ClockTracks.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The track list of the CD writer window: the current recording as the first track, adding
 // through the open-file dialog, deleting, and moving tracks up and down.
-#include "CdWindowFixture.h"
-#include "frmMainCD.h"
+#include "cdwriter/CdWindowFixture.h"
+#include "cdwriter/frmMainCD.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
-#include "CdWindowFixture.h"
+#include "cdwriter/CdWindowFixture.h"
 
-#include "DiscPanels.h"
-#include "RectangleShape.h"
-#include "frmMainCD.h"
+#include "cdwriter/DiscPanels.h"
+#include "cdwriter/RectangleShape.h"
+#include "cdwriter/frmMainCD.h"
 
 #include <QAction>
 #include <QCoreApplication>

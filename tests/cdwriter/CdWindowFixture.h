@@ -3,11 +3,11 @@
 // with messages recorded and dialogs handed to scripted actions.
 #pragma once
 
-#include "CdWriterWindowOpener.h"
-#include "FixedClock.h"
-#include "RecordingMessageService.h"
-#include "ScriptedDialogRunner.h"
-#include "VirtualRecorder.h"
+#include "burn/VirtualRecorder.h"
+#include "cdwriter/CdWriterWindowOpener.h"
+#include "support/doubles/FixedClock.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "support/doubles/ScriptedDialogRunner.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -1,7 +1,7 @@
 // A virtual recorder whose disc file is damaged, seen through the CD writer window: the disc
 // is shown as not recognised, and the window refuses to write or erase it.
-#include "CdWindowFixture.h"
-#include "frmMainCD.h"
+#include "cdwriter/CdWindowFixture.h"
+#include "cdwriter/frmMainCD.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The texts of the recorder, disc information and erase dialogs, as pure functions.
-#include "DiscDialogTexts.h"
+#include "cdwriter/DiscDialogTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DiscDialogsFixture.h"
+#include "cdwriter/DiscDialogsFixture.h"
 
-#include "FixedClock.h"
-#include "frmMainCD.h"
+#include "cdwriter/frmMainCD.h"
+#include "support/doubles/FixedClock.h"
 
 #include <QAbstractButton>
 #include <QAction>

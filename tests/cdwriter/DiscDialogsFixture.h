@@ -4,10 +4,10 @@
 // actions.
 #pragma once
 
-#include "FixedClock.h"
-#include "RecordingMessageService.h"
-#include "ScriptedDialogRunner.h"
-#include "VirtualRecorder.h"
+#include "burn/VirtualRecorder.h"
+#include "support/doubles/FixedClock.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "support/doubles/ScriptedDialogRunner.h"
 
 #include <QTemporaryDir>
 #include <functional>

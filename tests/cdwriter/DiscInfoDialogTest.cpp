@@ -1,8 +1,8 @@
 // The disc information dialog, opened from the real CD writer window over a virtual
 // recorder with the disc of each case.
-#include "DiscDialogsFixture.h"
-#include "frmDiscInfo.h"
-#include "frmMainCD.h"
+#include "cdwriter/DiscDialogsFixture.h"
+#include "cdwriter/frmDiscInfo.h"
+#include "cdwriter/frmMainCD.h"
 
 #include <QLabel>
 #include <QPointer>

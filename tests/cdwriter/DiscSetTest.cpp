@@ -1,9 +1,9 @@
 // A track list larger than the disc, written as a set of discs through the CD writer window
 // on the virtual recorder: the offer, the prompt to change the disc, the checks of each new
 // disc, the images of both discs and their CD-TEXT, stopping a set, and the track limit.
-#include "WriteDialogFixture.h"
-#include "frmMainCD.h"
-#include "frmWrite.h"
+#include "cdwriter/WriteDialogFixture.h"
+#include "cdwriter/frmMainCD.h"
+#include "cdwriter/frmWrite.h"
 
 #include <QAbstractButton>
 #include <QDir>

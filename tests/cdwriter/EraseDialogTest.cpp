@@ -1,10 +1,10 @@
 // The erase dialog, opened by the real CD writer window's EraseDisc over a virtual recorder
 // holding a written CD-RW. Erases run for real on the recorder, unthrottled; where a test
 // steps the progress itself the recorder runs so slowly that its own progress stays at 0.
-#include "BurnErrors.h"
-#include "DiscDialogsFixture.h"
-#include "frmErase.h"
-#include "frmMainCD.h"
+#include "burn/BurnErrors.h"
+#include "cdwriter/DiscDialogsFixture.h"
+#include "cdwriter/frmErase.h"
+#include "cdwriter/frmMainCD.h"
 
 #include <QCoreApplication>
 #include <QFile>

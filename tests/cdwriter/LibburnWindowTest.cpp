@@ -1,16 +1,16 @@
 // The CD writer window and its erase and write dialogs on the libburn back end over a
 // scripted libburn: what the user sees when libburn reports an error while a box is open,
 // and while a write is cancelled.
-#include "CdLayout.h"
-#include "CdNumberFormat.h"
-#include "FakeLibburn.h"
-#include "FixedClock.h"
-#include "LibburnWriter.h"
-#include "RecordingMessageService.h"
-#include "ScriptedDialogRunner.h"
-#include "TrackLengthCache.h"
-#include "frmMainCD.h"
-#include "frmWrite.h"
+#include "burn/CdLayout.h"
+#include "burn/FakeLibburn.h"
+#include "burn/LibburnWriter.h"
+#include "burn/TrackLengthCache.h"
+#include "cdwriter/CdNumberFormat.h"
+#include "cdwriter/frmMainCD.h"
+#include "cdwriter/frmWrite.h"
+#include "support/doubles/FixedClock.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "support/doubles/ScriptedDialogRunner.h"
 
 #include <QAction>
 #include <QComboBox>

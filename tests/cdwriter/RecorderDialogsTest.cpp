@@ -1,9 +1,9 @@
 // The recorder dialog and the access-denied dialog, opened by the real CD writer window
 // over a virtual recorder.
-#include "DiscDialogsFixture.h"
-#include "frmChooseRecorder.h"
-#include "frmMainCD.h"
-#include "frmWarning.h"
+#include "cdwriter/DiscDialogsFixture.h"
+#include "cdwriter/frmChooseRecorder.h"
+#include "cdwriter/frmMainCD.h"
+#include "cdwriter/frmWarning.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "WriteDialogFixture.h"
+#include "cdwriter/WriteDialogFixture.h"
 
-#include "CdAudioSource.h"
-#include "frmMainCD.h"
-#include "frmWrite.h"
+#include "audio/decode/CdAudioSource.h"
+#include "cdwriter/frmMainCD.h"
+#include "cdwriter/frmWrite.h"
 #include "support/AudioFixtures.h"
 
 #include <QAbstractButton>

@@ -6,12 +6,12 @@
 // whole writes, with the audio fixtures and the image checks they need.
 #pragma once
 
-#include "CdWriter.h"
-#include "CdWriterHost.h"
-#include "FixedClock.h"
-#include "RecordingMessageService.h"
-#include "ScriptedDialogRunner.h"
-#include "VirtualRecorder.h"
+#include "burn/VirtualRecorder.h"
+#include "burn/api/CdWriter.h"
+#include "cdwriter/CdWriterHost.h"
+#include "support/doubles/FixedClock.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "support/doubles/ScriptedDialogRunner.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

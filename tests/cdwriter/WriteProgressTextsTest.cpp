@@ -1,4 +1,4 @@
-#include "WriteProgressTexts.h"
+#include "cdwriter/WriteProgressTexts.h"
 
 #include <gtest/gtest.h>
 

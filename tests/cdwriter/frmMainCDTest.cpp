@@ -1,12 +1,12 @@
 // The CD writer window over a virtual recorder: its controls and menus, the recorder scan
 // and its outcomes, the disc panels and the capacity bar, the checks before writing and
 // erasing, the writer's events, and opening, reopening and closing the window.
-#include "frmMainCD.h"
+#include "cdwriter/frmMainCD.h"
 
-#include "CdWindowFixture.h"
-#include "DiscPanels.h"
-#include "RectangleShape.h"
-#include "Twips.h"
+#include "cdwriter/CdWindowFixture.h"
+#include "cdwriter/DiscPanels.h"
+#include "cdwriter/RectangleShape.h"
+#include "cdwriter/Twips.h"
 
 #include <QAction>
 #include <QApplication>

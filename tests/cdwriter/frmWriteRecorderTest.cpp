@@ -1,9 +1,9 @@
 // Whole writes through the CD writer window and the write dialog on the virtual recorder:
 // the progress display phase by phase, cancelling, a failing write, the speed probe, and
 // the disc image the recorder made, compared with the decoded source files.
-#include "WriteDialogFixture.h"
-#include "frmMainCD.h"
-#include "frmWrite.h"
+#include "cdwriter/WriteDialogFixture.h"
+#include "cdwriter/frmMainCD.h"
+#include "cdwriter/frmWrite.h"
 
 #include <QCheckBox>
 #include <QComboBox>

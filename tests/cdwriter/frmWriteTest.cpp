@@ -1,9 +1,9 @@
 // The write dialog against a writer whose state each test sets: layout and texts, the
 // options and their mirror in the writer, the speed probe, and the progress display for
 // every kind of report, including reports a well-behaved recorder never sends.
-#include "frmWrite.h"
+#include "cdwriter/frmWrite.h"
 
-#include "WriteDialogFixture.h"
+#include "cdwriter/WriteDialogFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // zendarc-cli as a user or a script meets it: the program started as a process with a
 // zendarc.ini beside it, its standard output, its Dutch messages and its exit codes.
-#include "ClipFixtures.h"
+#include "clip/ClipFixtures.h"
 
 #include <QDir>
 #include <QFile>

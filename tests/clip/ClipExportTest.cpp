@@ -1,11 +1,11 @@
 // Exporting a stretch of clock time across files and hours: exactly the frames a straight
 // decode of each source holds for that stretch, silence of the exact length in gaps, one
 // format where the sources differ; and refusals that leave nothing behind.
-#include "ClipExporter.h"
-#include "ClipFixtures.h"
-#include "ClockText.h"
-#include "DecoderDurationSource.h"
-#include "TimelineBuilder.h"
+#include "clip/ClipExporter.h"
+#include "clip/ClipFixtures.h"
+#include "clip/DecoderDurationSource.h"
+#include "timeline/ClockText.h"
+#include "timeline/TimelineBuilder.h"
 
 #include <QDir>
 #include <QFile>

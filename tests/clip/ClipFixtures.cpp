@@ -1,4 +1,4 @@
-#include "ClipFixtures.h"
+#include "clip/ClipFixtures.h"
 
 #include <QDir>
 #include <QProcess>

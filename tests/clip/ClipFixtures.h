@@ -3,7 +3,7 @@
 // that is a frame off, or takes a frame from the wrong file, does not compare equal.
 #pragma once
 
-#include "LocalClock.h"
+#include "timeline/LocalClock.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -2,12 +2,12 @@
 // boundaries, across an hour, on the days summer time starts and ends, in a zone whose
 // offset is not a whole hour), and the pieces written as CD-format WAV files named by the
 // recorder's rule.
-#include "ClockTracks.h"
+#include "clip/ClockTracks.h"
 
-#include "ClipFixtures.h"
-#include "ClockText.h"
-#include "DecoderDurationSource.h"
-#include "TimelineBuilder.h"
+#include "clip/ClipFixtures.h"
+#include "clip/DecoderDurationSource.h"
+#include "timeline/ClockText.h"
+#include "timeline/TimelineBuilder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // The lengths the timeline gets from the decoder: what a straight decode by the ffmpeg
 // command delivers, for every kind of recording; a cut-off file by what is left of it; a
 // WAV still being written (its header not yet updated) by the samples present.
-#include "DecoderDurationSource.h"
+#include "clip/DecoderDurationSource.h"
 
-#include "ClipFixtures.h"
+#include "clip/ClipFixtures.h"
 
 #include <QFile>
 #include <QProcess>

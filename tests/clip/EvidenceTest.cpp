@@ -1,12 +1,12 @@
 // The proof of origin beside a clip: `sha256sum -c` accepts its checksum file and refuses a
 // changed clip, and the Dutch text holds every field with the right value, checked against
 // the files themselves and an independent `sha256sum`.
-#include "Evidence.h"
+#include "clip/Evidence.h"
 
-#include "ClipFixtures.h"
-#include "ClockText.h"
-#include "DecoderDurationSource.h"
-#include "TimelineBuilder.h"
+#include "clip/ClipFixtures.h"
+#include "clip/DecoderDurationSource.h"
+#include "timeline/ClockText.h"
+#include "timeline/TimelineBuilder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // text and the checksum file beside a copied recording or a saved selection, checked by
 // sha256sum -c and field by field, pre- and post-roll that widen a selection within its
 // file, and a recording whose place on the clock is unknown.
-#include "ClockText.h"
-#include "ExportHarness.h"
-#include "FfmpegAudioEditor.h"
+#include "audio/editor/FfmpegAudioEditor.h"
+#include "export/ExportHarness.h"
+#include "timeline/ClockText.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>

@@ -1,14 +1,14 @@
 // The export dialog with its real widgets and an audio editor double: controls and their
 // initial state, the drive and folder lists, the method choice, the whole-file copy and the
 // selection save, and how every failure is reported without damage.
-#include "ExportDialog.h"
+#include "export/ExportDialog.h"
 
-#include "DriveList.h"
-#include "ExportHarness.h"
-#include "FakeAudioEditor.h"
-#include "FileNames.h"
-#include "ScriptedDialogRunner.h"
-#include "UnprivilegedRun.h"
+#include "export/DriveList.h"
+#include "export/ExportHarness.h"
+#include "export/FakeAudioEditor.h"
+#include "files/FileNames.h"
+#include "support/UnprivilegedRun.h"
+#include "support/doubles/ScriptedDialogRunner.h"
 
 #include <QFile>
 #include <QStorageInfo>

@@ -1,4 +1,4 @@
-#include "ExportHarness.h"
+#include "export/ExportHarness.h"
 
 #include <QFile>
 #include <algorithm>

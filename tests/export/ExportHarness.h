@@ -2,11 +2,11 @@
 // found by name the way a user finds them on screen.
 #pragma once
 
-#include "AudioEditor.h"
-#include "DriveList.h"
-#include "FolderList.h"
-#include "RecordingMessageService.h"
-#include "frmOpslaan.h"
+#include "audio/api/AudioEditor.h"
+#include "export/DriveList.h"
+#include "export/FolderList.h"
+#include "export/frmOpslaan.h"
+#include "support/doubles/RecordingMessageService.h"
 
 #include <QButtonGroup>
 #include <QByteArray>

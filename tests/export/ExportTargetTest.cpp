@@ -1,8 +1,8 @@
 // What an export target would replace, judged on real paths: "dir/.", linked folders and
 // linked files lead to the same answer as the plain path.
-#include "ExportTarget.h"
+#include "export/ExportTarget.h"
 
-#include "ExportHarness.h"
+#include "export/ExportHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // with the result a test sets.
 #pragma once
 
-#include "AudioEditor.h"
+#include "audio/api/AudioEditor.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // Saving the selected part through the export dialog with the real audio editor: the WAV
 // that is written holds exactly the selected sample frames of the loaded recording.
-#include "ExportHarness.h"
-#include "FfmpegAudioEditor.h"
+#include "audio/editor/FfmpegAudioEditor.h"
+#include "export/ExportHarness.h"
 
 #include <QFile>
 #include <QProcess>

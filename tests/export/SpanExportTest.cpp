@@ -3,10 +3,10 @@
 // its source or silence for the gap, with a proof of origin naming both sources that
 // sha256sum -c accepts; the whole-file method copies the file under the cursor; the
 // recordings folder stays protected.
-#include "ClockText.h"
-#include "ExportHarness.h"
-#include "FakeAudioEditor.h"
-#include "LocalClock.h"
+#include "export/ExportHarness.h"
+#include "export/FakeAudioEditor.h"
+#include "timeline/ClockText.h"
+#include "timeline/LocalClock.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 // File names as bytes: every name the file system can hold comes back to its own bytes, and
 // valid UTF-8 names read as the text they spell.
-#include "FileNames.h"
+#include "files/FileNames.h"
 
 #include <cctype>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Writing beside the target and renaming: the target changes only on commit, whole, and
 // nothing of an abandoned or failed write stays behind in the folder.
-#include "ReplacingFile.h"
+#include "files/ReplacingFile.h"
 
-#include "FileNames.h"
+#include "files/FileNames.h"
 
 #include <QDir>
 #include <QFile>

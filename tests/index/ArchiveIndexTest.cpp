@@ -1,9 +1,9 @@
 // The index as the window and the command line use it: answers only for what it checked,
 // the background worker, peaks from the cache, and problems said once.
-#include "ArchiveIndex.h"
+#include "index/ArchiveIndex.h"
 
-#include "IndexFixtures.h"
-#include "PeakBuilder.h"
+#include "audio/decode/PeakBuilder.h"
+#include "index/IndexFixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>

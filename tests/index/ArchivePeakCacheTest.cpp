@@ -1,9 +1,9 @@
 // The index as the editor's peak cache: the stored peaks of a recording as it is now, and a
 // miss for everything the index cannot vouch for.
-#include "ArchivePeakCache.h"
+#include "index/ArchivePeakCache.h"
 
-#include "ArchiveIndex.h"
-#include "IndexFixtures.h"
+#include "index/ArchiveIndex.h"
+#include "index/IndexFixtures.h"
 
 #include <QDir>
 #include <QFile>

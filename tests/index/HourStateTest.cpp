@@ -1,8 +1,8 @@
 // Hour and day states: the rules on made-up entries, and each state from real files.
-#include "ArchiveQuery.h"
-#include "ArchiveTexts.h"
-#include "HoursReport.h"
-#include "IndexFixtures.h"
+#include "index/ArchiveQuery.h"
+#include "index/ArchiveTexts.h"
+#include "index/HoursReport.h"
+#include "index/IndexFixtures.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

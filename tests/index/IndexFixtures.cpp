@@ -1,4 +1,4 @@
-#include "IndexFixtures.h"
+#include "index/IndexFixtures.h"
 
 #include "support/AudioFixtures.h"
 

@@ -2,7 +2,7 @@
 // ffmpeg (8 kHz mono, so a minute costs little), named by the recorder's rule.
 #pragma once
 
-#include "IndexUpdater.h"
+#include "index/IndexUpdater.h"
 
 #include <QDate>
 #include <QString>

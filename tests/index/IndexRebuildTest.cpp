@@ -1,8 +1,8 @@
 // When the index reads a recording again, and when it trusts what it stored: a file whose
 // size or time changed, a damaged record, a foreign or damaged cache file.
-#include "IndexFixtures.h"
-#include "IndexStore.h"
-#include "IndexUpdater.h"
+#include "index/IndexFixtures.h"
+#include "index/IndexStore.h"
+#include "index/IndexUpdater.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Until when the recorder keeps an hour: calendar days in the local zone, across month ends
 // and daylight-saving changes.
-#include "Retention.h"
+#include "index/Retention.h"
 
-#include "ArchiveSettings.h"
-#include "ArchiveTexts.h"
+#include "index/ArchiveSettings.h"
+#include "index/ArchiveTexts.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

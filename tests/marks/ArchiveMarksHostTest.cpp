@@ -1,15 +1,15 @@
 // The marks follow the recordings folder the user gives: none without one, the index of the
 // folder once it exists, a fresh one for another folder.
-#include "ArchiveMarksHost.h"
+#include "marks/ArchiveMarksHost.h"
 
-#include "AppState.h"
-#include "ArchiveIndex.h"
-#include "ArchiveMarks.h"
-#include "FixedClock.h"
-#include "IndexFixtures.h"
-#include "LedPanel.h"
-#include "MonthCalendar.h"
-#include "RecordingMessageService.h"
+#include "index/ArchiveIndex.h"
+#include "index/IndexFixtures.h"
+#include "marks/ArchiveMarks.h"
+#include "support/doubles/FixedClock.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "ui/AppState.h"
+#include "ui/LedPanel.h"
+#include "ui/MonthCalendar.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

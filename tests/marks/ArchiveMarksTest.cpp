@@ -1,13 +1,13 @@
 // The index on the main window's calendar and hour panels: a prepared day with every hour
 // state, the month around it, the texts and accessible descriptions, and a problem said once.
-#include "ArchiveMarks.h"
+#include "marks/ArchiveMarks.h"
 
-#include "ArchiveIndex.h"
-#include "FixedClock.h"
-#include "IndexFixtures.h"
-#include "LedPanel.h"
-#include "MonthCalendar.h"
-#include "RecordingMessageService.h"
+#include "index/ArchiveIndex.h"
+#include "index/IndexFixtures.h"
+#include "support/doubles/FixedClock.h"
+#include "support/doubles/RecordingMessageService.h"
+#include "ui/LedPanel.h"
+#include "ui/MonthCalendar.h"
 
 #include <QAccessible>
 #include <QCalendarWidget>

@@ -1,9 +1,9 @@
 // What an opened recording says about the recorder's retention: the kept-until line, and the
 // warning shortly before the end, once per opening, with a fixed clock.
-#include "RetentionNotice.h"
+#include "marks/RetentionNotice.h"
 
-#include "FixedClock.h"
-#include "RecordingMessageService.h"
+#include "support/doubles/FixedClock.h"
+#include "support/doubles/RecordingMessageService.h"
 
 #include <gtest/gtest.h>
 

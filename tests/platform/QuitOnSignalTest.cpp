@@ -1,7 +1,7 @@
 // The signals that end a session turn into an orderly quit: windows get their close event,
 // the event loop returns 0, and a window that refuses to close is overruled by a second
 // signal.
-#include "QuitOnSignal.h"
+#include "platform/QuitOnSignal.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 // Which settings file the program uses, and the user's folders behind it. The read-only
 // program folders need a user who can be refused a write: as root the test runs itself
 // again as "nobody".
-#include "SettingsLocation.h"
+#include "platform/SettingsLocation.h"
 
-#include "UnprivilegedRun.h"
-#include "UserFolders.h"
+#include "platform/UserFolders.h"
+#include "support/UnprivilegedRun.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The settings file reader and writer on awkward files: what it reads, and that writing
 // changes the one value and nothing else, byte for byte.
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
-#include "QtPrinters.h"
+#include "archive/QtPrinters.h"
 #include "support/AudioFixtures.h"
 
 #include <QTemporaryDir>

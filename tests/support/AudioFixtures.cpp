@@ -1,7 +1,7 @@
 #include "support/AudioFixtures.h"
 
-#include "AudioDecoder.h"
-#include "ChildProcess.h"
+#include "audio/decode/AudioDecoder.h"
+#include "support/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Wall-clock times of Europe/Amsterdam, the texts users type for them, and the starts that
 // recording names give.
-#include "ClockText.h"
-#include "RecordingNames.h"
+#include "timeline/ClockText.h"
+#include "timeline/RecordingNames.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // reports, the stretch asked for, and every entry of the timeline that results, written as
 // "start-end file@first frame" or "start-end gap", with the UTC offset so that the hours a
 // daylight-saving change repeats can be told apart.
-#include "TimelineBuilder.h"
+#include "timeline/TimelineBuilder.h"
 
-#include "CachedDurationSource.h"
-#include "ClockText.h"
+#include "timeline/CachedDurationSource.h"
+#include "timeline/ClockText.h"
 
 #include <QDir>
 #include <QFile>

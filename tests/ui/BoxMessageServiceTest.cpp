@@ -1,6 +1,6 @@
 // The message box behind the running program: the text exactly as given (a path with "<"
 // in it is no markup), the title or else the program's name, the icon, and one OK button.
-#include "BoxMessageService.h"
+#include "ui/BoxMessageService.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The folder picker: Qt's own folder dialog with the window's texts, run through the runner.
-#include "FolderPicker.h"
+#include "ui/FolderPicker.h"
 
-#include "ScriptedDialogRunner.h"
+#include "support/doubles/ScriptedDialogRunner.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

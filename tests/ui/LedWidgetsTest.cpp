@@ -1,9 +1,9 @@
 // The painted LED widgets: what they show, what they emit, and what assistive technology
 // reads from them.
-#include "LedGauge.h"
-#include "LedLabel.h"
-#include "LedPanel.h"
-#include "TimeDisplay.h"
+#include "ui/LedGauge.h"
+#include "ui/LedLabel.h"
+#include "ui/LedPanel.h"
+#include "ui/TimeDisplay.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

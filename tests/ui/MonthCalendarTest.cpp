@@ -1,5 +1,5 @@
 // The month calendar's date text and when it delivers it.
-#include "MonthCalendar.h"
+#include "ui/MonthCalendar.h"
 
 #include <QCalendarWidget>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 // The play-button control: which key emits which code, what unavailable keys do, how it
 // looks, and how assistive technology sees its four keys.
-#include "PlayButton.h"
+#include "ui/PlayButton.h"
 
 #include <QAccessible>
 #include <QImage>

@@ -1,8 +1,8 @@
 // Marks on the calendar's days and on LED panels: the shape drawn, the tooltip and the
 // accessible description, and that the panel's own text and click stay as they were.
-#include "LedPanel.h"
-#include "MarkedCalendarWidget.h"
-#include "MonthCalendar.h"
+#include "ui/LedPanel.h"
+#include "ui/MarkedCalendarWidget.h"
+#include "ui/MonthCalendar.h"
 
 #include <QAccessible>
 #include <QCalendarWidget>

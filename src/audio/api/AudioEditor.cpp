@@ -1,1 +1,1 @@
-#include "AudioEditor.h"
+#include "audio/api/AudioEditor.h"

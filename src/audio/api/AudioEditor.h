@@ -4,7 +4,7 @@
 // editor usable; callers that care read FormatDescription or the returned result.
 #pragma once
 
-#include "AudioSpan.h"
+#include "audio/api/AudioSpan.h"
 
 #include <QDateTime>
 #include <QObject>

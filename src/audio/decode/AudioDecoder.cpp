@@ -1,7 +1,7 @@
-#include "AudioDecoder.h"
+#include "audio/decode/AudioDecoder.h"
 
-#include "FfmpegSetup.h"
-#include "WavLayout.h"
+#include "audio/decode/FfmpegSetup.h"
+#include "audio/decode/WavLayout.h"
 
 #include <algorithm>
 #include <cerrno>

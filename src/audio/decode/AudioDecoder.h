@@ -7,7 +7,7 @@
 // open one object per thread to decode parts of a file side by side.
 #pragma once
 
-#include "SampleSource.h"
+#include "audio/decode/SampleSource.h"
 
 #include <atomic>
 #include <cstddef>

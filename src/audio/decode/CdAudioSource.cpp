@@ -1,6 +1,6 @@
-#include "CdAudioSource.h"
+#include "audio/decode/CdAudioSource.h"
 
-#include "AudioDecoder.h"
+#include "audio/decode/AudioDecoder.h"
 
 namespace {
 

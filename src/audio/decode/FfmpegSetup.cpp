@@ -1,4 +1,4 @@
-#include "FfmpegSetup.h"
+#include "audio/decode/FfmpegSetup.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,7 +1,7 @@
-#include "PeakBuilder.h"
+#include "audio/decode/PeakBuilder.h"
 
-#include "FfmpegSetup.h"
-#include "WavLayout.h"
+#include "audio/decode/FfmpegSetup.h"
+#include "audio/decode/WavLayout.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,9 +6,9 @@
 // builder cancels it and waits for its threads, which stop within one decoded block.
 #pragma once
 
-#include "AudioDecoder.h"
-#include "PeakStore.h"
-#include "SampleSource.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/decode/PeakStore.h"
+#include "audio/decode/SampleSource.h"
 
 #include <atomic>
 #include <filesystem>

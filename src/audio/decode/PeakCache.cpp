@@ -1,4 +1,4 @@
-#include "PeakCache.h"
+#include "audio/decode/PeakCache.h"
 
 #include <cmath>
 

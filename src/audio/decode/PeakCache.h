@@ -4,7 +4,7 @@
 // ignored when it does not fit, so a wrong or stale cache costs a decode, never a wrong picture.
 #pragma once
 
-#include "PeakStore.h"
+#include "audio/decode/PeakStore.h"
 
 #include <cstdint>
 #include <filesystem>

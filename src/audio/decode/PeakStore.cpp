@@ -1,4 +1,4 @@
-#include "PeakStore.h"
+#include "audio/decode/PeakStore.h"
 
 #include <algorithm>
 #include <cmath>

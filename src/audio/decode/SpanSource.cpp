@@ -1,4 +1,4 @@
-#include "SpanSource.h"
+#include "audio/decode/SpanSource.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // boundaries stay seamless; positions are always frames of the span's axis.
 #pragma once
 
-#include "AudioDecoder.h"
+#include "audio/decode/AudioDecoder.h"
 
 #include <filesystem>
 #include <functional>

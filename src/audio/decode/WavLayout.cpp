@@ -1,6 +1,6 @@
-#include "WavLayout.h"
+#include "audio/decode/WavLayout.h"
 
-#include "FfmpegSetup.h"
+#include "audio/decode/FfmpegSetup.h"
 
 #include <array>
 #include <cstring>

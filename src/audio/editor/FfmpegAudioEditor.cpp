@@ -1,16 +1,16 @@
-#include "FfmpegAudioEditor.h"
+#include "audio/editor/FfmpegAudioEditor.h"
 
-#include "AudioDecoder.h"
-#include "FileNames.h"
-#include "FileOpener.h"
-#include "FormatText.h"
-#include "PeakBuilder.h"
-#include "PeakCache.h"
-#include "PeakStore.h"
-#include "Playback.h"
-#include "SampleRangeLoader.h"
-#include "SpanSource.h"
-#include "WaveformView.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/decode/PeakBuilder.h"
+#include "audio/decode/PeakCache.h"
+#include "audio/decode/PeakStore.h"
+#include "audio/decode/SpanSource.h"
+#include "audio/editor/FileOpener.h"
+#include "audio/editor/FormatText.h"
+#include "audio/editor/Playback.h"
+#include "audio/editor/SampleRangeLoader.h"
+#include "audio/editor/WaveformView.h"
+#include "files/FileNames.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

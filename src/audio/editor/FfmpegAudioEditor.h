@@ -32,9 +32,9 @@
 // setVisibleRange right after LoadSpan is decoded first.
 #pragma once
 
-#include "AudioEditor.h"
-#include "FileOpener.h"
-#include "SelectionWriter.h"
+#include "audio/api/AudioEditor.h"
+#include "audio/editor/FileOpener.h"
+#include "audio/editor/SelectionWriter.h"
 
 #include <QAudioDevice>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "FileOpener.h"
+#include "audio/editor/FileOpener.h"
 
-#include "AudioDecoder.h"
+#include "audio/decode/AudioDecoder.h"
 
 #include <chrono>
 

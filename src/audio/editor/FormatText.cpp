@@ -1,4 +1,4 @@
-#include "FormatText.h"
+#include "audio/editor/FormatText.h"
 
 #include <QStringList>
 #include <cmath>

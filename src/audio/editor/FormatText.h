@@ -1,7 +1,7 @@
 // Texts the editor shows the user: the format description and clock times.
 #pragma once
 
-#include "AudioDecoder.h"
+#include "audio/decode/AudioDecoder.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "Playback.h"
+#include "audio/editor/Playback.h"
 
-#include "AudioDecoder.h"
-#include "FileNames.h"
+#include "audio/decode/AudioDecoder.h"
+#include "files/FileNames.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -4,7 +4,7 @@
 // levels of what is being heard about 25 times a second. Positions are source frames.
 #pragma once
 
-#include "SampleSource.h"
+#include "audio/decode/SampleSource.h"
 
 #include <QAudioDevice>
 #include <QDeadlineTimer>

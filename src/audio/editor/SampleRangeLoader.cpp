@@ -1,7 +1,7 @@
-#include "SampleRangeLoader.h"
+#include "audio/editor/SampleRangeLoader.h"
 
-#include "AudioDecoder.h"
-#include "FileNames.h"
+#include "audio/decode/AudioDecoder.h"
+#include "files/FileNames.h"
 
 SampleRangeLoader::SampleRangeLoader(const QString& file, std::int64_t start, std::int64_t end,
                                      Done done)

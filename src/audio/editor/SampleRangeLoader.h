@@ -3,7 +3,7 @@
 // cancels it and waits for its thread, which stops within one decoded block.
 #pragma once
 
-#include "SampleSource.h"
+#include "audio/decode/SampleSource.h"
 
 #include <QString>
 #include <atomic>

@@ -1,9 +1,9 @@
-#include "SelectionWriter.h"
+#include "audio/editor/SelectionWriter.h"
 
-#include "AudioDecoder.h"
-#include "FfmpegSetup.h"
-#include "FormatText.h"
-#include "ReplacingFile.h"
+#include "audio/decode/AudioDecoder.h"
+#include "audio/decode/FfmpegSetup.h"
+#include "audio/editor/FormatText.h"
+#include "files/ReplacingFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,7 @@
 // stretch that could not be read (a source damaged, shortened or deleted meanwhile).
 #pragma once
 
-#include "SampleSource.h"
+#include "audio/decode/SampleSource.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "WaveformView.h"
+#include "audio/editor/WaveformView.h"
 
-#include "FormatText.h"
-#include "PeakStore.h"
+#include "audio/decode/PeakStore.h"
+#include "audio/editor/FormatText.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

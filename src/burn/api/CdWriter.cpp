@@ -1,1 +1,1 @@
-#include "CdWriter.h"
+#include "burn/api/CdWriter.h"

@@ -1,7 +1,7 @@
 // A clock that stands still until moved, for tests that stand on a given date and hour.
 #pragma once
 
-#include "Clock.h"
+#include "ui/Clock.h"
 
 class FixedClock : public Clock {
 public:

@@ -1,4 +1,4 @@
-#include "RecordingMessageService.h"
+#include "support/doubles/RecordingMessageService.h"
 
 #include <QStringList>
 

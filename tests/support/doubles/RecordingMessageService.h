@@ -2,7 +2,7 @@
 // can answer a box.
 #pragma once
 
-#include "MessageService.h"
+#include "ui/MessageService.h"
 
 #include <QList>
 #include <functional>

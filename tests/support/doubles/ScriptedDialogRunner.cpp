@@ -1,4 +1,4 @@
-#include "ScriptedDialogRunner.h"
+#include "support/doubles/ScriptedDialogRunner.h"
 
 int ScriptedDialogRunner::run(QDialog& dialog) {
     m_shown.append(dialog.objectName());

@@ -1,7 +1,7 @@
 // A DialogRunner for tests: no modal loop, the test plays the user.
 #pragma once
 
-#include "DialogRunner.h"
+#include "ui/DialogRunner.h"
 
 #include <QList>
 #include <QStringList>
