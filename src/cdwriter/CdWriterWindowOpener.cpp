@@ -3,25 +3,25 @@
 CdWriterWindowOpener::CdWriterWindowOpener(frmMainCD::WriterFactory createWriter,
                                            CdServices services,
                                            frmMainCD::RecordingPath currentRecordingPath)
-    : m_createWriter(std::move(createWriter)), m_services(services),
-      m_currentRecordingPath(std::move(currentRecordingPath)) {}
+    : createWriter_(std::move(createWriter)), services_(services),
+      currentRecordingPath_(std::move(currentRecordingPath)) {}
 
 CdWriterWindowOpener::~CdWriterWindowOpener() {
-    delete m_window.data();
+    delete window_.data();
 }
 
 void CdWriterWindowOpener::open() {
     // A closed window deletes itself; it may still exist until the event loop runs.
-    if (m_window && m_window->isUnloaded())
-        m_window.clear();
-    if (!m_window) {
+    if (window_ && window_->isUnloaded())
+        window_.clear();
+    if (!window_) {
         // Without a parent: the window has its own taskbar button.
-        m_window = new frmMainCD(m_createWriter, m_services, m_currentRecordingPath);
-        m_window->setAttribute(Qt::WA_DeleteOnClose);
-        if (m_splitter)
-            m_window->setRecordingSplitter(m_splitter);
+        window_ = new frmMainCD(createWriter_, services_, currentRecordingPath_);
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+        if (splitter_)
+            window_->setRecordingSplitter(splitter_);
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
 }

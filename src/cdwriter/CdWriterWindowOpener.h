@@ -19,16 +19,16 @@ public:
 
     // Given to every window opened from then on.
     void setRecordingSplitter(frmMainCD::RecordingSplitter splitter) {
-        m_splitter = std::move(splitter);
+        splitter_ = std::move(splitter);
     }
     void open();
     // The open window, or null.
-    frmMainCD* window() const { return m_window.data(); }
+    frmMainCD* window() const { return window_.data(); }
 
 private:
-    frmMainCD::WriterFactory m_createWriter;
-    CdServices m_services;
-    frmMainCD::RecordingPath m_currentRecordingPath;
-    frmMainCD::RecordingSplitter m_splitter;
-    QPointer<frmMainCD> m_window;
+    frmMainCD::WriterFactory createWriter_;
+    CdServices services_;
+    frmMainCD::RecordingPath currentRecordingPath_;
+    frmMainCD::RecordingSplitter splitter_;
+    QPointer<frmMainCD> window_;
 };

@@ -18,15 +18,15 @@ constexpr int MaxTracksPerDisc = 99;
 DiscSetFlow::DiscSetFlow(CdWriterHost& host, MessageService& messages, QWidget* window,
                          std::function<void(const QString& title)> showListTitle,
                          std::function<void()> listChanged)
-    : m_host(host), m_messages(messages), m_window(window),
-      m_showListTitle(std::move(showListTitle)), m_listChanged(std::move(listChanged)) {}
+    : host_(host), messages_(messages), window_(window), showListTitle_(std::move(showListTitle)),
+      listChanged_(std::move(listChanged)) {}
 
 QString DiscSetFlow::discName(int disc) const {
-    return QStringLiteral("Schijf %1 van %2").arg(disc).arg(m_setTracks.size());
+    return QStringLiteral("Schijf %1 van %2").arg(disc).arg(setTracks_.size());
 }
 
 bool DiscSetFlow::offer() {
-    CdWriter& writer = m_host.pWriter();
+    CdWriter& writer = host_.pWriter();
     if (!writer.AtipValid())
         return true;
     const std::int32_t capacity = writer.AtipCapacity();
@@ -36,20 +36,19 @@ bool DiscSetFlow::offer() {
     const QList<int> discs = writer.TracksPerDisc(free, capacity);
     if (discs.size() < 2)
         return true;
-    m_setTracks = discs;
+    setTracks_ = discs;
     QStringList plan;
     int first = 1;
     for (int disc = 1; disc <= discs.size(); ++disc) {
         const int count = discs[disc - 1];
         if (count > MaxTracksPerDisc) {
-            m_messages.show(
-                m_window,
-                QStringLiteral("%1 zou %2 tracks krijgen; op een CD passen er ten hoogste "
-                               "%3. Kies langere tracks.")
-                    .arg(discName(disc))
-                    .arg(count)
-                    .arg(MaxTracksPerDisc));
-            m_setTracks.clear();
+            messages_.show(
+                window_, QStringLiteral("%1 zou %2 tracks krijgen; op een CD passen er ten hoogste "
+                                        "%3. Kies langere tracks.")
+                             .arg(discName(disc))
+                             .arg(count)
+                             .arg(MaxTracksPerDisc));
+            setTracks_.clear();
             return false;
         }
         const int last = first + count - 1;
@@ -63,54 +62,53 @@ bool DiscSetFlow::offer() {
                        "worden, de ene na de andere te schrijven:\n\n%2\n\nZo schrijven?")
             .arg(discs.size())
             .arg(plan.join(u'\n'));
-    if (m_messages.ask(m_window, question) != MessageAnswer::Yes) {
-        m_setTracks.clear();
+    if (messages_.ask(window_, question) != MessageAnswer::Yes) {
+        setTracks_.clear();
         return false;
     }
-    m_setFiles.clear();
+    setFiles_.clear();
     for (int n = 0; n < writer.TrackCount(); ++n) {
         writer.setCurrentTrack(n);
-        m_setFiles.append(writer.TrackFile());
+        setFiles_.append(writer.TrackFile());
     }
-    m_setDiscsWritten = 0;
+    setDiscsWritten_ = 0;
     loadDisc(1);
     return true;
 }
 
 void DiscSetFlow::loadDisc(int disc) {
-    CdWriter& writer = m_host.pWriter();
+    CdWriter& writer = host_.pWriter();
     while (writer.TrackCount() > 0)
         writer.RemoveTrack(writer.TrackCount() - 1);
     int first = 0;
     for (int earlier = 1; earlier < disc; ++earlier)
-        first += m_setTracks[earlier - 1];
-    for (int n = first; n < first + m_setTracks[disc - 1]; ++n)
-        writer.AddTrack(m_setFiles[n]);
-    m_setDisc = disc;
-    writer.setDiscInSet(disc, static_cast<int>(m_setTracks.size()));
+        first += setTracks_[earlier - 1];
+    for (int n = first; n < first + setTracks_[disc - 1]; ++n)
+        writer.AddTrack(setFiles_[n]);
+    setDisc_ = disc;
+    writer.setDiscInSet(disc, static_cast<int>(setTracks_.size()));
     const QString title = QStringLiteral("Tracklijst - ") + discName(disc);
-    m_showListTitle(title);
+    showListTitle_(title);
     writer.setCurrentTrack(0);
-    m_listChanged();
+    listChanged_();
 }
 
 // The disc in the tray must hold the tracks of the set's disc, and a later disc of the set
 // must be blank: a disc changed between two of them is checked again.
 bool DiscSetFlow::discFits() {
-    CdWriter& writer = m_host.pWriter();
-    const QString disc = discName(m_setDisc);
-    if (m_setDisc > 1 && writer.DiscStatus() != DiscEmpty) {
-        m_messages.show(
-            m_window,
-            QStringLiteral("%1 moet op een lege CD; op deze CD staat al iets.").arg(disc));
+    CdWriter& writer = host_.pWriter();
+    const QString disc = discName(setDisc_);
+    if (setDisc_ > 1 && writer.DiscStatus() != DiscEmpty) {
+        messages_.show(
+            window_, QStringLiteral("%1 moet op een lege CD; op deze CD staat al iets.").arg(disc));
         return false;
     }
     const std::int32_t needed = writer.EstimatedWriteSize();
     const std::int32_t free = writer.AtipCapacity() - writer.DiscUsedSize();
     if (writer.AtipValid() && needed > free) {
         const QString separator = QLocale::system().decimalPoint();
-        m_messages.show(
-            m_window,
+        messages_.show(
+            window_,
             QStringLiteral("%1 past niet op deze CD: er is %2 nodig en er is %3 vrij.")
                 .arg(disc,
                      CdNumberFormat::usedSpaceText(CdNumberFormat::megabytes(needed), separator),
@@ -121,53 +119,53 @@ bool DiscSetFlow::discFits() {
 }
 
 bool DiscSetFlow::next() {
-    if (m_setDisc == 0)
+    if (setDisc_ == 0)
         return false;
-    const int discs = static_cast<int>(m_setTracks.size());
-    m_setDiscsWritten = m_setDisc;
-    if (m_setDisc == discs) {
+    const int discs = static_cast<int>(setTracks_.size());
+    setDiscsWritten_ = setDisc_;
+    if (setDisc_ == discs) {
         end();
-        m_messages.show(m_window, QStringLiteral("Alle %1 schijven zijn geschreven.").arg(discs));
+        messages_.show(window_, QStringLiteral("Alle %1 schijven zijn geschreven.").arg(discs));
         return false;
     }
-    const QString written = discName(m_setDisc);
-    loadDisc(m_setDisc + 1);
-    const QString next = discName(m_setDisc).toLower();
+    const QString written = discName(setDisc_);
+    loadDisc(setDisc_ + 1);
+    const QString next = discName(setDisc_).toLower();
     const QString prompt = QStringLiteral("%1 is geschreven. Leg een lege CD in de schrijver voor "
                                           "%2.\n\nKies Ja om %2 te schrijven, of Nee om de "
                                           "reeks te stoppen.")
                                .arg(written, next);
     for (;;) {
-        if (m_messages.ask(m_window, prompt) != MessageAnswer::Yes) {
+        if (messages_.ask(window_, prompt) != MessageAnswer::Yes) {
             stop();
             return false;
         }
-        if (m_host.DiscWritable())
+        if (host_.DiscWritable())
             return true;
     }
 }
 
 void DiscSetFlow::stop() {
-    m_messages.show(m_window,
-                    QStringLiteral("De reeks is gestopt: %1 van de %2 schijven zijn geschreven.")
-                        .arg(m_setDiscsWritten)
-                        .arg(m_setTracks.size()));
+    messages_.show(window_,
+                   QStringLiteral("De reeks is gestopt: %1 van de %2 schijven zijn geschreven.")
+                       .arg(setDiscsWritten_)
+                       .arg(setTracks_.size()));
     end();
 }
 
 // The whole list comes back, so the set can be written again.
 void DiscSetFlow::end() {
-    CdWriter& writer = m_host.pWriter();
+    CdWriter& writer = host_.pWriter();
     while (writer.TrackCount() > 0)
         writer.RemoveTrack(writer.TrackCount() - 1);
-    for (const QString& file : std::as_const(m_setFiles))
+    for (const QString& file : std::as_const(setFiles_))
         writer.AddTrack(file);
-    m_setFiles.clear();
-    m_setTracks.clear();
-    m_setDisc = 0;
+    setFiles_.clear();
+    setTracks_.clear();
+    setDisc_ = 0;
     writer.setDiscInSet(0, 0);
-    m_showListTitle(QStringLiteral("Tracklijst"));
+    showListTitle_(QStringLiteral("Tracklijst"));
     if (writer.TrackCount() > 0)
         writer.setCurrentTrack(0);
-    m_listChanged();
+    listChanged_();
 }

@@ -21,7 +21,7 @@ public:
                 std::function<void(const QString& title)> showListTitle,
                 std::function<void()> listChanged);
 
-    bool isRunning() const { return m_setDisc != 0; }
+    bool isRunning() const { return setDisc_ != 0; }
     // True when the write dialog is to open: the list fits, cannot be spread (the writer
     // then refuses it), or goes as a set, its first disc loaded.
     bool offer();
@@ -38,15 +38,15 @@ private:
     void end();
     QString discName(int disc) const;
 
-    CdWriterHost& m_host;
-    MessageService& m_messages;
-    QWidget* m_window;
-    std::function<void(const QString&)> m_showListTitle;
-    std::function<void()> m_listChanged;
+    CdWriterHost& host_;
+    MessageService& messages_;
+    QWidget* window_;
+    std::function<void(const QString&)> showListTitle_;
+    std::function<void()> listChanged_;
 
     // The whole list, the tracks of each disc, the disc in the writer (1-based; 0 no set).
-    QStringList m_setFiles;
-    QList<int> m_setTracks;
-    int m_setDisc = 0;
-    int m_setDiscsWritten = 0;
+    QStringList setFiles_;
+    QList<int> setTracks_;
+    int setDisc_ = 0;
+    int setDiscsWritten_ = 0;
 };

@@ -6,35 +6,35 @@
 #include <algorithm>
 
 RectangleShape::RectangleShape(Style style, QColor colour, QWidget* parent)
-    : QWidget(parent), m_style(style), m_colour(colour) {
+    : QWidget(parent), style_(style), colour_(colour) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void RectangleShape::setGeometryTwips(int left, int top, int width, int height) {
-    m_left = left;
-    m_top = top;
-    m_width = width;
-    m_height = height;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
     place();
 }
 
 void RectangleShape::setWidthTwips(int width) {
-    m_width = width;
+    width_ = width;
     place();
 }
 
 void RectangleShape::place() {
-    setGeometry(Twips::toPixels(m_left), Twips::toPixels(m_top),
-                Twips::toPixels(std::max(m_width, 0)), Twips::toPixels(m_height));
+    setGeometry(Twips::toPixels(left_), Twips::toPixels(top_), Twips::toPixels(std::max(width_, 0)),
+                Twips::toPixels(height_));
 }
 
 void RectangleShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (m_style == Style::Filled) {
-        painter.fillRect(rect(), m_colour);
+    if (style_ == Style::Filled) {
+        painter.fillRect(rect(), colour_);
         return;
     }
-    painter.setPen(m_colour);
+    painter.setPen(colour_);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -15,11 +15,11 @@ public:
     void setGeometryTwips(int left, int top, int width, int height);
     // A negative width shows nothing.
     void setWidthTwips(int width);
-    int leftTwips() const { return m_left; }
-    int widthTwips() const { return m_width; }
+    int leftTwips() const { return left_; }
+    int widthTwips() const { return width_; }
 
-    Style style() const { return m_style; }
-    QColor colour() const { return m_colour; }
+    Style style() const { return style_; }
+    QColor colour() const { return colour_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,10 +27,10 @@ protected:
 private:
     void place();
 
-    Style m_style;
-    QColor m_colour;
-    int m_left = 0;
-    int m_top = 0;
-    int m_width = 0;
-    int m_height = 0;
+    Style style_;
+    QColor colour_;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
 };

@@ -7,24 +7,24 @@ void UnloadOnCloseDialog::closeEvent(QCloseEvent* event) {
     if (!event->isAccepted())
         return;
     if (workRunning())
-        m_unloadDeferred = true;
+        unloadDeferred_ = true;
     else
         unload();
 }
 
 void UnloadOnCloseDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    m_unloadDeferred = false;
+    unloadDeferred_ = false;
 }
 
 void UnloadOnCloseDialog::workEnded() {
-    if (!m_unloadDeferred)
+    if (!unloadDeferred_)
         return;
-    m_unloadDeferred = false;
+    unloadDeferred_ = false;
     unload();
 }
 
 void UnloadOnCloseDialog::unload() {
-    m_unloaded = true;
+    unloaded_ = true;
     Q_EMIT unloaded();
 }

@@ -19,7 +19,7 @@ class UnloadOnCloseDialog : public QDialog {
 public:
     using QDialog::QDialog;
 
-    bool isUnloaded() const { return m_unloaded; }
+    bool isUnloaded() const { return unloaded_; }
 
 Q_SIGNALS:
     void unloaded();
@@ -37,6 +37,6 @@ protected:
 private:
     void unload();
 
-    bool m_unloaded = false;
-    bool m_unloadDeferred = false;
+    bool unloaded_ = false;
+    bool unloadDeferred_ = false;
 };

@@ -34,15 +34,15 @@ private:
     void buildDriveList();
     void cmbDrive_Click(int index);
 
-    CdWriterHost& m_host;
-    bool m_buildingList = false;
+    CdWriterHost& host_;
+    bool buildingList_ = false;
 
-    QLabel* lblDriveLetter;
-    QComboBox* cmbDrive;
-    QGroupBox* frmProperties;
-    QLabel* Label9;
-    QLabel* lblDriveBufferSize;
-    QLabel* Label3;
-    QLabel* lblDriveBurnProof;
-    QPushButton* cmdOK;
+    QLabel* driveLetterLabel_;
+    QComboBox* driveList_;
+    QGroupBox* propertiesFrame_;
+    QLabel* bufferSizeCaption_;
+    QLabel* bufferSizeValue_;
+    QLabel* burnProofCaption_;
+    QLabel* burnProofValue_;
+    QPushButton* okButton_;
 };

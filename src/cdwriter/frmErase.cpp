@@ -17,32 +17,32 @@ using DiscDialogControls::setText;
 using DiscDialogControls::twips;
 
 frmErase::frmErase(CdWriterHost& host, CdServices services, QWidget* parent)
-    : UnloadOnCloseDialog(parent), m_host(host), m_services(services) {
+    : UnloadOnCloseDialog(parent), host_(host), services_(services) {
     DiscDialogControls::makeFixedDialog(*this, u"frmErase"_s, u"Wissen"_s, 4920, 1605);
 
-    optEraseQuick = DiscDialogControls::addOption(
+    quickEraseOption_ = DiscDialogControls::addOption(
         this, u"optEraseQuick"_s, u"Snel wissen (+/-  2 min)"_s, twips(120, 120, 3195, 285));
-    optEraseQuick->setChecked(true);
-    optEraseFull = DiscDialogControls::addOption(
+    quickEraseOption_->setChecked(true);
+    fullEraseOption_ = DiscDialogControls::addOption(
         this, u"optEraseFull"_s, u"Volledig wissen     (+/- 20 min)"_s, twips(120, 450, 3195, 285));
-    cmdErase = DiscDialogControls::addButton(this, u"cmdErase"_s, u"Wissen"_s,
-                                             twips(3480, 120, 1320, 375));
-    lblEraseTime = DiscDialogControls::addLabel(this, u"lblEraseTime"_s, u"00:00:00"_s,
-                                                twips(3480, 600, 1320, 255));
-    lblEraseTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1 =
+    eraseButton_ = DiscDialogControls::addButton(this, u"cmdErase"_s, u"Wissen"_s,
+                                                 twips(3480, 120, 1320, 375));
+    elapsedTimeLabel_ = DiscDialogControls::addLabel(this, u"lblEraseTime"_s, u"00:00:00"_s,
+                                                     twips(3480, 600, 1320, 255));
+    elapsedTimeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusCaption_ =
         DiscDialogControls::addLabel(this, u"Label1"_s, u"Status:"_s, twips(120, 900, 1200, 255));
-    lblEraseStatus = DiscDialogControls::addValueLabel(
-        this, u"lblEraseStatus"_s, u"Wist CD-RW"_s, twips(30, 1170, 4860, 315), Qt::AlignHCenter);
-    lblEraseStatus->setAutoFillBackground(true);
-    QPalette statusPalette = lblEraseStatus->palette();
+    statusLabel_ = DiscDialogControls::addValueLabel(this, u"lblEraseStatus"_s, u"Wist CD-RW"_s,
+                                                     twips(30, 1170, 4860, 315), Qt::AlignHCenter);
+    statusLabel_->setAutoFillBackground(true);
+    QPalette statusPalette = statusLabel_->palette();
     statusPalette.setColor(QPalette::Window, Qt::white);
-    lblEraseStatus->setPalette(statusPalette);
+    statusLabel_->setPalette(statusPalette);
 
-    connect(cmdErase, &QPushButton::clicked, this, &frmErase::cmdErase_Click);
+    connect(eraseButton_, &QPushButton::clicked, this, &frmErase::cmdErase_Click);
     // Queued, so that the CD writer window has handled the error (and set errOperation)
     // before this dialog looks at it.
-    connect(&m_host.pWriter(), &CdWriter::ErrorEx, this, &frmErase::writerErrorDuringErase,
+    connect(&host_.pWriter(), &CdWriter::ErrorEx, this, &frmErase::writerErrorDuringErase,
             Qt::QueuedConnection);
 }
 
@@ -51,35 +51,35 @@ void frmErase::showEvent(QShowEvent* event) {
     // Shown again while an erase runs (after the close box hid it): keep its display.
     if (isErasing())
         return;
-    lblEraseTime->hide();
-    setText(lblEraseStatus, QString());
+    elapsedTimeLabel_->hide();
+    setText(statusLabel_, QString());
 }
 
 void frmErase::cmdErase_Click() {
-    cmdErase->setEnabled(false);
-    setText(lblEraseTime, QString());
-    lblEraseTime->show();
-    setText(lblEraseStatus, u"Begint met het wissen van de CD-RW, even geduld AUB ..."_s);
+    eraseButton_->setEnabled(false);
+    setText(elapsedTimeLabel_, QString());
+    elapsedTimeLabel_->show();
+    setText(statusLabel_, u"Begint met het wissen van de CD-RW, even geduld AUB ..."_s);
     setCursor(Qt::WaitCursor);
     repaint();
 
-    m_eraseStart = m_services.clock.now();
-    m_lastBlink.reset();
-    m_blinkBlank = false;
-    m_state = State::Erasing;
+    eraseStart_ = services_.clock.now();
+    lastBlink_.reset();
+    blinkBlank_ = false;
+    state_ = State::Erasing;
 
-    m_host.setErrOperation(false);
-    m_host.pWriter().StartErase(optEraseQuick->isChecked());
-    if (m_host.errOperation() && m_state == State::Erasing)
+    host_.setErrOperation(false);
+    host_.pWriter().StartErase(quickEraseOption_->isChecked());
+    if (host_.errOperation() && state_ == State::Erasing)
         EndErase();
 }
 
 void frmErase::OperationProgress(short percent) {
     // Progress that belongs to no erase of this dialog (before its start, or after its end).
-    if (m_state != State::Erasing)
+    if (state_ != State::Erasing)
         return;
     unsetCursor();
-    if (m_host.errOperation()) {
+    if (host_.errOperation()) {
         EndErase();
         return;
     }
@@ -90,18 +90,18 @@ void frmErase::OperationProgress(short percent) {
     if (!alive)
         return;
     repaint();
-    if (m_state != State::Erasing || percent < 100)
+    if (state_ != State::Erasing || percent < 100)
         return;
-    m_state = State::Finishing;
-    setText(lblEraseStatus, QString());
+    state_ = State::Finishing;
+    setText(statusLabel_, QString());
     repaint();
-    m_services.messages.show(isVisible() ? this : parentWidget(), u"CD-RW is gewist!"_s);
+    services_.messages.show(isVisible() ? this : parentWidget(), u"CD-RW is gewist!"_s);
     EndErase();
 }
 
 void frmErase::ShowEraseTime() {
-    const QDateTime now = m_services.clock.now();
-    setText(lblEraseTime, DiscDialogTexts::elapsedText(m_eraseStart.msecsTo(now)));
+    const QDateTime now = services_.clock.now();
+    setText(elapsedTimeLabel_, DiscDialogTexts::elapsedText(eraseStart_.msecsTo(now)));
     BlinkStatus(u"Wist CD-RW"_s);
     // Hidden by the close box, the dialog no longer holds the CD writer window modal and has
     // nothing to keep responsive; the main event loop handles the window's events then, so
@@ -112,28 +112,28 @@ void frmErase::ShowEraseTime() {
 }
 
 void frmErase::BlinkStatus(const QString& text) {
-    const QDateTime now = m_services.clock.now();
-    if (!DiscDialogTexts::blinkDue(now, m_lastBlink))
+    const QDateTime now = services_.clock.now();
+    if (!DiscDialogTexts::blinkDue(now, lastBlink_))
         return;
-    if (m_blinkBlank) {
-        setText(lblEraseStatus, text);
-        m_blinkBlank = false;
+    if (blinkBlank_) {
+        setText(statusLabel_, text);
+        blinkBlank_ = false;
     } else {
-        setText(lblEraseStatus, QString());
-        m_blinkBlank = true;
+        setText(statusLabel_, QString());
+        blinkBlank_ = true;
     }
-    m_lastBlink = now;
+    lastBlink_ = now;
 }
 
 void frmErase::EndErase() {
-    m_state = State::Idle;
-    setText(lblEraseStatus, QString());
-    lblEraseTime->hide();
-    cmdErase->setEnabled(true);
+    state_ = State::Idle;
+    setText(statusLabel_, QString());
+    elapsedTimeLabel_->hide();
+    eraseButton_->setEnabled(true);
     // An erase that fails at its start gets no progress event, which would restore it.
     unsetCursor();
-    m_host.RefreshDiscInfo();
-    m_host.setErrOperation(false);
+    host_.RefreshDiscInfo();
+    host_.setErrOperation(false);
     hide();
     workEnded();
 }
@@ -141,7 +141,7 @@ void frmErase::EndErase() {
 // A writer that stops the erase on an error may send no further progress; without this
 // the dialog would wait for ever with "Wissen" disabled.
 void frmErase::writerErrorDuringErase() {
-    if (m_state == State::Erasing && m_host.errOperation() &&
-        m_host.pWriter().CurrentOperation() != CdWriter::OperationErasing)
+    if (state_ == State::Erasing && host_.errOperation() &&
+        host_.pWriter().CurrentOperation() != CdWriter::OperationErasing)
         EndErase();
 }

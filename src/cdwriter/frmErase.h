@@ -34,7 +34,7 @@ public:
     // dialog is shown, lets pending window events run.
     void ShowEraseTime();
 
-    bool isErasing() const { return m_state != State::Idle; }
+    bool isErasing() const { return state_ != State::Idle; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,17 +48,17 @@ private:
     void BlinkStatus(const QString& text);
     void writerErrorDuringErase();
 
-    CdWriterHost& m_host;
-    CdServices m_services;
-    State m_state = State::Idle;
-    QDateTime m_eraseStart;
-    std::optional<QDateTime> m_lastBlink;
-    bool m_blinkBlank = false;
+    CdWriterHost& host_;
+    CdServices services_;
+    State state_ = State::Idle;
+    QDateTime eraseStart_;
+    std::optional<QDateTime> lastBlink_;
+    bool blinkBlank_ = false;
 
-    QRadioButton* optEraseQuick;
-    QRadioButton* optEraseFull;
-    QPushButton* cmdErase;
-    QLabel* lblEraseTime;
-    QLabel* Label1;
-    QLabel* lblEraseStatus;
+    QRadioButton* quickEraseOption_;
+    QRadioButton* fullEraseOption_;
+    QPushButton* eraseButton_;
+    QLabel* elapsedTimeLabel_;
+    QLabel* statusCaption_;
+    QLabel* statusLabel_;
 };

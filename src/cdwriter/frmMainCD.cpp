@@ -72,13 +72,13 @@ frmMainCD::frmMainCD(WriterFactory createWriter, CdServices services,
                      RecordingPath currentRecordingPath, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_createWriter(std::move(createWriter)), m_services(services),
-      m_currentRecordingPath(std::move(currentRecordingPath)),
-      m_discSet(
-          *this, m_services.messages, this,
+      createWriter_(std::move(createWriter)), services_(services),
+      currentRecordingPath_(std::move(currentRecordingPath)),
+      discSet_(
+          *this, services_.messages, this,
           [this](const QString& title) {
-              frmTrackView->setTitle(title);
-              frmTrackView->setAccessibleName(title);
+              trackFrame_->setTitle(title);
+              trackFrame_->setAccessibleName(title);
           },
           [this] {
               RefreshTrackList();
@@ -118,122 +118,123 @@ frmMainCD::~frmMainCD() {
 }
 
 void frmMainCD::buildTrackFrame(QWidget* client) {
-    frmTrackView =
+    trackFrame_ =
         namedChild<QGroupBox>(client, QStringLiteral("frmTrackView"), QStringLiteral("Tracklijst"));
-    place(frmTrackView, 30, 60, 8775, 3405);
+    place(trackFrame_, 30, 60, 8775, 3405);
 
-    cmdAddAudioFile = namedChild<QPushButton>(frmTrackView, QStringLiteral("cmdAddAudioFile"),
-                                              QStringLiteral("Bestand toevoegen"));
-    place(cmdAddAudioFile, 180, 2970, 1845, 315);
-    cmdDeleteAudioFile = namedChild<QPushButton>(frmTrackView, QStringLiteral("cmdDeleteAudioFile"),
-                                                 QStringLiteral("Delete"));
-    place(cmdDeleteAudioFile, 2100, 2970, 1245, 315);
-    cmdMoveUpAudioFile = namedChild<QPushButton>(frmTrackView, QStringLiteral("cmdMoveUpAudioFile"),
-                                                 QStringLiteral("Op"));
-    place(cmdMoveUpAudioFile, 5490, 3000, 1570, 315);
-    cmdMoveDnAudioFile = namedChild<QPushButton>(frmTrackView, QStringLiteral("cmdMoveDnAudioFile"),
-                                                 QStringLiteral("Neer"));
-    place(cmdMoveDnAudioFile, 7110, 3000, 1570, 315);
+    addFileButton_ = namedChild<QPushButton>(trackFrame_, QStringLiteral("cmdAddAudioFile"),
+                                             QStringLiteral("Bestand toevoegen"));
+    place(addFileButton_, 180, 2970, 1845, 315);
+    deleteFileButton_ = namedChild<QPushButton>(trackFrame_, QStringLiteral("cmdDeleteAudioFile"),
+                                                QStringLiteral("Delete"));
+    place(deleteFileButton_, 2100, 2970, 1245, 315);
+    moveUpButton_ = namedChild<QPushButton>(trackFrame_, QStringLiteral("cmdMoveUpAudioFile"),
+                                            QStringLiteral("Op"));
+    place(moveUpButton_, 5490, 3000, 1570, 315);
+    moveDownButton_ = namedChild<QPushButton>(trackFrame_, QStringLiteral("cmdMoveDnAudioFile"),
+                                              QStringLiteral("Neer"));
+    place(moveDownButton_, 7110, 3000, 1570, 315);
 
     // The list view lies on the window, in front of the frame's upper part.
-    ListView1 = new QTreeWidget(client);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    setToolTipAndDescription(ListView1, QStringLiteral("Track To Burn List"));
-    ListView1->setColumnCount(2);
-    ListView1->setHeaderLabels({QStringLiteral("Track"), QStringLiteral("File Name - ID Tag")});
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setDragEnabled(false);
-    ListView1->header()->setStretchLastSection(true);
-    ListView1->setColumnWidth(0, Twips::toPixels(TrackColumnWidthTwips));
-    place(ListView1, 150, 270, 8595, 2685);
-    ListView1->raise();
+    trackList_ = new QTreeWidget(client);
+    trackList_->setObjectName(QStringLiteral("ListView1"));
+    setToolTipAndDescription(trackList_, QStringLiteral("Track To Burn List"));
+    trackList_->setColumnCount(2);
+    trackList_->setHeaderLabels({QStringLiteral("Track"), QStringLiteral("File Name - ID Tag")});
+    trackList_->setRootIsDecorated(false);
+    trackList_->setItemsExpandable(false);
+    trackList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    trackList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    trackList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    trackList_->setDragEnabled(false);
+    trackList_->header()->setStretchLastSection(true);
+    trackList_->setColumnWidth(0, Twips::toPixels(TrackColumnWidthTwips));
+    place(trackList_, 150, 270, 8595, 2685);
+    trackList_->raise();
 
     const auto whenWriter = [this](void (frmMainCD::*handler)()) {
         return [this, handler] {
-            if (m_writer)
+            if (writer_)
                 (this->*handler)();
         };
     };
-    connect(cmdAddAudioFile, &QPushButton::clicked, this, whenWriter(&frmMainCD::AddAudioFile));
-    connect(cmdDeleteAudioFile, &QPushButton::clicked, this,
+    connect(addFileButton_, &QPushButton::clicked, this, whenWriter(&frmMainCD::AddAudioFile));
+    connect(deleteFileButton_, &QPushButton::clicked, this,
             whenWriter(&frmMainCD::DeleteAudioFile));
-    connect(cmdMoveUpAudioFile, &QPushButton::clicked, this,
-            whenWriter(&frmMainCD::MoveAudioFileUp));
-    connect(cmdMoveDnAudioFile, &QPushButton::clicked, this,
+    connect(moveUpButton_, &QPushButton::clicked, this, whenWriter(&frmMainCD::MoveAudioFileUp));
+    connect(moveDownButton_, &QPushButton::clicked, this,
             whenWriter(&frmMainCD::MoveAudioFileDown));
 }
 
 void frmMainCD::buildWriteModeFrame(QWidget* client) {
-    Frame1 =
+    writeModeFrame_ =
         namedChild<QGroupBox>(client, QStringLiteral("Frame1"), QStringLiteral("Schrijfmethode"));
-    place(Frame1, 30, 3510, 8775, 825);
+    place(writeModeFrame_, 30, 3510, 8775, 825);
 
-    optTrackAtOnce = namedChild<QRadioButton>(Frame1, QStringLiteral("optTrackAtOnce"),
-                                              QStringLiteral("Track-At-Once"));
-    place(optTrackAtOnce, 150, 360, 1935, 375);
-    optSessionAtOnce = namedChild<QRadioButton>(Frame1, QStringLiteral("optSessionAtOnce"),
-                                                QStringLiteral("Session-At-Once"));
-    place(optSessionAtOnce, 1830, 360, 1935, 375);
-    optDiscAtOnce = namedChild<QRadioButton>(Frame1, QStringLiteral("optDiscAtOnce"),
-                                             QStringLiteral("Disc-At-Once"));
-    place(optDiscAtOnce, 3540, 360, 1935, 375);
-    optTrackAtOnce->setChecked(true);
+    trackAtOnceOption_ = namedChild<QRadioButton>(writeModeFrame_, QStringLiteral("optTrackAtOnce"),
+                                                  QStringLiteral("Track-At-Once"));
+    place(trackAtOnceOption_, 150, 360, 1935, 375);
+    sessionAtOnceOption_ = namedChild<QRadioButton>(
+        writeModeFrame_, QStringLiteral("optSessionAtOnce"), QStringLiteral("Session-At-Once"));
+    place(sessionAtOnceOption_, 1830, 360, 1935, 375);
+    discAtOnceOption_ = namedChild<QRadioButton>(writeModeFrame_, QStringLiteral("optDiscAtOnce"),
+                                                 QStringLiteral("Disc-At-Once"));
+    place(discAtOnceOption_, 3540, 360, 1935, 375);
+    trackAtOnceOption_->setChecked(true);
 
-    cmdWriteNow = namedChild<QPushButton>(Frame1, QStringLiteral("cmdWriteNow"),
-                                          QStringLiteral("Schrijf Audio-CD"));
-    place(cmdWriteNow, 5490, 210, 3195, 525);
+    writeNowButton_ = namedChild<QPushButton>(writeModeFrame_, QStringLiteral("cmdWriteNow"),
+                                              QStringLiteral("Schrijf Audio-CD"));
+    place(writeNowButton_, 5490, 210, 3195, 525);
 
     // Selecting an option from code runs the same handler as the user's click.
-    const std::array<QRadioButton*, 3> modes = {optTrackAtOnce, optSessionAtOnce, optDiscAtOnce};
+    const std::array<QRadioButton*, 3> modes = {trackAtOnceOption_, sessionAtOnceOption_,
+                                                discAtOnceOption_};
     for (int mode = 0; mode < static_cast<int>(modes.size()); ++mode) {
         connect(modes[static_cast<std::size_t>(mode)], &QRadioButton::toggled, this,
                 [this, mode](bool checked) {
-                    if (checked && m_writer)
+                    if (checked && writer_)
                         selectWriteMode(mode);
                 });
     }
-    connect(cmdWriteNow, &QPushButton::clicked, this, [this] {
-        if (m_writer)
+    connect(writeNowButton_, &QPushButton::clicked, this, [this] {
+        if (writer_)
             WriteDisc();
     });
 }
 
 void frmMainCD::buildCapacityFrame(QWidget* client) {
-    frmEstWriteSpace = namedChild<QGroupBox>(client, QStringLiteral("frmEstWriteSpace"),
-                                             QStringLiteral("Berekende Schrijfruimte"));
-    place(frmEstWriteSpace, 30, 4380, 8775, 675);
+    capacityFrame_ = namedChild<QGroupBox>(client, QStringLiteral("frmEstWriteSpace"),
+                                           QStringLiteral("Berekende Schrijfruimte"));
+    place(capacityFrame_, 30, 4380, 8775, 675);
 
     // Created back to front: the hover label, the outline, the green bar, the yellow bar.
-    Label2 = namedChild<QLabel>(frmEstWriteSpace, QStringLiteral("Label2"));
-    Label2->setAutoFillBackground(true);
-    setToolTipAndDescription(Label2, QStringLiteral("Estimated Write Size On 650Mb or 700m disc"));
-    place(Label2, 30, 210, 8685, 375);
+    capacityTooltipLabel_ = namedChild<QLabel>(capacityFrame_, QStringLiteral("Label2"));
+    capacityTooltipLabel_->setAutoFillBackground(true);
+    setToolTipAndDescription(capacityTooltipLabel_,
+                             QStringLiteral("Estimated Write Size On 650Mb or 700m disc"));
+    place(capacityTooltipLabel_, 30, 210, 8685, 375);
 
-    shpDiscSize = new RectangleShape(RectangleShape::Style::Outline, Qt::black, frmEstWriteSpace);
-    shpDiscSize->setObjectName(QStringLiteral("shpDiscSize"));
-    shpDiscSize->setGeometryTwips(90, 300, 8595, 225);
-    shpEstWriteSize =
-        new RectangleShape(RectangleShape::Style::Filled, QColor(0, 128, 0), frmEstWriteSpace);
-    shpEstWriteSize->setObjectName(QStringLiteral("shpEstWriteSize"));
-    shpEstWriteSize->setGeometryTwips(90, 330, 15, 165);
-    shpUsedSize =
-        new RectangleShape(RectangleShape::Style::Filled, QColor(255, 255, 0), frmEstWriteSpace);
-    shpUsedSize->setObjectName(QStringLiteral("shpUsedSize"));
-    shpUsedSize->setGeometryTwips(90, 330, 15, 165);
+    discOutline_ = new RectangleShape(RectangleShape::Style::Outline, Qt::black, capacityFrame_);
+    discOutline_->setObjectName(QStringLiteral("shpDiscSize"));
+    discOutline_->setGeometryTwips(90, 300, 8595, 225);
+    estimatedWriteBar_ =
+        new RectangleShape(RectangleShape::Style::Filled, QColor(0, 128, 0), capacityFrame_);
+    estimatedWriteBar_->setObjectName(QStringLiteral("shpEstWriteSize"));
+    estimatedWriteBar_->setGeometryTwips(90, 330, 15, 165);
+    usedSpaceBar_ =
+        new RectangleShape(RectangleShape::Style::Filled, QColor(255, 255, 0), capacityFrame_);
+    usedSpaceBar_->setObjectName(QStringLiteral("shpUsedSize"));
+    usedSpaceBar_->setGeometryTwips(90, 330, 15, 165);
 }
 
 void frmMainCD::buildStatusStrip(QWidget* client) {
-    frmRefreshStatus = namedChild<QGroupBox>(client, QStringLiteral("frmRefreshStatus"));
-    place(frmRefreshStatus, 0, 5100, 8835, 525);
-    lblRefreshState = namedChild<QLabel>(frmRefreshStatus, QStringLiteral("lblRefreshState"),
-                                         QStringLiteral("VERVERS STATUS INFO"));
-    lblRefreshState->setAlignment(Qt::AlignCenter);
-    place(lblRefreshState, 195, 210, 8475, 255);
-    frmRefreshStatus->hide();
+    statusStrip_ = namedChild<QGroupBox>(client, QStringLiteral("frmRefreshStatus"));
+    place(statusStrip_, 0, 5100, 8835, 525);
+    statusStripText_ = namedChild<QLabel>(statusStrip_, QStringLiteral("lblRefreshState"),
+                                          QStringLiteral("VERVERS STATUS INFO"));
+    statusStripText_->setAlignment(Qt::AlignCenter);
+    place(statusStripText_, 195, 210, 8475, 255);
+    statusStrip_->hide();
 }
 
 void frmMainCD::buildStatusBar() {
@@ -254,7 +255,7 @@ void frmMainCD::buildStatusBar() {
         } else {
             bar->addWidget(label, 1);
         }
-        stBarPanels[static_cast<std::size_t>(panel)] = label;
+        statusBarPanels_[static_cast<std::size_t>(panel)] = label;
     }
 }
 
@@ -263,7 +264,7 @@ QAction* frmMainCD::addMenuItem(QMenu* menu, const QString& name, const QString&
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     connect(action, &QAction::triggered, this, [this, handler] {
-        if (m_writer)
+        if (writer_)
             (this->*handler)();
     });
     return action;
@@ -280,45 +281,45 @@ void frmMainCD::buildMenus() {
         menu->addSeparator()->setObjectName(name);
     };
 
-    mnuFile = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&Bestand"));
-    addMenuItem(mnuFile, QStringLiteral("mnuFileAdd"), QStringLiteral("Toevoegen ..."),
+    fileMenu_ = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&Bestand"));
+    addMenuItem(fileMenu_, QStringLiteral("mnuFileAdd"), QStringLiteral("Toevoegen ..."),
                 &frmMainCD::AddAudioFile)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    addSeparator(mnuFile, QStringLiteral("mnuFileSeparator"));
-    QAction* exit = mnuFile->addAction(QStringLiteral("Einde"));
+    addSeparator(fileMenu_, QStringLiteral("mnuFileSeparator"));
+    QAction* exit = fileMenu_->addAction(QStringLiteral("Einde"));
     exit->setObjectName(QStringLiteral("mnuFileExit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    mnuCDRecorder = addMenu(QStringLiteral("mnuCDRecorder"), QStringLiteral("&CD-Schrijver"));
-    addMenuItem(mnuCDRecorder, QStringLiteral("mnuChooseRecorder"),
+    recorderMenu_ = addMenu(QStringLiteral("mnuCDRecorder"), QStringLiteral("&CD-Schrijver"));
+    addMenuItem(recorderMenu_, QStringLiteral("mnuChooseRecorder"),
                 QStringLiteral("Kies Schrijver ..."), &frmMainCD::openChooseRecorderDialog);
-    addSeparator(mnuCDRecorder, QStringLiteral("mnuSeparator"));
-    addMenuItem(mnuCDRecorder, QStringLiteral("mnuTrayClose"), QStringLiteral("Sluit schrijver"),
+    addSeparator(recorderMenu_, QStringLiteral("mnuSeparator"));
+    addMenuItem(recorderMenu_, QStringLiteral("mnuTrayClose"), QStringLiteral("Sluit schrijver"),
                 &frmMainCD::mnuTrayClose_Click);
-    addMenuItem(mnuCDRecorder, QStringLiteral("mnuTrayLock"),
+    addMenuItem(recorderMenu_, QStringLiteral("mnuTrayLock"),
                 QStringLiteral("Vergrendel schrijver"), &frmMainCD::mnuTrayLock_Click);
-    addMenuItem(mnuCDRecorder, QStringLiteral("mnuTrayUnlock"),
+    addMenuItem(recorderMenu_, QStringLiteral("mnuTrayUnlock"),
                 QStringLiteral("Ontgrendel schrijver"), &frmMainCD::mnuTrayUnlock_Click);
 
-    mnuCD = addMenu(QStringLiteral("mnuCD"), QStringLiteral("C&D"));
-    addMenuItem(mnuCD, QStringLiteral("mnuCDRefresh"), QStringLiteral("Vernieuwen"),
+    discMenu_ = addMenu(QStringLiteral("mnuCD"), QStringLiteral("C&D"));
+    addMenuItem(discMenu_, QStringLiteral("mnuCDRefresh"), QStringLiteral("Vernieuwen"),
                 &frmMainCD::RefreshDiscInfo);
-    addMenuItem(mnuCD, QStringLiteral("mnuCDEject"), QStringLiteral("Uitwerpen"),
+    addMenuItem(discMenu_, QStringLiteral("mnuCDEject"), QStringLiteral("Uitwerpen"),
                 &frmMainCD::mnuCDEject_Click);
-    addMenuItem(mnuCD, QStringLiteral("mnuCDDiscInfo"), QStringLiteral("Schijf Info ..."),
+    addMenuItem(discMenu_, QStringLiteral("mnuCDDiscInfo"), QStringLiteral("Schijf Info ..."),
                 &frmMainCD::openDiscInfoDialog);
-    addMenuItem(mnuCD, QStringLiteral("mnuCDErase"), QStringLiteral("Wis CD-RW ..."),
+    addMenuItem(discMenu_, QStringLiteral("mnuCDErase"), QStringLiteral("Wis CD-RW ..."),
                 &frmMainCD::EraseDisc);
 
-    mnuWrite = addMenu(QStringLiteral("mnuWrite"), QStringLiteral("&Schrijf"));
-    addMenuItem(mnuWrite, QStringLiteral("mnuStartWrite"), QStringLiteral("Start schrijven ..."),
+    writeMenu_ = addMenu(QStringLiteral("mnuWrite"), QStringLiteral("&Schrijf"));
+    addMenuItem(writeMenu_, QStringLiteral("mnuStartWrite"), QStringLiteral("Start schrijven ..."),
                 &frmMainCD::WriteDisc);
 }
 
 CdWriter& frmMainCD::pWriter() {
-    Q_ASSERT(m_writer);
-    return *m_writer;
+    Q_ASSERT(writer_);
+    return *writer_;
 }
 
 // ---- Life cycle ----
@@ -331,17 +332,17 @@ bool frmMainCD::event(QEvent* event) {
 }
 
 void frmMainCD::FirstActivate() {
-    if (!m_firstActivation)
+    if (!firstActivation_)
         return;
-    m_firstActivation = false;
+    firstActivation_ = false;
 
-    m_writer = m_createWriter();
-    connect(m_writer.get(), &CdWriter::ErrorEx, this, &frmMainCD::pWriter_ErrorEx);
-    connect(m_writer.get(), &CdWriter::MediaChange, this, &frmMainCD::pWriter_MediaChange);
-    connect(m_writer.get(), &CdWriter::OperationProgress, this,
+    writer_ = createWriter_();
+    connect(writer_.get(), &CdWriter::ErrorEx, this, &frmMainCD::pWriter_ErrorEx);
+    connect(writer_.get(), &CdWriter::MediaChange, this, &frmMainCD::pWriter_MediaChange);
+    connect(writer_.get(), &CdWriter::OperationProgress, this,
             &frmMainCD::pWriter_OperationProgress);
     // An exact track length replaced its header's estimate: the capacity shows it.
-    connect(m_writer.get(), &CdWriter::EstimatedWriteSizeChanged, this,
+    connect(writer_.get(), &CdWriter::EstimatedWriteSizeChanged, this,
             &frmMainCD::RefreshCDSpaceInfo);
 
     ScanRecorders();
@@ -349,28 +350,28 @@ void frmMainCD::FirstActivate() {
 }
 
 void frmMainCD::closeEvent(QCloseEvent* event) {
-    m_unloaded = true;
+    unloaded_ = true;
     unloadWriter();
     QMainWindow::closeEvent(event);
 }
 
 void frmMainCD::unloadWriter() {
-    if (!m_writer)
+    if (!writer_)
         return;
     // The dialogs work on the writer; they go first.
-    delete m_write.data();
-    delete m_erase.data();
-    delete m_warning.data();
-    delete m_discInfo.data();
-    delete m_chooseRecorder.data();
-    m_writer->Shutdown();
-    m_writer.reset();
+    delete writeDialog_.data();
+    delete eraseDialog_.data();
+    delete accessDeniedDialog_.data();
+    delete discInfoDialog_.data();
+    delete chooseRecorderDialog_.data();
+    writer_->Shutdown();
+    writer_.reset();
 }
 
 void frmMainCD::showStatusStrip(const QString& text) {
-    lblRefreshState->setText(text);
-    lblRefreshState->setAccessibleName(text);
-    frmRefreshStatus->show();
+    statusStripText_->setText(text);
+    statusStripText_->setAccessibleName(text);
+    statusStrip_->show();
     repaint();
 }
 
@@ -378,27 +379,28 @@ void frmMainCD::ScanRecorders() {
     EnableCommands(false);
     showStatusStrip(QStringLiteral("ZOekt CD\\DVD-station(s). Even geduld AUB..."));
 
-    m_errOperation = false;
-    m_writer->ScanDrives();
-    if (m_errOperation) {
-        m_errOperation = false;
-        if (!m_writer->AccessDeniedDrives().isEmpty()) {
+    errOperation_ = false;
+    writer_->ScanDrives();
+    if (errOperation_) {
+        errOperation_ = false;
+        if (!writer_->AccessDeniedDrives().isEmpty()) {
             openAccessDeniedDialog();
-        } else if (m_lastWriterError == CdWriter::ErrNoDriveFound ||
-                   m_lastWriterError == CdWriter::ErrNoCdWriterFound) {
-            m_services.messages.show(this, QStringLiteral("Geen compatibele schrijver gevonden !"),
-                                     QStringLiteral("Scannen van IDE/SCSI bus"));
+        } else if (lastWriterError_ == CdWriter::ErrNoDriveFound ||
+                   lastWriterError_ == CdWriter::ErrNoCdWriterFound) {
+            services_.messages.show(this, QStringLiteral("Geen compatibele schrijver gevonden !"),
+                                    QStringLiteral("Scannen van IDE/SCSI bus"));
         }
         // Without a recorder the commands stay disabled; the window can only be closed.
         unsetCursor();
-        frmRefreshStatus->hide();
+        statusStrip_->hide();
         return;
     }
 
-    m_writer->setCurrentDrive(1);
-    frmRefreshStatus->hide();
-    m_barWidths = {};
-    m_barGeometry = {shpDiscSize->widthTwips(), shpDiscSize->leftTwips(), shpUsedSize->leftTwips()};
+    writer_->setCurrentDrive(1);
+    statusStrip_->hide();
+    barWidths_ = {};
+    barGeometry_ = {discOutline_->widthTwips(), discOutline_->leftTwips(),
+                    usedSpaceBar_->leftTwips()};
     RefreshDiscInfo();
     unsetCursor();
     EnableCommands(true);
@@ -406,9 +408,9 @@ void frmMainCD::ScanRecorders() {
 
 void frmMainCD::EnableCommands(bool enabled) {
     for (QPushButton* button :
-         {cmdAddAudioFile, cmdDeleteAudioFile, cmdMoveUpAudioFile, cmdMoveDnAudioFile, cmdWriteNow})
+         {addFileButton_, deleteFileButton_, moveUpButton_, moveDownButton_, writeNowButton_})
         button->setEnabled(enabled);
-    for (QMenu* menu : {mnuFile, mnuCDRecorder, mnuCD, mnuWrite}) {
+    for (QMenu* menu : {fileMenu_, recorderMenu_, discMenu_, writeMenu_}) {
         menu->menuAction()->setEnabled(enabled);
         // The items too, so that their shortcuts follow the menu.
         for (QAction* item : menu->actions())
@@ -417,71 +419,71 @@ void frmMainCD::EnableCommands(bool enabled) {
 }
 
 void frmMainCD::selectWriteMode(int mode) {
-    m_writer->setWriteMode(mode);
+    writer_->setWriteMode(mode);
     RefreshCDSpaceInfo();
 }
 
 void frmMainCD::RefreshSAOSupportInfo() {
-    if (m_writer->SessionAtOnceSupported())
+    if (writer_->SessionAtOnceSupported())
         return;
-    optSessionAtOnce->setEnabled(false);
-    optDiscAtOnce->setEnabled(false);
-    optTrackAtOnce->setChecked(true);
-    m_writer->setWriteMode(0);
+    sessionAtOnceOption_->setEnabled(false);
+    discAtOnceOption_->setEnabled(false);
+    trackAtOnceOption_->setChecked(true);
+    writer_->setWriteMode(0);
 }
 
 // ---- Disc checks and drive commands ----
 
 bool frmMainCD::DiscWritable() {
-    m_writer->ReadDiscInfo();
+    writer_->ReadDiscInfo();
     const auto refuse = [this](const QString& text) {
-        m_services.messages.show(this, text);
+        services_.messages.show(this, text);
         return false;
     };
-    if (DiscCodes::isNoDisc(m_writer->DiscPresence()))
+    if (DiscCodes::isNoDisc(writer_->DiscPresence()))
         return refuse(QStringLiteral("Er zit geen CD in de schrijver!"));
-    if (!DiscCodes::isWritable(m_writer->DiscMediaType()))
+    if (!DiscCodes::isWritable(writer_->DiscMediaType()))
         return refuse(QStringLiteral("De CD kan niet beschreven worden "));
-    const int status = m_writer->DiscStatus();
+    const int status = writer_->DiscStatus();
     if (status != DiscEmpty && status != DiscOpen)
         return refuse(QStringLiteral("CD is afgesloten of kan niet beschreven worden."));
-    return !m_discSet.isRunning() || m_discSet.discFits();
+    return !discSet_.isRunning() || discSet_.discFits();
 }
 
 void frmMainCD::WriteDisc() {
-    if (!DiscWritable() || (!m_discSet.isRunning() && !m_discSet.offer()))
+    if (!DiscWritable() || (!discSet_.isRunning() && !discSet_.offer()))
         return;
     openWriteDialog();
     // A set lasts as long as the write dialog that writes it.
-    if (m_discSet.isRunning())
-        m_discSet.stop();
+    if (discSet_.isRunning())
+        discSet_.stop();
 }
 
 bool frmMainCD::NextDiscOfSet() {
-    return m_discSet.next();
+    return discSet_.next();
 }
 
 void frmMainCD::EraseDisc() {
-    m_writer->ReadDiscInfo();
-    if (m_writer->DiscMediaType() == MediaCdRw)
+    writer_->ReadDiscInfo();
+    if (writer_->DiscMediaType() == MediaCdRw)
         openEraseDialog();
     else
-        m_services.messages.show(
+        services_.messages.show(
             this, QStringLiteral("De schijf kan niet gewist worden ! Plaats een CD-RW schijf."));
 }
 
 void frmMainCD::mnuTrayClose_Click() {
-    m_writer->CloseTray();
+    writer_->CloseTray();
 }
 void frmMainCD::mnuTrayLock_Click() {
-    m_writer->LockTray();
+    writer_->LockTray();
 }
 void frmMainCD::mnuTrayUnlock_Click() {
-    m_writer->UnlockTray();
+    writer_->UnlockTray();
 }
 
 void frmMainCD::mnuCDEject_Click() {
-    m_writer->Eject();
+    writer_->Eject();
     RefreshDiscInfo();
 }
 
@@ -489,10 +491,10 @@ void frmMainCD::mnuCDEject_Click() {
 
 void frmMainCD::pWriter_ErrorEx(std::int32_t errCode, const QString& errDescr) {
     if (errCode != CdWriter::ErrNoDriveFound && errCode != CdWriter::ErrScanInterrupted)
-        m_services.messages.show(this, QStringLiteral("Error: ") + QString::number(errCode) +
-                                           QStringLiteral(". ") + errDescr);
-    m_lastWriterError = errCode;
-    m_errOperation = true;
+        services_.messages.show(this, QStringLiteral("Error: ") + QString::number(errCode) +
+                                          QStringLiteral(". ") + errDescr);
+    lastWriterError_ = errCode;
+    errOperation_ = true;
 }
 
 void frmMainCD::pWriter_MediaChange() {
@@ -500,11 +502,11 @@ void frmMainCD::pWriter_MediaChange() {
 }
 
 void frmMainCD::pWriter_OperationProgress(short percent) {
-    if (m_writer->CurrentOperation() == CdWriter::OperationErasing) {
-        if (m_erase && !m_erase->isUnloaded())
-            m_erase->OperationProgress(percent);
-    } else if (m_write) {
-        m_write->OperationProgress(percent);
+    if (writer_->CurrentOperation() == CdWriter::OperationErasing) {
+        if (eraseDialog_ && !eraseDialog_->isUnloaded())
+            eraseDialog_->OperationProgress(percent);
+    } else if (writeDialog_) {
+        writeDialog_->OperationProgress(percent);
     }
 }
 
@@ -512,33 +514,33 @@ void frmMainCD::pWriter_OperationProgress(short percent) {
 
 void frmMainCD::RefreshDiscInfo() {
     EnableCommands(false);
-    frmRefreshStatus->show();
+    statusStrip_->show();
     repaint();
     showStatusStrip(QStringLiteral("Leest schijf-info..."));
 
-    m_writer->ReadDiscInfo();
+    writer_->ReadDiscInfo();
     DiscReading disc;
-    disc.presence = m_writer->DiscPresence();
-    disc.status = m_writer->DiscStatus();
-    disc.neededBytes = m_writer->EstimatedWriteSize();
-    disc.usedBytes = m_writer->DiscUsedSize();
+    disc.presence = writer_->DiscPresence();
+    disc.status = writer_->DiscStatus();
+    disc.neededBytes = writer_->EstimatedWriteSize();
+    disc.usedBytes = writer_->DiscUsedSize();
     CalcCD_ATIPSize();
-    DrawCDSpaceInfo(disc.neededBytes, disc.usedBytes, CdCapacity::roundHalfEven(m_atipSizeMB));
+    DrawCDSpaceInfo(disc.neededBytes, disc.usedBytes, CdCapacity::roundHalfEven(atipSizeMB_));
 
-    disc.mediaType = m_writer->DiscMediaType();
-    disc.atipValid = m_writer->AtipValid();
-    disc.atipCapacityBytes = m_writer->AtipCapacity();
-    disc.atipSizeMB = m_atipSizeMB;
+    disc.mediaType = writer_->DiscMediaType();
+    disc.atipValid = writer_->AtipValid();
+    disc.atipCapacityBytes = writer_->AtipCapacity();
+    disc.atipSizeMB = atipSizeMB_;
     const DiscPanels panels = DiscPanels::afterRefresh(disc, decimalSeparator());
     if (panels.fillBarsEmptied) {
         // Only the display is emptied; the computed widths stay for the next refresh.
-        shpUsedSize->setWidthTwips(0);
-        shpEstWriteSize->setWidthTwips(0);
+        usedSpaceBar_->setWidthTwips(0);
+        estimatedWriteBar_->setWidthTwips(0);
     }
     for (int panel = 0; panel < DiscPanels::Count; ++panel)
         setPanelText(panel, panels.texts[static_cast<std::size_t>(panel)]);
 
-    frmRefreshStatus->hide();
+    statusStrip_->hide();
     EnableCommands(true);
     RefreshSAOSupportInfo();
     repaint();
@@ -546,54 +548,54 @@ void frmMainCD::RefreshDiscInfo() {
 
 void frmMainCD::RefreshCDSpaceInfo() {
     CalcCD_ATIPSize();
-    const std::int32_t needed = m_writer->EstimatedWriteSize();
-    const std::int32_t used = m_writer->DiscUsedSize();
+    const std::int32_t needed = writer_->EstimatedWriteSize();
+    const std::int32_t used = writer_->DiscUsedSize();
     const QString separator = decimalSeparator();
     setPanelText(2, CdNumberFormat::usedSpaceText(CdNumberFormat::megabytes(used), separator));
     setPanelText(3, CdNumberFormat::usedSpaceText(CdNumberFormat::megabytes(needed), separator));
-    DrawCDSpaceInfo(needed, used, CdCapacity::roundHalfEven(m_atipSizeMB));
+    DrawCDSpaceInfo(needed, used, CdCapacity::roundHalfEven(atipSizeMB_));
 }
 
 void frmMainCD::CalcCD_ATIPSize() {
-    m_atipSizeMB = CdCapacity::atipSizeMB(m_writer->AtipValid(), m_writer->AtipCapacity());
+    atipSizeMB_ = CdCapacity::atipSizeMB(writer_->AtipValid(), writer_->AtipCapacity());
 }
 
 void frmMainCD::DrawCDSpaceInfo(std::int32_t volBurnSize, std::int32_t cdUsedSpace,
                                 std::int32_t cdTotalSize) {
-    m_barWidths =
-        CdCapacity::barWidths(m_barGeometry, volBurnSize, cdUsedSpace, cdTotalSize, m_barWidths);
-    shpUsedSize->setWidthTwips(m_barWidths.used);
-    shpEstWriteSize->setWidthTwips(m_barWidths.estimated);
+    barWidths_ =
+        CdCapacity::barWidths(barGeometry_, volBurnSize, cdUsedSpace, cdTotalSize, barWidths_);
+    usedSpaceBar_->setWidthTwips(barWidths_.used);
+    estimatedWriteBar_->setWidthTwips(barWidths_.estimated);
 }
 
 void frmMainCD::setPanelText(int panel, const QString& text) {
-    QLabel* label = stBarPanels[static_cast<std::size_t>(panel)];
+    QLabel* label = statusBarPanels_[static_cast<std::size_t>(panel)];
     label->setText(text);
     label->setAccessibleName(text);
 }
 
 QString frmMainCD::DiscMediaTypeString() const {
-    return DiscCodes::mediaTypeText(m_writer->DiscMediaType());
+    return DiscCodes::mediaTypeText(writer_->DiscMediaType());
 }
 
 QString frmMainCD::CdStatusString() const {
-    return DiscCodes::statusText(m_writer->DiscStatus());
+    return DiscCodes::statusText(writer_->DiscStatus());
 }
 
 bool frmMainCD::flDiscWritable() const {
-    return DiscCodes::isWritable(m_writer->DiscMediaType());
+    return DiscCodes::isWritable(writer_->DiscMediaType());
 }
 
 bool frmMainCD::flDiscErasable() const {
-    return DiscCodes::isErasable(m_writer->DiscMediaType());
+    return DiscCodes::isErasable(writer_->DiscMediaType());
 }
 
 bool frmMainCD::flNoDisc() const {
-    return DiscCodes::isNoDisc(m_writer->DiscPresence());
+    return DiscCodes::isNoDisc(writer_->DiscPresence());
 }
 
 bool frmMainCD::flMediaUnrecognized() const {
-    return DiscCodes::isUnrecognized(m_writer->DiscPresence());
+    return DiscCodes::isUnrecognized(writer_->DiscPresence());
 }
 
 // ---- Track list ----
@@ -610,7 +612,7 @@ QString frmMainCD::SelectAudioFile(const QString& title) {
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());
 
-    if (m_services.dialogs.run(dialog) != QDialog::Accepted)
+    if (services_.dialogs.run(dialog) != QDialog::Accepted)
         return {};
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
@@ -620,89 +622,89 @@ void frmMainCD::AddAudioFile() {
     const QString path = SelectAudioFile(QStringLiteral("Selecteer geluidsbestand"));
     if (path.isEmpty())
         return;
-    m_writer->AddTrack(path);
+    writer_->AddTrack(path);
     RefreshTrackList();
     RefreshCDSpaceInfo();
 }
 
 void frmMainCD::AddCurrentRecording() {
-    const QString path = m_currentRecordingPath ? m_currentRecordingPath() : QString();
+    const QString path = currentRecordingPath_ ? currentRecordingPath_() : QString();
     if (path.isEmpty())
         return;
-    m_writer->AddTrack(path);
+    writer_->AddTrack(path);
     RefreshTrackList();
     RefreshCDSpaceInfo();
 }
 
 void frmMainCD::setRecordingSplitter(RecordingSplitter splitter) {
-    m_splitter = std::move(splitter);
-    if (!m_splitter || mnuFileAddPieces != nullptr)
+    splitter_ = std::move(splitter);
+    if (!splitter_ || addPiecesMenu_ != nullptr)
         return;
     // After "Toevoegen ...", before the separator.
-    QAction* separator = mnuFile->findChild<QAction*>(QStringLiteral("mnuFileSeparator"));
-    mnuFileAddPieces = new QMenu(QStringLiteral("Opname in delen toevoegen"), mnuFile);
-    mnuFileAddPieces->setObjectName(QStringLiteral("mnuFileAddPieces"));
-    mnuFileAddPieces->menuAction()->setObjectName(QStringLiteral("mnuFileAddPieces"));
-    mnuFile->insertMenu(separator, mnuFileAddPieces);
+    QAction* separator = fileMenu_->findChild<QAction*>(QStringLiteral("mnuFileSeparator"));
+    addPiecesMenu_ = new QMenu(QStringLiteral("Opname in delen toevoegen"), fileMenu_);
+    addPiecesMenu_->setObjectName(QStringLiteral("mnuFileAddPieces"));
+    addPiecesMenu_->menuAction()->setObjectName(QStringLiteral("mnuFileAddPieces"));
+    fileMenu_->insertMenu(separator, addPiecesMenu_);
     for (const int minutes : {5, 10, 15}) {
-        QAction* item = mnuFileAddPieces->addAction(QStringLiteral("per %1 minuten").arg(minutes));
+        QAction* item = addPiecesMenu_->addAction(QStringLiteral("per %1 minuten").arg(minutes));
         item->setObjectName(QStringLiteral("mnuFileAddPieces%1").arg(minutes));
         connect(item, &QAction::triggered, this, [this, minutes] {
-            if (m_writer)
+            if (writer_)
                 AddCurrentRecordingInPieces(minutes);
         });
     }
 }
 
 void frmMainCD::AddCurrentRecordingInPieces(int minutes) {
-    const QString path = m_currentRecordingPath ? m_currentRecordingPath() : QString();
-    if (path.isEmpty() || !m_splitter) {
-        m_services.messages.show(this, QStringLiteral("Er is geen opname geladen."));
+    const QString path = currentRecordingPath_ ? currentRecordingPath_() : QString();
+    if (path.isEmpty() || !splitter_) {
+        services_.messages.show(this, QStringLiteral("Er is geen opname geladen."));
         return;
     }
-    if (!m_piecesFolder) {
+    if (!piecesFolder_) {
         QDir().mkpath(cacheFolder());
-        m_piecesFolder = std::make_unique<QTemporaryDir>(
+        piecesFolder_ = std::make_unique<QTemporaryDir>(
             cacheFolder() + QStringLiteral("/zendarc-cd-tracks-XXXXXX"));
     }
-    if (!m_piecesFolder->isValid()) {
-        m_services.messages.show(this, QStringLiteral("In de cachemap %1 kan niet geschreven "
-                                                      "worden.")
-                                           .arg(QDir::toNativeSeparators(cacheFolder())));
-        m_piecesFolder.reset();
+    if (!piecesFolder_->isValid()) {
+        services_.messages.show(this, QStringLiteral("In de cachemap %1 kan niet geschreven "
+                                                     "worden.")
+                                          .arg(QDir::toNativeSeparators(cacheFolder())));
+        piecesFolder_.reset();
         return;
     }
     // One folder per split, so the same recording split twice gets files of its own.
-    const QString folder = QDir(m_piecesFolder->path()).filePath(QString::number(++m_splitCount));
+    const QString folder = QDir(piecesFolder_->path()).filePath(QString::number(++splitCount_));
     QDir().mkpath(folder);
     setCursor(Qt::WaitCursor);
     QString error;
-    const QStringList tracks = m_splitter(path, minutes, folder, &error);
+    const QStringList tracks = splitter_(path, minutes, folder, &error);
     unsetCursor();
     if (tracks.isEmpty()) {
-        m_services.messages.show(
-            this, QStringLiteral("De opname kon niet in delen gezet worden: ") + error);
+        services_.messages.show(this, QStringLiteral("De opname kon niet in delen gezet worden: ") +
+                                          error);
         return;
     }
     for (const QString& track : tracks)
-        m_writer->AddTrack(track);
+        writer_->AddTrack(track);
     RefreshTrackList();
     RefreshCDSpaceInfo();
 }
 
 void frmMainCD::DeleteAudioFile() {
-    if (ListView1->topLevelItemCount() == 0)
+    if (trackList_->topLevelItemCount() == 0)
         return;
     const int position = selectedRowPosition();
     if (position == 0)
         return;
-    m_writer->RemoveTrack(position - 1);
+    writer_->RemoveTrack(position - 1);
     RefreshTrackList();
     RefreshCDSpaceInfo();
 }
 
 void frmMainCD::MoveAudioFileUp() {
-    if (m_writer->TrackCount() < 2)
+    if (writer_->TrackCount() < 2)
         return;
     const int position = selectedRowPosition();
     if (position <= 1)
@@ -714,10 +716,10 @@ void frmMainCD::MoveAudioFileUp() {
 }
 
 void frmMainCD::MoveAudioFileDown() {
-    if (m_writer->TrackCount() < 2)
+    if (writer_->TrackCount() < 2)
         return;
     const int position = selectedRowPosition();
-    if (position == 0 || position >= m_writer->TrackCount())
+    if (position == 0 || position >= writer_->TrackCount())
         return;
     swapTrackFiles(position, position - 1);
     RefreshTrackList();
@@ -726,38 +728,38 @@ void frmMainCD::MoveAudioFileDown() {
 
 void frmMainCD::swapTrackFiles(int first, int second) {
     // Through the writer's cursor: read both paths, then write each into the other track.
-    m_writer->setCurrentTrack(first);
-    const QString firstFile = m_writer->TrackFile();
-    m_writer->setCurrentTrack(second);
-    const QString secondFile = m_writer->TrackFile();
-    m_writer->setTrackFile(firstFile);
-    m_writer->setCurrentTrack(first);
-    m_writer->setTrackFile(secondFile);
+    writer_->setCurrentTrack(first);
+    const QString firstFile = writer_->TrackFile();
+    writer_->setCurrentTrack(second);
+    const QString secondFile = writer_->TrackFile();
+    writer_->setTrackFile(firstFile);
+    writer_->setCurrentTrack(first);
+    writer_->setTrackFile(secondFile);
 }
 
 void frmMainCD::RefreshTrackList() {
-    ListView1->clear();
-    for (int n = 0; n < m_writer->TrackCount(); ++n) {
-        auto* row = new QTreeWidgetItem(ListView1);
+    trackList_->clear();
+    for (int n = 0; n < writer_->TrackCount(); ++n) {
+        auto* row = new QTreeWidgetItem(trackList_);
         row->setText(0, QString::number(n + 1));
-        m_writer->setCurrentTrack(n);
-        row->setText(1, m_writer->TrackFile());
+        writer_->setCurrentTrack(n);
+        row->setText(1, writer_->TrackFile());
     }
-    if (m_writer->TrackCount() > 0)
-        selectRowPosition(m_writer->CurrentTrack() + 1);
+    if (writer_->TrackCount() > 0)
+        selectRowPosition(writer_->CurrentTrack() + 1);
     repaint();
 }
 
 int frmMainCD::selectedRowPosition() const {
-    const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
+    const QList<QTreeWidgetItem*> selected = trackList_->selectedItems();
     if (selected.isEmpty())
         return 0;
-    return ListView1->indexOfTopLevelItem(selected.first()) + 1;
+    return trackList_->indexOfTopLevelItem(selected.first()) + 1;
 }
 
 void frmMainCD::selectRowPosition(int position) {
-    if (QTreeWidgetItem* row = ListView1->topLevelItem(position - 1))
-        ListView1->setCurrentItem(row);
+    if (QTreeWidgetItem* row = trackList_->topLevelItem(position - 1))
+        trackList_->setCurrentItem(row);
 }
 
 // ---- Dialogs ----
@@ -766,28 +768,28 @@ template <typename Dialog> Dialog& frmMainCD::keptDialog(QPointer<Dialog>& kept,
     if (kept && kept->isUnloaded())
         delete kept.data();
     if (!kept)
-        kept = new Dialog(*this, m_services, owner);
+        kept = new Dialog(*this, services_, owner);
     return *kept;
 }
 
 void frmMainCD::openChooseRecorderDialog() {
-    m_services.dialogs.run(keptDialog(m_chooseRecorder, nullptr));
+    services_.dialogs.run(keptDialog(chooseRecorderDialog_, nullptr));
 }
 
 void frmMainCD::openDiscInfoDialog() {
-    m_services.dialogs.run(keptDialog(m_discInfo, nullptr));
+    services_.dialogs.run(keptDialog(discInfoDialog_, nullptr));
 }
 
 void frmMainCD::openAccessDeniedDialog() {
-    m_services.dialogs.run(keptDialog(m_warning, this));
+    services_.dialogs.run(keptDialog(accessDeniedDialog_, this));
 }
 
 void frmMainCD::openEraseDialog() {
-    m_services.dialogs.run(keptDialog(m_erase, this));
+    services_.dialogs.run(keptDialog(eraseDialog_, this));
 }
 
 void frmMainCD::openWriteDialog() {
-    if (!m_write)
-        m_write = new frmWrite(*this, m_services, this);
-    m_services.dialogs.run(*m_write);
+    if (!writeDialog_)
+        writeDialog_ = new frmWrite(*this, services_, this);
+    services_.dialogs.run(*writeDialog_);
 }

@@ -51,12 +51,12 @@ public:
 
     // The writer exists from the first activation until the window closes; pWriter() may
     // only be called in that time.
-    bool hasWriter() const { return m_writer != nullptr; }
+    bool hasWriter() const { return writer_ != nullptr; }
     // True once the window was closed: its writer is gone and it does not open again.
-    bool isUnloaded() const { return m_unloaded; }
+    bool isUnloaded() const { return unloaded_; }
     CdWriter& pWriter() override;
-    bool errOperation() const override { return m_errOperation; }
-    void setErrOperation(bool value) override { m_errOperation = value; }
+    bool errOperation() const override { return errOperation_; }
+    void setErrOperation(bool value) override { errOperation_ = value; }
 
     void RefreshDiscInfo() override;
     QString DiscMediaTypeString() const override;
@@ -131,57 +131,57 @@ private:
     void openEraseDialog();
     void openWriteDialog();
 
-    WriterFactory m_createWriter;
-    CdServices m_services;
-    RecordingPath m_currentRecordingPath;
-    RecordingSplitter m_splitter;
+    WriterFactory createWriter_;
+    CdServices services_;
+    RecordingPath currentRecordingPath_;
+    RecordingSplitter splitter_;
     // Holds the split tracks (in the program's cache folder) while the window is open.
-    std::unique_ptr<QTemporaryDir> m_piecesFolder;
-    QMenu* mnuFileAddPieces = nullptr;
-    int m_splitCount = 0;
+    std::unique_ptr<QTemporaryDir> piecesFolder_;
+    QMenu* addPiecesMenu_ = nullptr;
+    int splitCount_ = 0;
 
-    DiscSetFlow m_discSet;
+    DiscSetFlow discSet_;
 
-    std::unique_ptr<CdWriter> m_writer;
-    bool m_errOperation = false;
-    bool m_firstActivation = true;
-    bool m_unloaded = false;
-    std::int32_t m_lastWriterError = 0;
+    std::unique_ptr<CdWriter> writer_;
+    bool errOperation_ = false;
+    bool firstActivation_ = true;
+    bool unloaded_ = false;
+    std::int32_t lastWriterError_ = 0;
 
-    double m_atipSizeMB = 0.0;
-    CdCapacity::BarGeometry m_barGeometry;
-    CdCapacity::BarWidths m_barWidths;
+    double atipSizeMB_ = 0.0;
+    CdCapacity::BarGeometry barGeometry_;
+    CdCapacity::BarWidths barWidths_;
 
-    QGroupBox* frmTrackView = nullptr;
-    QTreeWidget* ListView1 = nullptr;
-    QPushButton* cmdAddAudioFile = nullptr;
-    QPushButton* cmdDeleteAudioFile = nullptr;
-    QPushButton* cmdMoveUpAudioFile = nullptr;
-    QPushButton* cmdMoveDnAudioFile = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* optTrackAtOnce = nullptr;
-    QRadioButton* optSessionAtOnce = nullptr;
-    QRadioButton* optDiscAtOnce = nullptr;
-    QPushButton* cmdWriteNow = nullptr;
-    QGroupBox* frmEstWriteSpace = nullptr;
-    QLabel* Label2 = nullptr;
-    RectangleShape* shpDiscSize = nullptr;
-    RectangleShape* shpEstWriteSize = nullptr;
-    RectangleShape* shpUsedSize = nullptr;
-    QGroupBox* frmRefreshStatus = nullptr;
-    QLabel* lblRefreshState = nullptr;
-    std::array<QLabel*, 5> stBarPanels{};
+    QGroupBox* trackFrame_ = nullptr;
+    QTreeWidget* trackList_ = nullptr;
+    QPushButton* addFileButton_ = nullptr;
+    QPushButton* deleteFileButton_ = nullptr;
+    QPushButton* moveUpButton_ = nullptr;
+    QPushButton* moveDownButton_ = nullptr;
+    QGroupBox* writeModeFrame_ = nullptr;
+    QRadioButton* trackAtOnceOption_ = nullptr;
+    QRadioButton* sessionAtOnceOption_ = nullptr;
+    QRadioButton* discAtOnceOption_ = nullptr;
+    QPushButton* writeNowButton_ = nullptr;
+    QGroupBox* capacityFrame_ = nullptr;
+    QLabel* capacityTooltipLabel_ = nullptr;
+    RectangleShape* discOutline_ = nullptr;
+    RectangleShape* estimatedWriteBar_ = nullptr;
+    RectangleShape* usedSpaceBar_ = nullptr;
+    QGroupBox* statusStrip_ = nullptr;
+    QLabel* statusStripText_ = nullptr;
+    std::array<QLabel*, 5> statusBarPanels_{};
 
-    QMenu* mnuFile = nullptr;
-    QMenu* mnuCDRecorder = nullptr;
-    QMenu* mnuCD = nullptr;
-    QMenu* mnuWrite = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* recorderMenu_ = nullptr;
+    QMenu* discMenu_ = nullptr;
+    QMenu* writeMenu_ = nullptr;
 
     // Dialogs that hide when done are kept between showings; one that unloads itself
     // (closed with its close box) is created again on the next showing.
-    QPointer<frmChooseRecorder> m_chooseRecorder;
-    QPointer<frmDiscInfo> m_discInfo;
-    QPointer<frmWarning> m_warning;
-    QPointer<frmErase> m_erase;
-    QPointer<frmWrite> m_write;
+    QPointer<frmChooseRecorder> chooseRecorderDialog_;
+    QPointer<frmDiscInfo> discInfoDialog_;
+    QPointer<frmWarning> accessDeniedDialog_;
+    QPointer<frmErase> eraseDialog_;
+    QPointer<frmWrite> writeDialog_;
 };

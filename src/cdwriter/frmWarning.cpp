@@ -53,76 +53,82 @@ frmWarning::frmWarning(CdWriterHost& host, CdServices, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    Label1 =
+    introText_ =
         makeText(this, u"Label1"_s, u"Zendarc was unable to access the following CD/DVD drives:"_s);
-    layout->addWidget(Label1);
+    layout->addWidget(introText_);
 
-    lblAccessDeniedDrives = makeText(this, u"lblAccessDeniedDrives"_s, u"I:, J:, K:"_s);
-    lblAccessDeniedDrives->setAlignment(Qt::AlignHCenter);
-    QFont driveFont = lblAccessDeniedDrives->font();
+    deniedDrivesLabel_ = makeText(this, u"lblAccessDeniedDrives"_s, u"I:, J:, K:"_s);
+    deniedDrivesLabel_->setAlignment(Qt::AlignHCenter);
+    QFont driveFont = deniedDrivesLabel_->font();
     driveFont.setBold(true);
-    lblAccessDeniedDrives->setFont(driveFont);
-    QPalette drivePalette = lblAccessDeniedDrives->palette();
+    deniedDrivesLabel_->setFont(driveFont);
+    QPalette drivePalette = deniedDrivesLabel_->palette();
     drivePalette.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    lblAccessDeniedDrives->setPalette(drivePalette);
-    layout->addWidget(lblAccessDeniedDrives);
+    deniedDrivesLabel_->setPalette(drivePalette);
+    layout->addWidget(deniedDrivesLabel_);
 
     // The white, bordered panel behind the explanation: a caption-less label, made a plain
     // frame so that its size follows the texts laid out on it.
-    Label2 = new QFrame(this);
-    Label2->setObjectName(u"Label2"_s);
-    Label2->setFrameShape(QFrame::Box);
-    Label2->setAutoFillBackground(true);
-    QPalette panelPalette = Label2->palette();
+    reasonsPanel_ = new QFrame(this);
+    reasonsPanel_->setObjectName(u"Label2"_s);
+    reasonsPanel_->setFrameShape(QFrame::Box);
+    reasonsPanel_->setAutoFillBackground(true);
+    QPalette panelPalette = reasonsPanel_->palette();
     panelPalette.setColor(QPalette::Window, Qt::white);
-    Label2->setPalette(panelPalette);
-    layout->addWidget(Label2);
+    reasonsPanel_->setPalette(panelPalette);
+    layout->addWidget(reasonsPanel_);
 
-    auto* panel = new QVBoxLayout(Label2);
-    Label3 = makeText(
-        Label2, u"Label3"_s,
+    auto* panel = new QVBoxLayout(reasonsPanel_);
+    reasonsHeading_ = makeText(
+        reasonsPanel_, u"Label3"_s,
         u"Denied access to CD/DVD drive could be caused by one of the following reasons:"_s);
-    panel->addWidget(Label3);
-    Label10 = makeText(Label2, u"Label10"_s,
-                       u"1. Your CD/DVD drive is occupied with another application"_s);
-    panel->addWidget(Label10);
-    Label12 = makeHeading(Label2, u"Label12"_s);
-    panel->addWidget(Label12);
-    Label11 = makeText(
-        Label2, u"Label11"_s,
+    panel->addWidget(reasonsHeading_);
+    driveOccupiedReason_ = makeText(reasonsPanel_, u"Label10"_s,
+                                    u"1. Your CD/DVD drive is occupied with another application"_s);
+    panel->addWidget(driveOccupiedReason_);
+    driveOccupiedSolutionHeading_ = makeHeading(reasonsPanel_, u"Label12"_s);
+    panel->addWidget(driveOccupiedSolutionHeading_);
+    driveOccupiedSolution_ = makeText(
+        reasonsPanel_, u"Label11"_s,
         u"Make sure there are no any other applications running that might use CD- drives. "
         u"Check out Task Manager, System Tray or virtual CD-ROMs (note, that CD-drive could be "
         u"occupied with any CD/DVD player software, Windows Media Player, etc.) You can't use "
         u"the CD-drives  in Zendarc while either one of the enumerated programs is running."_s,
         SolutionIndent);
-    addIndented(panel, Label11, SolutionIndent);
-    Label4 = makeText(Label2, u"Label4"_s,
-                      u"2. Access to CD/DVD drives is denied by your system Administrator."_s);
-    panel->addWidget(Label4);
-    Label13 = makeHeading(Label2, u"Label13"_s);
-    panel->addWidget(Label13);
-    Label5 = makeText(Label2, u"Label5"_s,
-                      u"Ask your system Administrator to configure your system as follows:"_s,
-                      SolutionIndent);
-    addIndented(panel, Label5, SolutionIndent);
-    Label7 = makeText(Label2, u"Label7"_s, u"--> Control Panel"_s, SolutionIndent);
-    addIndented(panel, Label7, SolutionIndent);
-    Label6 = makeText(Label2, u"Label6"_s, u"--> Administrative Tools"_s, SolutionIndent);
-    addIndented(panel, Label6, SolutionIndent);
-    Label9 = makeText(Label2, u"Label9"_s, u"--> Local Security Policy"_s, SolutionIndent);
-    addIndented(panel, Label9, SolutionIndent);
-    Label8 = makeText(Label2, u"Label8"_s, u"--> Security Options."_s, SolutionIndent);
-    addIndented(panel, Label8, SolutionIndent);
-    Label14 = makeText(Label2, u"Label14"_s,
-                       u"Set 'Restrict CD-ROM access to locally logged-on users only' to Enabled"_s,
-                       SolutionIndent);
-    addIndented(panel, Label14, SolutionIndent);
+    addIndented(panel, driveOccupiedSolution_, SolutionIndent);
+    adminDeniedReason_ =
+        makeText(reasonsPanel_, u"Label4"_s,
+                 u"2. Access to CD/DVD drives is denied by your system Administrator."_s);
+    panel->addWidget(adminDeniedReason_);
+    adminDeniedSolutionHeading_ = makeHeading(reasonsPanel_, u"Label13"_s);
+    panel->addWidget(adminDeniedSolutionHeading_);
+    adminDeniedSolution_ = makeText(
+        reasonsPanel_, u"Label5"_s,
+        u"Ask your system Administrator to configure your system as follows:"_s, SolutionIndent);
+    addIndented(panel, adminDeniedSolution_, SolutionIndent);
+    controlPanelStep_ =
+        makeText(reasonsPanel_, u"Label7"_s, u"--> Control Panel"_s, SolutionIndent);
+    addIndented(panel, controlPanelStep_, SolutionIndent);
+    administrativeToolsStep_ =
+        makeText(reasonsPanel_, u"Label6"_s, u"--> Administrative Tools"_s, SolutionIndent);
+    addIndented(panel, administrativeToolsStep_, SolutionIndent);
+    localSecurityPolicyStep_ =
+        makeText(reasonsPanel_, u"Label9"_s, u"--> Local Security Policy"_s, SolutionIndent);
+    addIndented(panel, localSecurityPolicyStep_, SolutionIndent);
+    securityOptionsStep_ =
+        makeText(reasonsPanel_, u"Label8"_s, u"--> Security Options."_s, SolutionIndent);
+    addIndented(panel, securityOptionsStep_, SolutionIndent);
+    restrictAccessStep_ =
+        makeText(reasonsPanel_, u"Label14"_s,
+                 u"Set 'Restrict CD-ROM access to locally logged-on users only' to Enabled"_s,
+                 SolutionIndent);
+    addIndented(panel, restrictAccessStep_, SolutionIndent);
 
-    OKButton = DiscDialogControls::addButton(this, u"OKButton"_s, u"OK"_s, {});
-    OKButton->setDefault(true);
-    OKButton->setFixedWidth(90);
-    layout->addWidget(OKButton, 0, Qt::AlignHCenter);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton_ = DiscDialogControls::addButton(this, u"OKButton"_s, u"OK"_s, {});
+    okButton_->setDefault(true);
+    okButton_->setFixedWidth(90);
+    layout->addWidget(okButton_, 0, Qt::AlignHCenter);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 
-    DiscDialogControls::setText(lblAccessDeniedDrives, host.pWriter().AccessDeniedDrives());
+    DiscDialogControls::setText(deniedDrivesLabel_, host.pWriter().AccessDeniedDrives());
 }

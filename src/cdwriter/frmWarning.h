@@ -18,20 +18,20 @@ public:
     frmWarning(CdWriterHost& host, CdServices services, QWidget* parent = nullptr);
 
 private:
-    QLabel* Label1;
-    QLabel* lblAccessDeniedDrives;
-    QFrame* Label2;
-    QLabel* Label3;
-    QLabel* Label10;
-    QLabel* Label12;
-    QLabel* Label11;
-    QLabel* Label4;
-    QLabel* Label13;
-    QLabel* Label5;
-    QLabel* Label7;
-    QLabel* Label6;
-    QLabel* Label9;
-    QLabel* Label8;
-    QLabel* Label14;
-    QPushButton* OKButton;
+    QLabel* introText_;
+    QLabel* deniedDrivesLabel_;
+    QFrame* reasonsPanel_;
+    QLabel* reasonsHeading_;
+    QLabel* driveOccupiedReason_;
+    QLabel* driveOccupiedSolutionHeading_;
+    QLabel* driveOccupiedSolution_;
+    QLabel* adminDeniedReason_;
+    QLabel* adminDeniedSolutionHeading_;
+    QLabel* adminDeniedSolution_;
+    QLabel* controlPanelStep_;
+    QLabel* administrativeToolsStep_;
+    QLabel* localSecurityPolicyStep_;
+    QLabel* securityOptionsStep_;
+    QLabel* restrictAccessStep_;
+    QPushButton* okButton_;
 };

@@ -79,7 +79,7 @@ QComboBox* dropDown(QWidget* parent, const char* name, const QString& toolTip,
 } // namespace
 
 frmWrite::frmWrite(CdWriterHost& host, CdServices services, QWidget* parent)
-    : QDialog(parent), m_host(host), m_services(services) {
+    : QDialog(parent), host_(host), services_(services) {
     setObjectName(QStringLiteral("frmWrite"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Schrijven"));
@@ -93,137 +93,144 @@ frmWrite::frmWrite(CdWriterHost& host, CdServices services, QWidget* parent)
 }
 
 CdWriter& frmWrite::writer() {
-    return m_host.pWriter();
+    return host_.pWriter();
 }
 
 void frmWrite::buildControls() {
-    Frame1 = frame(this, "Frame1", QStringLiteral("Schrijfopties"), twips(60, 60, 4140, 1335));
-    chkFinalizeCD = button<QCheckBox>(Frame1, "chkFinalizeCD",
-                                      QStringLiteral("Finaliseer de CD (de CD wordt afgesloten)"),
-                                      twips(150, 330, 3930, 375));
-    chkTestWrite =
-        button<QCheckBox>(Frame1, "chkTestWrite", QStringLiteral("Schrijftest uitvoeren"),
-                          twips(150, 780, 3930, 375));
+    writeOptionsFrame_ =
+        frame(this, "Frame1", QStringLiteral("Schrijfopties"), twips(60, 60, 4140, 1335));
+    finalizeBox_ = button<QCheckBox>(writeOptionsFrame_, "chkFinalizeCD",
+                                     QStringLiteral("Finaliseer de CD (de CD wordt afgesloten)"),
+                                     twips(150, 330, 3930, 375));
+    testWriteBox_ =
+        button<QCheckBox>(writeOptionsFrame_, "chkTestWrite",
+                          QStringLiteral("Schrijftest uitvoeren"), twips(150, 780, 3930, 375));
 
-    Frame2 = frame(this, "Frame2", QStringLiteral("Snelheidsopties"), twips(4260, 60, 2550, 1335));
-    Label1 = label(Frame2, "Label1", QStringLiteral("Snelheid :"), twips(120, 360, 840, 255));
-    cmbSpeed =
-        dropDown(Frame2, "cmbSpeed", QStringLiteral("Burn Speed"), twips(1020, 300, 1380, 315));
-    lblCDSpeed = label(Frame2, "lblCDSpeed", QStringLiteral("(CD 1x = 176 400 bytes/sec)"),
-                       twips(120, 840, 2400, 255));
-    ProgressBar2 = place(new QProgressBar(this), "ProgressBar2", twips(4320, 1230, 2430, 120));
-    ProgressBar2->setRange(0, 100);
-    ProgressBar2->setValue(0);
-    ProgressBar2->setTextVisible(false);
-    ProgressBar2->hide();
+    speedFrame_ =
+        frame(this, "Frame2", QStringLiteral("Snelheidsopties"), twips(4260, 60, 2550, 1335));
+    speedCaption_ =
+        label(speedFrame_, "Label1", QStringLiteral("Snelheid :"), twips(120, 360, 840, 255));
+    speedList_ = dropDown(speedFrame_, "cmbSpeed", QStringLiteral("Burn Speed"),
+                          twips(1020, 300, 1380, 315));
+    speedUnitLabel_ =
+        label(speedFrame_, "lblCDSpeed", QStringLiteral("(CD 1x = 176 400 bytes/sec)"),
+              twips(120, 840, 2400, 255));
+    speedProbeProgress_ =
+        place(new QProgressBar(this), "ProgressBar2", twips(4320, 1230, 2430, 120));
+    speedProbeProgress_->setRange(0, 100);
+    speedProbeProgress_->setValue(0);
+    speedProbeProgress_->setTextVisible(false);
+    speedProbeProgress_->hide();
 
-    cmdWrite = button<QPushButton>(this, "cmdWrite", QStringLiteral("Schrijf"),
-                                   twips(6870, 120, 1590, 375));
-    cmdAdvanced = button<QPushButton>(this, "cmdAdvanced", QStringLiteral("Geavanceerd >>"),
-                                      twips(6870, 570, 1590, 375));
-    cmdCancel = button<QPushButton>(this, "cmdCancel", QStringLiteral("Annuleren"),
-                                    twips(6870, 1020, 1590, 375));
-    for (QPushButton* each : {cmdWrite, cmdAdvanced, cmdCancel})
+    writeButton_ = button<QPushButton>(this, "cmdWrite", QStringLiteral("Schrijf"),
+                                       twips(6870, 120, 1590, 375));
+    advancedButton_ = button<QPushButton>(this, "cmdAdvanced", QStringLiteral("Geavanceerd >>"),
+                                          twips(6870, 570, 1590, 375));
+    cancelButton_ = button<QPushButton>(this, "cmdCancel", QStringLiteral("Annuleren"),
+                                        twips(6870, 1020, 1590, 375));
+    for (QPushButton* each : {writeButton_, advancedButton_, cancelButton_})
         each->setAutoDefault(false);
 
-    frmProgress =
+    progressFrame_ =
         frame(this, "frmProgress", QStringLiteral("Voortgang"), twips(60, 1455, 8400, 2610));
-    lblStatus =
-        label(frmProgress, "lblStatus", QStringLiteral("SCHRIJFT : C:\\My Music\\Track 01.mp3"),
+    statusLabel_ =
+        label(progressFrame_, "lblStatus", QStringLiteral("SCHRIJFT : C:\\My Music\\Track 01.mp3"),
               twips(120, 270, 8160, 315));
-    lblStatus->setFrameShape(QFrame::Box);
-    lblStatus->setAlignment(Qt::AlignCenter);
-    lblStatus->setAutoFillBackground(true);
-    QPalette statusColours = lblStatus->palette();
+    statusLabel_->setFrameShape(QFrame::Box);
+    statusLabel_->setAlignment(Qt::AlignCenter);
+    statusLabel_->setAutoFillBackground(true);
+    QPalette statusColours = statusLabel_->palette();
     statusColours.setColor(QPalette::Window, QColor(64, 64, 64));
     statusColours.setColor(QPalette::WindowText, QColor(255, 255, 0));
-    lblStatus->setPalette(statusColours);
-    ProgressBar1 = place(new QProgressBar(frmProgress), "ProgressBar1", twips(120, 660, 8160, 255));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    statusLabel_->setPalette(statusColours);
+    writeProgress_ =
+        place(new QProgressBar(progressFrame_), "ProgressBar1", twips(120, 660, 8160, 255));
+    writeProgress_->setRange(0, 100);
+    writeProgress_->setValue(0);
+    writeProgress_->setTextVisible(false);
 
-    label(frmProgress, "Label7", QStringLiteral("Bewerking :"), twips(120, 1080, 1575, 285));
-    lblDriveStatus = valueLabel(frmProgress, "lblDriveStatus", QStringLiteral("Idle"),
-                                twips(1755, 1080, 2205, 285));
-    label(frmProgress, "Label33", QStringLiteral("Bewerkings-fase :"), twips(120, 1500, 1575, 285));
-    lblPhase = valueLabel(frmProgress, "lblPhase", QString(), twips(1755, 1500, 2205, 285));
-    label(frmProgress, "Label8", QStringLiteral("Schrijftijd :"), twips(120, 1920, 1575, 285));
-    lblTime = valueLabel(frmProgress, "lblTime", QStringLiteral("00:00:00"),
-                         twips(1755, 1920, 2205, 285));
-    label(frmProgress, "Label27", QStringLiteral("Blokken berekend :"),
+    label(progressFrame_, "Label7", QStringLiteral("Bewerking :"), twips(120, 1080, 1575, 285));
+    operationLabel_ = valueLabel(progressFrame_, "lblDriveStatus", QStringLiteral("Idle"),
+                                 twips(1755, 1080, 2205, 285));
+    label(progressFrame_, "Label33", QStringLiteral("Bewerkings-fase :"),
+          twips(120, 1500, 1575, 285));
+    phaseLabel_ = valueLabel(progressFrame_, "lblPhase", QString(), twips(1755, 1500, 2205, 285));
+    label(progressFrame_, "Label8", QStringLiteral("Schrijftijd :"), twips(120, 1920, 1575, 285));
+    elapsedTimeLabel_ = valueLabel(progressFrame_, "lblTime", QStringLiteral("00:00:00"),
+                                   twips(1755, 1920, 2205, 285));
+    label(progressFrame_, "Label27", QStringLiteral("Blokken berekend :"),
           twips(4260, 1080, 1980, 285));
-    lblDriveEstBlocks = valueLabel(frmProgress, "lblDriveEstBlocks", QStringLiteral("0"),
-                                   twips(6300, 1080, 1980, 285));
-    label(frmProgress, "Label29", QStringLiteral("Blokken geschreven :"),
+    estimatedBlocksLabel_ = valueLabel(progressFrame_, "lblDriveEstBlocks", QStringLiteral("0"),
+                                       twips(6300, 1080, 1980, 285));
+    label(progressFrame_, "Label29", QStringLiteral("Blokken geschreven :"),
           twips(4260, 1500, 1980, 285));
-    lblDriveWriteBlocks = valueLabel(frmProgress, "lblDriveWriteBlocks", QStringLiteral("0"),
+    writtenBlocksLabel_ = valueLabel(progressFrame_, "lblDriveWriteBlocks", QStringLiteral("0"),
                                      twips(6300, 1500, 1980, 285));
-    label(frmProgress, "Label31", QStringLiteral("Buffer gebruik (%):"),
+    label(progressFrame_, "Label31", QStringLiteral("Buffer gebruik (%):"),
           twips(4260, 1920, 1980, 285));
-    lblDriveBuffer = valueLabel(frmProgress, "lblDriveBuffer", QStringLiteral("0"),
-                                twips(6300, 1920, 1980, 285));
+    driveBufferLabel_ = valueLabel(progressFrame_, "lblDriveBuffer", QStringLiteral("0"),
+                                   twips(6300, 1920, 1980, 285));
 
-    frmAdvancedOptions = frame(this, "frmAdvancedOptions", QStringLiteral("Geavanceerde opties"),
-                               twips(60, 4110, 8400, 1965));
-    label(frmAdvancedOptions, "Label2", QStringLiteral("Drive writing method: "),
+    advancedFrame_ = frame(this, "frmAdvancedOptions", QStringLiteral("Geavanceerde opties"),
+                           twips(60, 4110, 8400, 1965));
+    label(advancedFrame_, "Label2", QStringLiteral("Drive writing method: "),
           twips(120, 270, 3000, 255));
-    optWriteMethodAuto =
-        button<QRadioButton>(frmAdvancedOptions, "optWriteMethodAuto",
+    autoMethodOption_ =
+        button<QRadioButton>(advancedFrame_, "optWriteMethodAuto",
                              QStringLiteral("AUTO (Recommended)"), twips(240, 570, 3000, 285));
-    optWriteMethodManual =
-        button<QRadioButton>(frmAdvancedOptions, "optWriteMethodManual", QStringLiteral("Manual:"),
+    manualMethodOption_ =
+        button<QRadioButton>(advancedFrame_, "optWriteMethodManual", QStringLiteral("Manual:"),
                              twips(240, 900, 1095, 285));
-    cmbManualWriteMethod = dropDown(
-        frmAdvancedOptions, "cmbManualWriteMethod",
+    manualMethodList_ = dropDown(
+        advancedFrame_, "cmbManualWriteMethod",
         QStringLiteral("Select the write  method from this list recommended only if your drive is "
                        "old or exotic model and it is don't write using write method AUTO."),
         twips(1395, 870, 4800, 315));
     QLabel* note = label(
-        frmAdvancedOptions, "Label3",
+        advancedFrame_, "Label3",
         QStringLiteral("(It is strongly recommended to change these settings only if you have an "
                        "old model of CD drive or in case it is not fully MMC-compliant and writing "
                        "process does not completes successfully using default autodetect "
                        "setting.)"),
         twips(120, 1230, 8160, 675));
     note->setWordWrap(true);
-    chkCdText = button<QCheckBox>(frmAdvancedOptions, "chkCdText",
-                                  QStringLiteral("CD-TEXT schrijven"), twips(4200, 270, 3900, 285));
-    chkVerify =
-        button<QCheckBox>(frmAdvancedOptions, "chkVerify",
-                          QStringLiteral("Controleren na schrijven"), twips(4200, 570, 3900, 285));
+    cdTextBox_ = button<QCheckBox>(advancedFrame_, "chkCdText", QStringLiteral("CD-TEXT schrijven"),
+                                   twips(4200, 270, 3900, 285));
+    verifyBox_ =
+        button<QCheckBox>(advancedFrame_, "chkVerify", QStringLiteral("Controleren na schrijven"),
+                          twips(4200, 570, 3900, 285));
     const QString verifyWhy = QStringLiteral("Leest de CD na het schrijven terug en vergelijkt "
                                              "elke track met wat geschreven is.");
-    chkVerify->setToolTip(verifyWhy);
-    chkVerify->setAccessibleDescription(verifyWhy);
+    verifyBox_->setToolTip(verifyWhy);
+    verifyBox_->setAccessibleDescription(verifyWhy);
 
     // User actions only; selections made from code call the handlers themselves.
-    connect(cmbSpeed, &QComboBox::activated, this, [this] { cmbSpeed_Click(); });
-    connect(chkFinalizeCD, &QCheckBox::clicked, this, [this] { chkFinalizeCD_Click(); });
-    connect(chkCdText, &QCheckBox::clicked, this, [this] { chkCdText_Click(); });
-    connect(chkVerify, &QCheckBox::clicked, this, [this] { chkVerify_Click(); });
-    connect(cmdAdvanced, &QPushButton::clicked, this, [this] { cmdAdvanced_Click(); });
-    connect(optWriteMethodAuto, &QRadioButton::clicked, this,
+    connect(speedList_, &QComboBox::activated, this, [this] { cmbSpeed_Click(); });
+    connect(finalizeBox_, &QCheckBox::clicked, this, [this] { chkFinalizeCD_Click(); });
+    connect(cdTextBox_, &QCheckBox::clicked, this, [this] { chkCdText_Click(); });
+    connect(verifyBox_, &QCheckBox::clicked, this, [this] { chkVerify_Click(); });
+    connect(advancedButton_, &QPushButton::clicked, this, [this] { cmdAdvanced_Click(); });
+    connect(autoMethodOption_, &QRadioButton::clicked, this,
             [this] { optWriteMethodAuto_Click(); });
-    connect(optWriteMethodManual, &QRadioButton::clicked, this,
+    connect(manualMethodOption_, &QRadioButton::clicked, this,
             [this] { optWriteMethodManual_Click(); });
-    connect(cmbManualWriteMethod, &QComboBox::activated, this,
+    connect(manualMethodList_, &QComboBox::activated, this,
             [this] { cmbManualWriteMethod_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdWrite, &QPushButton::clicked, this, [this] { cmdWrite_Click(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(writeButton_, &QPushButton::clicked, this, [this] { cmdWrite_Click(); });
 }
 
 // ---- loading, activation and the options ----
 
 void frmWrite::Load() {
-    writing = false;
-    advancedShown = false;
+    writing_ = false;
+    advancedShown_ = false;
     selectWriteMethodAuto();
-    cmbManualWriteMethod->setEnabled(false);
-    cmdAdvanced->setText(QStringLiteral("Geavanceerd >>"));
-    cmdAdvanced->setAccessibleName(cmdAdvanced->text());
-    cmbManualWriteMethod->clear();
-    cmbManualWriteMethod->addItems(
+    manualMethodList_->setEnabled(false);
+    advancedButton_->setText(QStringLiteral("Geavanceerd >>"));
+    advancedButton_->setAccessibleName(advancedButton_->text());
+    manualMethodList_->clear();
+    manualMethodList_->addItems(
         {QStringLiteral("Method 1: simple raw writing"),
          QStringLiteral("Method 2: forcing unit access"),
          QStringLiteral("Method 3: synchronizing cash"),
@@ -245,71 +252,71 @@ void frmWrite::Activate() {
 }
 
 void frmWrite::LoadWriterSettings() {
-    setStatus(lblStatus, QString());
-    setStatus(lblTime, QStringLiteral("00:00:00"));
-    setStatus(lblPhase, QString());
-    trackPrefix = QStringLiteral("Track ");
-    lastBlink = QDateTime();
+    setStatus(statusLabel_, QString());
+    setStatus(elapsedTimeLabel_, QStringLiteral("00:00:00"));
+    setStatus(phaseLabel_, QString());
+    trackPrefix_ = QStringLiteral("Track ");
+    lastBlink_ = QDateTime();
     repaint();
     letEventsRun();
 
     if (writer().WriteMode() != 0) {
-        cmbManualWriteMethod->setEnabled(false);
+        manualMethodList_->setEnabled(false);
         selectWriteMethodAuto();
     }
     setFinalizeChecked(writer().FinalizeDisc());
     showCdTextOption();
-    chkVerify->setChecked(writer().VerifyAfterWrite());
+    verifyBox_->setChecked(writer().VerifyAfterWrite());
 
     const int method = writer().WriteMethod();
     if (method == 0) {
         selectWriteMethodAuto();
-        cmbManualWriteMethod->setEnabled(false);
+        manualMethodList_->setEnabled(false);
         return;
     }
-    if (method >= 1 && method <= cmbManualWriteMethod->count())
+    if (method >= 1 && method <= manualMethodList_->count())
         selectManualMethod(method - 1);
     repaint();
     letEventsRun();
     selectWriteMethodManual();
-    cmbManualWriteMethod->setEnabled(true);
+    manualMethodList_->setEnabled(true);
 }
 
 void frmWrite::LoadSpeedCombo() {
     EnableOptions(false);
-    cmdCancel->setEnabled(false);
-    lastBlink = QDateTime();
-    blinkBlank = true;
+    cancelButton_->setEnabled(false);
+    lastBlink_ = QDateTime();
+    blinkBlank_ = true;
 
-    cmbSpeed->clear();
-    ProgressBar2->show();
-    lblCDSpeed->hide();
+    speedList_->clear();
+    speedProbeProgress_->show();
+    speedUnitLabel_->hide();
     setCursor(Qt::WaitCursor);
     for (int speed = HighestProbedSpeed; speed >= 1; --speed) {
         writer().setWriteSpeed(speed);
-        ProgressBar2->setValue((HighestProbedSpeed - speed) * 100 / HighestProbedSpeed);
+        speedProbeProgress_->setValue((HighestProbedSpeed - speed) * 100 / HighestProbedSpeed);
         if (writer().WriteSpeed() == speed)
-            cmbSpeed->addItem(QString::number(speed));
+            speedList_->addItem(QString::number(speed));
         BlinkStatus(QStringLiteral("Bepaalt de CD schrijfsnelheid, even geduld AUB..."));
     }
     unsetCursor();
-    if (cmbSpeed->count() > 0)
+    if (speedList_->count() > 0)
         selectSpeed(0);
 
-    ProgressBar2->setValue(0);
-    ProgressBar2->hide();
-    lblCDSpeed->show();
-    setStatus(lblStatus, QString());
-    cmdCancel->setEnabled(true);
+    speedProbeProgress_->setValue(0);
+    speedProbeProgress_->hide();
+    speedUnitLabel_->show();
+    setStatus(statusLabel_, QString());
+    cancelButton_->setEnabled(true);
     EnableOptions(true);
 }
 
 void frmWrite::BlinkStatus(const QString& text) {
-    const QDateTime now = m_services.clock.now();
-    if (WriteProgressTexts::blinkDue(lastBlink, now)) {
-        setStatus(lblStatus, blinkBlank ? text : QString());
-        blinkBlank = !blinkBlank;
-        lastBlink = now;
+    const QDateTime now = services_.clock.now();
+    if (WriteProgressTexts::blinkDue(lastBlink_, now)) {
+        setStatus(statusLabel_, blinkBlank_ ? text : QString());
+        blinkBlank_ = !blinkBlank_;
+        lastBlink_ = now;
     }
     letEventsRun();
 }
@@ -317,89 +324,89 @@ void frmWrite::BlinkStatus(const QString& text) {
 // Inside the handling of a progress report the events wait for the event loop: a report
 // must never come in while the one before it is still being handled.
 void frmWrite::letEventsRun() {
-    if (!handlingProgress)
+    if (!handlingProgress_)
         QCoreApplication::processEvents();
 }
 
 void frmWrite::EnableOptions(bool enabled) {
     for (QWidget* option :
-         std::initializer_list<QWidget*>{cmbSpeed, cmdWrite, chkTestWrite, chkFinalizeCD,
-                                         cmdAdvanced, optWriteMethodAuto, optWriteMethodManual})
+         std::initializer_list<QWidget*>{speedList_, writeButton_, testWriteBox_, finalizeBox_,
+                                         advancedButton_, autoMethodOption_, manualMethodOption_})
         option->setEnabled(enabled);
-    if (optWriteMethodManual->isChecked())
-        cmbManualWriteMethod->setEnabled(enabled);
-    chkCdText->setEnabled(enabled && writer().WriteMode() != 0);
-    chkVerify->setEnabled(enabled);
+    if (manualMethodOption_->isChecked())
+        manualMethodList_->setEnabled(enabled);
+    cdTextBox_->setEnabled(enabled && writer().WriteMode() != 0);
+    verifyBox_->setEnabled(enabled);
 }
 
 void frmWrite::showCdTextOption() {
     const bool trackAtOnce = writer().WriteMode() == 0;
-    chkCdText->setChecked(writer().CdText());
-    chkCdText->setEnabled(!trackAtOnce && cmdWrite->isEnabled());
+    cdTextBox_->setChecked(writer().CdText());
+    cdTextBox_->setEnabled(!trackAtOnce && writeButton_->isEnabled());
     const QString why =
         trackAtOnce ? QStringLiteral("CD-TEXT kan alleen in Session-At-Once en Disc-At-Once "
                                      "geschreven worden; in Track-At-Once niet.")
                     : QStringLiteral("Schrijft de naam van de zender, de datum en de titel van "
                                      "elke track als CD-TEXT op de CD.");
-    chkCdText->setToolTip(why);
-    chkCdText->setAccessibleDescription(why);
+    cdTextBox_->setToolTip(why);
+    cdTextBox_->setAccessibleDescription(why);
 }
 
 void frmWrite::chkCdText_Click() {
-    writer().setCdText(chkCdText->isChecked());
+    writer().setCdText(cdTextBox_->isChecked());
 }
 
 void frmWrite::chkVerify_Click() {
-    writer().setVerifyAfterWrite(chkVerify->isChecked());
+    writer().setVerifyAfterWrite(verifyBox_->isChecked());
 }
 
 void frmWrite::cmbSpeed_Click() {
-    writer().setWriteSpeed(cmbSpeed->currentText().toShort());
+    writer().setWriteSpeed(speedList_->currentText().toShort());
 }
 
 void frmWrite::chkFinalizeCD_Click() {
-    writer().setFinalizeDisc(chkFinalizeCD->isChecked());
-    const QSignalBlocker quiet(chkFinalizeCD);
-    chkFinalizeCD->setChecked(writer().FinalizeDisc());
+    writer().setFinalizeDisc(finalizeBox_->isChecked());
+    const QSignalBlocker quiet(finalizeBox_);
+    finalizeBox_->setChecked(writer().FinalizeDisc());
 }
 
 void frmWrite::cmdAdvanced_Click() {
-    const int change = frmAdvancedOptions->height() + AdvancedPanelMarginTwips / TwipsPerPixel;
-    if (!advancedShown) {
+    const int change = advancedFrame_->height() + AdvancedPanelMarginTwips / TwipsPerPixel;
+    if (!advancedShown_) {
         setFixedHeight(height() + change);
-        advancedShown = true;
-        cmdAdvanced->setText(QStringLiteral("<< Standaard"));
+        advancedShown_ = true;
+        advancedButton_->setText(QStringLiteral("<< Standaard"));
     } else {
         setFixedHeight(height() - change);
-        advancedShown = false;
-        cmdAdvanced->setText(QStringLiteral("Geavanceerd >>"));
+        advancedShown_ = false;
+        advancedButton_->setText(QStringLiteral("Geavanceerd >>"));
     }
-    cmdAdvanced->setAccessibleName(cmdAdvanced->text());
+    advancedButton_->setAccessibleName(advancedButton_->text());
 }
 
 void frmWrite::optWriteMethodAuto_Click() {
-    cmbManualWriteMethod->setEnabled(false);
+    manualMethodList_->setEnabled(false);
     writer().setWriteMethod(0);
 }
 
 void frmWrite::optWriteMethodManual_Click() {
     if (writer().WriteMode() != 0) {
-        m_services.messages.show(this, QStringLiteral("Handmatige schrijf-methode is enkel "
-                                                      "beschikbaar voor Track-At-Once "
-                                                      "schrijfmethode !"));
+        services_.messages.show(this, QStringLiteral("Handmatige schrijf-methode is enkel "
+                                                     "beschikbaar voor Track-At-Once "
+                                                     "schrijfmethode !"));
         selectWriteMethodAuto();
         return;
     }
-    cmbManualWriteMethod->setEnabled(true);
-    writer().setWriteMethod(cmbManualWriteMethod->currentIndex() + 1);
+    manualMethodList_->setEnabled(true);
+    writer().setWriteMethod(manualMethodList_->currentIndex() + 1);
 }
 
 void frmWrite::cmbManualWriteMethod_Click() {
-    writer().setWriteMethod(cmbManualWriteMethod->currentIndex() + 1);
+    writer().setWriteMethod(manualMethodList_->currentIndex() + 1);
 }
 
 void frmWrite::cmdCancel_Click() {
-    if (writing)
+    if (writing_)
         CancelWrite();
     else
         QDialog::done(QDialog::Rejected);
@@ -408,42 +415,42 @@ void frmWrite::cmdCancel_Click() {
 // Escape and the window manager's close only leave the dialog as "Annuleren" would while
 // that button may be used; a running write is cancelled only by the button itself.
 void frmWrite::reject() {
-    if (!writing && cmdCancel->isEnabled())
+    if (!writing_ && cancelButton_->isEnabled())
         QDialog::reject();
 }
 
 void frmWrite::closeEvent(QCloseEvent* event) {
-    if (!writing && cmdCancel->isEnabled())
+    if (!writing_ && cancelButton_->isEnabled())
         QDialog::closeEvent(event);
     else
         event->ignore();
 }
 
 void frmWrite::selectSpeed(int index) {
-    cmbSpeed->setCurrentIndex(index);
+    speedList_->setCurrentIndex(index);
     cmbSpeed_Click();
 }
 
 // A check box runs its handler only when its state really changes.
 void frmWrite::setFinalizeChecked(bool checked) {
-    if (chkFinalizeCD->isChecked() == checked)
+    if (finalizeBox_->isChecked() == checked)
         return;
-    chkFinalizeCD->setChecked(checked);
+    finalizeBox_->setChecked(checked);
     chkFinalizeCD_Click();
 }
 
 void frmWrite::selectWriteMethodAuto() {
-    optWriteMethodAuto->setChecked(true);
+    autoMethodOption_->setChecked(true);
     optWriteMethodAuto_Click();
 }
 
 void frmWrite::selectWriteMethodManual() {
-    optWriteMethodManual->setChecked(true);
+    manualMethodOption_->setChecked(true);
     optWriteMethodManual_Click();
 }
 
 void frmWrite::selectManualMethod(int index) {
-    cmbManualWriteMethod->setCurrentIndex(index);
+    manualMethodList_->setCurrentIndex(index);
     cmbManualWriteMethod_Click();
 }
 
@@ -460,54 +467,54 @@ void frmWrite::setCaption(const QString& caption) {
 // ---- the write run ----
 
 void frmWrite::cmdWrite_Click() {
-    if (!m_host.DiscWritable())
+    if (!host_.DiscWritable())
         return;
     PrepareWrite();
     writer().StartWrite();
-    if (m_host.errOperation()) {
+    if (host_.errOperation()) {
         EndWrite();
         return;
     }
     showElapsed();
-    writing = true;
+    writing_ = true;
 }
 
 void frmWrite::PrepareWrite() {
     EnableOptions(false);
-    cmdWrite->setEnabled(false);
+    writeButton_->setEnabled(false);
     repaint();
 
-    writer().setTestWrite(chkTestWrite->isChecked());
-    writer().setFinalizeDisc(chkFinalizeCD->isChecked());
-    m_host.setErrOperation(false);
-    finalizeRequested = chkFinalizeCD->isChecked();
+    writer().setTestWrite(testWriteBox_->isChecked());
+    writer().setFinalizeDisc(finalizeBox_->isChecked());
+    host_.setErrOperation(false);
+    finalizeRequested_ = finalizeBox_->isChecked();
 
     if (const auto caption =
             WriteProgressTexts::writeCaption(writer().WriteMethod(), writer().WriteMode())) {
         setCaption(caption->caption);
-        perTrackDisplay = caption->perTrackDisplay;
+        perTrackDisplay_ = caption->perTrackDisplay;
         repaint();
     }
 
-    writer().setWriteSpeed(cmbSpeed->count() > 0 ? cmbSpeed->currentText().toShort()
-                                                 : SpeedWithoutProbeResult);
-    cmdCancel->setEnabled(false);
-    setStatus(lblStatus, QStringLiteral("Start writing CD. Wait, please..."));
-    writeStart = m_services.clock.now();
-    lastBlink = QDateTime();
+    writer().setWriteSpeed(speedList_->count() > 0 ? speedList_->currentText().toShort()
+                                                   : SpeedWithoutProbeResult);
+    cancelButton_->setEnabled(false);
+    setStatus(statusLabel_, QStringLiteral("Start writing CD. Wait, please..."));
+    writeStart_ = services_.clock.now();
+    lastBlink_ = QDateTime();
 }
 
 void frmWrite::showElapsed() {
-    writeElapsedMs = writeStart.msecsTo(m_services.clock.now());
-    setStatus(lblTime, WriteProgressTexts::elapsedText(writeElapsedMs));
+    writeElapsedMs_ = writeStart_.msecsTo(services_.clock.now());
+    setStatus(elapsedTimeLabel_, WriteProgressTexts::elapsedText(writeElapsedMs_));
 }
 
 void frmWrite::OperationProgress(short percent) {
     // A report that comes by while the cancel runs belongs to the write being given up.
-    if (cancelling)
+    if (cancelling_)
         return;
-    const QScopedValueRollback<bool> handling(handlingProgress, true);
-    if (m_host.errOperation() || !writing) {
+    const QScopedValueRollback<bool> handling(handlingProgress_, true);
+    if (host_.errOperation() || !writing_) {
         EndWrite();
         return;
     }
@@ -530,44 +537,44 @@ void frmWrite::OperationProgress(short percent) {
 }
 
 void frmWrite::ShowWriteProgress(short percent) {
-    const QString track = WriteProgressTexts::trackName(trackPrefix, writer().CurrentTrack());
-    setStatus(lblDriveStatus, QStringLiteral("Write CD"));
-    setStatus(lblPhase, perTrackDisplay ? track : QStringLiteral("Session 01"));
+    const QString track = WriteProgressTexts::trackName(trackPrefix_, writer().CurrentTrack());
+    setStatus(operationLabel_, QStringLiteral("Write CD"));
+    setStatus(phaseLabel_, perTrackDisplay_ ? track : QStringLiteral("Session 01"));
 
     const int phase = writer().WritePhase();
     if (const auto status =
-            WriteProgressTexts::writeStatus(phase, perTrackDisplay, writer().TrackFile(), track))
-        setStatus(lblStatus, *status);
+            WriteProgressTexts::writeStatus(phase, perTrackDisplay_, writer().TrackFile(), track))
+        setStatus(statusLabel_, *status);
     if (phase == CdWriter::PhaseAnalysing) {
-        ProgressBar1->setValue(WriteProgressTexts::clampPercent(percent));
+        writeProgress_->setValue(WriteProgressTexts::clampPercent(percent));
         return;
     }
-    if (phase == CdWriter::PhaseWriting && !cmdCancel->isEnabled() && percent > 1)
-        cmdCancel->setEnabled(true);
+    if (phase == CdWriter::PhaseWriting && !cancelButton_->isEnabled() && percent > 1)
+        cancelButton_->setEnabled(true);
 
-    ProgressBar1->setValue(WriteProgressTexts::clampPercent(percent));
-    setStatus(lblDriveEstBlocks, QString::number(writer().EstimatedBlocks()));
-    setStatus(lblDriveWriteBlocks, QString::number(writer().WrittenBlocks()));
-    setStatus(lblDriveBuffer, QString::number(writer().DriveBufferUsage()));
+    writeProgress_->setValue(WriteProgressTexts::clampPercent(percent));
+    setStatus(estimatedBlocksLabel_, QString::number(writer().EstimatedBlocks()));
+    setStatus(writtenBlocksLabel_, QString::number(writer().WrittenBlocks()));
+    setStatus(driveBufferLabel_, QString::number(writer().DriveBufferUsage()));
 }
 
 void frmWrite::ShowCloseProgress(short percent) {
-    setStatus(lblPhase, QStringLiteral("Lead-Out"));
-    ProgressBar1->setValue(100);
+    setStatus(phaseLabel_, QStringLiteral("Lead-Out"));
+    writeProgress_->setValue(100);
     setCursor(Qt::WaitCursor);
-    BlinkStatus(WriteProgressTexts::closingText(finalizeRequested));
-    cmdCancel->setEnabled(false);
-    setStatus(lblDriveStatus, QStringLiteral("Finaliseert CD"));
-    setStatus(lblDriveWriteBlocks, QString::number(writer().WrittenBlocks()));
+    BlinkStatus(WriteProgressTexts::closingText(finalizeRequested_));
+    cancelButton_->setEnabled(false);
+    setStatus(operationLabel_, QStringLiteral("Finaliseert CD"));
+    setStatus(writtenBlocksLabel_, QString::number(writer().WrittenBlocks()));
     if (percent == 100) {
-        setStatus(lblStatus, QString());
-        m_services.messages.show(this, QStringLiteral("CD is geschreven !"));
+        setStatus(statusLabel_, QString());
+        services_.messages.show(this, QStringLiteral("CD is geschreven !"));
         EndWrite();
         // The outcome of the check, when one ran, stays on the status line.
         const QString verified = writer().VerifyReport();
         if (!verified.isEmpty())
-            setStatus(lblStatus, verified);
-        if (m_host.NextDiscOfSet())
+            setStatus(statusLabel_, verified);
+        if (host_.NextDiscOfSet())
             cmdWrite_Click();
     }
 }
@@ -576,19 +583,19 @@ void frmWrite::ShowCloseProgress(short percent) {
 // dialog would wait for it forever, with "Annuleren" disabled. End the write and tell the
 // user the CD may be incomplete.
 void frmWrite::EndStalledWrite() {
-    setStatus(lblStatus, QString());
-    m_services.messages.show(this, QStringLiteral("Het schrijven is gestopt voordat de CD klaar "
-                                                  "was. De CD is mogelijk niet volledig "
-                                                  "geschreven."));
+    setStatus(statusLabel_, QString());
+    services_.messages.show(this, QStringLiteral("Het schrijven is gestopt voordat de CD klaar "
+                                                 "was. De CD is mogelijk niet volledig "
+                                                 "geschreven."));
     EndWrite();
 }
 
 void frmWrite::CancelWrite() {
-    cmdCancel->setEnabled(false);
-    setStatus(lblDriveStatus, QStringLiteral("Annuleert ..."));
+    cancelButton_->setEnabled(false);
+    setStatus(operationLabel_, QStringLiteral("Annuleert ..."));
     repaint();
     {
-        const QScopedValueRollback<bool> quiet(cancelling, true);
+        const QScopedValueRollback<bool> quiet(cancelling_, true);
         letEventsRun();
         writer().AbortOperation();
     }
@@ -596,19 +603,19 @@ void frmWrite::CancelWrite() {
 }
 
 void frmWrite::EndWrite() {
-    setStatus(lblPhase, QString());
-    setStatus(lblStatus, QString());
-    setStatus(lblTime, QStringLiteral("00:00:00"));
-    setStatus(lblDriveStatus, QStringLiteral("Idle"));
-    for (QLabel* counter : {lblDriveEstBlocks, lblDriveWriteBlocks, lblDriveBuffer})
+    setStatus(phaseLabel_, QString());
+    setStatus(statusLabel_, QString());
+    setStatus(elapsedTimeLabel_, QStringLiteral("00:00:00"));
+    setStatus(operationLabel_, QStringLiteral("Idle"));
+    for (QLabel* counter : {estimatedBlocksLabel_, writtenBlocksLabel_, driveBufferLabel_})
         setStatus(counter, QStringLiteral("0"));
     setCaption(QStringLiteral("Write"));
-    ProgressBar1->setValue(0);
-    m_host.RefreshDiscInfo();
-    writing = false;
-    cmdWrite->setEnabled(true);
-    cmdCancel->setEnabled(true);
-    m_host.setErrOperation(false);
+    writeProgress_->setValue(0);
+    host_.RefreshDiscInfo();
+    writing_ = false;
+    writeButton_->setEnabled(true);
+    cancelButton_->setEnabled(true);
+    host_.setErrOperation(false);
     EnableOptions(true);
     LoadWriterSettings();
     unsetCursor();

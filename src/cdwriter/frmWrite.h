@@ -31,7 +31,7 @@ public:
     void LoadSpeedCombo();
 
     // True from the moment StartWrite returned without an error until the write ended.
-    bool isWriting() const { return writing; }
+    bool isWriting() const { return writing_; }
 
     // Every show runs the activation (settings read back, speed probe) once the window
     // is on screen.
@@ -83,45 +83,45 @@ private:
     void setStatus(QLabel* label, const QString& text);
     void setCaption(const QString& caption);
 
-    CdWriterHost& m_host;
-    CdServices m_services;
+    CdWriterHost& host_;
+    CdServices services_;
 
-    QGroupBox* Frame1 = nullptr;
-    QCheckBox* chkFinalizeCD = nullptr;
-    QCheckBox* chkTestWrite = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QComboBox* cmbSpeed = nullptr;
-    QLabel* lblCDSpeed = nullptr;
-    QProgressBar* ProgressBar2 = nullptr;
-    QPushButton* cmdWrite = nullptr;
-    QPushButton* cmdAdvanced = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QGroupBox* frmProgress = nullptr;
-    QLabel* lblStatus = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QLabel* lblDriveStatus = nullptr;
-    QLabel* lblPhase = nullptr;
-    QLabel* lblTime = nullptr;
-    QLabel* lblDriveEstBlocks = nullptr;
-    QLabel* lblDriveWriteBlocks = nullptr;
-    QLabel* lblDriveBuffer = nullptr;
-    QGroupBox* frmAdvancedOptions = nullptr;
-    QRadioButton* optWriteMethodAuto = nullptr;
-    QRadioButton* optWriteMethodManual = nullptr;
-    QComboBox* cmbManualWriteMethod = nullptr;
-    QCheckBox* chkCdText = nullptr;
-    QCheckBox* chkVerify = nullptr;
+    QGroupBox* writeOptionsFrame_ = nullptr;
+    QCheckBox* finalizeBox_ = nullptr;
+    QCheckBox* testWriteBox_ = nullptr;
+    QGroupBox* speedFrame_ = nullptr;
+    QLabel* speedCaption_ = nullptr;
+    QComboBox* speedList_ = nullptr;
+    QLabel* speedUnitLabel_ = nullptr;
+    QProgressBar* speedProbeProgress_ = nullptr;
+    QPushButton* writeButton_ = nullptr;
+    QPushButton* advancedButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QGroupBox* progressFrame_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QProgressBar* writeProgress_ = nullptr;
+    QLabel* operationLabel_ = nullptr;
+    QLabel* phaseLabel_ = nullptr;
+    QLabel* elapsedTimeLabel_ = nullptr;
+    QLabel* estimatedBlocksLabel_ = nullptr;
+    QLabel* writtenBlocksLabel_ = nullptr;
+    QLabel* driveBufferLabel_ = nullptr;
+    QGroupBox* advancedFrame_ = nullptr;
+    QRadioButton* autoMethodOption_ = nullptr;
+    QRadioButton* manualMethodOption_ = nullptr;
+    QComboBox* manualMethodList_ = nullptr;
+    QCheckBox* cdTextBox_ = nullptr;
+    QCheckBox* verifyBox_ = nullptr;
 
-    bool writing = false;
-    bool handlingProgress = false; // a progress report is being handled
-    bool cancelling = false;       // CancelWrite waits for the writer
-    bool advancedShown = false;
-    bool finalizeRequested = false;
-    QDateTime writeStart;
-    qint64 writeElapsedMs = 0;
-    QDateTime lastBlink; // invalid: no change yet in this probe or write
-    bool blinkBlank = false;
-    QString trackPrefix;
-    bool perTrackDisplay = false;
+    bool writing_ = false;
+    bool handlingProgress_ = false; // a progress report is being handled
+    bool cancelling_ = false;       // CancelWrite waits for the writer
+    bool advancedShown_ = false;
+    bool finalizeRequested_ = false;
+    QDateTime writeStart_;
+    qint64 writeElapsedMs_ = 0;
+    QDateTime lastBlink_; // invalid: no change yet in this probe or write
+    bool blinkBlank_ = false;
+    QString trackPrefix_;
+    bool perTrackDisplay_ = false;
 };
