@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 
 MomentFinder::MomentFinder(timeline::DurationSource& durations, timeline::LocalClock clock)
-    : m_durations(durations), m_clock(std::move(clock)) {}
+    : durations_(durations), clock_(std::move(clock)) {}
 
 MomentAnswer MomentFinder::find(const QString& folder, const QString& dateText,
                                 const QString& timeText) const {
@@ -24,12 +24,12 @@ MomentAnswer MomentFinder::find(const QString& folder, const QString& dateText,
         return {std::nullopt, QStringLiteral("\"%1\" is geen tijd van de dag. Typ de tijd als "
                                              "uu:mm of uu:mm:ss, bijvoorbeeld 08:57.")
                                   .arg(time)};
-    const auto moment = timeline::parseMoment(date + u' ' + time, m_clock);
+    const auto moment = timeline::parseMoment(date + u' ' + time, clock_);
     if (!moment)
         return {std::nullopt,
                 QStringLiteral("%1 om %2 bestaat niet in deze tijdzone.").arg(date, time)};
     const timeline::Instant instant = moment->instant;
-    const timeline::Timeline line = timeline::TimelineBuilder(folder, m_durations, m_clock)
+    const timeline::Timeline line = timeline::TimelineBuilder(folder, durations_, clock_)
                                         .build(instant, instant + timeline::NanosPerSecond);
     const auto position = line.locate(instant);
     const auto named =
@@ -37,7 +37,7 @@ MomentAnswer MomentFinder::find(const QString& folder, const QString& dateText,
     if (!named)
         return {std::nullopt,
                 QStringLiteral("Geen opname op %1 om %2.")
-                    .arg(timeline::dateText(m_clock.toLocal(instant).date()),
-                         m_clock.toLocal(instant).time().toString(QStringLiteral("HH:mm:ss")))};
+                    .arg(timeline::dateText(clock_.toLocal(instant).date()),
+                         clock_.toLocal(instant).time().toString(QStringLiteral("HH:mm:ss")))};
     return {FoundMoment{named->date, named->hour, position->entry->fileName, position->frame}, {}};
 }

@@ -32,6 +32,6 @@ public:
                       const QString& timeText) const;
 
 private:
-    timeline::DurationSource& m_durations;
-    timeline::LocalClock m_clock;
+    timeline::DurationSource& durations_;
+    timeline::LocalClock clock_;
 };

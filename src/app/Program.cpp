@@ -56,52 +56,51 @@ QString imageFolder(const QString& settingsFile) {
 } // namespace
 
 Program::Program(ProgramServices services)
-    : m_services(std::move(services)), m_editor(std::make_unique<FfmpegAudioEditor>()),
-      m_decodedLengths(std::make_unique<clip::DecoderDurationSource>()),
-      m_lengths(std::make_unique<timeline::CachedDurationSource>(*m_decodedLengths)),
-      m_trackLengths(std::make_shared<TrackLengthCache>()) {
-    const ArchiveRules rules = archiveRules(m_services.settingsFile);
-    m_archive = std::make_unique<ArchiveMarksHost>(m_state, cacheFolder(), rules, m_services.clock,
-                                                   m_services.messages);
-    m_retention = std::make_unique<RetentionNotice>(rules.retentionDays, rules.zone,
-                                                    m_services.clock, m_services.messages);
+    : services_(std::move(services)), editor_(std::make_unique<FfmpegAudioEditor>()),
+      decodedLengths_(std::make_unique<clip::DecoderDurationSource>()),
+      lengths_(std::make_unique<timeline::CachedDurationSource>(*decodedLengths_)),
+      trackLengths_(std::make_shared<TrackLengthCache>()) {
+    const ArchiveRules rules = archiveRules(services_.settingsFile);
+    archive_ = std::make_unique<ArchiveMarksHost>(state_, cacheFolder(), rules, services_.clock,
+                                                  services_.messages);
+    retention_ = std::make_unique<RetentionNotice>(rules.retentionDays, rules.zone, services_.clock,
+                                                   services_.messages);
     // An indexed recording opens with its waveform from the index of the folder in use.
-    m_editor->setPeakCache(std::make_shared<ArchivePeakCache>(
-        [archive = m_archive.get()]() -> const ArchiveIndex* { return archive->index(); }));
-    const auto currentRecordingPath = [this] { return m_state.CurrentRecordingPath; };
-    const auto recordingsFolder = [this] { return m_state.RecordingsFolder; };
-    m_cdWriterWindow = std::make_unique<CdWriterWindowOpener>(
-        [settingsFile = m_services.settingsFile, lengths = m_trackLengths] {
+    editor_->setPeakCache(std::make_shared<ArchivePeakCache>(
+        [archive = archive_.get()]() -> const ArchiveIndex* { return archive->index(); }));
+    const auto currentRecordingPath = [this] { return state_.CurrentRecordingPath; };
+    const auto recordingsFolder = [this] { return state_.RecordingsFolder; };
+    cdWriterWindow_ = std::make_unique<CdWriterWindowOpener>(
+        [settingsFile = services_.settingsFile, lengths = trackLengths_] {
             return createCdWriter(imageFolder(settingsFile), stationName(settingsFile), lengths);
         },
-        CdServices{m_services.messages, m_services.clock, m_services.dialogs},
-        currentRecordingPath);
-    m_cdWriterWindow->setRecordingSplitter(&clip::splitRecording);
-    m_mainWindow = std::make_unique<frmMain>(MainWindowServices{
-        *m_editor, m_services.messages, m_services.clock, m_services.dialogs, m_state,
-        m_services.settingsFile,
+        CdServices{services_.messages, services_.clock, services_.dialogs}, currentRecordingPath);
+    cdWriterWindow_->setRecordingSplitter(&clip::splitRecording);
+    mainWindow_ = std::make_unique<frmMain>(MainWindowServices{
+        *editor_, services_.messages, services_.clock, services_.dialogs, state_,
+        services_.settingsFile,
         [this, currentRecordingPath, recordingsFolder](QWidget* owner) {
-            showExportDialog(owner, m_services.dialogs, *m_editor, currentRecordingPath,
-                             m_services.messages, recordingsFolder,
-                             EvidenceSettings{[settingsFile = m_services.settingsFile] {
+            showExportDialog(owner, services_.dialogs, *editor_, currentRecordingPath,
+                             services_.messages, recordingsFolder,
+                             EvidenceSettings{[settingsFile = services_.settingsFile] {
                                                   return stationName(settingsFile);
                                               },
-                                              m_lengths.get(),
-                                              [this] { return m_services.clock.now(); }});
+                                              lengths_.get(),
+                                              [this] { return services_.clock.now(); }});
         },
-        [this] { m_cdWriterWindow->open(); },
+        [this] { cdWriterWindow_->open(); },
         [this](MonthCalendar& calendar, const QList<LedPanel*>& panels) {
-            m_archive->attach(calendar, panels);
+            archive_->attach(calendar, panels);
         },
-        m_lengths.get(),
+        lengths_.get(),
         [this](QWidget* owner, const QString& recordingPath) {
-            return m_retention->opened(owner, recordingPath);
+            return retention_->opened(owner, recordingPath);
         }});
 }
 
 Program::~Program() {
-    m_cdWriterWindow.reset();
-    m_mainWindow.reset();
-    m_editor->setPeakCache(nullptr);
-    m_archive.reset();
+    cdWriterWindow_.reset();
+    mainWindow_.reset();
+    editor_->setPeakCache(nullptr);
+    archive_.reset();
 }

@@ -46,22 +46,22 @@ public:
     Program& operator=(const Program&) = delete;
 
     // Built but not loaded: the caller runs its load steps and shows it.
-    frmMain& mainWindow() { return *m_mainWindow; }
+    frmMain& mainWindow() { return *mainWindow_; }
     // The archive marks of the main window, with the index of the recordings folder.
-    ArchiveMarksHost& archive() { return *m_archive; }
+    ArchiveMarksHost& archive() { return *archive_; }
 
 private:
-    ProgramServices m_services;
-    AppState m_state;
-    std::unique_ptr<FfmpegAudioEditor> m_editor;
+    ProgramServices services_;
+    AppState state_;
+    std::unique_ptr<FfmpegAudioEditor> editor_;
     // The recordings' lengths for "Ga naar tijd" and the proof of origin of an export.
-    std::unique_ptr<clip::DecoderDurationSource> m_decodedLengths;
-    std::unique_ptr<timeline::CachedDurationSource> m_lengths;
-    std::unique_ptr<ArchiveMarksHost> m_archive;
+    std::unique_ptr<clip::DecoderDurationSource> decodedLengths_;
+    std::unique_ptr<timeline::CachedDurationSource> lengths_;
+    std::unique_ptr<ArchiveMarksHost> archive_;
     // The frame counts behind the CD size estimate, kept for the run so a CD writer window
     // opened again knows the tracks counted before.
-    std::shared_ptr<TrackLengthCache> m_trackLengths;
-    std::unique_ptr<RetentionNotice> m_retention;
-    std::unique_ptr<CdWriterWindowOpener> m_cdWriterWindow;
-    std::unique_ptr<frmMain> m_mainWindow;
+    std::shared_ptr<TrackLengthCache> trackLengths_;
+    std::unique_ptr<RetentionNotice> retention_;
+    std::unique_ptr<CdWriterWindowOpener> cdWriterWindow_;
+    std::unique_ptr<frmMain> mainWindow_;
 };

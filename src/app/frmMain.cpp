@@ -51,8 +51,8 @@ const QColor Yellow(255, 255, 0);
 } // namespace
 
 frmMain::frmMain(MainWindowServices services, QWidget* parent)
-    : QMainWindow(parent), m_services(std::move(services)) {
-    if (!m_services.openExport || !m_services.showCdWriter || m_services.durations == nullptr)
+    : QMainWindow(parent), services_(std::move(services)) {
+    if (!services_.openExport || !services_.showCdWriter || services_.durations == nullptr)
         throw std::invalid_argument(
             "frmMain: the export and CD writer actions and the recordings' lengths are required");
     setObjectName(QStringLiteral("frmMain"));
@@ -66,42 +66,43 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     setCentralWidget(client);
 
     buildMenus();
-    Frame2 = qobject_cast<QGroupBox*>(buildSelectionFrame(client));
-    Frame1 = qobject_cast<QGroupBox*>(buildPlayerFrame(client));
+    selectionFrame_ = qobject_cast<QGroupBox*>(buildSelectionFrame(client));
+    playerFrame_ = qobject_cast<QGroupBox*>(buildPlayerFrame(client));
 
-    QWidget* view = m_services.editor.view();
+    QWidget* view = services_.editor.view();
     view->setParent(client);
     view->setObjectName(QStringLiteral("AudioEditor"));
     view->setGeometry(4, 404, ClientWidth - 8, ClientHeight - 408);
     view->show();
 
-    m_continuous =
-        new ContinuousMode(ContinuousControls{*butPlay, *lblFile},
-                           ContinuousServices{m_services.editor, m_services.state,
-                                              *m_services.durations, timeline::LocalClock()},
+    continuous_ =
+        new ContinuousMode(ContinuousControls{*playButton_, *pathLabel_},
+                           ContinuousServices{services_.editor, services_.state,
+                                              *services_.durations, timeline::LocalClock()},
                            this);
-    m_lookup = new BroadcastLookup(
-        LookupControls{*monMaand, panUur, *ledInfo, *butPlay, *lblFile, *lblFormat},
-        LookupServices{m_services.editor, m_File1, m_services.state, m_services.messages,
-                       m_services.clock, m_continuous},
-        this);
-    m_playback = new PlaybackHandlers(
-        PlaybackControls{*butPlay, *disTijd, *levLeft, *levRight, *lblFile, *lblFormat},
-        PlaybackServices{m_services.editor, m_File1, m_services.state, m_services.messages,
-                         m_services.openExport, m_services.showCdWriter, m_continuous},
-        this);
-    connect(cmdStop, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdStop_Click);
-    connect(Command1, &QPushButton::clicked, m_playback, &PlaybackHandlers::Command1_Click);
-    connect(cmdZoomIn, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdZoomIn_Click);
-    connect(cmdZoomOut, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdZoomOut_Click);
-    connect(cmdFullZoomOut, &QPushButton::clicked, m_playback,
+    lookup_ = new BroadcastLookup(LookupControls{*calendar_, hourPanels_, *infoLine_, *playButton_,
+                                                 *pathLabel_, *formatLabel_},
+                                  LookupServices{services_.editor, fileList_, services_.state,
+                                                 services_.messages, services_.clock, continuous_},
+                                  this);
+    playback_ = new PlaybackHandlers(PlaybackControls{*playButton_, *timeDisplay_, *leftGauge_,
+                                                      *rightGauge_, *pathLabel_, *formatLabel_},
+                                     PlaybackServices{services_.editor, fileList_, services_.state,
+                                                      services_.messages, services_.openExport,
+                                                      services_.showCdWriter, continuous_},
+                                     this);
+    connect(stopButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdStop_Click);
+    connect(loopButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::Command1_Click);
+    connect(zoomInButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdZoomIn_Click);
+    connect(zoomOutButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdZoomOut_Click);
+    connect(fullZoomOutButton_, &QPushButton::clicked, playback_,
             &PlaybackHandlers::cmdFullZoomOut_Click);
-    connect(cmdExport, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdExport_Click);
-    connect(cmdBurn, &QPushButton::clicked, m_playback, &PlaybackHandlers::cmdBurn_Click);
-    if (m_services.attachArchive)
-        m_services.attachArchive(*monMaand, panUur);
-    connect(m_lookup, &BroadcastLookup::RecordingLoaded, this, &frmMain::recordingLoaded);
-    connect(m_playback, &PlaybackHandlers::RecordingLoaded, this, &frmMain::recordingLoaded);
+    connect(exportButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdExport_Click);
+    connect(burnButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdBurn_Click);
+    if (services_.attachArchive)
+        services_.attachArchive(*calendar_, hourPanels_);
+    connect(lookup_, &BroadcastLookup::RecordingLoaded, this, &frmMain::recordingLoaded);
+    connect(playback_, &PlaybackHandlers::RecordingLoaded, this, &frmMain::recordingLoaded);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
@@ -111,7 +112,7 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
 
 frmMain::~frmMain() {
     // The editor outlives the window; its view goes back to it rather than die with us.
-    if (QWidget* view = m_services.editor.view(); view && view->parent() != nullptr) {
+    if (QWidget* view = services_.editor.view(); view && view->parent() != nullptr) {
         view->hide();
         view->setParent(nullptr);
     }
@@ -139,10 +140,10 @@ void frmMain::buildMenus() {
     QMenu* setup = addMenu(QStringLiteral("mnuSetup"), QStringLiteral("&Instellingen"));
     addItem(setup, QStringLiteral("mnuSetupAlg"), QStringLiteral("Algemeen"),
             &frmMain::mnuSetupAlg_Click);
-    mnuDoorlopend = setup->addAction(QStringLiteral("Doorlopend"));
-    mnuDoorlopend->setObjectName(QStringLiteral("mnuDoorlopend"));
-    mnuDoorlopend->setCheckable(true);
-    connect(mnuDoorlopend, &QAction::triggered, this, &frmMain::mnuDoorlopend_Click);
+    continuousAction_ = setup->addAction(QStringLiteral("Doorlopend"));
+    continuousAction_->setObjectName(QStringLiteral("mnuDoorlopend"));
+    continuousAction_->setCheckable(true);
+    connect(continuousAction_, &QAction::triggered, this, &frmMain::mnuDoorlopend_Click);
     addItem(addMenu(QStringLiteral("mnuInfo"), QStringLiteral("I&nfo")),
             QStringLiteral("mnuSplash"), QStringLiteral("&Omtrent dit programma"),
             &frmMain::mnuSplash_Click);
@@ -153,9 +154,9 @@ QWidget* frmMain::buildSelectionFrame(QWidget* client) {
     frame->setObjectName(QStringLiteral("Frame2"));
     frame->setGeometry(4, 2, ClientWidth - 8, 226);
 
-    monMaand = new MonthCalendar(frame);
-    monMaand->setObjectName(QStringLiteral("monMaand"));
-    monMaand->setGeometry(6, 8, 246, 212);
+    calendar_ = new MonthCalendar(frame);
+    calendar_->setObjectName(QStringLiteral("monMaand"));
+    calendar_->setGeometry(6, 8, 246, 212);
 
     QFont panelFont = QApplication::font();
     panelFont.setFamily(QStringLiteral("Sans Serif"));
@@ -173,12 +174,12 @@ QWidget* frmMain::buildSelectionFrame(QWidget* client) {
         panel->setFocusPolicy(Qt::StrongFocus);
         panel->setGeometry(gridLeft + (hour % 6) * (panelWidth + gap),
                            12 + (hour / 6) * (panelHeight + gap), panelWidth, panelHeight);
-        panUur.append(panel);
+        hourPanels_.append(panel);
     }
 
-    ledInfo = new LedLabel(frame, 25);
-    ledInfo->setObjectName(QStringLiteral("ledInfo"));
-    ledInfo->setGeometry(gridLeft, 170, 6 * panelWidth + 5 * gap, 44);
+    infoLine_ = new LedLabel(frame, 25);
+    infoLine_->setObjectName(QStringLiteral("ledInfo"));
+    infoLine_->setGeometry(gridLeft, 170, 6 * panelWidth + 5 * gap, 44);
     return frame;
 }
 
@@ -201,41 +202,41 @@ QWidget* frmMain::buildPlayerFrame(QWidget* client) {
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(4, 230, ClientWidth - 8, 170);
 
-    butPlay = new PlayButton(frame);
-    butPlay->setObjectName(QStringLiteral("butPlay"));
-    butPlay->setGeometry(10, 30, 172, 44);
+    playButton_ = new PlayButton(frame);
+    playButton_->setObjectName(QStringLiteral("butPlay"));
+    playButton_->setGeometry(10, 30, 172, 44);
 
-    MMPanelX1 = new LedPanel(frame);
-    MMPanelX1->setObjectName(QStringLiteral("MMPanelX1"));
-    MMPanelX1->setBackColor(Qt::black);
-    MMPanelX1->setGeometry(192, 20, ClientWidth - 8 - 192 - 8, 100);
+    displayPanel_ = new LedPanel(frame);
+    displayPanel_->setObjectName(QStringLiteral("MMPanelX1"));
+    displayPanel_->setBackColor(Qt::black);
+    displayPanel_->setGeometry(192, 20, ClientWidth - 8 - 192 - 8, 100);
 
     const auto displayLabel = [this](const QString& name, int top) {
-        auto* label = new QLabel(MMPanelX1);
+        auto* label = new QLabel(displayPanel_);
         label->setObjectName(name);
         label->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0); background: transparent;"));
         label->setTextFormat(Qt::PlainText);
         QFont small = label->font();
         small.setPixelSize(11);
         label->setFont(small);
-        label->setGeometry(6, top, MMPanelX1->width() - 12, 18);
+        label->setGeometry(6, top, displayPanel_->width() - 12, 18);
         return label;
     };
-    lblFile = displayLabel(QStringLiteral("lblFile"), 4);
-    lblFormat = displayLabel(QStringLiteral("lblFormat"), 24);
+    pathLabel_ = displayLabel(QStringLiteral("lblFile"), 4);
+    formatLabel_ = displayLabel(QStringLiteral("lblFormat"), 24);
 
-    disTijd = new TimeDisplay(MMPanelX1);
-    disTijd->setObjectName(QStringLiteral("disTijd"));
-    disTijd->setGeometry(6, 48, 170, 44);
+    timeDisplay_ = new TimeDisplay(displayPanel_);
+    timeDisplay_->setObjectName(QStringLiteral("disTijd"));
+    timeDisplay_->setGeometry(6, 48, 170, 44);
 
     const int gaugeLeft = 186;
-    const int gaugeWidth = MMPanelX1->width() - gaugeLeft - 8;
-    levLeft = new LedGauge(MMPanelX1);
-    levLeft->setObjectName(QStringLiteral("levLeft"));
-    levLeft->setGeometry(gaugeLeft, 54, gaugeWidth, 14);
-    levRight = new LedGauge(MMPanelX1);
-    levRight->setObjectName(QStringLiteral("levRight"));
-    levRight->setGeometry(gaugeLeft, 74, gaugeWidth, 14);
+    const int gaugeWidth = displayPanel_->width() - gaugeLeft - 8;
+    leftGauge_ = new LedGauge(displayPanel_);
+    leftGauge_->setObjectName(QStringLiteral("levLeft"));
+    leftGauge_->setGeometry(gaugeLeft, 54, gaugeWidth, 14);
+    rightGauge_ = new LedGauge(displayPanel_);
+    rightGauge_->setObjectName(QStringLiteral("levRight"));
+    rightGauge_->setGeometry(gaugeLeft, 74, gaugeWidth, 14);
 
     const int top = 126;
     const int size = 36;
@@ -245,70 +246,72 @@ QWidget* frmMain::buildPlayerFrame(QWidget* client) {
         left += size + 4;
         return button;
     };
-    cmdExport = place(pictureButton(
+    exportButton_ = place(pictureButton(
         frame, QStringLiteral("cmdExport"), ButtonIcons::exportRecording(),
         QStringLiteral("Exporteer de geselecteerde opname"), QStringLiteral("Exporteren")));
-    cmdBurn = place(pictureButton(frame, QStringLiteral("cmdBurn"), ButtonIcons::burnCd(),
-                                  QStringLiteral("Schrijf de geselecteerde opname naar audio-cd"),
-                                  QStringLiteral("Naar audio-cd schrijven")));
-    cmdZoomIn = place(pictureButton(frame, QStringLiteral("cmdZoomIn"), ButtonIcons::zoomIn(),
-                                    QStringLiteral("Inzoomen op het geseleceteerde gedeelte"),
-                                    QStringLiteral("Inzoomen")));
-    cmdZoomOut = place(pictureButton(frame, QStringLiteral("cmdZoomOut"), ButtonIcons::zoomOut(),
-                                     QStringLiteral("Uitzoomen"), QStringLiteral("Uitzoomen")));
-    cmdFullZoomOut = place(pictureButton(
+    burnButton_ =
+        place(pictureButton(frame, QStringLiteral("cmdBurn"), ButtonIcons::burnCd(),
+                            QStringLiteral("Schrijf de geselecteerde opname naar audio-cd"),
+                            QStringLiteral("Naar audio-cd schrijven")));
+    zoomInButton_ = place(pictureButton(frame, QStringLiteral("cmdZoomIn"), ButtonIcons::zoomIn(),
+                                        QStringLiteral("Inzoomen op het geseleceteerde gedeelte"),
+                                        QStringLiteral("Inzoomen")));
+    zoomOutButton_ =
+        place(pictureButton(frame, QStringLiteral("cmdZoomOut"), ButtonIcons::zoomOut(),
+                            QStringLiteral("Uitzoomen"), QStringLiteral("Uitzoomen")));
+    fullZoomOutButton_ = place(pictureButton(
         frame, QStringLiteral("cmdFullZoomOut"), ButtonIcons::zoomFull(),
         QStringLiteral("Bestand volledig weergeven"), QStringLiteral("Volledig weergeven")));
-    Command1 = place(pictureButton(frame, QStringLiteral("Command1"), ButtonIcons::loopPlay(), {},
-                                   QStringLiteral("Herhaald afspelen")));
-    cmdStop = place(pictureButton(frame, QStringLiteral("cmdStop"), ButtonIcons::stop(), {},
-                                  QStringLiteral("Stoppen")));
+    loopButton_ = place(pictureButton(frame, QStringLiteral("Command1"), ButtonIcons::loopPlay(),
+                                      {}, QStringLiteral("Herhaald afspelen")));
+    stopButton_ = place(pictureButton(frame, QStringLiteral("cmdStop"), ButtonIcons::stop(), {},
+                                      QStringLiteral("Stoppen")));
 
-    lblBewaard = new QLabel(frame);
-    lblBewaard->setObjectName(QStringLiteral("lblBewaard"));
-    lblBewaard->setTextFormat(Qt::PlainText);
-    lblBewaard->setWordWrap(true);
-    lblBewaard->setGeometry(left + 4, top, frame->width() - left - 12, size);
-    lblBewaard->hide();
+    retentionLine_ = new QLabel(frame);
+    retentionLine_->setObjectName(QStringLiteral("lblBewaard"));
+    retentionLine_->setTextFormat(Qt::PlainText);
+    retentionLine_->setWordWrap(true);
+    retentionLine_->setGeometry(left + 4, top, frame->width() - left - 12, size);
+    retentionLine_->hide();
     return frame;
 }
 
 void frmMain::Form_Load(QWidget* splash) {
-    m_splash = splash;
-    AppState& state = m_services.state;
-    ReadSettings(state, m_iniFile, m_services.settingsFile);
+    splash_ = splash;
+    AppState& state = services_.state;
+    ReadSettings(state, iniFile_, services_.settingsFile);
     if (FolderExists(state.RecordingsFolder)) {
-        m_File1.setPath(state.RecordingsFolder);
+        fileList_.setPath(state.RecordingsFolder);
     } else {
-        m_services.messages.show(
+        services_.messages.show(
             this, QStringLiteral("Geef eerst de locatie op waar zich de geluidsbestanden bevinden"),
             QStringLiteral("Mededeling"), MessageIcon::Exclamation);
         showFolderDialog();
     }
-    const bool continuous = continuousSetting(m_services.settingsFile).value() == u"1";
-    mnuDoorlopend->setChecked(continuous);
-    m_continuous->setOn(continuous);
-    monMaand->setDate(m_services.clock.now().date());
-    m_services.editor.setDisplayElementAMode(2);
-    m_services.editor.setDisplayElementBMode(3);
-    if (m_splash)
-        m_splash->close();
+    const bool continuous = continuousSetting(services_.settingsFile).value() == u"1";
+    continuousAction_->setChecked(continuous);
+    continuous_->setOn(continuous);
+    calendar_->setDate(services_.clock.now().date());
+    services_.editor.setDisplayElementAMode(2);
+    services_.editor.setDisplayElementBMode(3);
+    if (splash_)
+        splash_->close();
 }
 
 void frmMain::showFolderDialog() {
-    frmPath dialog(FolderDialogServices{m_services.state, m_File1, m_iniFile,
-                                        m_services.settingsFile, m_services.messages,
-                                        m_services.dialogs},
+    frmPath dialog(FolderDialogServices{services_.state, fileList_, iniFile_,
+                                        services_.settingsFile, services_.messages,
+                                        services_.dialogs},
                    this);
-    m_services.dialogs.run(dialog);
+    services_.dialogs.run(dialog);
 }
 
 void frmMain::recordingLoaded(const QString& path) {
-    if (!m_services.recordingOpened)
+    if (!services_.recordingOpened)
         return;
-    const QString line = m_services.recordingOpened(this, path);
-    lblBewaard->setText(line);
-    lblBewaard->setVisible(!line.isEmpty());
+    const QString line = services_.recordingOpened(this, path);
+    retentionLine_->setText(line);
+    retentionLine_->setVisible(!line.isEmpty());
 }
 
 void frmMain::mnuAfsluiten_Click() {
@@ -321,51 +324,51 @@ void frmMain::mnuSetupAlg_Click() {
 }
 
 void frmMain::mnuSplash_Click() {
-    if (!m_splash)
-        m_splash = new frmSplash(m_services.settingsFile);
-    m_splash->show();
-    m_splash->raise();
-    m_splash->activateWindow();
+    if (!splash_)
+        splash_ = new frmSplash(services_.settingsFile);
+    splash_->show();
+    splash_->raise();
+    splash_->activateWindow();
 }
 
 void frmMain::mnuGaNaar_Click() {
-    frmGaNaar dialog(monMaand->dateText(), this);
-    if (m_services.dialogs.run(dialog) != QDialog::Accepted)
+    frmGaNaar dialog(calendar_->dateText(), this);
+    if (services_.dialogs.run(dialog) != QDialog::Accepted)
         return;
-    const MomentAnswer answer = MomentFinder(*m_services.durations, timeline::LocalClock())
-                                    .find(m_File1.path(), dialog.dateText(), dialog.timeText());
+    const MomentAnswer answer = MomentFinder(*services_.durations, timeline::LocalClock())
+                                    .find(fileList_.path(), dialog.dateText(), dialog.timeText());
     if (!answer.found) {
-        m_services.messages.show(this, answer.message, QStringLiteral("Ga naar tijd"),
-                                 MessageIcon::Exclamation);
+        services_.messages.show(this, answer.message, QStringLiteral("Ga naar tijd"),
+                                MessageIcon::Exclamation);
         return;
     }
     const FoundMoment& found = *answer.found;
     // A refused hour has been told about by the lookup.
-    if (!m_lookup->showBroadcast(found.date, found.hour))
+    if (!lookup_->showBroadcast(found.date, found.hour))
         return;
-    if (m_continuous->isOn()) {
-        m_continuous->showRecordingFrame(found.fileName, found.frame);
+    if (continuous_->isOn()) {
+        continuous_->showRecordingFrame(found.fileName, found.frame);
         return;
     }
-    const int index = static_cast<int>(m_File1.names().indexOf(found.fileName));
+    const int index = static_cast<int>(fileList_.names().indexOf(found.fileName));
     if (index < 0)
         return;
-    m_playback->showEntry(index);
-    m_services.editor.setSelection(found.frame, found.frame);
+    playback_->showEntry(index);
+    services_.editor.setSelection(found.frame, found.frame);
 }
 
 void frmMain::mnuDoorlopend_Click(bool on) {
-    IniFile setting = continuousSetting(m_services.settingsFile);
+    IniFile setting = continuousSetting(services_.settingsFile);
     if (!setting.write(on ? QStringLiteral("1") : QStringLiteral("0")))
-        m_services.messages.show(this,
-                                 QStringLiteral("De instelling \"Doorlopend\" kon niet bewaard "
-                                                "worden in %1: %2")
-                                     .arg(m_services.settingsFile, setting.errorString()),
-                                 QStringLiteral("Instellingen"), MessageIcon::Exclamation);
-    m_continuous->setOn(on);
-    if (m_lookup->FoundCount() == 0)
+        services_.messages.show(this,
+                                QStringLiteral("De instelling \"Doorlopend\" kon niet bewaard "
+                                               "worden in %1: %2")
+                                    .arg(services_.settingsFile, setting.errorString()),
+                                QStringLiteral("Instellingen"), MessageIcon::Exclamation);
+    continuous_->setOn(on);
+    if (lookup_->FoundCount() == 0)
         return;
-    m_lookup->MaakNaam();
+    lookup_->MaakNaam();
     // The display changes between time of day and time from the file's start.
-    m_playback->AudioEditor_PositionChanged();
+    playback_->AudioEditor_PositionChanged();
 }

@@ -79,10 +79,10 @@ public:
     // again in the other way, the hours around it as one recording or its files one by one.
     void mnuDoorlopend_Click(bool on);
 
-    FileList& File1() { return m_File1; }
-    BroadcastLookup& lookup() { return *m_lookup; }
-    PlaybackHandlers& playback() { return *m_playback; }
-    ContinuousMode& continuous() { return *m_continuous; }
+    FileList& File1() { return fileList_; }
+    BroadcastLookup& lookup() { return *lookup_; }
+    PlaybackHandlers& playback() { return *playback_; }
+    ContinuousMode& continuous() { return *continuous_; }
 
 private:
     void buildMenus();
@@ -93,34 +93,34 @@ private:
     void showFolderDialog();
     void recordingLoaded(const QString& path);
 
-    MainWindowServices m_services;
-    FileList m_File1;
-    IniFile m_iniFile;
+    MainWindowServices services_;
+    FileList fileList_;
+    IniFile iniFile_;
 
-    QGroupBox* Frame2 = nullptr;
-    MonthCalendar* monMaand = nullptr;
-    QList<LedPanel*> panUur;
-    LedLabel* ledInfo = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    PlayButton* butPlay = nullptr;
-    LedPanel* MMPanelX1 = nullptr;
-    QLabel* lblFile = nullptr;
-    QLabel* lblFormat = nullptr;
-    TimeDisplay* disTijd = nullptr;
-    LedGauge* levLeft = nullptr;
-    LedGauge* levRight = nullptr;
-    QPushButton* cmdExport = nullptr;
-    QPushButton* cmdBurn = nullptr;
-    QPushButton* cmdZoomIn = nullptr;
-    QPushButton* cmdZoomOut = nullptr;
-    QPushButton* cmdFullZoomOut = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* cmdStop = nullptr;
-    QLabel* lblBewaard = nullptr;
-    QAction* mnuDoorlopend = nullptr;
+    QGroupBox* selectionFrame_ = nullptr;
+    MonthCalendar* calendar_ = nullptr;
+    QList<LedPanel*> hourPanels_;
+    LedLabel* infoLine_ = nullptr;
+    QGroupBox* playerFrame_ = nullptr;
+    PlayButton* playButton_ = nullptr;
+    LedPanel* displayPanel_ = nullptr;
+    QLabel* pathLabel_ = nullptr;
+    QLabel* formatLabel_ = nullptr;
+    TimeDisplay* timeDisplay_ = nullptr;
+    LedGauge* leftGauge_ = nullptr;
+    LedGauge* rightGauge_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* burnButton_ = nullptr;
+    QPushButton* zoomInButton_ = nullptr;
+    QPushButton* zoomOutButton_ = nullptr;
+    QPushButton* fullZoomOutButton_ = nullptr;
+    QPushButton* loopButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    QLabel* retentionLine_ = nullptr;
+    QAction* continuousAction_ = nullptr;
 
-    BroadcastLookup* m_lookup = nullptr;
-    PlaybackHandlers* m_playback = nullptr;
-    ContinuousMode* m_continuous = nullptr;
-    QPointer<QWidget> m_splash;
+    BroadcastLookup* lookup_ = nullptr;
+    PlaybackHandlers* playback_ = nullptr;
+    ContinuousMode* continuous_ = nullptr;
+    QPointer<QWidget> splash_;
 };

@@ -17,43 +17,43 @@
 frmPath::frmPath(FolderDialogServices services, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      m_services(std::move(services)) {
+      services_(std::move(services)) {
     setObjectName(QStringLiteral("frmPath"));
     setWindowTitle(QStringLiteral("Locatie van de geluidsbestanden"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(6495 / 15, 1590 / 15);
 
-    txtRecPath = new QLineEdit(this);
-    txtRecPath->setObjectName(QStringLiteral("txtRecPath"));
-    txtRecPath->setGeometry(8, 10, width() - 16 - 36, 24);
+    folderEdit_ = new QLineEdit(this);
+    folderEdit_->setObjectName(QStringLiteral("txtRecPath"));
+    folderEdit_->setGeometry(8, 10, width() - 16 - 36, 24);
 
-    cmdPath = new QPushButton(QStringLiteral("..."), this);
-    cmdPath->setObjectName(QStringLiteral("cmdPath"));
-    cmdPath->setAccessibleName(QStringLiteral("..."));
-    cmdPath->setAutoDefault(false);
-    cmdPath->setGeometry(width() - 8 - 32, 10, 32, 24);
+    browseButton_ = new QPushButton(QStringLiteral("..."), this);
+    browseButton_->setObjectName(QStringLiteral("cmdPath"));
+    browseButton_->setAccessibleName(QStringLiteral("..."));
+    browseButton_->setAutoDefault(false);
+    browseButton_->setGeometry(width() - 8 - 32, 10, 32, 24);
 
-    cmdExit = new QPushButton(this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setIcon(ButtonIcons::exitDoor());
-    cmdExit->setIconSize(QSize(32, 32));
-    cmdExit->setToolTip(QStringLiteral("Verlaat dit scherm"));
+    exitButton_ = new QPushButton(this);
+    exitButton_->setObjectName(QStringLiteral("cmdExit"));
+    exitButton_->setIcon(ButtonIcons::exitDoor());
+    exitButton_->setIconSize(QSize(32, 32));
+    exitButton_->setToolTip(QStringLiteral("Verlaat dit scherm"));
     // The picture is the button's only text, so its tooltip names it for assistive tools.
-    cmdExit->setAccessibleName(cmdExit->toolTip());
-    cmdExit->setAccessibleDescription(cmdExit->toolTip());
-    cmdExit->setAutoDefault(false);
-    cmdExit->setGeometry((width() - 44) / 2, 50, 44, 44);
+    exitButton_->setAccessibleName(exitButton_->toolTip());
+    exitButton_->setAccessibleDescription(exitButton_->toolTip());
+    exitButton_->setAutoDefault(false);
+    exitButton_->setGeometry((width() - 44) / 2, 50, 44, 44);
 
-    folderPicker = new FolderPicker(this);
-    folderPicker->setObjectName(QStringLiteral("folderPicker"));
-    folderPicker->setNewFolderText(QStringLiteral("&Nieuwe map"));
-    folderPicker->setCancelText(QStringLiteral("&Annuleren"));
-    folderPicker->setAcceptText(QStringLiteral("&Kiezen"));
+    folderPicker_ = new FolderPicker(this);
+    folderPicker_->setObjectName(QStringLiteral("folderPicker"));
+    folderPicker_->setNewFolderText(QStringLiteral("&Nieuwe map"));
+    folderPicker_->setCancelText(QStringLiteral("&Annuleren"));
+    folderPicker_->setAcceptText(QStringLiteral("&Kiezen"));
 
-    connect(cmdPath, &QPushButton::clicked, this, &frmPath::cmdPath_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmPath::cmdExit_Click);
+    connect(browseButton_, &QPushButton::clicked, this, &frmPath::cmdPath_Click);
+    connect(exitButton_, &QPushButton::clicked, this, &frmPath::cmdExit_Click);
 
-    txtRecPath->setText(m_services.state.RecordingsFolder);
+    folderEdit_->setText(services_.state.RecordingsFolder);
 }
 
 namespace {
@@ -80,12 +80,12 @@ QString frmPath::programFolder() const {
 }
 
 void frmPath::cmdPath_Click() {
-    folderPicker->setInstruction(
+    folderPicker_->setInstruction(
         QStringLiteral("Geef de locatie waar de opgenomen programma's bewaard worden"));
-    const QString typed = txtRecPath->text();
-    folderPicker->setStartFolder(typed.isEmpty() ? programFolder() : typed);
-    if (folderPicker->browse(m_services.dialogs, this))
-        txtRecPath->setText(folderPicker->chosenFolder());
+    const QString typed = folderEdit_->text();
+    folderPicker_->setStartFolder(typed.isEmpty() ? programFolder() : typed);
+    if (folderPicker_->browse(services_.dialogs, this))
+        folderEdit_->setText(folderPicker_->chosenFolder());
 }
 
 void frmPath::cmdExit_Click() {
@@ -93,30 +93,30 @@ void frmPath::cmdExit_Click() {
 }
 
 void frmPath::done(int result) {
-    if (!m_closed) {
-        m_closed = true;
+    if (!closed_) {
+        closed_ = true;
         closingSteps();
     }
     QDialog::done(result);
 }
 
 void frmPath::closingSteps() {
-    AppState& state = m_services.state;
-    state.RecordingsFolder = txtRecPath->text();
+    AppState& state = services_.state;
+    state.RecordingsFolder = folderEdit_->text();
     if (!FolderExists(state.RecordingsFolder))
         return;
-    keepPlaceWhileReading(m_services.File1, state.RecordingsFolder);
-    IniFile& iniFile = m_services.iniFile;
-    PointAtRecordingsFolder(iniFile, m_services.settingsFile);
+    keepPlaceWhileReading(services_.File1, state.RecordingsFolder);
+    IniFile& iniFile = services_.iniFile;
+    PointAtRecordingsFolder(iniFile, services_.settingsFile);
     // The settings file in the user's configuration folder is in a folder of its own, which
     // the first write makes.
-    QDir().mkpath(QFileInfo(m_services.settingsFile).absolutePath());
+    QDir().mkpath(QFileInfo(services_.settingsFile).absolutePath());
     if (!iniFile.write(state.RecordingsFolder))
-        m_services.messages.show(
+        services_.messages.show(
             this,
             QStringLiteral(
                 "De locatie kon niet worden bewaard in het instellingenbestand %1 (%2).\n"
                 "De gekozen map geldt alleen tot het programma wordt afgesloten.")
-                .arg(m_services.settingsFile, iniFile.errorString()),
+                .arg(services_.settingsFile, iniFile.errorString()),
             QStringLiteral("Instellingen niet bewaard"), MessageIcon::Exclamation);
 }

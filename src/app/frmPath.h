@@ -39,10 +39,10 @@ private:
     void closingSteps();
     QString programFolder() const;
 
-    FolderDialogServices m_services;
-    QLineEdit* txtRecPath;
-    QPushButton* cmdPath;
-    QPushButton* cmdExit;
-    FolderPicker* folderPicker;
-    bool m_closed = false;
+    FolderDialogServices services_;
+    QLineEdit* folderEdit_;
+    QPushButton* browseButton_;
+    QPushButton* exitButton_;
+    FolderPicker* folderPicker_;
+    bool closed_ = false;
 };

@@ -74,13 +74,13 @@ protected:
 // Covers the picture so a click anywhere on it closes the window.
 class ClickArea : public QWidget {
 public:
-    explicit ClickArea(QWidget* window) : QWidget(window), m_window(window) {}
+    explicit ClickArea(QWidget* window) : QWidget(window), window_(window) {}
 
 protected:
-    void mousePressEvent(QMouseEvent*) override { m_window->close(); }
+    void mousePressEvent(QMouseEvent*) override { window_->close(); }
 
 private:
-    QWidget* m_window;
+    QWidget* window_;
 };
 
 } // namespace
@@ -96,49 +96,51 @@ frmSplash::frmSplash(const QString& settingsFile, QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    imgSplash = new SplashPicture(this);
-    imgSplash->setObjectName(QStringLiteral("imgSplash"));
-    imgSplash->setGeometry(8, 8, width() - 16, height() - 40);
+    splashPicture_ = new SplashPicture(this);
+    splashPicture_->setObjectName(QStringLiteral("imgSplash"));
+    splashPicture_->setGeometry(8, 8, width() - 16, height() - 40);
 
-    Label1 = new QLabel(QStringLiteral("ZENDARC"), imgSplash);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    productNameLabel_ = new QLabel(QStringLiteral("ZENDARC"), splashPicture_);
+    productNameLabel_->setObjectName(QStringLiteral("Label1"));
     QFont heavy(QStringLiteral("Arial Black"));
     heavy.setWeight(QFont::Black);
     heavy.setPixelSize(56);
-    Label1->setFont(heavy);
-    Label1->setStyleSheet(QStringLiteral("color: white;"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(imgSplash->width() / 4, 60, imgSplash->width() * 3 / 4 - 20, 80);
+    productNameLabel_->setFont(heavy);
+    productNameLabel_->setStyleSheet(QStringLiteral("color: white;"));
+    productNameLabel_->setAlignment(Qt::AlignCenter);
+    productNameLabel_->setGeometry(splashPicture_->width() / 4, 60,
+                                   splashPicture_->width() * 3 / 4 - 20, 80);
 
-    lblWarning =
-        new QLabel(QStringLiteral("Opnames uitsluitend voor gebruik binnen de omroep"), imgSplash);
-    lblWarning->setObjectName(QStringLiteral("lblWarning"));
-    lblWarning->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0);"));
-    lblWarning->setAlignment(Qt::AlignCenter);
-    lblWarning->setGeometry(imgSplash->width() / 4, 145, imgSplash->width() * 3 / 4 - 20, 24);
+    warningLabel_ = new QLabel(QStringLiteral("Opnames uitsluitend voor gebruik binnen de omroep"),
+                               splashPicture_);
+    warningLabel_->setObjectName(QStringLiteral("lblWarning"));
+    warningLabel_->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0);"));
+    warningLabel_->setAlignment(Qt::AlignCenter);
+    warningLabel_->setGeometry(splashPicture_->width() / 4, 145,
+                               splashPicture_->width() * 3 / 4 - 20, 24);
 
-    lblVersion = new QLabel(QStringLiteral("Versie"), this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblVersion->setGeometry(width() - 160, height() - 28, 150, 20);
+    versionLabel_ = new QLabel(QStringLiteral("Versie"), this);
+    versionLabel_->setObjectName(QStringLiteral("lblVersion"));
+    versionLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    versionLabel_->setGeometry(width() - 160, height() - 28, 150, 20);
 
     // Long paths lose their middle rather than their file name; the tooltip has it whole.
-    lblSettings = new QLabel(this);
-    lblSettings->setObjectName(QStringLiteral("lblSettings"));
-    lblSettings->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblSettings->setGeometry(10, height() - 28, width() - 180, 20);
+    settingsLabel_ = new QLabel(this);
+    settingsLabel_->setObjectName(QStringLiteral("lblSettings"));
+    settingsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    settingsLabel_->setGeometry(10, height() - 28, width() - 180, 20);
     const QString settingsText = SettingsText(settingsFile);
-    lblSettings->setText(
-        lblSettings->fontMetrics().elidedText(settingsText, Qt::ElideMiddle, lblSettings->width()));
-    lblSettings->setToolTip(settingsText);
-    lblSettings->setAccessibleDescription(settingsText);
+    settingsLabel_->setText(settingsLabel_->fontMetrics().elidedText(settingsText, Qt::ElideMiddle,
+                                                                     settingsLabel_->width()));
+    settingsLabel_->setToolTip(settingsText);
+    settingsLabel_->setAccessibleDescription(settingsText);
 
-    imgLogo = new ClickArea(this);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setGeometry(imgSplash->geometry());
-    imgLogo->raise();
+    logoArea_ = new ClickArea(this);
+    logoArea_->setObjectName(QStringLiteral("imgLogo"));
+    logoArea_->setGeometry(splashPicture_->geometry());
+    logoArea_->raise();
 
-    lblVersion->setText(VersionText());
+    versionLabel_->setText(VersionText());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

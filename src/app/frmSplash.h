@@ -25,10 +25,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* imgSplash;
-    QLabel* Label1;
-    QLabel* lblWarning;
-    QLabel* lblVersion;
-    QLabel* lblSettings;
-    QWidget* imgLogo;
+    QWidget* splashPicture_;
+    QLabel* productNameLabel_;
+    QLabel* warningLabel_;
+    QLabel* versionLabel_;
+    QLabel* settingsLabel_;
+    QWidget* logoArea_;
 };

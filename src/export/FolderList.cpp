@@ -12,34 +12,34 @@
 class OpenedFolderModel : public QIdentityProxyModel {
 public:
     OpenedFolderModel(QFileSystemModel* folders, QIcon openIcon, QObject* parent)
-        : QIdentityProxyModel(parent), m_openIcon(std::move(openIcon)) {
+        : QIdentityProxyModel(parent), openIcon_(std::move(openIcon)) {
         setSourceModel(folders);
     }
 
     void setOpened(const QModelIndex& opened) {
-        const QPersistentModelIndex previous = m_opened;
-        m_opened = opened;
+        const QPersistentModelIndex previous = opened_;
+        opened_ = opened;
         refreshBranch(previous);
-        refreshBranch(m_opened);
+        refreshBranch(opened_);
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (index.column() == 0 && m_opened.isValid()) {
+        if (index.column() == 0 && opened_.isValid()) {
             const QModelIndex source = mapToSource(index);
-            if (role == Qt::FontRole && source == m_opened) {
+            if (role == Qt::FontRole && source == opened_) {
                 QFont font;
                 font.setBold(true);
                 return font;
             }
             if (role == Qt::DecorationRole && isOnBranch(source))
-                return m_openIcon;
+                return openIcon_;
         }
         return QIdentityProxyModel::data(index, role);
     }
 
 private:
     bool isOnBranch(const QModelIndex& source) const {
-        for (QModelIndex step = m_opened; step.isValid(); step = step.parent())
+        for (QModelIndex step = opened_; step.isValid(); step = step.parent())
             if (step == source)
                 return true;
         return false;
@@ -52,19 +52,19 @@ private:
         }
     }
 
-    QIcon m_openIcon;
-    QPersistentModelIndex m_opened;
+    QIcon openIcon_;
+    QPersistentModelIndex opened_;
 };
 
 FolderList::FolderList(QWidget* parent)
-    : QTreeView(parent), m_folders(new QFileSystemModel(this)),
-      m_view(
-          new OpenedFolderModel(m_folders, style()->standardIcon(QStyle::SP_DirOpenIcon), this)) {
-    m_folders->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-    m_folders->setReadOnly(true);
-    m_folders->setRootPath(QDir::rootPath());
-    setModel(m_view);
-    for (int column = 1; column < m_folders->columnCount(); ++column)
+    : QTreeView(parent), folders_(new QFileSystemModel(this)),
+      shownFolders_(
+          new OpenedFolderModel(folders_, style()->standardIcon(QStyle::SP_DirOpenIcon), this)) {
+    folders_->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    folders_->setReadOnly(true);
+    folders_->setRootPath(QDir::rootPath());
+    setModel(shownFolders_);
+    for (int column = 1; column < folders_->columnCount(); ++column)
         hideColumn(column);
     setHeaderHidden(true);
     setUniformRowHeights(true);
@@ -76,20 +76,20 @@ bool FolderList::setPath(const QString& folder) {
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir() || !info.isReadable() || !info.isExecutable())
         return false;
-    const QModelIndex source = m_folders->index(info.absoluteFilePath());
+    const QModelIndex source = folders_->index(info.absoluteFilePath());
     if (!source.isValid())
         return false;
 
-    m_path = m_folders->filePath(source);
-    m_view->setOpened(source);
-    const QModelIndex shown = m_view->mapFromSource(source);
+    path_ = folders_->filePath(source);
+    shownFolders_->setOpened(source);
+    const QModelIndex shown = shownFolders_->mapFromSource(source);
     for (QModelIndex step = shown.parent(); step.isValid(); step = step.parent())
         expand(step);
     expand(shown);
     setCurrentIndex(shown);
     scrollTo(shown);
-    setAccessibleName(m_path);
-    Q_EMIT pathChanged(m_path);
+    setAccessibleName(path_);
+    Q_EMIT pathChanged(path_);
     return true;
 }
 
@@ -103,5 +103,5 @@ void FolderList::keyPressEvent(QKeyEvent* event) {
 }
 
 void FolderList::openRow(const QModelIndex& row) {
-    setPath(m_folders->filePath(m_view->mapToSource(row)));
+    setPath(folders_->filePath(shownFolders_->mapToSource(row)));
 }

@@ -13,7 +13,7 @@ class FolderList : public QTreeView {
 public:
     explicit FolderList(QWidget* parent = nullptr);
 
-    QString path() const { return m_path; }
+    QString path() const { return path_; }
     // Opens folder. Returns false, and keeps the previous folder, when it cannot be opened.
     bool setPath(const QString& folder);
 
@@ -26,7 +26,7 @@ protected:
 private:
     void openRow(const QModelIndex& row);
 
-    QFileSystemModel* m_folders;
-    OpenedFolderModel* m_view;
-    QString m_path;
+    QFileSystemModel* folders_;
+    OpenedFolderModel* shownFolders_;
+    QString path_;
 };

@@ -178,163 +178,163 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
                        MessageService& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_editor(editor), m_currentRecordingPath(std::move(currentRecordingPath)),
-      m_messages(messages) {
+      editor_(editor), currentRecordingPath_(std::move(currentRecordingPath)), messages_(messages) {
     setObjectName(QStringLiteral("frmOpslaan"));
     setWindowTitle(QStringLiteral("Opslaan"));
     setAccessibleName(windowTitle());
     setWindowIcon(ButtonIcons::saveFile());
     setFixedSize(ClientSize);
 
-    Frame1 = new QGroupBox(QStringLiteral("Te bewaren bestand"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    setTexts(Frame1, Frame1->title());
-    optMethode0 = new QRadioButton(QStringLiteral("Volledig bestand"), Frame1);
-    optMethode0->setObjectName(QStringLiteral("optMethode0"));
-    setTexts(optMethode0, optMethode0->text());
-    optMethode1 = new QRadioButton(QStringLiteral("Geselecteerd gedeelte"), Frame1);
-    optMethode1->setObjectName(QStringLiteral("optMethode1"));
-    setTexts(optMethode1, optMethode1->text());
-    optMethode = new QButtonGroup(this);
-    optMethode->setObjectName(QStringLiteral("optMethode"));
-    optMethode->addButton(optMethode0, WholeFile);
-    optMethode->addButton(optMethode1, SelectedPart);
-    optMethode0->setChecked(true);
-    auto* methods = new QHBoxLayout(Frame1);
+    methodFrame_ = new QGroupBox(QStringLiteral("Te bewaren bestand"), this);
+    methodFrame_->setObjectName(QStringLiteral("Frame1"));
+    setTexts(methodFrame_, methodFrame_->title());
+    wholeFileOption_ = new QRadioButton(QStringLiteral("Volledig bestand"), methodFrame_);
+    wholeFileOption_->setObjectName(QStringLiteral("optMethode0"));
+    setTexts(wholeFileOption_, wholeFileOption_->text());
+    selectionOption_ = new QRadioButton(QStringLiteral("Geselecteerd gedeelte"), methodFrame_);
+    selectionOption_->setObjectName(QStringLiteral("optMethode1"));
+    setTexts(selectionOption_, selectionOption_->text());
+    methodGroup_ = new QButtonGroup(this);
+    methodGroup_->setObjectName(QStringLiteral("optMethode"));
+    methodGroup_->addButton(wholeFileOption_, WholeFile);
+    methodGroup_->addButton(selectionOption_, SelectedPart);
+    wholeFileOption_->setChecked(true);
+    auto* methods = new QHBoxLayout(methodFrame_);
     methods->setContentsMargins(FrameMargins);
     methods->setSpacing(OptionSpacing);
-    methods->addWidget(optMethode0);
-    methods->addWidget(optMethode1);
+    methods->addWidget(wholeFileOption_);
+    methods->addWidget(selectionOption_);
     methods->addStretch();
 
-    Label1 = new QLabel(QStringLiteral("Bestandsnaam ZONDER EXTENSIE"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    setTexts(Label1, Label1->text());
-    txtFile = new QLineEdit(this);
-    txtFile->setObjectName(QStringLiteral("txtFile"));
+    fileNameLabel_ = new QLabel(QStringLiteral("Bestandsnaam ZONDER EXTENSIE"), this);
+    fileNameLabel_->setObjectName(QStringLiteral("Label1"));
+    setTexts(fileNameLabel_, fileNameLabel_->text());
+    fileNameEdit_ = new QLineEdit(this);
+    fileNameEdit_->setObjectName(QStringLiteral("txtFile"));
     // The box's own text is what the user types; its caption names it.
-    setTexts(txtFile, Label1->text(), QStringLiteral("Naam van het bestand ZONDER DE EXTENSIE"));
-    Label1->setBuddy(txtFile);
-    Label1->setEnabled(false);
-    txtFile->setEnabled(false);
+    setTexts(fileNameEdit_, fileNameLabel_->text(),
+             QStringLiteral("Naam van het bestand ZONDER DE EXTENSIE"));
+    fileNameLabel_->setBuddy(fileNameEdit_);
+    fileNameLabel_->setEnabled(false);
+    fileNameEdit_->setEnabled(false);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(ControlSpacing);
-    nameRow->addWidget(Label1);
-    nameRow->addWidget(txtFile, 1);
+    nameRow->addWidget(fileNameLabel_);
+    nameRow->addWidget(fileNameEdit_, 1);
 
-    chkControle = new QCheckBox(QStringLiteral("Met controlegegevens"), this);
-    chkControle->setObjectName(QStringLiteral("chkControle"));
-    setTexts(chkControle, chkControle->text(),
+    evidenceCheck_ = new QCheckBox(QStringLiteral("Met controlegegevens"), this);
+    evidenceCheck_->setObjectName(QStringLiteral("chkControle"));
+    setTexts(evidenceCheck_, evidenceCheck_->text(),
              QStringLiteral("Schrijft ernaast een tekst over de herkomst en een .sha256-bestand"));
     auto* lblVoorloop = new QLabel(QStringLiteral("Voorloop:"), this);
     lblVoorloop->setObjectName(QStringLiteral("lblVoorloop"));
     setTexts(lblVoorloop, lblVoorloop->text());
-    txtVoorloop = rollBox(QStringLiteral("txtVoorloop"), QStringLiteral("Voorloop"), this);
-    lblVoorloop->setBuddy(txtVoorloop);
+    preRollBox_ = rollBox(QStringLiteral("txtVoorloop"), QStringLiteral("Voorloop"), this);
+    lblVoorloop->setBuddy(preRollBox_);
     auto* lblNaloop = new QLabel(QStringLiteral("Naloop:"), this);
     lblNaloop->setObjectName(QStringLiteral("lblNaloop"));
     setTexts(lblNaloop, lblNaloop->text());
-    txtNaloop = rollBox(QStringLiteral("txtNaloop"), QStringLiteral("Naloop"), this);
-    lblNaloop->setBuddy(txtNaloop);
+    postRollBox_ = rollBox(QStringLiteral("txtNaloop"), QStringLiteral("Naloop"), this);
+    lblNaloop->setBuddy(postRollBox_);
     auto* rollRow = new QHBoxLayout;
     rollRow->setSpacing(ControlSpacing);
     rollRow->addWidget(lblVoorloop);
-    rollRow->addWidget(txtVoorloop);
+    rollRow->addWidget(preRollBox_);
     rollRow->addWidget(lblNaloop);
-    rollRow->addWidget(txtNaloop);
+    rollRow->addWidget(postRollBox_);
     rollRow->addStretch();
-    connect(chkControle, &QCheckBox::toggled, this, [this](bool on) {
-        txtVoorloop->setEnabled(on);
-        txtNaloop->setEnabled(on);
+    connect(evidenceCheck_, &QCheckBox::toggled, this, [this](bool on) {
+        preRollBox_->setEnabled(on);
+        postRollBox_->setEnabled(on);
     });
 
-    Drive1 = new DriveList(this);
-    Drive1->setObjectName(QStringLiteral("Drive1"));
-    Dir1 = new FolderList(this);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
+    driveList_ = new DriveList(this);
+    driveList_->setObjectName(QStringLiteral("Drive1"));
+    folderList_ = new FolderList(this);
+    folderList_->setObjectName(QStringLiteral("Dir1"));
     const QString startFolder = QDir::currentPath();
-    Drive1->selectDriveOf(startFolder);
-    Dir1->setPath(startFolder);
+    driveList_->selectDriveOf(startFolder);
+    folderList_->setPath(startFolder);
 
-    cmdSave = pictureButton(QStringLiteral("cmdSave"), ButtonIcons::saveFile(),
-                            QStringLiteral("Bestand opslaan"), this);
-    cmdExit = pictureButton(QStringLiteral("cmdExit"), ButtonIcons::exitDoor(),
-                            QStringLiteral("Verlaat dit scherm"), this);
+    saveButton_ = pictureButton(QStringLiteral("cmdSave"), ButtonIcons::saveFile(),
+                                QStringLiteral("Bestand opslaan"), this);
+    exitButton_ = pictureButton(QStringLiteral("cmdExit"), ButtonIcons::exitDoor(),
+                                QStringLiteral("Verlaat dit scherm"), this);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdExit);
+    buttons->addWidget(saveButton_);
+    buttons->addWidget(exitButton_);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(ClientMargins);
     layout->setSpacing(ControlSpacing);
-    layout->addWidget(Frame1);
+    layout->addWidget(methodFrame_);
     layout->addLayout(nameRow);
-    layout->addWidget(chkControle);
+    layout->addWidget(evidenceCheck_);
     layout->addLayout(rollRow);
-    layout->addWidget(Drive1);
-    layout->addWidget(Dir1, 1);
+    layout->addWidget(driveList_);
+    layout->addWidget(folderList_, 1);
     layout->addLayout(buttons);
 
-    connect(Drive1, &DriveList::driveChanged, this, &frmOpslaan::Drive1_Change);
-    connect(optMethode, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    connect(driveList_, &DriveList::driveChanged, this, &frmOpslaan::Drive1_Change);
+    connect(methodGroup_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             optMethode_Click(id);
     });
-    connect(cmdSave, &QPushButton::clicked, this, &frmOpslaan::cmdSave_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton_, &QPushButton::clicked, this, &frmOpslaan::cmdSave_Click);
+    connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
     setEvidenceSettings({});
 }
 
 void frmOpslaan::setEvidenceSettings(EvidenceSettings settings) {
-    m_evidence = std::move(settings);
-    if (m_evidence.durations == nullptr) {
-        if (!m_ownDurations)
-            m_ownDurations = std::make_unique<clip::DecoderDurationSource>();
-        m_evidence.durations = m_ownDurations.get();
+    evidenceSettings_ = std::move(settings);
+    if (evidenceSettings_.durations == nullptr) {
+        if (!ownDurations_)
+            ownDurations_ = std::make_unique<clip::DecoderDurationSource>();
+        evidenceSettings_.durations = ownDurations_.get();
     }
 }
 
 void frmOpslaan::Drive1_Change() {
     // A drive that cannot be opened leaves the folder list where it was.
-    Dir1->setPath(Drive1->drive());
+    folderList_->setPath(driveList_->drive());
 }
 
 void frmOpslaan::optMethode_Click(int index) {
     const bool byName = index == SelectedPart;
-    Label1->setEnabled(byName);
-    txtFile->setEnabled(byName);
+    fileNameLabel_->setEnabled(byName);
+    fileNameEdit_->setEnabled(byName);
 }
 
 void frmOpslaan::cmdSave_Click() {
-    const QString folder = Dir1->path();
+    const QString folder = folderList_->path();
     if (!folderExists(folder))
         return;
-    if (optMethode0->isChecked())
+    if (wholeFileOption_->isChecked())
         saveWholeFile(folder);
     else
         saveSelection(folder);
 }
 
 void frmOpslaan::saveWholeFile(const QString& folder) {
-    const QString source = m_currentRecordingPath();
+    const QString source = currentRecordingPath_();
     if (source.isEmpty()) {
-        m_messages.show(this, QStringLiteral("Er is geen opname geladen; er is niets gekopieerd."),
-                        CopyFailedTitle, MessageIcon::Exclamation);
+        messages_.show(this, QStringLiteral("Er is geen opname geladen; er is niets gekopieerd."),
+                       CopyFailedTitle, MessageIcon::Exclamation);
         return;
     }
     const QString name = fileNameOf(source);
     const QString target = folder + u'/' + name;
     if (judgeExportTarget(target, source, protectedFolders()) == ExportTarget::InRecordingsFolder) {
-        m_messages.show(this,
-                        u"Het bestand "_s + target +
-                            u" staat al in de opnamemap, en daar wordt nooit een bestand "
-                            u"vervangen. Kies een andere map; er is niets gekopieerd."_s,
-                        NotReplacedTitle, MessageIcon::Exclamation);
+        messages_.show(this,
+                       u"Het bestand "_s + target +
+                           u" staat al in de opnamemap, en daar wordt nooit een bestand "
+                           u"vervangen. Kies een andere map; er is niets gekopieerd."_s,
+                       NotReplacedTitle, MessageIcon::Exclamation);
         return;
     }
     std::optional<clip::RecordingPlace> place;
-    if (chkControle->isChecked()) {
+    if (evidenceCheck_->isChecked()) {
         place = placeForEvidence(source, QStringLiteral("er is niets gekopieerd"));
         if (!place)
             return;
@@ -347,21 +347,21 @@ void frmOpslaan::saveWholeFile(const QString& folder) {
                            u"ongewijzigde kopie van de opname ("_s + fileNameOf(source) + u')'},
                           copied);
         if (!evidence.isEmpty())
-            m_messages.show(this, copied + evidence, QStringLiteral("Mededeling"),
-                            MessageIcon::Information);
+            messages_.show(this, copied + evidence, QStringLiteral("Mededeling"),
+                           MessageIcon::Information);
     } else if (result.status == CopyStatus::Copied)
-        m_messages.show(this, copied, QStringLiteral("Mededeling"), MessageIcon::Information);
+        messages_.show(this, copied, QStringLiteral("Mededeling"), MessageIcon::Information);
     else
-        m_messages.show(this, copyFailureText(result, source, folder, target), CopyFailedTitle,
-                        MessageIcon::Critical);
+        messages_.show(this, copyFailureText(result, source, folder, target), CopyFailedTitle,
+                       MessageIcon::Critical);
 }
 
 void frmOpslaan::saveSelection(const QString& folder) {
-    if (txtFile->text().isEmpty()) {
+    if (fileNameEdit_->text().isEmpty()) {
         refuseName(QStringLiteral("Geef een bestandsnaam ZONDER extensie op !"), MissingDataTitle);
         return;
     }
-    const QString name = withoutOuterBlanks(txtFile->text());
+    const QString name = withoutOuterBlanks(fileNameEdit_->text());
     if (holdsControlCharacter(name)) {
         refuseName(QStringLiteral("De bestandsnaam bevat een regeleinde, een tab of een ander "
                                   "stuurteken: geef een naam zonder. Er is niets opgeslagen."),
@@ -395,26 +395,25 @@ void frmOpslaan::saveSelection(const QString& folder) {
     const QString target = folder + u'/' + name + WavExtension;
     if (!selectionTargetAllowed(target))
         return;
-    if (m_editor.spanStart().isValid()) {
+    if (editor_.spanStart().isValid()) {
         saveSpanSelection(target);
         return;
     }
-    const qint64 askedFirst = m_editor.selectionStart();
-    const qint64 askedEnd = m_editor.selectionEnd();
+    const qint64 askedFirst = editor_.selectionStart();
+    const qint64 askedEnd = editor_.selectionEnd();
     std::optional<clip::RecordingPlace> place;
     qint64 first = askedFirst;
     qint64 end = askedEnd;
     QString shortened;
-    const int rate = m_editor.sampleRate();
-    if (chkControle->isChecked() && askedEnd > askedFirst && rate > 0) {
-        place =
-            placeForEvidence(m_currentRecordingPath(), QStringLiteral("er is niets opgeslagen"));
+    const int rate = editor_.sampleRate();
+    if (evidenceCheck_->isChecked() && askedEnd > askedFirst && rate > 0) {
+        place = placeForEvidence(currentRecordingPath_(), QStringLiteral("er is niets opgeslagen"));
         if (!place)
             return;
-        const qint64 preroll = static_cast<qint64>(txtVoorloop->value()) * rate;
-        const qint64 postroll = static_cast<qint64>(txtNaloop->value()) * rate;
+        const qint64 preroll = static_cast<qint64>(preRollBox_->value()) * rate;
+        const qint64 postroll = static_cast<qint64>(postRollBox_->value()) * rate;
         first = std::max<qint64>(0, askedFirst - preroll);
-        end = std::max(std::min(m_editor.frameCount(), askedEnd + postroll), askedEnd);
+        end = std::max(std::min(editor_.frameCount(), askedEnd + postroll), askedEnd);
         if (askedFirst - first < preroll)
             shortened += u"\nDe voorloop is ingekort tot "_s +
                          secondsText(askedFirst - first, rate) + u": de opname begint eerder."_s;
@@ -426,93 +425,95 @@ void frmOpslaan::saveSelection(const QString& folder) {
     }
     const bool widened = first != askedFirst || end != askedEnd;
     if (widened)
-        m_editor.setSelection(first, end);
-    const SaveResult result = m_editor.SaveSelectionAs(target, true, 1);
+        editor_.setSelection(first, end);
+    const SaveResult result = editor_.SaveSelectionAs(target, true, 1);
     if (widened)
-        m_editor.setSelection(askedFirst, askedEnd);
+        editor_.setSelection(askedFirst, askedEnd);
     if (!result.ok) {
-        m_messages.show(this,
-                        result.error.isEmpty()
-                            ? QStringLiteral("Het geselecteerde gedeelte kon niet opgeslagen "
-                                             "worden.")
-                            : result.error,
-                        SaveFailedTitle, MessageIcon::Critical);
+        messages_.show(this,
+                       result.error.isEmpty()
+                           ? QStringLiteral("Het geselecteerde gedeelte kon niet opgeslagen "
+                                            "worden.")
+                           : result.error,
+                       SaveFailedTitle, MessageIcon::Critical);
         return;
     }
     if (!place)
         return;
     const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + target + u'.';
-    const QString evidence = writeEvidence({m_currentRecordingPath(),
+    const QString evidence = writeEvidence({currentRecordingPath_(),
                                             target,
                                             *place,
                                             first,
                                             end,
                                             askedFirst,
                                             askedEnd,
-                                            m_editor.channelCount(),
+                                            editor_.channelCount(),
                                             {}},
                                            saved);
     if (!evidence.isEmpty())
-        m_messages.show(this, saved + evidence + shortened, QStringLiteral("Mededeling"),
-                        MessageIcon::Information);
+        messages_.show(this, saved + evidence + shortened, QStringLiteral("Mededeling"),
+                       MessageIcon::Information);
 }
 
 void frmOpslaan::saveSpanSelection(const QString& target) {
-    const qint64 first = m_editor.selectionStart();
-    const qint64 end = m_editor.selectionEnd();
-    const int rate = m_editor.sampleRate();
+    const qint64 first = editor_.selectionStart();
+    const qint64 end = editor_.selectionEnd();
+    const int rate = editor_.sampleRate();
     if (end <= first || rate <= 0) {
-        m_messages.show(this,
-                        QStringLiteral("Er is niets geselecteerd: selecteer eerst een gedeelte "
-                                       "van de opname."),
-                        SaveFailedTitle, MessageIcon::Critical);
+        messages_.show(this,
+                       QStringLiteral("Er is niets geselecteerd: selecteer eerst een gedeelte "
+                                      "van de opname."),
+                       SaveFailedTitle, MessageIcon::Critical);
         return;
     }
-    const bool withEvidence = chkControle->isChecked();
+    const bool withEvidence = evidenceCheck_->isChecked();
     if (withEvidence && !evidenceTargetsAllowed(target))
         return;
     const timeline::LocalClock clock;
     const timeline::Instant spanStart =
-        m_editor.spanStart().toMSecsSinceEpoch() * timeline::NanosPerMillisecond;
+        editor_.spanStart().toMSecsSinceEpoch() * timeline::NanosPerMillisecond;
     const timeline::Instant from = spanStart + timeline::durationOfFrames(first, rate);
     const timeline::Instant to = spanStart + timeline::durationOfFrames(end, rate);
     const timeline::Duration preroll =
-        withEvidence ? txtVoorloop->value() * timeline::NanosPerSecond : 0;
+        withEvidence ? preRollBox_->value() * timeline::NanosPerSecond : 0;
     const timeline::Duration postroll =
-        withEvidence ? txtNaloop->value() * timeline::NanosPerSecond : 0;
+        withEvidence ? postRollBox_->value() * timeline::NanosPerSecond : 0;
     const QString folder =
-        m_recordingsFolder ? m_recordingsFolder() : folderOf(m_currentRecordingPath());
-    const timeline::Timeline range = timeline::TimelineBuilder(folder, *m_evidence.durations, clock)
-                                         .build(from - preroll, to + postroll);
+        recordingsFolder_ ? recordingsFolder_() : folderOf(currentRecordingPath_());
+    const timeline::Timeline range =
+        timeline::TimelineBuilder(folder, *evidenceSettings_.durations, clock)
+            .build(from - preroll, to + postroll);
     const clip::ClipOutcome clip = clip::ClipExporter().write(range, target);
     if (!clip.ok()) {
-        m_messages.show(this, clip.message, SaveFailedTitle, MessageIcon::Critical);
+        messages_.show(this, clip.message, SaveFailedTitle, MessageIcon::Critical);
         return;
     }
     if (!withEvidence)
         return;
     clip::EvidenceRequest request;
-    request.station = m_evidence.station ? m_evidence.station() : QString();
+    request.station = evidenceSettings_.station ? evidenceSettings_.station() : QString();
     request.requestedFrom = from;
     request.requestedTo = to;
     request.preroll = preroll;
     request.postroll = postroll;
-    request.exportedAt = m_evidence.now ? m_evidence.now() : QDateTime::currentDateTime();
+    request.exportedAt =
+        evidenceSettings_.now ? evidenceSettings_.now() : QDateTime::currentDateTime();
     request.user = clip::currentUser();
     request.host = clip::currentHost();
     request.version = clip::programVersion();
     const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + target + u'.';
     const clip::EvidenceOutcome evidence = clip::writeEvidence(request, clip, clock);
     if (!evidence.ok) {
-        m_messages.show(
-            this, saved + u"\nDe controlegegevens zijn niet geschreven: "_s + evidence.message,
-            EvidenceTitle, MessageIcon::Critical);
+        messages_.show(this,
+                       saved + u"\nDe controlegegevens zijn niet geschreven: "_s + evidence.message,
+                       EvidenceTitle, MessageIcon::Critical);
         return;
     }
-    m_messages.show(this,
-                    saved + u"\nControlegegevens: "_s + evidence.paths.text + u" en "_s +
-                        evidence.paths.checksums,
-                    QStringLiteral("Mededeling"), MessageIcon::Information);
+    messages_.show(this,
+                   saved + u"\nControlegegevens: "_s + evidence.paths.text + u" en "_s +
+                       evidence.paths.checksums,
+                   QStringLiteral("Mededeling"), MessageIcon::Information);
 }
 
 bool frmOpslaan::evidenceTargetsAllowed(const QString& target) {
@@ -523,35 +524,35 @@ bool frmOpslaan::evidenceTargetsAllowed(const QString& target) {
             existing.append(path);
     if (existing.isEmpty())
         return true;
-    if (m_messages.ask(this,
-                       u"De controlegegevens "_s + existing.join(u" en "_s) +
-                           u" bestaan al. Wilt u ze vervangen?"_s,
-                       ExistsTitle, MessageIcon::Question) == MessageAnswer::Yes)
+    if (messages_.ask(this,
+                      u"De controlegegevens "_s + existing.join(u" en "_s) +
+                          u" bestaan al. Wilt u ze vervangen?"_s,
+                      ExistsTitle, MessageIcon::Question) == MessageAnswer::Yes)
         return true;
-    txtFile->setFocus();
+    fileNameEdit_->setFocus();
     return false;
 }
 
 std::optional<clip::RecordingPlace> frmOpslaan::placeForEvidence(const QString& source,
                                                                  const QString& notDone) {
     const timeline::LocalClock clock;
-    auto place = clip::placeOfRecording(source, *m_evidence.durations, clock);
+    auto place = clip::placeOfRecording(source, *evidenceSettings_.durations, clock);
     if (!place)
-        m_messages.show(this,
-                        u"Van de opname "_s + source +
-                            u" is niet bekend wanneer ze opgenomen werd: haar naam volgt de "
-                            u"regel van de opnames niet of ze kan niet gelezen worden. Zonder "
-                            u"tijden geen controlegegevens; "_s +
-                            notDone + u'.',
-                        EvidenceTitle, MessageIcon::Exclamation);
+        messages_.show(this,
+                       u"Van de opname "_s + source +
+                           u" is niet bekend wanneer ze opgenomen werd: haar naam volgt de "
+                           u"regel van de opnames niet of ze kan niet gelezen worden. Zonder "
+                           u"tijden geen controlegegevens; "_s +
+                           notDone + u'.',
+                       EvidenceTitle, MessageIcon::Exclamation);
     return place;
 }
 
 QString frmOpslaan::writeEvidence(const SavedStretch& stretch, const QString& savedText) {
     const clip::EvidenceOutcome outcome =
-        writeStretchEvidence(stretch, m_evidence, timeline::LocalClock());
+        writeStretchEvidence(stretch, evidenceSettings_, timeline::LocalClock());
     if (!outcome.ok) {
-        m_messages.show(
+        messages_.show(
             this, savedText + u"\nDe controlegegevens zijn niet geschreven: "_s + outcome.message,
             EvidenceTitle, MessageIcon::Critical);
         return {};
@@ -560,12 +561,12 @@ QString frmOpslaan::writeEvidence(const SavedStretch& stretch, const QString& sa
 }
 
 void frmOpslaan::refuseName(const QString& text, const QString& title) {
-    m_messages.show(this, text, title, MessageIcon::Exclamation);
-    txtFile->setFocus();
+    messages_.show(this, text, title, MessageIcon::Exclamation);
+    fileNameEdit_->setFocus();
 }
 
 bool frmOpslaan::selectionTargetAllowed(const QString& target) {
-    switch (judgeExportTarget(target, m_currentRecordingPath(), protectedFolders())) {
+    switch (judgeExportTarget(target, currentRecordingPath_(), protectedFolders())) {
     case ExportTarget::Free:
         return true;
     case ExportTarget::LoadedRecording:
@@ -583,19 +584,19 @@ bool frmOpslaan::selectionTargetAllowed(const QString& target) {
     case ExportTarget::Exists:
         break;
     }
-    if (m_messages.ask(this, u"Het bestand "_s + target + u" bestaat al. Wilt u het vervangen?"_s,
-                       ExistsTitle, MessageIcon::Question) == MessageAnswer::Yes)
+    if (messages_.ask(this, u"Het bestand "_s + target + u" bestaat al. Wilt u het vervangen?"_s,
+                      ExistsTitle, MessageIcon::Question) == MessageAnswer::Yes)
         return true;
-    txtFile->setFocus();
+    fileNameEdit_->setFocus();
     return false;
 }
 
 QStringList frmOpslaan::protectedFolders() const {
     QStringList folders;
-    const QString loaded = m_currentRecordingPath();
+    const QString loaded = currentRecordingPath_();
     if (!loaded.isEmpty())
         folders.append(folderOf(loaded));
-    if (m_recordingsFolder)
-        folders.append(m_recordingsFolder());
+    if (recordingsFolder_)
+        folders.append(recordingsFolder_());
     return folders;
 }

@@ -30,7 +30,7 @@ class QSpinBox;
 class frmOpslaan : public QDialog {
     Q_OBJECT
 public:
-    // Method ids of optMethode.
+    // Method ids of methodGroup_.
     static constexpr int WholeFile = 0;
     static constexpr int SelectedPart = 1;
 
@@ -42,7 +42,7 @@ public:
     // The recordings folder as the program holds it now, read at the moment of saving. The
     // loaded recording's own folder is protected without it.
     void setRecordingsFolder(std::function<QString()> recordingsFolder) {
-        m_recordingsFolder = std::move(recordingsFolder);
+        recordingsFolder_ = std::move(recordingsFolder);
     }
     // What "Met controlegegevens" needs: the station's name, the recordings' lengths and the
     // clock. Without it the station is left unset, the decoder measures and the system clock
@@ -73,24 +73,24 @@ private:
     // save, or a message of its own when it failed.
     QString writeEvidence(const SavedStretch& stretch, const QString& savedText);
 
-    AudioEditor& m_editor;
-    std::function<QString()> m_currentRecordingPath;
-    std::function<QString()> m_recordingsFolder;
-    MessageService& m_messages;
-    EvidenceSettings m_evidence;
-    std::unique_ptr<timeline::DurationSource> m_ownDurations;
+    AudioEditor& editor_;
+    std::function<QString()> currentRecordingPath_;
+    std::function<QString()> recordingsFolder_;
+    MessageService& messages_;
+    EvidenceSettings evidenceSettings_;
+    std::unique_ptr<timeline::DurationSource> ownDurations_;
 
-    QGroupBox* Frame1;
-    QButtonGroup* optMethode;
-    QRadioButton* optMethode0;
-    QRadioButton* optMethode1;
-    QLabel* Label1;
-    QLineEdit* txtFile;
-    DriveList* Drive1;
-    FolderList* Dir1;
-    QCheckBox* chkControle;
-    QSpinBox* txtVoorloop;
-    QSpinBox* txtNaloop;
-    QPushButton* cmdSave;
-    QPushButton* cmdExit;
+    QGroupBox* methodFrame_;
+    QButtonGroup* methodGroup_;
+    QRadioButton* wholeFileOption_;
+    QRadioButton* selectionOption_;
+    QLabel* fileNameLabel_;
+    QLineEdit* fileNameEdit_;
+    DriveList* driveList_;
+    FolderList* folderList_;
+    QCheckBox* evidenceCheck_;
+    QSpinBox* preRollBox_;
+    QSpinBox* postRollBox_;
+    QPushButton* saveButton_;
+    QPushButton* exitButton_;
 };
