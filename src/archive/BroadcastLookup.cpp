@@ -21,15 +21,15 @@ const QColor Black(0, 0, 0);
 
 BroadcastLookup::BroadcastLookup(LookupControls controls, LookupServices services,
                                  QWidget* messageParent)
-    : QObject(messageParent), m_controls(std::move(controls)), m_services(services),
-      m_messageParent(messageParent) {
-    for (LedPanel* panel : m_controls.panUur)
+    : QObject(messageParent), controls_(std::move(controls)), services_(services),
+      messageParent_(messageParent) {
+    for (LedPanel* panel : controls_.panUur)
         connect(panel, &LedPanel::clicked, this, &BroadcastLookup::panUur_Click);
-    connect(&m_controls.monMaand, &MonthCalendar::DateSelected, this,
+    connect(&controls_.monMaand, &MonthCalendar::DateSelected, this,
             &BroadcastLookup::monMaand_DateSelected);
     // The editor's text becomes final once the whole file is read; the label follows it.
-    connect(&m_services.editor, &AudioEditor::FormatDescriptionChanged, this,
-            [this] { m_controls.lblFormat.setText(m_services.editor.FormatDescription()); });
+    connect(&services_.editor, &AudioEditor::FormatDescriptionChanged, this,
+            [this] { controls_.lblFormat.setText(services_.editor.FormatDescription()); });
 }
 
 QString BroadcastLookup::CountText(int found) {
@@ -54,71 +54,70 @@ QString BroadcastLookup::ListText(const FileList& files) {
 
 void BroadcastLookup::panUur_Click(int index) {
     highlightHour(index);
-    m_selectedHourText = NameRule::HourText(index);
+    selectedHourText_ = NameRule::HourText(index);
     MaakNaam();
 }
 
 bool BroadcastLookup::showBroadcast(const QDate& date, int hour) {
     highlightHour(hour);
-    m_selectedHourText = NameRule::HourText(hour);
-    m_searchPattern.clear();
+    selectedHourText_ = NameRule::HourText(hour);
+    searchPattern_.clear();
     // Setting the calendar delivers its date, which runs the search.
-    m_controls.monMaand.setDate(date);
-    return !m_searchPattern.isEmpty();
+    controls_.monMaand.setDate(date);
+    return !searchPattern_.isEmpty();
 }
 
 void BroadcastLookup::highlightHour(int index) {
-    for (LedPanel* panel : m_controls.panUur) {
+    for (LedPanel* panel : controls_.panUur) {
         panel->setBackColor(Black);
         panel->setForeColor(Yellow);
     }
-    if (index >= 0 && index < m_controls.panUur.size()) {
-        m_controls.panUur[index]->setBackColor(Yellow);
-        m_controls.panUur[index]->setForeColor(Black);
+    if (index >= 0 && index < controls_.panUur.size()) {
+        controls_.panUur[index]->setBackColor(Yellow);
+        controls_.panUur[index]->setForeColor(Black);
     }
 }
 
 void BroadcastLookup::monMaand_DateSelected(const QString& dateText) {
-    m_selectedDateText = dateText;
+    selectedDateText_ = dateText;
     MaakNaam();
 }
 
 void BroadcastLookup::MaakNaam() {
-    if (m_selectedHourText.isEmpty())
+    if (selectedHourText_.isEmpty())
         return;
-    const QDateTime now = m_services.clock.now();
-    if (m_controls.monMaand.date() == now.date() &&
-        m_selectedHourText.toInt() == now.time().hour()) {
-        m_services.messages.show(m_messageParent,
-                                 QStringLiteral("Huidig uur kan niet getoond worden"));
+    const QDateTime now = services_.clock.now();
+    if (controls_.monMaand.date() == now.date() && selectedHourText_.toInt() == now.time().hour()) {
+        services_.messages.show(messageParent_,
+                                QStringLiteral("Huidig uur kan niet getoond worden"));
         return;
     }
-    m_recordingName = NameRule::RecordingName(m_selectedDateText);
-    m_searchPattern = NameRule::SearchPattern(m_recordingName, m_selectedHourText);
-    FileList& files = m_services.File1;
-    files.setPattern(m_searchPattern);
-    PlayButton& player = m_controls.butPlay;
+    recordingName_ = NameRule::RecordingName(selectedDateText_);
+    searchPattern_ = NameRule::SearchPattern(recordingName_, selectedHourText_);
+    FileList& files = services_.File1;
+    files.setPattern(searchPattern_);
+    PlayButton& player = controls_.butPlay;
     player.setPreviousEnabled(false);
-    m_foundCount = files.count();
-    m_controls.ledInfo.setText(ListText(files));
-    if (m_foundCount == 0)
+    foundCount_ = files.count();
+    controls_.ledInfo.setText(ListText(files));
+    if (foundCount_ == 0)
         return;
-    player.setNextEnabled(m_foundCount > 1);
+    player.setNextEnabled(foundCount_ > 1);
     files.setCurrentIndex(0);
     // The folder the file list searched, not RecordingsFolder: a folder typed in the folder
     // dialog that does not exist replaces RecordingsFolder but not the file list's folder.
     const QString firstPath = NameRule::RecordingPath(files.path(), files.currentName());
-    AudioEditor& editor = m_services.editor;
-    if (m_services.continuous != nullptr && m_services.continuous->isOn()) {
-        m_services.continuous->load(files.path(), m_controls.monMaand.date(),
-                                    m_selectedHourText.toInt(), firstPath);
+    AudioEditor& editor = services_.editor;
+    if (services_.continuous != nullptr && services_.continuous->isOn()) {
+        services_.continuous->load(files.path(), controls_.monMaand.date(),
+                                   selectedHourText_.toInt(), firstPath);
     } else {
-        m_services.state.CurrentRecordingPath = firstPath;
+        services_.state.CurrentRecordingPath = firstPath;
         editor.Stop();
-        m_controls.lblFile.setText(firstPath);
+        controls_.lblFile.setText(firstPath);
         editor.LoadFile(firstPath);
     }
-    m_controls.lblFormat.setText(editor.FormatDescription());
+    controls_.lblFormat.setText(editor.FormatDescription());
     player.setPlayEnabled(true);
     Q_EMIT RecordingLoaded(firstPath);
 }

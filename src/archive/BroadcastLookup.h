@@ -63,11 +63,11 @@ public:
     // run (the current hour is refused as MaakNaam refuses it).
     bool showBroadcast(const QDate& date, int hour);
 
-    QString SelectedDateText() const { return m_selectedDateText; }
-    QString SelectedHourText() const { return m_selectedHourText; }
-    QString RecordingName() const { return m_recordingName; }
-    QString SearchPattern() const { return m_searchPattern; }
-    int FoundCount() const { return m_foundCount; }
+    QString SelectedDateText() const { return selectedDateText_; }
+    QString SelectedHourText() const { return selectedHourText_; }
+    QString RecordingName() const { return recordingName_; }
+    QString SearchPattern() const { return searchPattern_; }
+    int FoundCount() const { return foundCount_; }
 
     static QString CountText(int found);
     // The LED line after a search: the count, or why the folder could not be searched.
@@ -80,12 +80,12 @@ Q_SIGNALS:
 private:
     void highlightHour(int index);
 
-    LookupControls m_controls;
-    LookupServices m_services;
-    QWidget* m_messageParent;
-    QString m_selectedDateText;
-    QString m_selectedHourText;
-    QString m_recordingName;
-    QString m_searchPattern;
-    int m_foundCount = 0;
+    LookupControls controls_;
+    LookupServices services_;
+    QWidget* messageParent_;
+    QString selectedDateText_;
+    QString selectedHourText_;
+    QString recordingName_;
+    QString searchPattern_;
+    int foundCount_ = 0;
 };

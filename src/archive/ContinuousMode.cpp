@@ -9,46 +9,46 @@
 
 ContinuousMode::ContinuousMode(ContinuousControls controls, ContinuousServices services,
                                QObject* parent)
-    : QObject(parent), m_controls(controls), m_services(std::move(services)) {
-    connect(&m_services.editor, &AudioEditor::LoadFinished, this,
+    : QObject(parent), controls_(controls), services_(std::move(services)) {
+    connect(&services_.editor, &AudioEditor::LoadFinished, this,
             &ContinuousMode::editorLoadFinished);
-    connect(&m_services.editor, &AudioEditor::PositionChanged, this, &ContinuousMode::followCursor);
+    connect(&services_.editor, &AudioEditor::PositionChanged, this, &ContinuousMode::followCursor);
 }
 
 void ContinuousMode::setOn(bool on) {
-    m_on = on;
+    switchedOn_ = on;
     if (!on) {
-        m_span.reset();
-        m_pending.reset();
+        span_.reset();
+        pendingView_.reset();
     }
 }
 
 void ContinuousMode::load(const QString& folder, const QDate& date, int hour,
                           const QString& firstFile) {
-    m_span = SpanTimeline::around(folder, m_services.durations, m_services.clock, date, hour);
-    const SpanTimeline& span = *m_span;
+    span_ = SpanTimeline::around(folder, services_.durations, services_.clock, date, hour);
+    const SpanTimeline& span = *span_;
     // The cursor starts where the hour's first file does, as a lookup of a single file does.
     const qint64 cursor =
         span.frameOf(QFileInfo(firstFile).fileName(), 0).value_or(span.shownFirstFrame());
-    m_pending = PendingView{span.shownFirstFrame(), span.shownEndFrame(), cursor};
-    m_services.state.CurrentRecordingPath = firstFile;
-    m_controls.lblFile.setText(firstFile);
-    m_services.editor.Stop();
+    pendingView_ = PendingView{span.shownFirstFrame(), span.shownEndFrame(), cursor};
+    services_.state.CurrentRecordingPath = firstFile;
+    controls_.lblFile.setText(firstFile);
+    services_.editor.Stop();
     // The view is shown on LoadFinished, which a quick load emits before it returns.
-    if (!m_services.editor.LoadSpan(span.span()))
-        m_pending.reset();
+    if (!services_.editor.LoadSpan(span.span()))
+        pendingView_.reset();
 }
 
 const SpanTimeline* ContinuousMode::loaded() const {
-    if (!m_on || !m_span || !m_services.editor.spanStart().isValid())
+    if (!switchedOn_ || !span_ || !services_.editor.spanStart().isValid())
         return nullptr;
-    return &*m_span;
+    return &*span_;
 }
 
 bool ContinuousMode::showRecordingFrame(const QString& fileName, qint64 frame) {
-    if (!m_on || !m_span)
+    if (!switchedOn_ || !span_)
         return false;
-    const auto spanFrame = m_span->frameOf(fileName, frame);
+    const auto spanFrame = span_->frameOf(fileName, frame);
     if (!spanFrame)
         return false;
     putCursor(*spanFrame);
@@ -56,11 +56,11 @@ bool ContinuousMode::showRecordingFrame(const QString& fileName, qint64 frame) {
 }
 
 void ContinuousMode::putCursor(qint64 frame) {
-    if (m_pending) {
-        m_pending->cursor = frame;
+    if (pendingView_) {
+        pendingView_->cursor = frame;
         return;
     }
-    m_services.editor.setSelection(frame, frame);
+    services_.editor.setSelection(frame, frame);
     followCursor();
 }
 
@@ -68,8 +68,8 @@ void ContinuousMode::stepForward() {
     const SpanTimeline* span = loaded();
     if (span == nullptr)
         return;
-    if (const auto next = span->nextFileStart(m_services.editor.Position())) {
-        m_services.editor.Stop();
+    if (const auto next = span->nextFileStart(services_.editor.Position())) {
+        services_.editor.Stop();
         putCursor(*next);
     }
 }
@@ -78,35 +78,35 @@ void ContinuousMode::stepBack() {
     const SpanTimeline* span = loaded();
     if (span == nullptr)
         return;
-    if (const auto previous = span->previousFileStart(m_services.editor.Position())) {
-        m_services.editor.Stop();
+    if (const auto previous = span->previousFileStart(services_.editor.Position())) {
+        services_.editor.Stop();
         putCursor(*previous);
     }
 }
 
 void ContinuousMode::editorLoadFinished(bool opened) {
-    if (!m_pending || !m_span)
+    if (!pendingView_ || !span_)
         return;
-    const PendingView view = *m_pending;
-    m_pending.reset();
-    if (opened && m_services.editor.spanStart().isValid())
+    const PendingView view = *pendingView_;
+    pendingView_.reset();
+    if (opened && services_.editor.spanStart().isValid())
         applyView(view);
 }
 
 void ContinuousMode::applyView(const PendingView& view) {
-    m_services.editor.setVisibleRange(view.first, view.end);
-    m_services.editor.setSelection(view.cursor, view.cursor);
+    services_.editor.setVisibleRange(view.first, view.end);
+    services_.editor.setSelection(view.cursor, view.cursor);
     followCursor();
 }
 
 void ContinuousMode::followCursor() {
     const SpanTimeline* span = loaded();
-    if (span == nullptr || m_pending)
+    if (span == nullptr || pendingView_)
         return;
-    const qint64 cursor = m_services.editor.Position();
+    const qint64 cursor = services_.editor.Position();
     const QString file = span->fileAt(cursor).value_or(QString());
-    m_services.state.CurrentRecordingPath = file;
-    m_controls.lblFile.setText(file);
-    m_controls.butPlay.setNextEnabled(span->nextFileStart(cursor).has_value());
-    m_controls.butPlay.setPreviousEnabled(span->previousFileStart(cursor).has_value());
+    services_.state.CurrentRecordingPath = file;
+    controls_.lblFile.setText(file);
+    controls_.butPlay.setNextEnabled(span->nextFileStart(cursor).has_value());
+    controls_.butPlay.setPreviousEnabled(span->previousFileStart(cursor).has_value());
 }

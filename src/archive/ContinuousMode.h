@@ -37,7 +37,7 @@ public:
     ContinuousMode(ContinuousControls controls, ContinuousServices services,
                    QObject* parent = nullptr);
 
-    bool isOn() const { return m_on; }
+    bool isOn() const { return switchedOn_; }
     void setOn(bool on);
 
     // Loads the span around the hour of date from folder with the hour in view and the cursor
@@ -65,11 +65,11 @@ private:
     void putCursor(qint64 frame);
     void followCursor();
 
-    ContinuousControls m_controls;
-    ContinuousServices m_services;
-    bool m_on = false;
-    std::optional<SpanTimeline> m_span;
+    ContinuousControls controls_;
+    ContinuousServices services_;
+    bool switchedOn_ = false;
+    std::optional<SpanTimeline> span_;
     // The view to show once the editor has the span: it may load in the background, and a
     // range or cursor set before that would be clamped to an empty recording.
-    std::optional<PendingView> m_pending;
+    std::optional<PendingView> pendingView_;
 };

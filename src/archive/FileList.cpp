@@ -32,27 +32,27 @@ public:
         for (const QChar c : fixed) {
             if (c == u'*' || c == u'?' || c.unicode() >= 0x80)
                 break;
-            m_lower += asciiLower(static_cast<char>(c.unicode()));
+            lowerPrefix_ += asciiLower(static_cast<char>(c.unicode()));
         }
     }
 
     // False only when name cannot match. A non-ASCII byte could be a character that folds
     // to an ASCII letter (the Kelvin sign to k), so it leaves the decision to the matcher.
     bool admits(std::string_view name) const {
-        if (name.size() < m_lower.size())
+        if (name.size() < lowerPrefix_.size())
             return false;
-        for (std::size_t i = 0; i < m_lower.size(); ++i) {
+        for (std::size_t i = 0; i < lowerPrefix_.size(); ++i) {
             const char c = name[i];
             if (static_cast<unsigned char>(c) >= 0x80)
                 return true;
-            if (asciiLower(c) != m_lower[i])
+            if (asciiLower(c) != lowerPrefix_[i])
                 return false;
         }
         return true;
     }
 
 private:
-    std::string m_lower;
+    std::string lowerPrefix_;
 };
 
 // A regular file in the folder, or a symbolic link whose target is a regular file that lies
@@ -84,26 +84,26 @@ struct FolderCloser {
 
 } // namespace
 
-FileList::FileList() : m_path(QDir::currentPath()) {
+FileList::FileList() : path_(QDir::currentPath()) {
     refresh();
 }
 
 void FileList::setPath(const QString& folder) {
-    m_path = folder;
+    path_ = folder;
     refresh();
 }
 
 void FileList::setPattern(const QString& pattern) {
-    m_pattern = pattern;
+    pattern_ = pattern;
     refresh();
 }
 
 void FileList::refresh() {
-    m_names.clear();
-    m_current = -1;
-    m_folderState = FolderState::Read;
-    const fs::path folder = FileNames::toPath(m_path);
-    const NamePrefix prefix(m_pattern);
+    names_.clear();
+    currentIndex_ = -1;
+    folderState_ = FolderState::Read;
+    const fs::path folder = FileNames::toPath(path_);
+    const NamePrefix prefix(pattern_);
     fs::path realFolder;
     errno = 0;
     const std::unique_ptr<DIR, FolderCloser> entries(opendir(folder.c_str()));
@@ -119,15 +119,15 @@ void FileList::refresh() {
         if (name.front() == '.' || !prefix.admits(name))
             continue;
         const QString text = FileNames::fromLocal(name);
-        if (NameRule::WildcardMatch(m_pattern, text) && isListedKind(*entry, folder, realFolder))
-            m_names.append(text);
+        if (NameRule::WildcardMatch(pattern_, text) && isListedKind(*entry, folder, realFolder))
+            names_.append(text);
     }
     if (error != 0) {
-        m_names.clear();
-        m_folderState =
+        names_.clear();
+        folderState_ =
             error == ENOENT || error == ENOTDIR ? FolderState::Missing : FolderState::Unreadable;
     }
-    std::sort(m_names.begin(), m_names.end(), [](const QString& a, const QString& b) {
+    std::sort(names_.begin(), names_.end(), [](const QString& a, const QString& b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
     });
@@ -136,10 +136,10 @@ void FileList::refresh() {
 bool FileList::setCurrentIndex(int index) {
     if (index < 0 || index >= count())
         return false;
-    m_current = index;
+    currentIndex_ = index;
     return true;
 }
 
 QString FileList::currentName() const {
-    return m_current >= 0 ? m_names.at(m_current) : QString();
+    return currentIndex_ >= 0 ? names_.at(currentIndex_) : QString();
 }

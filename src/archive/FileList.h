@@ -17,28 +17,28 @@ public:
     // Starts in the process's working folder with the pattern "*.*", as a fresh file list does.
     FileList();
 
-    QString path() const { return m_path; }
+    QString path() const { return path_; }
     void setPath(const QString& folder);
-    QString pattern() const { return m_pattern; }
+    QString pattern() const { return pattern_; }
     void setPattern(const QString& pattern);
     void refresh();
 
     // How the last reading of the folder went.
-    FolderState folderState() const { return m_folderState; }
+    FolderState folderState() const { return folderState_; }
 
-    int count() const { return static_cast<int>(m_names.size()); }
+    int count() const { return static_cast<int>(names_.size()); }
     // -1 when no entry is current; reading the folder again clears it.
-    int currentIndex() const { return m_current; }
+    int currentIndex() const { return currentIndex_; }
     // Indexes outside 0..count()-1 are refused and leave the current entry as it is.
     bool setCurrentIndex(int index);
     // The current entry's name, empty when none is current.
     QString currentName() const;
-    const QStringList& names() const { return m_names; }
+    const QStringList& names() const { return names_; }
 
 private:
-    QString m_path;
-    QString m_pattern = QStringLiteral("*.*");
-    QStringList m_names;
-    int m_current = -1;
-    FolderState m_folderState = FolderState::Read;
+    QString path_;
+    QString pattern_ = QStringLiteral("*.*");
+    QStringList names_;
+    int currentIndex_ = -1;
+    FolderState folderState_ = FolderState::Read;
 };

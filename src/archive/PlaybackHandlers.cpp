@@ -14,11 +14,11 @@
 
 PlaybackHandlers::PlaybackHandlers(PlaybackControls controls, PlaybackServices services,
                                    QWidget* messageParent)
-    : QObject(messageParent), m_controls(controls), m_services(std::move(services)),
-      m_messageParent(messageParent) {
-    connect(&m_controls.butPlay, &PlayButton::ButtonPressed, this,
+    : QObject(messageParent), controls_(controls), services_(std::move(services)),
+      messageParent_(messageParent) {
+    connect(&controls_.butPlay, &PlayButton::ButtonPressed, this,
             &PlaybackHandlers::butPlay_ButtonPressed);
-    AudioEditor* editor = &m_services.editor;
+    AudioEditor* editor = &services_.editor;
     connect(editor, &AudioEditor::PositionChanged, this,
             &PlaybackHandlers::AudioEditor_PositionChanged);
     connect(editor, &AudioEditor::LevelChanged, this, &PlaybackHandlers::AudioEditor_LevelChanged);
@@ -27,11 +27,11 @@ PlaybackHandlers::PlaybackHandlers(PlaybackControls controls, PlaybackServices s
 }
 
 void PlaybackHandlers::StartPlayback() {
-    m_services.editor.Play(AudioEditor::PlayNormal);
+    services_.editor.Play(AudioEditor::PlayNormal);
 }
 
 void PlaybackHandlers::StopPlayback() {
-    m_services.editor.Stop();
+    services_.editor.Stop();
 }
 
 void PlaybackHandlers::butPlay_ButtonPressed(int button) {
@@ -55,35 +55,35 @@ void PlaybackHandlers::butPlay_ButtonPressed(int button) {
 
 void PlaybackHandlers::loadCurrentEntry() {
     StopPlayback();
-    AppState& state = m_services.state;
-    const FileList& files = m_services.File1;
+    AppState& state = services_.state;
+    const FileList& files = services_.File1;
     state.CurrentRecordingPath = NameRule::RecordingPath(files.path(), files.currentName());
-    m_controls.lblFile.setText(state.CurrentRecordingPath);
-    m_services.editor.LoadFile(state.CurrentRecordingPath);
-    m_controls.lblFormat.setText(m_services.editor.FormatDescription());
+    controls_.lblFile.setText(state.CurrentRecordingPath);
+    services_.editor.LoadFile(state.CurrentRecordingPath);
+    controls_.lblFormat.setText(services_.editor.FormatDescription());
 }
 
 bool PlaybackHandlers::refuseStepWithoutEntry() {
-    if (m_services.File1.currentIndex() >= 0)
+    if (services_.File1.currentIndex() >= 0)
         return false;
-    m_controls.butPlay.setNextEnabled(false);
-    m_controls.butPlay.setPreviousEnabled(false);
+    controls_.butPlay.setNextEnabled(false);
+    controls_.butPlay.setPreviousEnabled(false);
     return true;
 }
 
 bool PlaybackHandlers::continuousOn() const {
-    return m_services.continuous != nullptr && m_services.continuous->isOn();
+    return services_.continuous != nullptr && services_.continuous->isOn();
 }
 
 void PlaybackHandlers::stepForward() {
     if (continuousOn()) {
-        m_services.continuous->stepForward();
+        services_.continuous->stepForward();
         return;
     }
     if (refuseStepWithoutEntry())
         return;
-    FileList& files = m_services.File1;
-    PlayButton& player = m_controls.butPlay;
+    FileList& files = services_.File1;
+    PlayButton& player = controls_.butPlay;
     const int count = files.count();
     const int index = files.currentIndex();
     if (index < count - 1) {
@@ -95,88 +95,88 @@ void PlaybackHandlers::stepForward() {
     player.setNextEnabled(files.currentIndex() < count - 1);
     loadCurrentEntry();
     player.setPreviousEnabled(files.currentIndex() > 0);
-    Q_EMIT RecordingLoaded(m_services.state.CurrentRecordingPath);
+    Q_EMIT RecordingLoaded(services_.state.CurrentRecordingPath);
 }
 
 void PlaybackHandlers::stepBack() {
     if (continuousOn()) {
-        m_services.continuous->stepBack();
+        services_.continuous->stepBack();
         return;
     }
     if (refuseStepWithoutEntry())
         return;
-    FileList& files = m_services.File1;
-    PlayButton& player = m_controls.butPlay;
+    FileList& files = services_.File1;
+    PlayButton& player = controls_.butPlay;
     const int index = files.currentIndex();
     if (index > 0)
         files.setCurrentIndex(index - 1);
     loadCurrentEntry();
     player.setPreviousEnabled(files.currentIndex() != 0);
     player.setNextEnabled(files.count() > 1);
-    Q_EMIT RecordingLoaded(m_services.state.CurrentRecordingPath);
+    Q_EMIT RecordingLoaded(services_.state.CurrentRecordingPath);
 }
 
 void PlaybackHandlers::showEntry(int index) {
-    FileList& files = m_services.File1;
+    FileList& files = services_.File1;
     if (!files.setCurrentIndex(index))
         return;
     loadCurrentEntry();
-    m_controls.butPlay.setNextEnabled(index < files.count() - 1);
-    m_controls.butPlay.setPreviousEnabled(index > 0);
+    controls_.butPlay.setNextEnabled(index < files.count() - 1);
+    controls_.butPlay.setPreviousEnabled(index > 0);
 }
 
 void PlaybackHandlers::cmdStop_Click() {
-    m_services.editor.Stop();
+    services_.editor.Stop();
 }
 
 void PlaybackHandlers::Command1_Click() {
-    m_services.editor.Stop();
-    m_services.editor.Play(AudioEditor::PlayLooped);
+    services_.editor.Stop();
+    services_.editor.Play(AudioEditor::PlayLooped);
 }
 
 void PlaybackHandlers::cmdZoomIn_Click() {
-    m_services.editor.ZoomIn();
+    services_.editor.ZoomIn();
 }
 
 void PlaybackHandlers::cmdZoomOut_Click() {
-    m_services.editor.ZoomOut();
+    services_.editor.ZoomOut();
 }
 
 void PlaybackHandlers::cmdFullZoomOut_Click() {
-    m_services.editor.ZoomFull();
+    services_.editor.ZoomFull();
 }
 
 void PlaybackHandlers::cmdExport_Click() {
-    m_services.openExport(m_messageParent);
+    services_.openExport(messageParent_);
 }
 
 void PlaybackHandlers::cmdBurn_Click() {
-    if (m_services.state.CurrentRecordingPath.isEmpty()) {
-        m_services.messages.show(m_messageParent, QStringLiteral("Kies eerst een uitzending !"),
-                                 QStringLiteral("Geen uitzending geselecteerd"),
-                                 MessageIcon::Exclamation);
+    if (services_.state.CurrentRecordingPath.isEmpty()) {
+        services_.messages.show(messageParent_, QStringLiteral("Kies eerst een uitzending !"),
+                                QStringLiteral("Geen uitzending geselecteerd"),
+                                MessageIcon::Exclamation);
         return;
     }
-    m_services.showCdWriter();
+    services_.showCdWriter();
 }
 
 void PlaybackHandlers::AudioEditor_PositionChanged() {
-    const AudioEditor& editor = m_services.editor;
+    const AudioEditor& editor = services_.editor;
     const qint64 sinceStart = editor.ToDisplayTime(editor.Position());
     // A span shows the time of day; the clock's own rules cover midnight and summer time.
     const QDateTime spanStart = editor.spanStart();
-    m_controls.disTijd.ShowTime(spanStart.isValid()
-                                    ? spanStart.addMSecs(sinceStart).time().msecsSinceStartOfDay()
-                                    : sinceStart);
+    controls_.disTijd.ShowTime(spanStart.isValid()
+                                   ? spanStart.addMSecs(sinceStart).time().msecsSinceStartOfDay()
+                                   : sinceStart);
 }
 
 void PlaybackHandlers::AudioEditor_LevelChanged(int left, int right) {
-    m_controls.levLeft.setValue(left);
-    m_controls.levRight.setValue(right);
+    controls_.levLeft.setValue(left);
+    controls_.levRight.setValue(right);
 }
 
 void PlaybackHandlers::AudioEditor_ViewToggleRequest() {
-    AudioEditor& editor = m_services.editor;
+    AudioEditor& editor = services_.editor;
     const int state = editor.ViewState();
     if (state == 0)
         editor.setViewState(1);

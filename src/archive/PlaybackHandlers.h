@@ -83,7 +83,7 @@ private:
     bool refuseStepWithoutEntry();
     bool continuousOn() const;
 
-    PlaybackControls m_controls;
-    PlaybackServices m_services;
-    QWidget* m_messageParent;
+    PlaybackControls controls_;
+    PlaybackServices services_;
+    QWidget* messageParent_;
 };

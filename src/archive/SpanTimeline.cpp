@@ -18,51 +18,51 @@ SpanTimeline SpanTimeline::around(const QString& folder, timeline::DurationSourc
 
 SpanTimeline::SpanTimeline(timeline::Timeline line, Instant shownFrom, Instant shownTo,
                            const timeline::LocalClock& clock)
-    : m_line(std::move(line)), m_shownFrom(shownFrom), m_shownTo(shownTo),
-      m_start(clock.toLocal(m_line.from())) {
-    for (const timeline::TimelineEntry& entry : m_line.entries())
-        m_rate = std::max(m_rate, entry.isAudio() ? entry.sampleRate : 0);
+    : line_(std::move(line)), shownFrom_(shownFrom), shownTo_(shownTo),
+      startTime_(clock.toLocal(line_.from())) {
+    for (const timeline::TimelineEntry& entry : line_.entries())
+        sampleRate_ = std::max(sampleRate_, entry.isAudio() ? entry.sampleRate : 0);
     QString previousPath;
-    for (const timeline::TimelineEntry& entry : m_line.entries()) {
+    for (const timeline::TimelineEntry& entry : line_.entries()) {
         if (!entry.isAudio() || entry.path == previousPath)
             continue;
         previousPath = entry.path;
-        const bool beganBefore = entry.start == m_line.from() && entry.firstFrame > 0;
+        const bool beganBefore = entry.start == line_.from() && entry.firstFrame > 0;
         if (!beganBefore)
-            m_fileStarts.push_back(frameAt(entry.start));
+            fileStarts_.push_back(frameAt(entry.start));
     }
 }
 
 AudioSpan SpanTimeline::span() const {
-    AudioSpan span{m_start, {}};
-    for (const timeline::TimelineEntry& entry : m_line.entries())
+    AudioSpan span{startTime_, {}};
+    for (const timeline::TimelineEntry& entry : line_.entries())
         span.parts.push_back({entry.isAudio() ? entry.path : QString(), entry.firstFrame,
-                              entry.endFrame, entry.start - m_line.from(),
-                              entry.end - m_line.from()});
+                              entry.endFrame, entry.start - line_.from(),
+                              entry.end - line_.from()});
     return span;
 }
 
 qint64 SpanTimeline::frameAt(Instant instant) const {
-    if (m_rate == 0 || instant <= m_line.from())
+    if (sampleRate_ == 0 || instant <= line_.from())
         return 0;
-    return timeline::framesIn(instant - m_line.from(), m_rate);
+    return timeline::framesIn(instant - line_.from(), sampleRate_);
 }
 
 Instant SpanTimeline::instantAt(qint64 frame) const {
-    if (m_rate == 0 || frame <= 0)
-        return m_line.from();
-    return m_line.from() + timeline::durationOfFrames(frame, m_rate);
+    if (sampleRate_ == 0 || frame <= 0)
+        return line_.from();
+    return line_.from() + timeline::durationOfFrames(frame, sampleRate_);
 }
 
 std::optional<QString> SpanTimeline::fileAt(qint64 frame) const {
-    const auto position = m_line.locate(instantAt(frame));
+    const auto position = line_.locate(instantAt(frame));
     if (!position)
         return std::nullopt;
     return position->entry->path;
 }
 
 std::optional<qint64> SpanTimeline::frameOf(const QString& fileName, qint64 frame) const {
-    for (const timeline::TimelineEntry& entry : m_line.entries())
+    for (const timeline::TimelineEntry& entry : line_.entries())
         if (entry.isAudio() && entry.fileName == fileName && frame >= entry.firstFrame &&
             frame < entry.endFrame)
             return frameAt(entry.start +
@@ -71,15 +71,15 @@ std::optional<qint64> SpanTimeline::frameOf(const QString& fileName, qint64 fram
 }
 
 std::optional<qint64> SpanTimeline::nextFileStart(qint64 frame) const {
-    const auto next = std::upper_bound(m_fileStarts.cbegin(), m_fileStarts.cend(), frame);
-    if (next == m_fileStarts.cend())
+    const auto next = std::upper_bound(fileStarts_.cbegin(), fileStarts_.cend(), frame);
+    if (next == fileStarts_.cend())
         return std::nullopt;
     return *next;
 }
 
 std::optional<qint64> SpanTimeline::previousFileStart(qint64 frame) const {
-    const auto atOrAfter = std::lower_bound(m_fileStarts.cbegin(), m_fileStarts.cend(), frame);
-    if (atOrAfter == m_fileStarts.cbegin())
+    const auto atOrAfter = std::lower_bound(fileStarts_.cbegin(), fileStarts_.cend(), frame);
+    if (atOrAfter == fileStarts_.cbegin())
         return std::nullopt;
     return *(atOrAfter - 1);
 }

@@ -23,18 +23,18 @@ public:
     SpanTimeline(timeline::Timeline line, timeline::Instant shownFrom, timeline::Instant shownTo,
                  const timeline::LocalClock& clock);
 
-    const timeline::Timeline& line() const { return m_line; }
+    const timeline::Timeline& line() const { return line_; }
     // The parts in order, gaps with an empty path.
     AudioSpan span() const;
     // The span's frame rate: the highest among its files, 0 without audio.
-    int sampleRate() const { return m_rate; }
-    bool hasAudio() const { return m_rate > 0; }
+    int sampleRate() const { return sampleRate_; }
+    bool hasAudio() const { return sampleRate_ > 0; }
 
     qint64 frameAt(timeline::Instant instant) const;
     timeline::Instant instantAt(qint64 frame) const;
     // The chosen hour, in span frames.
-    qint64 shownFirstFrame() const { return frameAt(m_shownFrom); }
-    qint64 shownEndFrame() const { return frameAt(m_shownTo); }
+    qint64 shownFirstFrame() const { return frameAt(shownFrom_); }
+    qint64 shownEndFrame() const { return frameAt(shownTo_); }
 
     // The recording that sounds at a span frame; nothing in a gap or outside the span.
     std::optional<QString> fileAt(qint64 frame) const;
@@ -42,15 +42,15 @@ public:
     std::optional<qint64> frameOf(const QString& fileName, qint64 frame) const;
     // The frames at which a recording begins, in order: its first entry on the line. A file
     // that began before the span does not begin in it.
-    const std::vector<qint64>& fileStarts() const { return m_fileStarts; }
+    const std::vector<qint64>& fileStarts() const { return fileStarts_; }
     std::optional<qint64> nextFileStart(qint64 frame) const;
     std::optional<qint64> previousFileStart(qint64 frame) const;
 
 private:
-    timeline::Timeline m_line;
-    timeline::Instant m_shownFrom = 0;
-    timeline::Instant m_shownTo = 0;
-    QDateTime m_start;
-    int m_rate = 0;
-    std::vector<qint64> m_fileStarts;
+    timeline::Timeline line_;
+    timeline::Instant shownFrom_ = 0;
+    timeline::Instant shownTo_ = 0;
+    QDateTime startTime_;
+    int sampleRate_ = 0;
+    std::vector<qint64> fileStarts_;
 };

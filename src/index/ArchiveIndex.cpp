@@ -14,49 +14,50 @@
 class IndexWorker : public QThread {
 public:
     IndexWorker(ArchiveIndex& index, IndexUpdater::Listener listener)
-        : m_index(index), m_listener(std::move(listener)) {}
+        : index_(index), listener_(std::move(listener)) {}
     ~IndexWorker() override {
-        m_stop = true;
+        stopRequested_ = true;
         wake();
         wait();
     }
 
     void wake() {
-        QMutexLocker lock(&m_mutex);
-        m_restart = true;
-        m_wakeUp.wakeAll();
+        QMutexLocker lock(&mutex_);
+        restartRequested_ = true;
+        wakeUp_.wakeAll();
     }
 
 protected:
     void run() override {
-        IndexUpdater updater(m_index.m_folder, m_index.m_cacheFolder, m_index.m_options,
-                             m_listener);
-        while (!m_stop) {
-            m_restart = false;
-            updater.pass(m_stop, m_restart);
-            QMutexLocker lock(&m_mutex);
-            if (!m_stop && !m_restart)
-                m_wakeUp.wait(&m_mutex, static_cast<unsigned long>(
-                                            std::max(m_index.m_options.rescanSeconds, 1)) *
-                                            1000);
+        IndexUpdater updater(index_.recordingsFolder_, index_.cacheFolder_, index_.options_,
+                             listener_);
+        while (!stopRequested_) {
+            restartRequested_ = false;
+            updater.pass(stopRequested_, restartRequested_);
+            QMutexLocker lock(&mutex_);
+            if (!stopRequested_ && !restartRequested_)
+                wakeUp_.wait(
+                    &mutex_,
+                    static_cast<unsigned long>(std::max(index_.options_.rescanSeconds, 1)) * 1000);
         }
     }
 
 private:
-    ArchiveIndex& m_index;
-    IndexUpdater::Listener m_listener;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_restart{false};
-    QMutex m_mutex;
-    QWaitCondition m_wakeUp;
+    ArchiveIndex& index_;
+    IndexUpdater::Listener listener_;
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> restartRequested_{false};
+    QMutex mutex_;
+    QWaitCondition wakeUp_;
 };
 
 ArchiveIndex::ArchiveIndex(const QString& recordingsFolder, const QString& cacheFolder,
                            const IndexOptions& options, QObject* parent)
-    : QObject(parent), m_folder(recordingsFolder), m_cacheFolder(cacheFolder), m_options(options) {}
+    : QObject(parent), recordingsFolder_(recordingsFolder), cacheFolder_(cacheFolder),
+      options_(options) {}
 
 ArchiveIndex::~ArchiveIndex() {
-    m_worker.reset();
+    worker_.reset();
 }
 
 qint64 ArchiveIndex::hourKey(const QDate& date, int hour) {
@@ -85,21 +86,21 @@ listenerFor(ArchiveIndex* index,
 } // namespace
 
 void ArchiveIndex::start() {
-    if (m_worker)
+    if (worker_)
         return;
-    m_worker = std::make_unique<IndexWorker>(*this, listenerFor(this, &ArchiveIndex::onScanned,
-                                                                &ArchiveIndex::onIndexed,
-                                                                &ArchiveIndex::onProblem));
+    worker_ = std::make_unique<IndexWorker>(*this, listenerFor(this, &ArchiveIndex::onScanned,
+                                                               &ArchiveIndex::onIndexed,
+                                                               &ArchiveIndex::onProblem));
     // Idle priority: the threads the worker starts for decoding inherit it, so indexing
     // only uses what the window leaves.
-    m_worker->start(QThread::IdlePriority);
-    m_watcher = new QFileSystemWatcher(this);
-    if (m_watcher->addPath(m_folder))
-        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &ArchiveIndex::wakeWorker);
+    worker_->start(QThread::IdlePriority);
+    watcher_ = new QFileSystemWatcher(this);
+    if (watcher_->addPath(recordingsFolder_))
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &ArchiveIndex::wakeWorker);
 }
 
 void ArchiveIndex::updateNow() {
-    IndexUpdater updater(m_folder, m_cacheFolder, m_options,
+    IndexUpdater updater(recordingsFolder_, cacheFolder_, options_,
                          listenerFor(this, &ArchiveIndex::onScanned, &ArchiveIndex::onIndexed,
                                      &ArchiveIndex::onProblem));
     const std::atomic<bool> never{false};
@@ -107,28 +108,28 @@ void ArchiveIndex::updateNow() {
 }
 
 void ArchiveIndex::wakeWorker() const {
-    if (m_worker)
-        m_worker->wake();
+    if (worker_)
+        worker_->wake();
 }
 
 void ArchiveIndex::onScanned(bool reachable, const std::vector<IndexEntry>& current,
                              const QStringList& pending) {
     {
-        QMutexLocker lock(&m_mutex);
-        m_ready = reachable;
-        m_entries.clear();
-        m_pending.clear();
-        m_byHour.clear();
+        QMutexLocker lock(&mutex_);
+        ready_ = reachable;
+        entries_.clear();
+        pendingNames_.clear();
+        byHour_.clear();
         if (reachable) {
-            m_entries.reserve(static_cast<qsizetype>(current.size()));
+            entries_.reserve(static_cast<qsizetype>(current.size()));
             for (const IndexEntry& entry : current) {
-                m_entries.insert(entry.fileName, entry);
-                m_byHour[hourKey(entry.hour.date, entry.hour.hour)].append(entry.fileName);
+                entries_.insert(entry.fileName, entry);
+                byHour_[hourKey(entry.hour.date, entry.hour.hour)].append(entry.fileName);
             }
             for (const QString& name : pending) {
-                m_pending.insert(name);
+                pendingNames_.insert(name);
                 const auto hour = recordingHourOf(name);
-                m_byHour[hourKey(hour->date, hour->hour)].append(name);
+                byHour_[hourKey(hour->date, hour->hour)].append(name);
             }
         }
     }
@@ -137,54 +138,54 @@ void ArchiveIndex::onScanned(bool reachable, const std::vector<IndexEntry>& curr
 
 void ArchiveIndex::onIndexed(const IndexEntry& entry) {
     {
-        QMutexLocker lock(&m_mutex);
-        if (!m_pending.remove(entry.fileName))
+        QMutexLocker lock(&mutex_);
+        if (!pendingNames_.remove(entry.fileName))
             return; // the folder was read again meanwhile and no longer holds it as pending
-        m_entries.insert(entry.fileName, entry);
+        entries_.insert(entry.fileName, entry);
     }
     QMetaObject::invokeMethod(this, &ArchiveIndex::changed, Qt::AutoConnection);
 }
 
 void ArchiveIndex::onProblem(int kind, const QString& text) {
     {
-        QMutexLocker lock(&m_mutex);
-        if (m_reported.contains(kind))
+        QMutexLocker lock(&mutex_);
+        if (reportedProblems_.contains(kind))
             return;
-        m_reported.insert(kind);
+        reportedProblems_.insert(kind);
     }
     QMetaObject::invokeMethod(
         this, [this, text] { Q_EMIT problem(text); }, Qt::AutoConnection);
 }
 
 bool ArchiveIndex::ready() const {
-    QMutexLocker lock(&m_mutex);
-    return m_ready;
+    QMutexLocker lock(&mutex_);
+    return ready_;
 }
 
 std::size_t ArchiveIndex::entryCount() const {
-    QMutexLocker lock(&m_mutex);
-    return static_cast<std::size_t>(m_entries.size());
+    QMutexLocker lock(&mutex_);
+    return static_cast<std::size_t>(entries_.size());
 }
 
 std::optional<std::vector<IndexEntry>> ArchiveIndex::hour(const QDate& date, int hour,
                                                           bool checkFiles) const {
     std::vector<IndexEntry> entries;
     {
-        QMutexLocker lock(&m_mutex);
-        if (!m_ready)
+        QMutexLocker lock(&mutex_);
+        if (!ready_)
             return std::nullopt;
-        const auto names = m_byHour.constFind(hourKey(date, hour));
-        if (names == m_byHour.constEnd())
+        const auto names = byHour_.constFind(hourKey(date, hour));
+        if (names == byHour_.constEnd())
             return entries;
         for (const QString& name : *names) {
-            const auto entry = m_entries.constFind(name);
-            if (entry == m_entries.constEnd())
+            const auto entry = entries_.constFind(name);
+            if (entry == entries_.constEnd())
                 return std::nullopt;
             entries.push_back(*entry);
         }
     }
     if (checkFiles) {
-        const QDir folder(m_folder);
+        const QDir folder(recordingsFolder_);
         for (const IndexEntry& entry : entries)
             if (stampOf(folder.filePath(entry.fileName)) != entry.stamp) {
                 wakeWorker();
@@ -199,20 +200,20 @@ std::optional<std::vector<IndexEntry>> ArchiveIndex::hour(const QDate& date, int
 std::optional<IndexEntry> ArchiveIndex::entry(const QString& fileName) const {
     std::optional<IndexEntry> found;
     {
-        QMutexLocker lock(&m_mutex);
-        const auto entry = m_entries.constFind(fileName);
-        if (entry == m_entries.constEnd())
+        QMutexLocker lock(&mutex_);
+        const auto entry = entries_.constFind(fileName);
+        if (entry == entries_.constEnd())
             return std::nullopt;
         found = *entry;
     }
-    if (stampOf(QDir(m_folder).filePath(fileName)) != found->stamp)
+    if (stampOf(QDir(recordingsFolder_).filePath(fileName)) != found->stamp)
         return std::nullopt;
     return found;
 }
 
 std::optional<IndexedPeaks> ArchiveIndex::peaks(const QString& fileName) const {
-    IndexStore store(m_cacheFolder, m_folder);
+    IndexStore store(cacheFolder_, recordingsFolder_);
     if (!store.openForReading())
         return std::nullopt;
-    return store.peaks(fileName, stampOf(QDir(m_folder).filePath(fileName)));
+    return store.peaks(fileName, stampOf(QDir(recordingsFolder_).filePath(fileName)));
 }

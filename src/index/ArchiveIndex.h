@@ -37,8 +37,8 @@ public:
     // One whole pass on the calling thread; for a command line and tests, before start().
     void updateNow();
 
-    QString recordingsFolder() const { return m_folder; }
-    QString cacheFolder() const { return m_cacheFolder; }
+    QString recordingsFolder() const { return recordingsFolder_; }
+    QString cacheFolder() const { return cacheFolder_; }
     // True once the folder has been read and the known entries checked against it.
     bool ready() const;
 
@@ -72,17 +72,17 @@ private:
 
     static qint64 hourKey(const QDate& date, int hour);
 
-    const QString m_folder;
-    const QString m_cacheFolder;
-    const IndexOptions m_options;
+    const QString recordingsFolder_;
+    const QString cacheFolder_;
+    const IndexOptions options_;
 
-    mutable QMutex m_mutex;
-    bool m_ready = false;
-    QHash<QString, IndexEntry> m_entries;
-    QSet<QString> m_pending;
-    QHash<qint64, QStringList> m_byHour; // every recording present, read or not
-    QSet<int> m_reported;
+    mutable QMutex mutex_;
+    bool ready_ = false;
+    QHash<QString, IndexEntry> entries_;
+    QSet<QString> pendingNames_;
+    QHash<qint64, QStringList> byHour_; // every recording present, read or not
+    QSet<int> reportedProblems_;
 
-    std::unique_ptr<IndexWorker> m_worker;
-    QFileSystemWatcher* m_watcher = nullptr;
+    std::unique_ptr<IndexWorker> worker_;
+    QFileSystemWatcher* watcher_ = nullptr;
 };

@@ -7,11 +7,11 @@
 #include <system_error>
 
 ArchivePeakCache::ArchivePeakCache(std::function<const ArchiveIndex*()> index)
-    : m_index(std::move(index)) {}
+    : index_(std::move(index)) {}
 
 std::optional<audio::StoredPeaks> ArchivePeakCache::find(const std::filesystem::path& file,
                                                          const audio::StreamShape& opened) {
-    const ArchiveIndex* index = m_index ? m_index() : nullptr;
+    const ArchiveIndex* index = index_ ? index_() : nullptr;
     if (!index)
         return std::nullopt;
     // The index names its recordings relative to its folder; the file must be in it.

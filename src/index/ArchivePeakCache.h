@@ -19,5 +19,5 @@ public:
                                            const audio::StreamShape& opened) override;
 
 private:
-    std::function<const ArchiveIndex*()> m_index;
+    std::function<const ArchiveIndex*()> index_;
 };

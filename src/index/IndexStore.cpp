@@ -90,9 +90,9 @@ std::uint64_t peaksSum(const QString& name, const FileStamp& stamp, const QByteA
 } // namespace
 
 IndexStore::IndexStore(const QString& cacheFolder, const QString& recordingsFolder)
-    : m_cacheFolder(cacheFolder), m_recordingsFolder(recordingsFolder),
-      m_databasePath(QDir(cacheFolder).filePath(databaseFileName(recordingsFolder))),
-      m_connection(connectionName()) {}
+    : cacheFolder_(cacheFolder), recordingsFolder_(recordingsFolder),
+      databasePath_(QDir(cacheFolder).filePath(databaseFileName(recordingsFolder))),
+      connection_(connectionName()) {}
 
 IndexStore::~IndexStore() {
     closeConnection();
@@ -106,12 +106,12 @@ QString IndexStore::databaseFileName(const QString& recordingsFolder) {
 }
 
 bool IndexStore::open() {
-    m_problem = Problem::None;
-    m_problemText.clear();
-    if (!QDir().mkpath(m_cacheFolder) || !QFileInfo(m_cacheFolder).isDir()) {
-        m_problem = Problem::Unwritable;
-        m_problemText = QStringLiteral("De map voor de index (%1) kan niet worden gemaakt.")
-                            .arg(QDir::toNativeSeparators(m_cacheFolder));
+    problem_ = Problem::None;
+    problemText_.clear();
+    if (!QDir().mkpath(cacheFolder_) || !QFileInfo(cacheFolder_).isDir()) {
+        problem_ = Problem::Unwritable;
+        problemText_ = QStringLiteral("De map voor de index (%1) kan niet worden gemaakt.")
+                           .arg(QDir::toNativeSeparators(cacheFolder_));
         return false;
     }
     if (!openConnection())
@@ -119,35 +119,35 @@ bool IndexStore::open() {
     int applicationId = -1;
     int version = -1;
     if (isOurs(applicationId, version)) {
-        m_open = true;
+        open_ = true;
         return true;
     }
-    if (m_problem != Problem::None)
+    if (problem_ != Problem::None)
         return false;
     // A new or empty file gets the tables; anything else in it is not ours and goes.
     if (applicationId == 0 && version == 0 &&
-        QSqlDatabase::database(m_connection, false).tables().isEmpty())
+        QSqlDatabase::database(connection_, false).tables().isEmpty())
         return createSchema();
     return replaceDatabase();
 }
 
 bool IndexStore::openForReading() {
-    m_problem = Problem::None;
-    if (!QFileInfo::exists(m_databasePath) || !openConnection(true))
+    problem_ = Problem::None;
+    if (!QFileInfo::exists(databasePath_) || !openConnection(true))
         return false;
     int applicationId = -1;
     int version = -1;
-    m_open = isOurs(applicationId, version);
-    if (!m_open)
+    open_ = isOurs(applicationId, version);
+    if (!open_)
         closeConnection();
-    return m_open;
+    return open_;
 }
 
 // Whether the open database is this program's, of this version, for this recordings folder.
 // A file that SQLite cannot read as a database counts as not ours; other failures set the
 // problem.
 bool IndexStore::isOurs(int& applicationId, int& version) {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     if (query.exec(QStringLiteral("PRAGMA application_id")) && query.next())
         applicationId = query.value(0).toInt();
@@ -156,20 +156,20 @@ bool IndexStore::isOurs(int& applicationId, int& version) {
     if (applicationId == -1 || version == -1) {
         const QSqlError error = query.lastError();
         const int code = sqliteCode(error);
-        if (code != Corrupt && code != NotADatabase && !m_readOnly)
+        if (code != Corrupt && code != NotADatabase && !readOnly_)
             fail(error);
         applicationId = -2;
         return false;
     }
     return applicationId == ApplicationId && version == SchemaVersion &&
            query.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'folder'")) &&
-           query.next() && query.value(0).toString() == m_recordingsFolder;
+           query.next() && query.value(0).toString() == recordingsFolder_;
 }
 
 bool IndexStore::openConnection(bool readOnly) {
-    m_readOnly = readOnly;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(m_databasePath);
+    readOnly_ = readOnly;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db.setDatabaseName(databasePath_);
     db.setConnectOptions(readOnly
                              ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
                              : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
@@ -187,38 +187,38 @@ bool IndexStore::openConnection(bool readOnly) {
 }
 
 void IndexStore::closeConnection() {
-    m_open = false;
-    if (!QSqlDatabase::contains(m_connection))
+    open_ = false;
+    if (!QSqlDatabase::contains(connection_))
         return;
     {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
         db.close();
     }
-    QSqlDatabase::removeDatabase(m_connection);
+    QSqlDatabase::removeDatabase(connection_);
 }
 
 bool IndexStore::replaceDatabase() {
     closeConnection();
     for (const QString& suffix :
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        QFile::remove(m_databasePath + suffix);
-    if (QFileInfo::exists(m_databasePath)) {
-        m_problem = Problem::Unwritable;
-        m_problemText = QStringLiteral("De index (%1) is beschadigd en kan niet worden vervangen.")
-                            .arg(QDir::toNativeSeparators(m_databasePath));
+        QFile::remove(databasePath_ + suffix);
+    if (QFileInfo::exists(databasePath_)) {
+        problem_ = Problem::Unwritable;
+        problemText_ = QStringLiteral("De index (%1) is beschadigd en kan niet worden vervangen.")
+                           .arg(QDir::toNativeSeparators(databasePath_));
         return false;
     }
     if (!openConnection() || !createSchema())
         return false;
-    m_problem = Problem::Replaced;
-    m_problemText = QStringLiteral("De index (%1) was beschadigd of van een ander programma en "
-                                   "wordt opnieuw opgebouwd.")
-                        .arg(QDir::toNativeSeparators(m_databasePath));
+    problem_ = Problem::Replaced;
+    problemText_ = QStringLiteral("De index (%1) was beschadigd of van een ander programma en "
+                                  "wordt opnieuw opgebouwd.")
+                       .arg(QDir::toNativeSeparators(databasePath_));
     return true;
 }
 
 bool IndexStore::createSchema() {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     const QString statements[] = {
         QStringLiteral("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT)"),
@@ -237,47 +237,47 @@ bool IndexStore::createSchema() {
             return fail(error);
         }
     query.prepare(QStringLiteral("INSERT INTO meta(key, value) VALUES('folder', ?)"));
-    query.addBindValue(m_recordingsFolder);
+    query.addBindValue(recordingsFolder_);
     if (!query.exec() || !db.commit()) {
         const QSqlError error = query.lastError().isValid() ? query.lastError() : db.lastError();
         db.rollback();
         return fail(error);
     }
-    m_open = true;
+    open_ = true;
     return true;
 }
 
 bool IndexStore::fail(const QSqlError& error) {
     const int code = sqliteCode(error);
 
-    const QString where = QDir::toNativeSeparators(m_databasePath);
+    const QString where = QDir::toNativeSeparators(databasePath_);
     if (code == Full) {
-        m_problem = Problem::DiskFull;
-        m_problemText =
+        problem_ = Problem::DiskFull;
+        problemText_ =
             QStringLiteral("De schijf met de index (%1) is vol; de index wordt niet bijgewerkt.")
                 .arg(where);
     } else if (code == ReadOnly || code == CantOpen) {
-        m_problem = Problem::Unwritable;
-        m_problemText = QStringLiteral("De index (%1) kan niet worden geschreven.").arg(where);
+        problem_ = Problem::Unwritable;
+        problemText_ = QStringLiteral("De index (%1) kan niet worden geschreven.").arg(where);
     } else if (code == Corrupt || code == NotADatabase) {
         // Damage found while in use: start afresh; the entries are built again.
         return replaceDatabase();
     } else {
-        m_problem = Problem::Failed;
-        m_problemText =
+        problem_ = Problem::Failed;
+        problemText_ =
             QStringLiteral("De index (%1) werkt niet: %2")
                 .arg(where, error.databaseText().isEmpty() ? error.text() : error.databaseText());
     }
-    if (m_problem == Problem::Unwritable || m_problem == Problem::Failed)
+    if (problem_ == Problem::Unwritable || problem_ == Problem::Failed)
         closeConnection();
     return false;
 }
 
 std::vector<IndexEntry> IndexStore::loadEntries() {
     std::vector<IndexEntry> entries;
-    if (!m_open)
+    if (!open_)
         return entries;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT name, size, modified, openable, gap, frames, rate, "
@@ -320,9 +320,9 @@ std::vector<IndexEntry> IndexStore::loadEntries() {
 }
 
 bool IndexStore::put(const IndexEntry& entry, const std::optional<IndexedPeaks>& peaks) {
-    if (!m_open)
+    if (!open_)
         return false;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     if (!db.transaction())
         return fail(db.lastError());
@@ -368,9 +368,9 @@ bool IndexStore::put(const IndexEntry& entry, const std::optional<IndexedPeaks>&
 }
 
 bool IndexStore::remove(const QString& fileName) {
-    if (!m_open)
+    if (!open_)
         return false;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     db.transaction();
     for (const QString& table : {QStringLiteral("recordings"), QStringLiteral("peaks")}) {
@@ -388,9 +388,9 @@ bool IndexStore::remove(const QString& fileName) {
 }
 
 std::optional<IndexedPeaks> IndexStore::peaks(const QString& fileName, const FileStamp& stamp) {
-    if (!m_open)
+    if (!open_)
         return std::nullopt;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT r.size, r.modified, p.data, p.sum FROM recordings r "
                                  "JOIN peaks p ON p.name = r.name WHERE r.name = ?"));

@@ -32,8 +32,8 @@ public:
     // Opens an existing database of ours without changing it, for reading peaks beside the
     // thread that writes; false when there is none that checks out.
     bool openForReading();
-    bool isOpen() const { return m_open; }
-    QString databasePath() const { return m_databasePath; }
+    bool isOpen() const { return open_; }
+    QString databasePath() const { return databasePath_; }
 
     // Entries whose record checks out; records that do not are deleted on the way.
     std::vector<IndexEntry> loadEntries();
@@ -46,8 +46,8 @@ public:
     std::optional<IndexedPeaks> peaks(const QString& fileName, const FileStamp& stamp);
 
     // The last problem met, and a Dutch sentence on it for the user.
-    Problem problem() const { return m_problem; }
-    QString problemText() const { return m_problemText; }
+    Problem problem() const { return problem_; }
+    QString problemText() const { return problemText_; }
 
     static QString databaseFileName(const QString& recordingsFolder);
 
@@ -59,12 +59,12 @@ private:
     bool replaceDatabase();
     bool fail(const class QSqlError& error);
 
-    QString m_cacheFolder;
-    QString m_recordingsFolder;
-    QString m_databasePath;
-    QString m_connection;
-    bool m_open = false;
-    bool m_readOnly = false;
-    Problem m_problem = Problem::None;
-    QString m_problemText;
+    QString cacheFolder_;
+    QString recordingsFolder_;
+    QString databasePath_;
+    QString connection_;
+    bool open_ = false;
+    bool readOnly_ = false;
+    Problem problem_ = Problem::None;
+    QString problemText_;
 };

@@ -19,38 +19,38 @@ FileStamp stampOf(const QString& path) {
 
 IndexUpdater::IndexUpdater(const QString& recordingsFolder, const QString& cacheFolder,
                            const IndexOptions& options, Listener listener)
-    : m_folder(recordingsFolder), m_options(options), m_listener(std::move(listener)),
-      m_store(cacheFolder, recordingsFolder) {
-    if (m_options.threads == 0)
-        m_options.threads = std::max(1u, audio::availableCores() / 2);
+    : recordingsFolder_(recordingsFolder), options_(options), listener_(std::move(listener)),
+      store_(cacheFolder, recordingsFolder) {
+    if (options_.threads == 0)
+        options_.threads = std::max(1u, audio::availableCores() / 2);
 }
 
 void IndexUpdater::report(IndexStore::Problem problem) {
-    if (problem != IndexStore::Problem::None && m_listener.problem)
-        m_listener.problem(static_cast<int>(problem), m_store.problemText());
+    if (problem != IndexStore::Problem::None && listener_.problem)
+        listener_.problem(static_cast<int>(problem), store_.problemText());
 }
 
 bool IndexUpdater::openStore() {
-    if (!m_storeTried) {
-        m_storeTried = true;
-        const bool opened = m_store.open();
-        const IndexStore::Problem opening = m_store.problem();
+    if (!storeTried_) {
+        storeTried_ = true;
+        const bool opened = store_.open();
+        const IndexStore::Problem opening = store_.problem();
         report(opening);
         if (opened) {
-            for (IndexEntry& entry : m_store.loadEntries())
-                m_known.insert(entry.fileName, std::move(entry));
-            if (m_store.problem() != opening)
-                report(m_store.problem());
+            for (IndexEntry& entry : store_.loadEntries())
+                knownEntries_.insert(entry.fileName, std::move(entry));
+            if (store_.problem() != opening)
+                report(store_.problem());
         }
     }
-    return m_store.isOpen();
+    return store_.isOpen();
 }
 
 bool IndexUpdater::listFolder(std::vector<FoundFile>& files) const {
-    const QDir folder(m_folder);
-    if (m_folder.trimmed().isEmpty() || !folder.exists() || !folder.isReadable())
+    const QDir folder(recordingsFolder_);
+    if (recordingsFolder_.trimmed().isEmpty() || !folder.exists() || !folder.isReadable())
         return false;
-    QDirIterator entries(m_folder, QDir::Files | QDir::NoDotAndDotDot);
+    QDirIterator entries(recordingsFolder_, QDir::Files | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         entries.next();
         const QFileInfo info = entries.fileInfo();
@@ -68,13 +68,13 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
     openStore();
     std::vector<FoundFile> files;
     if (!listFolder(files)) {
-        if (m_listener.problem)
-            m_listener.problem(FolderUnreachable,
-                               QStringLiteral("De opnamemap (%1) is niet bereikbaar; de "
-                                              "markeringen komen terug zodra ze er weer is.")
-                                   .arg(QDir::toNativeSeparators(m_folder)));
-        if (m_listener.scanned)
-            m_listener.scanned(false, {}, {});
+        if (listener_.problem)
+            listener_.problem(FolderUnreachable,
+                              QStringLiteral("De opnamemap (%1) is niet bereikbaar; de "
+                                             "markeringen komen terug zodra ze er weer is.")
+                                  .arg(QDir::toNativeSeparators(recordingsFolder_)));
+        if (listener_.scanned)
+            listener_.scanned(false, {}, {});
         return;
     }
 
@@ -83,8 +83,8 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
     std::vector<FoundFile> todo;
     QStringList pending;
     for (const FoundFile& file : files) {
-        const auto known = m_known.constFind(file.name);
-        if (known != m_known.constEnd() && known->stamp == file.stamp) {
+        const auto known = knownEntries_.constFind(file.name);
+        if (known != knownEntries_.constEnd() && known->stamp == file.stamp) {
             still.insert(file.name, *known);
             current.push_back(*known);
         } else {
@@ -93,12 +93,12 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
         }
     }
     const QSet<QString> waiting(pending.begin(), pending.end());
-    for (auto known = m_known.constBegin(); known != m_known.constEnd(); ++known)
+    for (auto known = knownEntries_.constBegin(); known != knownEntries_.constEnd(); ++known)
         if (!still.contains(known.key()) && !waiting.contains(known.key()))
-            m_store.remove(known.key());
-    m_known = std::move(still);
-    if (m_listener.scanned)
-        m_listener.scanned(true, current, pending);
+            store_.remove(known.key());
+    knownEntries_ = std::move(still);
+    if (listener_.scanned)
+        listener_.scanned(true, current, pending);
 
     std::sort(todo.begin(), todo.end(), [](const FoundFile& a, const FoundFile& b) {
         if (a.hour.date != b.hour.date)
@@ -107,19 +107,19 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
             return a.hour.hour > b.hour.hour;
         return a.name < b.name;
     });
-    if (!m_options.readRecordings)
+    if (!options_.readRecordings)
         return;
     const qint64 settled =
-        QDateTime::currentMSecsSinceEpoch() - qint64(m_options.settleSeconds) * 1000;
+        QDateTime::currentMSecsSinceEpoch() - qint64(options_.settleSeconds) * 1000;
     for (const FoundFile& file : todo) {
         if (stop || restart)
             return;
         if (file.stamp.modifiedMs > settled)
             continue; // still being recorded; a later pass reads it
-        if (m_options.onlyDay.isValid() && file.hour.date != m_options.onlyDay)
+        if (options_.onlyDay.isValid() && file.hour.date != options_.onlyDay)
             continue;
-        const QString path = QDir(m_folder).filePath(file.name);
-        Analysis analysis = analyseRecording(path, m_options.threads, stop);
+        const QString path = QDir(recordingsFolder_).filePath(file.name);
+        Analysis analysis = analyseRecording(path, options_.threads, stop);
         if (analysis.cancelled)
             return;
         // A file that changed while it was read is read again once it is quiet.
@@ -129,10 +129,10 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
         entry.fileName = file.name;
         entry.hour = file.hour;
         entry.stamp = file.stamp;
-        if (m_store.isOpen() && !m_store.put(entry, analysis.peaks))
-            report(m_store.problem());
-        m_known.insert(entry.fileName, entry);
-        if (m_listener.indexed)
-            m_listener.indexed(entry);
+        if (store_.isOpen() && !store_.put(entry, analysis.peaks))
+            report(store_.problem());
+        knownEntries_.insert(entry.fileName, entry);
+        if (listener_.indexed)
+            listener_.indexed(entry);
     }
 }

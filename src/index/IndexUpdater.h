@@ -46,12 +46,12 @@ private:
     bool listFolder(std::vector<FoundFile>& files) const;
     void report(IndexStore::Problem problem);
 
-    QString m_folder;
-    IndexOptions m_options;
-    Listener m_listener;
-    IndexStore m_store;
-    bool m_storeTried = false;
-    QHash<QString, IndexEntry> m_known;
+    QString recordingsFolder_;
+    IndexOptions options_;
+    Listener listener_;
+    IndexStore store_;
+    bool storeTried_ = false;
+    QHash<QString, IndexEntry> knownEntries_;
 };
 
 // Size and modification time of a file now; size -1 when it is not there.

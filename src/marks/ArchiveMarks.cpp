@@ -12,28 +12,28 @@
 ArchiveMarks::ArchiveMarks(MonthCalendar& calendar, const QList<LedPanel*>& panels,
                            ArchiveIndex& index, const ArchiveRules& rules, const Clock& clock,
                            MessageService& messages, QObject* parent)
-    : QObject(parent), m_calendar(calendar), m_panels(panels), m_index(index), m_rules(rules),
-      m_clock(clock), m_messages(messages) {
-    m_coalesce.setSingleShot(true);
-    m_coalesce.setInterval(150);
-    connect(&m_coalesce, &QTimer::timeout, this, &ArchiveMarks::refresh);
-    m_clockTick.setInterval(60'000);
-    connect(&m_clockTick, &QTimer::timeout, this, &ArchiveMarks::refresh);
-    m_clockTick.start();
-    connect(&m_index, &ArchiveIndex::changed, this, &ArchiveMarks::scheduleRefresh);
-    connect(&m_index, &ArchiveIndex::problem, this, [this](const QString& text) {
-        m_messages.show(m_calendar.window(), text, QStringLiteral("Archiefindex"),
-                        MessageIcon::Information);
+    : QObject(parent), calendar_(calendar), panels_(panels), index_(index), rules_(rules),
+      clock_(clock), messages_(messages) {
+    coalesceTimer_.setSingleShot(true);
+    coalesceTimer_.setInterval(150);
+    connect(&coalesceTimer_, &QTimer::timeout, this, &ArchiveMarks::refresh);
+    clockTickTimer_.setInterval(60'000);
+    connect(&clockTickTimer_, &QTimer::timeout, this, &ArchiveMarks::refresh);
+    clockTickTimer_.start();
+    connect(&index_, &ArchiveIndex::changed, this, &ArchiveMarks::scheduleRefresh);
+    connect(&index_, &ArchiveIndex::problem, this, [this](const QString& text) {
+        messages_.show(calendar_.window(), text, QStringLiteral("Archiefindex"),
+                       MessageIcon::Information);
     });
-    connect(&m_calendar, &MonthCalendar::DateSelected, this, &ArchiveMarks::markHours);
-    connect(m_calendar.calendar(), &QCalendarWidget::currentPageChanged, this,
+    connect(&calendar_, &MonthCalendar::DateSelected, this, &ArchiveMarks::markHours);
+    connect(calendar_.calendar(), &QCalendarWidget::currentPageChanged, this,
             &ArchiveMarks::markMonth);
     refresh();
 }
 
 void ArchiveMarks::scheduleRefresh() {
-    if (!m_coalesce.isActive())
-        m_coalesce.start();
+    if (!coalesceTimer_.isActive())
+        coalesceTimer_.start();
 }
 
 void ArchiveMarks::refresh() {
@@ -83,25 +83,25 @@ QString ArchiveMarks::hourExplanation(const HourReport& report, const HourRules&
 }
 
 void ArchiveMarks::markMonth() {
-    const QCalendarWidget* grid = m_calendar.calendar();
-    m_calendar.clearDayMarks();
+    const QCalendarWidget* grid = calendar_.calendar();
+    calendar_.clearDayMarks();
     const auto days =
-        monthAvailability(m_index, grid->yearShown(), grid->monthShown(), m_rules, m_clock.now());
+        monthAvailability(index_, grid->yearShown(), grid->monthShown(), rules_, clock_.now());
     for (const DayReport& day : days)
         if (day.state != DayState::Unknown)
-            m_calendar.setDayMark(day.date, shapeOf(day.state),
-                                  ArchiveTexts::dayText(day.state, day.wholeHours));
+            calendar_.setDayMark(day.date, shapeOf(day.state),
+                                 ArchiveTexts::dayText(day.state, day.wholeHours));
 }
 
 void ArchiveMarks::markHours() {
-    const auto hours = hoursOfDay(m_index, m_calendar.date(), m_rules, m_clock.now());
-    for (int hour = 0; hour < m_panels.size() && hour < 24; ++hour) {
+    const auto hours = hoursOfDay(index_, calendar_.date(), rules_, clock_.now());
+    for (int hour = 0; hour < panels_.size() && hour < 24; ++hour) {
         const HourReport& report = hours[static_cast<std::size_t>(hour)];
-        LedPanel* panel = m_panels.at(hour);
+        LedPanel* panel = panels_.at(hour);
         if (report.summary.state == HourState::Unknown)
             panel->clearMark();
         else
-            panel->setMark(shapeOf(report.summary.state), hourExplanation(report, m_rules.hours));
+            panel->setMark(shapeOf(report.summary.state), hourExplanation(report, rules_.hours));
     }
 }
 
@@ -109,10 +109,10 @@ QString ArchiveMarks::hourLine(const QDate& date, int hour) const {
     if (hour < 0 || hour > 23)
         return {};
     const HourReport report =
-        hoursOfDay(m_index, date, m_rules, m_clock.now())[static_cast<std::size_t>(hour)];
+        hoursOfDay(index_, date, rules_, clock_.now())[static_cast<std::size_t>(hour)];
     if (report.summary.state == HourState::Unknown)
         return {};
-    QString line = ArchiveTexts::hourText(report.summary, m_rules.hours);
+    QString line = ArchiveTexts::hourText(report.summary, rules_.hours);
     if (report.keptUntil)
         line += QStringLiteral("; ") + ArchiveTexts::keptUntilText(*report.keptUntil).toLower();
     return line;

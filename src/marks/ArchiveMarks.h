@@ -42,12 +42,12 @@ private:
     void markHours();
     void scheduleRefresh();
 
-    MonthCalendar& m_calendar;
-    QList<LedPanel*> m_panels;
-    ArchiveIndex& m_index;
-    const ArchiveRules m_rules;
-    const Clock& m_clock;
-    MessageService& m_messages;
-    QTimer m_coalesce;  // many index changes in a row make one refresh
-    QTimer m_clockTick; // an hour that ends gets its state
+    MonthCalendar& calendar_;
+    QList<LedPanel*> panels_;
+    ArchiveIndex& index_;
+    const ArchiveRules rules_;
+    const Clock& clock_;
+    MessageService& messages_;
+    QTimer coalesceTimer_;  // many index changes in a row make one refresh
+    QTimer clockTickTimer_; // an hour that ends gets its state
 };

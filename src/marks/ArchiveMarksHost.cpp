@@ -12,59 +12,58 @@ ArchiveMarksHost::ArchiveMarksHost(const AppState& state, const QString& cacheFo
                                    const ArchiveRules& rules, const Clock& clock,
                                    MessageService& messages, const IndexOptions& options,
                                    QObject* parent)
-    : QObject(parent), m_state(state), m_cacheFolder(cacheFolder), m_rules(rules), m_clock(clock),
-      m_messages(messages), m_options(options) {
-    m_folderCheck.setInterval(5000);
-    connect(&m_folderCheck, &QTimer::timeout, this, &ArchiveMarksHost::followFolder);
+    : QObject(parent), appState_(state), cacheFolder_(cacheFolder), rules_(rules), clock_(clock),
+      messages_(messages), options_(options) {
+    folderCheckTimer_.setInterval(5000);
+    connect(&folderCheckTimer_, &QTimer::timeout, this, &ArchiveMarksHost::followFolder);
 }
 
 ArchiveMarksHost::~ArchiveMarksHost() {
-    m_marks.reset();
-    m_index.reset();
+    marks_.reset();
+    index_.reset();
 }
 
 void ArchiveMarksHost::attach(MonthCalendar& calendar, const QList<LedPanel*>& panels) {
-    m_marks.reset();
-    m_index.reset();
-    m_folder.clear();
-    m_calendar = &calendar;
-    m_panels.clear();
+    marks_.reset();
+    index_.reset();
+    recordingsFolder_.clear();
+    calendar_ = &calendar;
+    panels_.clear();
     for (LedPanel* panel : panels) {
-        m_panels.append(panel);
+        panels_.append(panel);
         connect(panel, &LedPanel::clicked, this, &ArchiveMarksHost::followFolder);
     }
     connect(&calendar, &MonthCalendar::DateSelected, this, &ArchiveMarksHost::followFolder);
-    m_folderCheck.start();
+    folderCheckTimer_.start();
     followFolder();
 }
 
 void ArchiveMarksHost::clearMarks() {
-    if (m_calendar)
-        m_calendar->clearDayMarks();
-    for (const QPointer<LedPanel>& panel : m_panels)
+    if (calendar_)
+        calendar_->clearDayMarks();
+    for (const QPointer<LedPanel>& panel : panels_)
         if (panel)
             panel->clearMark();
 }
 
 void ArchiveMarksHost::followFolder() {
-    if (!m_calendar)
+    if (!calendar_)
         return;
-    const QString folder = m_state.RecordingsFolder;
+    const QString folder = appState_.RecordingsFolder;
     const bool exists = !folder.trimmed().isEmpty() && QDir(folder).exists();
-    if (folder == m_folder && (m_index != nullptr) == exists)
+    if (folder == recordingsFolder_ && (index_ != nullptr) == exists)
         return;
-    m_marks.reset();
-    m_index.reset();
+    marks_.reset();
+    index_.reset();
     clearMarks();
-    m_folder = folder;
+    recordingsFolder_ = folder;
     if (!exists)
         return;
     QList<LedPanel*> panels;
-    for (const QPointer<LedPanel>& panel : m_panels)
+    for (const QPointer<LedPanel>& panel : panels_)
         if (panel)
             panels.append(panel);
-    m_index = std::make_unique<ArchiveIndex>(folder, m_cacheFolder, m_options);
-    m_marks =
-        std::make_unique<ArchiveMarks>(*m_calendar, panels, *m_index, m_rules, m_clock, m_messages);
-    m_index->start();
+    index_ = std::make_unique<ArchiveIndex>(folder, cacheFolder_, options_);
+    marks_ = std::make_unique<ArchiveMarks>(*calendar_, panels, *index_, rules_, clock_, messages_);
+    index_->start();
 }

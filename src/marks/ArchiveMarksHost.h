@@ -37,22 +37,22 @@ public:
     // Compares the recordings folder with the one indexed, and follows it when it changed.
     void followFolder();
 
-    ArchiveIndex* index() const { return m_index.get(); }
-    ArchiveMarks* marks() const { return m_marks.get(); }
+    ArchiveIndex* index() const { return index_.get(); }
+    ArchiveMarks* marks() const { return marks_.get(); }
 
 private:
     void clearMarks();
 
-    const AppState& m_state;
-    const QString m_cacheFolder;
-    const ArchiveRules m_rules;
-    const Clock& m_clock;
-    MessageService& m_messages;
-    const IndexOptions m_options;
-    QPointer<MonthCalendar> m_calendar;
-    QList<QPointer<LedPanel>> m_panels;
-    QString m_folder;
-    std::unique_ptr<ArchiveIndex> m_index;
-    std::unique_ptr<ArchiveMarks> m_marks;
-    QTimer m_folderCheck;
+    const AppState& appState_;
+    const QString cacheFolder_;
+    const ArchiveRules rules_;
+    const Clock& clock_;
+    MessageService& messages_;
+    const IndexOptions options_;
+    QPointer<MonthCalendar> calendar_;
+    QList<QPointer<LedPanel>> panels_;
+    QString recordingsFolder_;
+    std::unique_ptr<ArchiveIndex> index_;
+    std::unique_ptr<ArchiveMarks> marks_;
+    QTimer folderCheckTimer_;
 };

@@ -10,10 +10,10 @@
 
 RetentionNotice::RetentionNotice(std::optional<int> retentionDays, const QTimeZone& zone,
                                  const Clock& clock, MessageService& messages)
-    : m_retentionDays(retentionDays), m_zone(zone), m_clock(clock), m_messages(messages) {}
+    : retentionDays_(retentionDays), zone_(zone), clock_(clock), messages_(messages) {}
 
 std::optional<QDateTime> RetentionNotice::keptUntil(const QString& recordingPath) const {
-    if (!m_retentionDays)
+    if (!retentionDays_)
         return std::nullopt;
     // The path may carry the recordings folder as typed, with a backslash before the name.
     QString name = QFileInfo(recordingPath).fileName();
@@ -21,7 +21,7 @@ std::optional<QDateTime> RetentionNotice::keptUntil(const QString& recordingPath
     const auto hour = recordingHourOf(name);
     if (!hour)
         return std::nullopt;
-    return Retention::keptUntil(*hour, m_retentionDays, m_zone);
+    return Retention::keptUntil(*hour, retentionDays_, zone_);
 }
 
 QString RetentionNotice::keptUntilLine(const QString& recordingPath) const {
@@ -33,11 +33,11 @@ QString RetentionNotice::opened(QWidget* owner, const QString& recordingPath) {
     const auto until = keptUntil(recordingPath);
     if (!until)
         return {};
-    const QDateTime now = m_clock.now();
+    const QDateTime now = clock_.now();
     if (Retention::endIsNear(*until, now))
-        m_messages.show(owner,
-                        now >= *until ? ArchiveTexts::retentionOverdueWarning(*until)
-                                      : ArchiveTexts::retentionWarning(*until),
-                        QStringLiteral("Bewaartermijn"), MessageIcon::Exclamation);
+        messages_.show(owner,
+                       now >= *until ? ArchiveTexts::retentionOverdueWarning(*until)
+                                     : ArchiveTexts::retentionWarning(*until),
+                       QStringLiteral("Bewaartermijn"), MessageIcon::Exclamation);
     return ArchiveTexts::keptUntilText(*until);
 }

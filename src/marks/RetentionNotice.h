@@ -28,8 +28,8 @@ public:
 private:
     std::optional<QDateTime> keptUntil(const QString& recordingPath) const;
 
-    const std::optional<int> m_retentionDays;
-    const QTimeZone m_zone;
-    const Clock& m_clock;
-    MessageService& m_messages;
+    const std::optional<int> retentionDays_;
+    const QTimeZone zone_;
+    const Clock& clock_;
+    MessageService& messages_;
 };

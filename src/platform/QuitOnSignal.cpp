@@ -44,7 +44,7 @@ QuitOnSignal::QuitOnSignal(std::initializer_list<int> signalNumbers, QObject* pa
         ::close(ends[1]);
         return;
     }
-    m_readEnd = ends[0];
+    pipeReadEnd_ = ends[0];
     writeEnd = ends[1];
 
     struct sigaction action {};
@@ -59,30 +59,30 @@ QuitOnSignal::QuitOnSignal(std::initializer_list<int> signalNumbers, QObject* pa
             continue;
         if (::sigaction(signalNumber, &action, nullptr) != 0)
             continue;
-        m_signals.push_back(signalNumber);
+        signals_.push_back(signalNumber);
     }
-    if (m_signals.empty())
+    if (signals_.empty())
         return;
-    m_notifier = new QSocketNotifier(m_readEnd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &QuitOnSignal::readPipe);
+    notifier_ = new QSocketNotifier(pipeReadEnd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &QuitOnSignal::readPipe);
 }
 
 QuitOnSignal::~QuitOnSignal() {
-    for (const int signalNumber : m_signals)
+    for (const int signalNumber : signals_)
         restoreDefault(signalNumber);
-    delete m_notifier;
-    if (m_readEnd == -1)
+    delete notifier_;
+    if (pipeReadEnd_ == -1)
         return;
-    ::close(m_readEnd);
+    ::close(pipeReadEnd_);
     ::close(writeEnd);
     writeEnd = -1;
 }
 
 void QuitOnSignal::readPipe() {
     unsigned char byte = 0;
-    while (::read(m_readEnd, &byte, 1) == 1) {
+    while (::read(pipeReadEnd_, &byte, 1) == 1) {
         Q_EMIT received(byte);
-        if (++m_received == 1)
+        if (++receivedCount_ == 1)
             QCoreApplication::quit();
         else
             QCoreApplication::exit(0);

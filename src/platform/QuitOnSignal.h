@@ -28,7 +28,7 @@ public:
 
     // False when the pipe or a handler could not be set up; the signals then keep their
     // earlier handling.
-    bool isActive() const { return m_notifier != nullptr; }
+    bool isActive() const { return notifier_ != nullptr; }
 
 Q_SIGNALS:
     // On the user-interface thread, before the quit is asked for.
@@ -37,8 +37,8 @@ Q_SIGNALS:
 private:
     void readPipe();
 
-    std::vector<int> m_signals;
-    int m_readEnd = -1;
-    int m_received = 0;
-    QSocketNotifier* m_notifier = nullptr;
+    std::vector<int> signals_;
+    int pipeReadEnd_ = -1;
+    int receivedCount_ = 0;
+    QSocketNotifier* notifier_ = nullptr;
 };

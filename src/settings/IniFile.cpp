@@ -158,23 +158,23 @@ QString reasonOf(const std::error_code& error, const QString& path) {
 } // namespace
 
 std::optional<QString> IniFile::read() const {
-    QFile file(m_path);
+    QFile file(filePath_);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const Layout layout = parse(file.readAll(), m_section, m_key);
+    const Layout layout = parse(file.readAll(), section_, key_);
     if (!layout.valueBegin)
         return std::nullopt;
     return layout.value;
 }
 
 QByteArray IniFile::withValue(const QByteArray& original, const QString& value) const {
-    const Layout layout = parse(original, m_section, m_key);
+    const Layout layout = parse(original, section_, key_);
     const QByteArray stored = encodedValue(original, value);
     const QByteArray eol = lineEnding(original);
     QByteArray result = original;
     if (layout.valueBegin)
         return result.replace(*layout.valueBegin, layout.valueEnd - *layout.valueBegin, stored);
-    const QByteArray keyLine = m_key.toUtf8() + '=' + stored;
+    const QByteArray keyLine = key_.toUtf8() + '=' + stored;
     if (layout.sectionTail) {
         const Line tail = *layout.sectionTail;
         const bool terminated = tail.next > tail.end;
@@ -182,20 +182,20 @@ QByteArray IniFile::withValue(const QByteArray& original, const QString& value) 
     }
     if (!result.isEmpty() && !result.endsWith('\n') && !result.endsWith('\r'))
         result += eol;
-    return result + '[' + m_section.toUtf8() + ']' + eol + keyLine + eol;
+    return result + '[' + section_.toUtf8() + ']' + eol + keyLine + eol;
 }
 
 bool IniFile::write(const QString& value) {
-    m_error.clear();
+    errorString_.clear();
     if (value.contains(u'\n') || value.contains(u'\r')) {
-        m_error = QStringLiteral("de waarde bevat een regeleinde");
+        errorString_ = QStringLiteral("de waarde bevat een regeleinde");
         return false;
     }
     QByteArray original;
-    QFile existing(m_path);
+    QFile existing(filePath_);
     if (existing.exists()) {
         if (!existing.open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("het bestand kan niet gelezen worden");
+            errorString_ = QStringLiteral("het bestand kan niet gelezen worden");
             return false;
         }
         original = existing.readAll();
@@ -203,28 +203,28 @@ bool IniFile::write(const QString& value) {
     }
     // A settings file the user may not change stays as it is, even where its folder would
     // take a new one.
-    if (existing.exists() && !QFileInfo(m_path).isWritable()) {
-        m_error = QStringLiteral("geen toestemming om hier te schrijven");
+    if (existing.exists() && !QFileInfo(filePath_).isWritable()) {
+        errorString_ = QStringLiteral("geen toestemming om hier te schrijven");
         return false;
     }
     const QByteArray bytes = withValue(original, value);
-    ReplacingFile out(FileNames::toPath(m_path));
+    ReplacingFile out(FileNames::toPath(filePath_));
     if (out.open()) {
         if (out.write(bytes) && out.commit())
             return true;
-        m_error = reasonOf(out.errorCode(), m_path);
+        errorString_ = reasonOf(out.errorCode(), filePath_);
         return false;
     }
     // A settings file that may be changed in a folder that may not is written in place, as
     // an editor would.
-    if (!QFileInfo(m_path).isWritable()) {
-        m_error = reasonOf(out.errorCode(), m_path);
+    if (!QFileInfo(filePath_).isWritable()) {
+        errorString_ = reasonOf(out.errorCode(), filePath_);
         return false;
     }
-    QFile inPlace(m_path);
+    QFile inPlace(filePath_);
     if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         inPlace.write(bytes) != bytes.size() || !inPlace.flush()) {
-        m_error = reasonOf(inPlace, m_path);
+        errorString_ = reasonOf(inPlace, filePath_);
         return false;
     }
     return true;

@@ -20,10 +20,10 @@
 
 class IniFile {
 public:
-    void setFile(const QString& path) { m_path = path; }
-    QString file() const { return m_path; }
-    void setSection(const QString& section) { m_section = section; }
-    void setKey(const QString& key) { m_key = key; }
+    void setFile(const QString& path) { filePath_ = path; }
+    QString file() const { return filePath_; }
+    void setSection(const QString& section) { section_ = section; }
+    void setKey(const QString& key) { key_ = key; }
 
     // The value, or nothing when the file, the section or the key is missing or unreadable.
     std::optional<QString> read() const;
@@ -33,14 +33,14 @@ public:
     // Returns false and sets errorString() when the file cannot be written; the file is then
     // left as it was.
     bool write(const QString& value);
-    QString errorString() const { return m_error; }
+    QString errorString() const { return errorString_; }
 
     // The file content with the value replaced; exposed for tests of the byte layout.
     QByteArray withValue(const QByteArray& original, const QString& value) const;
 
 private:
-    QString m_path;
-    QString m_section;
-    QString m_key;
-    QString m_error;
+    QString filePath_;
+    QString section_;
+    QString key_;
+    QString errorString_;
 };

@@ -12,7 +12,7 @@ namespace {
 class AccessibleTextWidget : public QAccessibleWidget {
 public:
     AccessibleTextWidget(QWidget* widget, const AccessibleText& source)
-        : QAccessibleWidget(widget, source.accessibleRole()), m_source(source) {
+        : QAccessibleWidget(widget, source.accessibleRole()), textSource_(source) {
         if (qobject_cast<LedPanel*>(widget))
             addControllingSignal(QStringLiteral("clicked(int)"));
     }
@@ -20,12 +20,12 @@ public:
     QString text(QAccessible::Text kind) const override {
         switch (kind) {
         case QAccessible::Name:
-            return widget()->accessibleName().isEmpty() ? m_source.visibleText()
+            return widget()->accessibleName().isEmpty() ? textSource_.visibleText()
                                                         : widget()->accessibleName();
         case QAccessible::Description:
             if (!widget()->accessibleDescription().isEmpty())
                 return widget()->accessibleDescription();
-            if (const QString described = m_source.descriptionText(); !described.isEmpty())
+            if (const QString described = textSource_.descriptionText(); !described.isEmpty())
                 return described;
             return widget()->toolTip();
         default:
@@ -33,7 +33,7 @@ public:
         }
     }
 
-    QAccessible::Role role() const override { return m_source.accessibleRole(); }
+    QAccessible::Role role() const override { return textSource_.accessibleRole(); }
 
     QStringList actionNames() const override {
         if (qobject_cast<LedPanel*>(widget()) && role() == QAccessible::Button)
@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    const AccessibleText& m_source;
+    const AccessibleText& textSource_;
 };
 
 class AccessibleGauge : public AccessibleTextWidget, public QAccessibleValueInterface {
@@ -81,14 +81,14 @@ private:
 class AccessiblePlayKey : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     AccessiblePlayKey(PlayButton* control, int position)
-        : m_control(control), m_position(position) {}
+        : playButton_(control), keyPosition_(position) {}
 
-    bool isValid() const override { return !m_control.isNull(); }
+    bool isValid() const override { return !playButton_.isNull(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return parent() ? parent()->window() : nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override {
-        return m_control ? QAccessible::queryAccessibleInterface(m_control) : nullptr;
+        return playButton_ ? QAccessible::queryAccessibleInterface(playButton_) : nullptr;
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -98,17 +98,17 @@ public:
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        if (!m_control)
+        if (!playButton_)
             return {};
-        const QRect key = m_control->keyRect(m_position);
-        return {m_control->mapToGlobal(key.topLeft()), key.size()};
+        const QRect key = playButton_->keyRect(keyPosition_);
+        return {playButton_->mapToGlobal(key.topLeft()), key.size()};
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override {
         QAccessible::State result;
         result.disabled =
-            !m_control || !m_control->isEnabled() || !m_control->isAvailable(button());
-        result.invisible = !m_control || !m_control->isVisible();
+            !playButton_ || !playButton_->isEnabled() || !playButton_->isAvailable(button());
+        result.invisible = !playButton_ || !playButton_->isVisible();
         return result;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -119,15 +119,15 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& action) override {
-        if (m_control && action == pressAction())
-            m_control->press(button());
+        if (playButton_ && action == pressAction())
+            playButton_->press(button());
     }
 
 private:
-    PlayButton::Button button() const { return PlayButton::Order[m_position]; }
+    PlayButton::Button button() const { return PlayButton::Order[keyPosition_]; }
 
-    QPointer<PlayButton> m_control;
-    int m_position;
+    QPointer<PlayButton> playButton_;
+    int keyPosition_;
 };
 
 class AccessiblePlayButton : public AccessibleTextWidget {
@@ -135,34 +135,35 @@ public:
     explicit AccessiblePlayButton(PlayButton* control) : AccessibleTextWidget(control, *control) {
         for (int position = 0; position < PlayButton::KeyCount; ++position) {
             auto* key = new AccessiblePlayKey(control, position);
-            m_keys.append(QAccessible::registerAccessibleInterface(key));
+            keyIds_.append(QAccessible::registerAccessibleInterface(key));
         }
     }
     ~AccessiblePlayButton() override {
-        for (QAccessible::Id id : m_keys)
+        for (QAccessible::Id id : keyIds_)
             QAccessible::deleteAccessibleInterface(id);
     }
 
     int childCount() const override { return PlayButton::KeyCount; }
     QAccessibleInterface* child(int index) const override {
-        return index >= 0 && index < m_keys.size() ? QAccessible::accessibleInterface(m_keys[index])
-                                                   : nullptr;
+        return index >= 0 && index < keyIds_.size()
+                   ? QAccessible::accessibleInterface(keyIds_[index])
+                   : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* key) const override {
-        for (int index = 0; index < m_keys.size(); ++index)
-            if (QAccessible::accessibleInterface(m_keys[index]) == key)
+        for (int index = 0; index < keyIds_.size(); ++index)
+            if (QAccessible::accessibleInterface(keyIds_[index]) == key)
                 return index;
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        for (int index = 0; index < m_keys.size(); ++index)
+        for (int index = 0; index < keyIds_.size(); ++index)
             if (child(index)->rect().contains(x, y))
                 return child(index);
         return nullptr;
     }
 
 private:
-    QList<QAccessible::Id> m_keys;
+    QList<QAccessible::Id> keyIds_;
 };
 
 QAccessibleInterface* accessibleTextFactory(const QString&, QObject* object) {

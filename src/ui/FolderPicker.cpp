@@ -17,12 +17,12 @@ void FolderPicker::prepare(QFileDialog& dialog) const {
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setWindowTitle(m_instruction);
-    dialog.setDirectory(m_startFolder);
-    if (!m_cancelText.isEmpty())
-        dialog.setLabelText(QFileDialog::Reject, m_cancelText);
-    if (!m_acceptText.isEmpty())
-        dialog.setLabelText(QFileDialog::Accept, m_acceptText);
+    dialog.setWindowTitle(instruction_);
+    dialog.setDirectory(startFolder_);
+    if (!cancelText_.isEmpty())
+        dialog.setLabelText(QFileDialog::Reject, cancelText_);
+    if (!acceptText_.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, acceptText_);
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Zoeken in:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Map:"));
 
@@ -35,9 +35,9 @@ void FolderPicker::prepare(QFileDialog& dialog) const {
     // dialog's own new-folder tool button does.
     auto* newFolderTool = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"));
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    if (newFolderTool && buttons && !m_newFolderText.isEmpty()) {
-        newFolderTool->setToolTip(QString(m_newFolderText).remove(u'&'));
-        QPushButton* newFolder = buttons->addButton(m_newFolderText, QDialogButtonBox::ActionRole);
+    if (newFolderTool && buttons && !newFolderText_.isEmpty()) {
+        newFolderTool->setToolTip(QString(newFolderText_).remove(u'&'));
+        QPushButton* newFolder = buttons->addButton(newFolderText_, QDialogButtonBox::ActionRole);
         newFolder->setObjectName(QStringLiteral("newFolder"));
         newFolder->setAutoDefault(false);
         connect(newFolder, &QPushButton::clicked, newFolderTool, &QToolButton::click);
@@ -45,7 +45,7 @@ void FolderPicker::prepare(QFileDialog& dialog) const {
 
     // The instruction goes on its own row above everything else in the dialog's grid.
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
-    if (grid && !m_instruction.isEmpty()) {
+    if (grid && !instruction_.isEmpty()) {
         struct Cell {
             QLayoutItem* item;
             int row, column, rowSpan, columnSpan;
@@ -57,7 +57,7 @@ void FolderPicker::prepare(QFileDialog& dialog) const {
             cell.item = grid->takeAt(0);
             cells.append(cell);
         }
-        auto* label = new QLabel(m_instruction, &dialog);
+        auto* label = new QLabel(instruction_, &dialog);
         label->setObjectName(QStringLiteral("instruction"));
         label->setWordWrap(true);
         grid->addWidget(label, 0, 0, 1, -1);
@@ -69,12 +69,12 @@ void FolderPicker::prepare(QFileDialog& dialog) const {
 bool FolderPicker::browse(DialogRunner& runner, QWidget* parent) {
     QFileDialog dialog(parent);
     prepare(dialog);
-    m_cancelled = runner.run(dialog) != QDialog::Accepted;
-    if (!m_cancelled) {
+    cancelled_ = runner.run(dialog) != QDialog::Accepted;
+    if (!cancelled_) {
         const QStringList chosen = dialog.selectedFiles();
-        m_cancelled = chosen.isEmpty();
-        if (!m_cancelled)
-            m_chosenFolder = QDir::toNativeSeparators(chosen.first());
+        cancelled_ = chosen.isEmpty();
+        if (!cancelled_)
+            chosenFolder_ = QDir::toNativeSeparators(chosen.first());
     }
-    return !m_cancelled;
+    return !cancelled_;
 }

@@ -16,30 +16,30 @@ class FolderPicker : public QObject {
 public:
     explicit FolderPicker(QObject* parent = nullptr);
 
-    void setInstruction(const QString& text) { m_instruction = text; }
-    QString instruction() const { return m_instruction; }
-    void setStartFolder(const QString& folder) { m_startFolder = folder; }
-    QString startFolder() const { return m_startFolder; }
-    void setNewFolderText(const QString& text) { m_newFolderText = text; }
-    void setCancelText(const QString& text) { m_cancelText = text; }
-    void setAcceptText(const QString& text) { m_acceptText = text; }
+    void setInstruction(const QString& text) { instruction_ = text; }
+    QString instruction() const { return instruction_; }
+    void setStartFolder(const QString& folder) { startFolder_ = folder; }
+    QString startFolder() const { return startFolder_; }
+    void setNewFolderText(const QString& text) { newFolderText_ = text; }
+    void setCancelText(const QString& text) { cancelText_ = text; }
+    void setAcceptText(const QString& text) { acceptText_ = text; }
 
     // Shows the dialog owned by parent and waits for it. Returns false when cancelled.
     bool browse(DialogRunner& runner, QWidget* parent);
-    bool cancelled() const { return m_cancelled; }
+    bool cancelled() const { return cancelled_; }
     // The folder chosen by the last browse that was not cancelled.
-    QString chosenFolder() const { return m_chosenFolder; }
+    QString chosenFolder() const { return chosenFolder_; }
 
     static constexpr const char* DialogName = "folderPickerDialog";
 
 private:
     void prepare(QFileDialog& dialog) const;
 
-    QString m_instruction;
-    QString m_startFolder;
-    QString m_newFolderText;
-    QString m_cancelText;
-    QString m_acceptText;
-    QString m_chosenFolder;
-    bool m_cancelled = false;
+    QString instruction_;
+    QString startFolder_;
+    QString newFolderText_;
+    QString cancelText_;
+    QString acceptText_;
+    QString chosenFolder_;
+    bool cancelled_ = false;
 };

@@ -2,28 +2,28 @@
 
 #include <QPainter>
 
-LedGauge::LedGauge(QWidget* parent, int segments) : QWidget(parent), m_segments(qMax(1, segments)) {
+LedGauge::LedGauge(QWidget* parent, int segments) : QWidget(parent), segments_(qMax(1, segments)) {
     installAccessibleTextFactory();
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void LedGauge::setValue(int value) {
     const int clamped = qBound(Minimum, value, Maximum);
-    if (clamped == m_value)
+    if (clamped == value_)
         return;
-    m_value = clamped;
+    value_ = clamped;
     update();
-    QAccessibleValueChangeEvent event(this, m_value);
+    QAccessibleValueChangeEvent event(this, value_);
     QAccessible::updateAccessibility(&event);
-    Q_EMIT valueChanged(m_value);
+    Q_EMIT valueChanged(value_);
 }
 
 int LedGauge::litSegments() const {
-    return (m_value * m_segments + Maximum / 2) / Maximum;
+    return (value_ * segments_ + Maximum / 2) / Maximum;
 }
 
 void LedGauge::setBarColor(const QColor& color) {
-    m_barColor = color;
+    barColor_ = color;
     update();
 }
 
@@ -31,11 +31,11 @@ void LedGauge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     const QRectF inner = QRectF(rect()).adjusted(2, 2, -2, -2);
-    const qreal step = inner.width() / m_segments;
+    const qreal step = inner.width() / segments_;
     const int lit = litSegments();
-    const QColor unlit = m_barColor.darker(500);
-    for (int i = 0; i < m_segments; ++i) {
+    const QColor unlit = barColor_.darker(500);
+    for (int i = 0; i < segments_; ++i) {
         const QRectF segment(inner.left() + i * step, inner.top(), step, inner.height());
-        painter.fillRect(segment.adjusted(0.5, 0, -1.0, 0), i < lit ? m_barColor : unlit);
+        painter.fillRect(segment.adjusted(0.5, 0, -1.0, 0), i < lit ? barColor_ : unlit);
     }
 }

@@ -15,17 +15,17 @@ public:
 
     explicit LedGauge(QWidget* parent = nullptr, int segments = 24);
 
-    int value() const { return m_value; }
+    int value() const { return value_; }
     void setValue(int value);
-    int segments() const { return m_segments; }
+    int segments() const { return segments_; }
     int litSegments() const;
-    QColor barColor() const { return m_barColor; }
+    QColor barColor() const { return barColor_; }
     void setBarColor(const QColor& color);
 
     // A gauge shows no text; assistive technology reads its value instead.
     QString visibleText() const override { return {}; }
     QAccessible::Role accessibleRole() const override { return QAccessible::ProgressBar; }
-    QSize sizeHint() const override { return {m_segments * 6 + 4, 12}; }
+    QSize sizeHint() const override { return {segments_ * 6 + 4, 12}; }
 
 Q_SIGNALS:
     void valueChanged(int value);
@@ -34,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int m_value = Minimum;
-    int m_segments;
-    QColor m_barColor = QColor(255, 255, 0);
+    int value_ = Minimum;
+    int segments_;
+    QColor barColor_ = QColor(255, 255, 0);
 };

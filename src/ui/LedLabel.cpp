@@ -4,7 +4,7 @@
 #include <QPainter>
 
 LedLabel::LedLabel(QWidget* parent, int widthInChars)
-    : QWidget(parent), m_widthInChars(qMax(1, widthInChars)) {
+    : QWidget(parent), widthInChars_(qMax(1, widthInChars)) {
     installAccessibleTextFactory();
     QFont led = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     led.setBold(true);
@@ -13,34 +13,34 @@ LedLabel::LedLabel(QWidget* parent, int widthInChars)
 }
 
 void LedLabel::setText(const QString& text) {
-    if (text == m_text)
+    if (text == text_)
         return;
-    m_text = text;
+    text_ = text;
     update();
     notifyAccessibleNameChanged(this);
 }
 
 void LedLabel::setWidthInChars(int count) {
-    m_widthInChars = qMax(1, count);
+    widthInChars_ = qMax(1, count);
     updateGeometry();
     update();
 }
 
 void LedLabel::setForeColor(const QColor& color) {
-    m_foreColor = color;
+    foreColor_ = color;
     update();
 }
 
 QString LedLabel::cellText() const {
-    const QString shown = m_text.left(m_widthInChars);
-    const auto before = (m_widthInChars - shown.size()) / 2;
+    const QString shown = text_.left(widthInChars_);
+    const auto before = (widthInChars_ - shown.size()) / 2;
     return QString(before, QLatin1Char(' ')) + shown +
-           QString(m_widthInChars - before - shown.size(), QLatin1Char(' '));
+           QString(widthInChars_ - before - shown.size(), QLatin1Char(' '));
 }
 
 QSize LedLabel::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {m_widthInChars * (metrics.horizontalAdvance(QLatin1Char('W')) + 2) + 8,
+    return {widthInChars_ * (metrics.horizontalAdvance(QLatin1Char('W')) + 2) + 8,
             metrics.height() + 8};
 }
 
@@ -49,13 +49,13 @@ void LedLabel::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
     const QString cells = cellText();
     const QRectF inner = QRectF(rect()).adjusted(4, 4, -4, -4);
-    const qreal cellWidth = inner.width() / m_widthInChars;
-    const QColor unlit = m_foreColor.darker(600);
+    const qreal cellWidth = inner.width() / widthInChars_;
+    const QColor unlit = foreColor_.darker(600);
     painter.setFont(font());
-    for (int i = 0; i < m_widthInChars; ++i) {
+    for (int i = 0; i < widthInChars_; ++i) {
         const QRectF cell(inner.left() + i * cellWidth, inner.top(), cellWidth, inner.height());
         painter.fillRect(cell.adjusted(1, 0, -1, 0), unlit);
-        painter.setPen(m_foreColor);
+        painter.setPen(foreColor_);
         painter.drawText(cell, Qt::AlignCenter, QString(cells.at(i)));
     }
 }

@@ -12,17 +12,17 @@ class LedLabel : public QWidget, public AccessibleText {
 public:
     explicit LedLabel(QWidget* parent = nullptr, int widthInChars = 25);
 
-    QString text() const { return m_text; }
+    QString text() const { return text_; }
     void setText(const QString& text);
-    int widthInChars() const { return m_widthInChars; }
+    int widthInChars() const { return widthInChars_; }
     void setWidthInChars(int count);
-    QColor foreColor() const { return m_foreColor; }
+    QColor foreColor() const { return foreColor_; }
     void setForeColor(const QColor& color);
 
     // The characters each cell shows, the text centred and padded with blanks.
     QString cellText() const;
 
-    QString visibleText() const override { return m_text; }
+    QString visibleText() const override { return text_; }
     QAccessible::Role accessibleRole() const override { return QAccessible::StaticText; }
     QSize sizeHint() const override;
 
@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_text;
-    int m_widthInChars;
-    QColor m_foreColor = QColor(255, 255, 0);
+    QString text_;
+    int widthInChars_;
+    QColor foreColor_ = QColor(255, 255, 0);
 };

@@ -15,23 +15,23 @@ class LedPanel : public QWidget, public AccessibleText {
 public:
     explicit LedPanel(QWidget* parent = nullptr, int index = 0);
 
-    QString caption() const { return m_caption; }
+    QString caption() const { return caption_; }
     void setCaption(const QString& caption);
-    QColor backColor() const { return m_backColor; }
+    QColor backColor() const { return backColor_; }
     void setBackColor(const QColor& color);
-    QColor foreColor() const { return m_foreColor; }
+    QColor foreColor() const { return foreColor_; }
     void setForeColor(const QColor& color);
-    int index() const { return m_index; }
-    void setIndex(int index) { m_index = index; }
+    int index() const { return index_; }
+    void setIndex(int index) { index_ = index; }
 
     void setMark(MarkShape shape, const QString& explanation);
     void clearMark() { setMark(MarkShape::None, QString()); }
-    MarkShape mark() const { return m_mark; }
-    QString markExplanation() const { return m_markExplanation; }
+    MarkShape mark() const { return markShape_; }
+    QString markExplanation() const { return markExplanation_; }
     // The tooltip with the mark's explanation under it.
     QString markedToolTip() const;
 
-    QString visibleText() const override { return m_caption; }
+    QString visibleText() const override { return caption_; }
     QString descriptionText() const override;
     QAccessible::Role accessibleRole() const override;
     QSize sizeHint() const override;
@@ -51,11 +51,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QString m_caption;
-    QColor m_backColor = Qt::black;
-    QColor m_foreColor = QColor(255, 255, 0);
-    int m_index = 0;
-    bool m_pressed = false;
-    MarkShape m_mark = MarkShape::None;
-    QString m_markExplanation;
+    QString caption_;
+    QColor backColor_ = Qt::black;
+    QColor foreColor_ = QColor(255, 255, 0);
+    int index_ = 0;
+    bool pressed_ = false;
+    MarkShape markShape_ = MarkShape::None;
+    QString markExplanation_;
 };

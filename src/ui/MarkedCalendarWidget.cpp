@@ -8,10 +8,10 @@ MarkedCalendarWidget::MarkedCalendarWidget(QWidget* parent) : QCalendarWidget(pa
 void MarkedCalendarWidget::setMark(const QDate& date, MarkShape shape, const QString& explanation) {
     QTextCharFormat format = dateTextFormat(date);
     if (shape == MarkShape::None) {
-        m_marks.remove(date);
+        marks_.remove(date);
         format.setToolTip(QString());
     } else {
-        m_marks.insert(date, {shape, explanation});
+        marks_.insert(date, {shape, explanation});
         format.setToolTip(explanation);
     }
     setDateTextFormat(date, format);
@@ -19,23 +19,23 @@ void MarkedCalendarWidget::setMark(const QDate& date, MarkShape shape, const QSt
 }
 
 void MarkedCalendarWidget::clearMarks() {
-    const QList<QDate> dates = m_marks.keys();
+    const QList<QDate> dates = marks_.keys();
     for (const QDate& date : dates)
         setMark(date, MarkShape::None, QString());
 }
 
 MarkShape MarkedCalendarWidget::mark(const QDate& date) const {
-    return m_marks.value(date).shape;
+    return marks_.value(date).shape;
 }
 
 QString MarkedCalendarWidget::explanation(const QDate& date) const {
-    return m_marks.value(date).explanation;
+    return marks_.value(date).explanation;
 }
 
 void MarkedCalendarWidget::paintCell(QPainter* painter, const QRect& rect, QDate date) const {
     QCalendarWidget::paintCell(painter, rect, date);
-    const auto found = m_marks.constFind(date);
-    if (found == m_marks.constEnd())
+    const auto found = marks_.constFind(date);
+    if (found == marks_.constEnd())
         return;
     const int side = std::max(5, rect.height() / 3);
     const QRect corner(rect.right() - side - 1, rect.bottom() - side - 1, side, side);

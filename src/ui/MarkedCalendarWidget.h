@@ -25,5 +25,5 @@ private:
         MarkShape shape = MarkShape::None;
         QString explanation;
     };
-    QHash<QDate, Mark> m_marks;
+    QHash<QDate, Mark> marks_;
 };

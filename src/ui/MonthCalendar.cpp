@@ -5,33 +5,33 @@
 #include <QVBoxLayout>
 
 MonthCalendar::MonthCalendar(QWidget* parent)
-    : QWidget(parent), m_calendar(new MarkedCalendarWidget(this)) {
-    m_calendar->setObjectName(QStringLiteral("calendar"));
+    : QWidget(parent), calendar_(new MarkedCalendarWidget(this)) {
+    calendar_->setObjectName(QStringLiteral("calendar"));
     // The interface is Dutch, so month and day names are too, and the week starts on Monday.
-    m_calendar->setLocale(QLocale(QLocale::Dutch, QLocale::Netherlands));
-    m_calendar->setFirstDayOfWeek(Qt::Monday);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setGridVisible(true);
+    calendar_->setLocale(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    calendar_->setFirstDayOfWeek(Qt::Monday);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setGridVisible(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_calendar);
-    setFocusProxy(m_calendar);
-    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] {
+    layout->addWidget(calendar_);
+    setFocusProxy(calendar_);
+    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] {
         describeSelectedDay();
-        if (!m_settingFromCode)
+        if (!settingFromCode_)
             Q_EMIT DateSelected(dateText());
     });
 }
 
 QDate MonthCalendar::date() const {
-    return m_calendar->selectedDate();
+    return calendar_->selectedDate();
 }
 
 void MonthCalendar::setDate(const QDate& date) {
-    m_settingFromCode = true;
-    m_calendar->setSelectedDate(date);
-    m_calendar->setCurrentPage(date.year(), date.month());
-    m_settingFromCode = false;
+    settingFromCode_ = true;
+    calendar_->setSelectedDate(date);
+    calendar_->setCurrentPage(date.year(), date.month());
+    settingFromCode_ = false;
     Q_EMIT DateSelected(dateText());
 }
 
@@ -44,33 +44,33 @@ QString MonthCalendar::dateText(const QDate& date) {
 }
 
 QCalendarWidget* MonthCalendar::calendar() const {
-    return m_calendar;
+    return calendar_;
 }
 
 void MonthCalendar::setDayMark(const QDate& date, MarkShape shape, const QString& explanation) {
-    m_calendar->setMark(date, shape, explanation);
+    calendar_->setMark(date, shape, explanation);
     if (date == this->date())
         describeSelectedDay();
 }
 
 void MonthCalendar::clearDayMarks() {
-    m_calendar->clearMarks();
+    calendar_->clearMarks();
     describeSelectedDay();
 }
 
 MarkShape MonthCalendar::dayMark(const QDate& date) const {
-    return m_calendar->mark(date);
+    return calendar_->mark(date);
 }
 
 QString MonthCalendar::dayExplanation(const QDate& date) const {
-    return m_calendar->explanation(date);
+    return calendar_->explanation(date);
 }
 
 // The grid holds the keyboard focus, so a screen reader reads its description as the user
 // moves from day to day; the calendar as a whole says the same.
 void MonthCalendar::describeSelectedDay() {
-    const QString explanation = m_calendar->explanation(date());
-    QWidget* grid = m_calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+    const QString explanation = calendar_->explanation(date());
+    QWidget* grid = calendar_->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
     for (QWidget* widget : {static_cast<QWidget*>(this), grid}) {
         if (!widget || widget->accessibleDescription() == explanation)
             continue;

@@ -39,6 +39,6 @@ Q_SIGNALS:
 private:
     void describeSelectedDay();
 
-    MarkedCalendarWidget* m_calendar;
-    bool m_settingFromCode = false;
+    MarkedCalendarWidget* calendar_;
+    bool settingFromCode_ = false;
 };

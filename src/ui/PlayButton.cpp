@@ -23,25 +23,25 @@ void PlayButton::setAvailable(bool& flag, bool enabled) {
 }
 
 void PlayButton::setPlayEnabled(bool enabled) {
-    setAvailable(m_playEnabled, enabled);
+    setAvailable(playEnabled_, enabled);
 }
 
 void PlayButton::setNextEnabled(bool enabled) {
-    setAvailable(m_nextEnabled, enabled);
+    setAvailable(nextEnabled_, enabled);
 }
 
 void PlayButton::setPreviousEnabled(bool enabled) {
-    setAvailable(m_previousEnabled, enabled);
+    setAvailable(previousEnabled_, enabled);
 }
 
 bool PlayButton::isAvailable(Button button) const {
     switch (button) {
     case Play:
-        return m_playEnabled;
+        return playEnabled_;
     case Next:
-        return m_nextEnabled;
+        return nextEnabled_;
     case Previous:
-        return m_previousEnabled;
+        return previousEnabled_;
     case Stop:
         return true;
     }
@@ -86,18 +86,18 @@ void PlayButton::paintEvent(QPaintEvent*) {
     for (int position = 0; position < KeyCount; ++position) {
         const Button button = Order[position];
         const bool available = isEnabled() && isAvailable(button);
-        const bool pressed = available && position == m_pressedPosition;
+        const bool pressed = available && position == pressedPosition_;
         const QRectF key = keyRect(position);
-        painter.setPen(QPen(available ? m_ledColor.darker(200) : QColor(60, 60, 60), 1));
-        painter.setBrush(pressed ? m_ledColor : QColor(15, 15, 15));
+        painter.setPen(QPen(available ? ledColor_.darker(200) : QColor(60, 60, 60), 1));
+        painter.setBrush(pressed ? ledColor_ : QColor(15, 15, 15));
         painter.drawRoundedRect(key.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        if (hasFocus() && position == m_focusPosition) {
-            painter.setPen(QPen(m_ledColor, 1, Qt::DotLine));
+        if (hasFocus() && position == focusPosition_) {
+            painter.setPen(QPen(ledColor_, 1, Qt::DotLine));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(key.adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
         }
         painter.setPen(Qt::NoPen);
-        painter.setBrush(pressed ? QColor(Qt::black) : available ? m_ledColor : QColor(70, 70, 0));
+        painter.setBrush(pressed ? QColor(Qt::black) : available ? ledColor_ : QColor(70, 70, 0));
         drawSymbol(painter, button, key);
     }
 }
@@ -137,15 +137,15 @@ void PlayButton::drawSymbol(QPainter& painter, Button button, const QRectF& key)
 void PlayButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressedPosition = positionAt(event->position().toPoint());
-    if (m_pressedPosition >= 0)
-        m_focusPosition = m_pressedPosition;
+    pressedPosition_ = positionAt(event->position().toPoint());
+    if (pressedPosition_ >= 0)
+        focusPosition_ = pressedPosition_;
     update();
 }
 
 void PlayButton::mouseReleaseEvent(QMouseEvent* event) {
-    const int pressed = m_pressedPosition;
-    m_pressedPosition = -1;
+    const int pressed = pressedPosition_;
+    pressedPosition_ = -1;
     update();
     if (event->button() == Qt::LeftButton && pressed >= 0 &&
         pressed == positionAt(event->position().toPoint()))
@@ -155,17 +155,17 @@ void PlayButton::mouseReleaseEvent(QMouseEvent* event) {
 void PlayButton::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Left:
-        m_focusPosition = qMax(0, m_focusPosition - 1);
+        focusPosition_ = qMax(0, focusPosition_ - 1);
         update();
         break;
     case Qt::Key_Right:
-        m_focusPosition = qMin(KeyCount - 1, m_focusPosition + 1);
+        focusPosition_ = qMin(KeyCount - 1, focusPosition_ + 1);
         update();
         break;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        press(Order[m_focusPosition]);
+        press(Order[focusPosition_]);
         break;
     default:
         QWidget::keyPressEvent(event);

@@ -18,11 +18,11 @@ public:
 
     explicit PlayButton(QWidget* parent = nullptr);
 
-    bool PlayEnabled() const { return m_playEnabled; }
+    bool PlayEnabled() const { return playEnabled_; }
     void setPlayEnabled(bool enabled);
-    bool NextEnabled() const { return m_nextEnabled; }
+    bool NextEnabled() const { return nextEnabled_; }
     void setNextEnabled(bool enabled);
-    bool PreviousEnabled() const { return m_previousEnabled; }
+    bool PreviousEnabled() const { return previousEnabled_; }
     void setPreviousEnabled(bool enabled);
 
     bool isAvailable(Button button) const;
@@ -50,10 +50,10 @@ private:
     void drawSymbol(QPainter& painter, Button button, const QRectF& area) const;
     void setAvailable(bool& flag, bool enabled);
 
-    bool m_playEnabled = false;
-    bool m_nextEnabled = false;
-    bool m_previousEnabled = false;
-    int m_pressedPosition = -1;
-    int m_focusPosition = 1;
-    QColor m_ledColor = QColor(255, 255, 0);
+    bool playEnabled_ = false;
+    bool nextEnabled_ = false;
+    bool previousEnabled_ = false;
+    int pressedPosition_ = -1;
+    int focusPosition_ = 1;
+    QColor ledColor_ = QColor(255, 255, 0);
 };

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 
-TimeDisplay::TimeDisplay(QWidget* parent) : QWidget(parent), m_text(formatTime(0)) {
+TimeDisplay::TimeDisplay(QWidget* parent) : QWidget(parent), text_(formatTime(0)) {
     installAccessibleTextFactory();
     QFont led = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     led.setBold(true);
@@ -21,16 +21,16 @@ QString TimeDisplay::formatTime(qint64 milliseconds) {
 
 void TimeDisplay::ShowTime(qint64 milliseconds) {
     const QString text = formatTime(milliseconds);
-    if (text == m_text)
+    if (text == text_)
         return;
-    m_text = text;
+    text_ = text;
     update();
     notifyAccessibleNameChanged(this);
 }
 
 QSize TimeDisplay::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_text) + 12, metrics.height() + 6};
+    return {metrics.horizontalAdvance(text_) + 12, metrics.height() + 6};
 }
 
 void TimeDisplay::paintEvent(QPaintEvent*) {
@@ -38,8 +38,8 @@ void TimeDisplay::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
     painter.setFont(font());
     // The unlit digits behind the lit ones give the display its LED look.
-    painter.setPen(m_foreColor.darker(600));
+    painter.setPen(foreColor_.darker(600));
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("88:88:88.888"));
-    painter.setPen(m_foreColor);
-    painter.drawText(rect(), Qt::AlignCenter, m_text);
+    painter.setPen(foreColor_);
+    painter.drawText(rect(), Qt::AlignCenter, text_);
 }

@@ -14,11 +14,11 @@ public:
     // Milliseconds from the start of the recording; negative values show as zero. Hours go
     // past 99 with more digits rather than wrap.
     void ShowTime(qint64 milliseconds);
-    QString text() const { return m_text; }
+    QString text() const { return text_; }
 
     static QString formatTime(qint64 milliseconds);
 
-    QString visibleText() const override { return m_text; }
+    QString visibleText() const override { return text_; }
     QAccessible::Role accessibleRole() const override { return QAccessible::StaticText; }
     QSize sizeHint() const override;
 
@@ -26,6 +26,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_text;
-    QColor m_foreColor = QColor(255, 255, 0);
+    QString text_;
+    QColor foreColor_ = QColor(255, 255, 0);
 };
