@@ -233,9 +233,9 @@ bool FfmpegAudioEditor::spanOpened(bool late) {
     return true;
 }
 
-void FfmpegAudioEditor::startSpanPeaks() {
-    if (!span_ || builder_)
-        return;
+FfmpegAudioEditor::PeakCallbacks FfmpegAudioEditor::peakCallbacks() {
+    // Both run on builder threads; what they ask of the view and the editor is queued to the
+    // user-interface thread, and dropped when another load has started meanwhile.
     const int generation = generation_;
     const auto repaintQueued = repaintQueued_;
     auto progress = [this, repaintQueued, generation] {
@@ -259,6 +259,13 @@ void FfmpegAudioEditor::startSpanPeaks() {
             },
             Qt::QueuedConnection);
     };
+    return {std::move(progress), std::move(done)};
+}
+
+void FfmpegAudioEditor::startSpanPeaks() {
+    if (!span_ || builder_)
+        return;
+    auto [progress, done] = peakCallbacks();
     const qint64 first = view_ ? view_->viewStart() : 0;
     const qint64 end = view_ ? view_->viewEnd() : frames_;
     builder_ = std::make_unique<audio::PeakBuilder>(sourceOpener(), sampleRate_, frames_, peaks_,
@@ -314,29 +321,7 @@ bool FfmpegAudioEditor::openFinished(bool late) {
         return true;
     }
 
-    const int generation = generation_;
-    const auto repaintQueued = repaintQueued_;
-    auto progress = [this, repaintQueued, generation] {
-        if (repaintQueued->exchange(true))
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, repaintQueued, generation] {
-                repaintQueued->store(false);
-                if (generation == generation_ && view_)
-                    view_->update();
-            },
-            Qt::QueuedConnection);
-    };
-    auto done = [this, generation](const audio::PeakResult& peaks) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, peaks] {
-                if (generation == generation_)
-                    peaksFinished(peaks);
-            },
-            Qt::QueuedConnection);
-    };
+    auto [progress, done] = peakCallbacks();
     builder_ = std::make_unique<audio::PeakBuilder>(file, *info_, frames_, peaks_, progress, done,
                                                     0, openFunction_);
     if (late)

@@ -128,6 +128,12 @@ private:
     bool openFinished(bool late);
     bool spanOpened(bool late);
     void startSpanPeaks();
+    // What a peak builder reports to: a repaint of the view as peaks come in, and the end.
+    struct PeakCallbacks {
+        std::function<void()> progress;
+        std::function<void(const audio::PeakResult&)> done;
+    };
+    PeakCallbacks peakCallbacks();
     // How the readers (playback, samples, saving) open what is loaded.
     audio::SourceOpener sourceOpener() const;
     bool takeCachedPeaks(const std::filesystem::path& file);
