@@ -45,31 +45,8 @@ void IndexedPeaks::buildCoarseLevels() {
 
 void IndexedPeaks::columns(double startFrame, double framesPerColumn, int columnCount,
                            std::vector<audio::Peak>& out) const {
-    const auto channels = static_cast<std::size_t>(channels_);
-    out.assign(static_cast<std::size_t>(std::max(columnCount, 0)) * channels, audio::Peak{});
-    if (columnCount <= 0 || framesPerColumn <= 0 || levels_.empty())
-        return;
-    std::size_t level = 0;
-    double bucketFrames = BucketFrames;
-    while (level + 1 < levels_.size() && bucketFrames * LevelFactor <= framesPerColumn) {
-        ++level;
-        bucketFrames *= LevelFactor;
-    }
-    const std::vector<audio::Peak>& peaks = levels_[level];
-    const auto buckets = static_cast<std::int64_t>(peaks.size() / channels);
-    for (int column = 0; column < columnCount; ++column) {
-        const double from = startFrame + column * framesPerColumn;
-        const double to = from + framesPerColumn;
-        auto first = static_cast<std::int64_t>(std::floor(from / bucketFrames));
-        auto last = static_cast<std::int64_t>(std::ceil(to / bucketFrames));
-        first = std::max<std::int64_t>(first, 0);
-        last = std::min(std::max(last, first + 1), buckets);
-        audio::Peak* target = &out[static_cast<std::size_t>(column) * channels];
-        for (std::int64_t bucket = first; bucket < last; ++bucket)
-            for (std::size_t channel = 0; channel < channels; ++channel)
-                target[channel].include(
-                    peaks[static_cast<std::size_t>(bucket) * channels + channel]);
-    }
+    audio::peakColumns({levels_, static_cast<std::size_t>(channels_), BucketFrames, LevelFactor},
+                       startFrame, framesPerColumn, columnCount, out);
 }
 
 QByteArray IndexedPeaks::serialize() const {

@@ -95,20 +95,20 @@ void PeakStore::mergeLevels(std::size_t first, std::size_t end, int fromLevel) {
     }
 }
 
-void PeakStore::columns(double startFrame, double framesPerColumn, int columnCount,
-                        std::vector<Peak>& out) const {
-    const auto channels = static_cast<std::size_t>(channels_);
+void peakColumns(const PeakLevels& source, double startFrame, double framesPerColumn,
+                 int columnCount, std::vector<Peak>& out) {
+    const std::size_t channels = source.channels;
     out.assign(static_cast<std::size_t>(std::max(columnCount, 0)) * channels, Peak{});
-    if (columnCount <= 0 || framesPerColumn <= 0)
+    if (columnCount <= 0 || framesPerColumn <= 0 || source.levels.empty())
         return;
-    std::lock_guard lock(mutex_);
-    int level = 0;
-    double bucketFrames = BucketFrames;
-    while (level + 1 < Levels && bucketFrames * LevelFactor <= framesPerColumn) {
+    std::size_t level = 0;
+    double bucketFrames = source.baseBucketFrames;
+    while (level + 1 < source.levels.size() &&
+           bucketFrames * source.levelFactor <= framesPerColumn) {
         ++level;
-        bucketFrames *= LevelFactor;
+        bucketFrames *= source.levelFactor;
     }
-    const std::vector<Peak>& peaks = levels_[static_cast<std::size_t>(level)];
+    const std::vector<Peak>& peaks = source.levels[level];
     const auto buckets = static_cast<std::int64_t>(peaks.size() / channels);
     for (int column = 0; column < columnCount; ++column) {
         const double from = startFrame + column * framesPerColumn;
@@ -123,6 +123,13 @@ void PeakStore::columns(double startFrame, double framesPerColumn, int columnCou
                 target[channel].include(
                     peaks[static_cast<std::size_t>(bucket) * channels + channel]);
     }
+}
+
+void PeakStore::columns(double startFrame, double framesPerColumn, int columnCount,
+                        std::vector<Peak>& out) const {
+    std::lock_guard lock(mutex_);
+    peakColumns({levels_, static_cast<std::size_t>(channels_), BucketFrames, LevelFactor},
+                startFrame, framesPerColumn, columnCount, out);
 }
 
 std::int64_t PeakStore::writtenBuckets() const {

@@ -24,6 +24,21 @@ struct Peak {
     }
 };
 
+// Peak levels of interleaved channels: level 0 has buckets of baseBucketFrames, each next
+// level buckets levelFactor times larger.
+struct PeakLevels {
+    const std::vector<std::vector<Peak>>& levels;
+    std::size_t channels = 1;
+    double baseBucketFrames = 1;
+    int levelFactor = 4;
+};
+
+// Fills out with columnCount columns of framesPerColumn frames from startFrame: each column
+// the union of the buckets it touches, taken from the coarsest level whose buckets still fit
+// in a column.
+void peakColumns(const PeakLevels& source, double startFrame, double framesPerColumn,
+                 int columnCount, std::vector<Peak>& out);
+
 class PeakStore {
 public:
     static constexpr std::int64_t BucketFrames = 256;
