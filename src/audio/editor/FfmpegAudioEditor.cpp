@@ -102,17 +102,8 @@ void FfmpegAudioEditor::resetForLoad() {
 
 bool FfmpegAudioEditor::LoadFile(const QString& path) {
     resetForLoad();
-    const int generation = generation_;
     opener_ =
-        std::make_unique<FileOpener>(FileNames::toLocal(path), openFunction_, [this, generation] {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation] {
-                    if (generation == generation_ && opener_)
-                        openFinished(true);
-                },
-                Qt::QueuedConnection);
-        });
+        std::make_unique<FileOpener>(FileNames::toLocal(path), openFunction_, lateOpenFinished());
     openingPath_ = path;
     // A file that opens at once is described before the call returns; the window waits no
     // longer than this for one that does not.
@@ -120,6 +111,21 @@ bool FfmpegAudioEditor::LoadFile(const QString& path) {
         return openFinished(false);
     description_ = QStringLiteral("Het bestand wordt geopend ...");
     return true;
+}
+
+std::function<void()> FfmpegAudioEditor::lateOpenFinished() {
+    // Runs on the opener's thread; the outcome is taken on the user-interface thread, unless
+    // another load has started meanwhile.
+    const int generation = generation_;
+    return [this, generation] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation == generation_ && opener_)
+                    openFinished(true);
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 bool FfmpegAudioEditor::LoadSpan(const AudioSpan& span) {
@@ -135,16 +141,7 @@ bool FfmpegAudioEditor::LoadSpan(const AudioSpan& span) {
         if (!part.path.isEmpty() && std::find(files.begin(), files.end(), file) == files.end())
             files.push_back(file);
     }
-    const int generation = generation_;
-    opener_ = std::make_unique<FileOpener>(files, openFunction_, [this, generation] {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation] {
-                if (generation == generation_ && opener_)
-                    openFinished(true);
-            },
-            Qt::QueuedConnection);
-    });
+    opener_ = std::make_unique<FileOpener>(files, openFunction_, lateOpenFinished());
     openingSpan_ = span;
     spanOpening_ = true;
     spanStart_ = span.start;

@@ -125,6 +125,8 @@ private:
     void cancelLoad();
     void resetForLoad();
     bool loaded() const { return !path_.isEmpty() || span_ != nullptr; }
+    // What an opener calls when it is done after LoadFile or LoadSpan has returned.
+    std::function<void()> lateOpenFinished();
     bool openFinished(bool late);
     bool spanOpened(bool late);
     void startSpanPeaks();
