@@ -1,6 +1,7 @@
 #include "clip/ClipExporter.h"
 
 #include "audio/decode/AudioDecoder.h"
+#include "audio/decode/WavLayout.h"
 #include "files/ReplacingFile.h"
 
 #include <QFile>
@@ -32,9 +33,8 @@ public:
         SF_INFO info{};
         info.samplerate = rate;
         info.channels = channels;
-        const std::int64_t bytes = frames * 2 * channels;
-        const bool large = bytes > std::int64_t{0xFFFFFFFF} - 1024;
-        info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+        info.format = (audio::pcm16NeedsRf64(frames, channels) ? SF_FORMAT_RF64 : SF_FORMAT_WAV) |
+                      SF_FORMAT_PCM_16;
         file_ = sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE);
         if (file_ == nullptr)
             error_ = QString::fromLocal8Bit(sf_strerror(nullptr));

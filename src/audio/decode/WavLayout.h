@@ -53,4 +53,10 @@ WavReading readWavLayout(const std::filesystem::path& file);
 // The layout of a 16-bit integer PCM WAV file; nothing for any other file.
 std::optional<WavLayout> readPcm16WavLayout(const std::filesystem::path& file);
 
+// A plain WAV holds 4 GiB of samples; a 16-bit PCM file of more frames than fit (with room
+// for its header) is written as RF64.
+inline bool pcm16NeedsRf64(std::int64_t frames, int channels) {
+    return frames * 2 * channels > std::int64_t{0xFFFFFFFF} - 1024;
+}
+
 } // namespace audio

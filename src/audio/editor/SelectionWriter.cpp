@@ -2,6 +2,7 @@
 
 #include "audio/decode/AudioDecoder.h"
 #include "audio/decode/FfmpegSetup.h"
+#include "audio/decode/WavLayout.h"
 #include "audio/editor/FormatText.h"
 #include "files/ReplacingFile.h"
 
@@ -44,10 +45,8 @@ public:
         SF_INFO info{};
         info.samplerate = sampleRate;
         info.channels = channels;
-        // A plain WAV holds 4 GiB of samples; RF64 carries larger parts.
-        const std::int64_t bytes = frames * 2 * channels;
-        const bool large = bytes > std::int64_t{0xFFFFFFFF} - 1024;
-        info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+        info.format = (audio::pcm16NeedsRf64(frames, channels) ? SF_FORMAT_RF64 : SF_FORMAT_WAV) |
+                      SF_FORMAT_PCM_16;
         frameBytes_ = 2 * channels;
         file_ = sf_open_fd(descriptor_, SFM_WRITE, &info, SF_FALSE);
         if (file_ == nullptr) {
