@@ -35,22 +35,22 @@ ArchiveRules archiveRules(const QString& settingsFile) {
                                   value(QStringLiteral("SilenceLevel")));
 }
 
-// The station's name for the proof of origin of an export, section Station, key Name.
-QString stationName(const QString& settingsFile) {
+QString settingValue(const QString& settingsFile, const QString& section, const QString& key) {
     IniFile ini;
     ini.setFile(settingsFile);
-    ini.setSection(QStringLiteral("Station"));
-    ini.setKey(QStringLiteral("Name"));
+    ini.setSection(section);
+    ini.setKey(key);
     return ini.value();
 }
 
-// The folder of the virtual recorder, section CDWriter, key ImageFolder.
+// The station's name for the proof of origin of an export.
+QString stationName(const QString& settingsFile) {
+    return settingValue(settingsFile, QStringLiteral("Station"), QStringLiteral("Name"));
+}
+
+// The folder of the virtual recorder.
 QString imageFolder(const QString& settingsFile) {
-    IniFile ini;
-    ini.setFile(settingsFile);
-    ini.setSection(QStringLiteral("CDWriter"));
-    ini.setKey(QStringLiteral("ImageFolder"));
-    return ini.value();
+    return settingValue(settingsFile, QStringLiteral("CDWriter"), QStringLiteral("ImageFolder"));
 }
 
 } // namespace
