@@ -20,12 +20,7 @@
 
 namespace {
 
-QStringList words(std::initializer_list<const char*> list) {
-    QStringList result;
-    for (const char* word : list)
-        result << QString::fromLatin1(word);
-    return result;
-}
+using fixtures::words;
 
 class FakePeakCache : public audio::PeakCache {
 public:

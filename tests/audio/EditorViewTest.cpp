@@ -20,12 +20,7 @@
 
 namespace {
 
-QStringList words(std::initializer_list<const char*> list) {
-    QStringList result;
-    for (const char* word : list)
-        result << QString::fromLatin1(word);
-    return result;
-}
+using fixtures::words;
 
 // Builds the peaks of a file with the given number of threads and waits for them.
 std::shared_ptr<audio::PeakStore> buildPeaks(const QString& file, unsigned threads,

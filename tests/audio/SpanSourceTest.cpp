@@ -15,12 +15,7 @@
 
 namespace {
 
-QStringList words(std::initializer_list<const char*> list) {
-    QStringList result;
-    for (const char* word : list)
-        result << QString::fromLatin1(word);
-    return result;
-}
+using fixtures::words;
 
 constexpr std::int64_t Second = 1'000'000'000;
 

@@ -4,6 +4,7 @@
 #include "clip/DecoderDurationSource.h"
 
 #include "clip/ClipFixtures.h"
+#include "support/AudioFixtures.h"
 
 #include <QFile>
 #include <QProcess>
@@ -20,12 +21,7 @@ std::int64_t ffmpegFrames(const QString& file, int channels) {
     return process.readAllStandardOutput().size() / (2 * channels);
 }
 
-QStringList words(std::initializer_list<const char*> list) {
-    QStringList result;
-    for (const char* word : list)
-        result << QString::fromLatin1(word);
-    return result;
-}
+using fixtures::words;
 
 TEST(DecoderDurationSource, LengthsAreWhatAStraightDecodeDelivers) {
     ClipFixtures fixtures;

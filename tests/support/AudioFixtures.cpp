@@ -146,4 +146,11 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+QStringList words(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* word : list)
+        result << QString::fromLatin1(word);
+    return result;
+}
+
 } // namespace fixtures

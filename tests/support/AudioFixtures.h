@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class AudioFixtures {
@@ -63,5 +64,7 @@ bool makeTone(const QString& path, double seconds = 0.5, int frequency = 440);
 // options given (for example "-c:a pcm_s16le").
 bool makeStereoTone(const QString& path, double seconds, int rate, const QStringList& options);
 bool writeBytes(const QString& path, const QByteArray& bytes);
+// The arguments of a command line, written as plain strings.
+QStringList words(std::initializer_list<const char*> list);
 
 } // namespace fixtures
