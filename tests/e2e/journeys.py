@@ -375,6 +375,22 @@ def cue_titles(cue_path):
     return [line for line in shown.splitlines() if line]
 
 
+def cd_writer_of_station(program, hour, recording):
+    """Starts the program for the station "Radio Oost", looks up the hour and opens the CD
+    writer with an empty track list."""
+    program.write_settings()
+    with open(program.settings_file, "a", encoding="utf-8") as file:
+        file.write("\n[Station]\nName=Radio Oost\n")
+    window = started(program)
+    looked_up(program, window, hour, "1 opname gevonden")
+    cd_window = open_cd_writer(program, window)
+    tracks = find(cd_window, "tree", skip=False)
+    wait_for(lambda: cells(tracks) == ["1", recording], "the loaded recording as track 1")
+    program.press_named(cd_window, "Delete")
+    wait_for(lambda: cells(tracks) == [], "the track list empty")
+    return cd_window, tracks
+
+
 def clock_tracks_with_cd_text(program):
     """A recording of hh:09 for 90 s added in tracks of 10 minutes on the clock, written in
     Disc-At-Once with CD-TEXT: the check after the write passes, the tracks follow each other
@@ -383,16 +399,7 @@ def clock_tracks_with_cd_text(program):
     recording = os.path.join(program.recordings, name_stamp(program.day, one) + "09.wav")
     make_recording(recording, 90, noise=True)
     program.blank_cd_r()
-    program.write_settings()
-    with open(program.settings_file, "a", encoding="utf-8") as file:
-        file.write("\n[Station]\nName=Radio Oost\n")
-    window = started(program)
-    looked_up(program, window, one, "1 opname gevonden")
-    cd_window = open_cd_writer(program, window)
-    tracks = find(cd_window, "tree", skip=False)
-    wait_for(lambda: cells(tracks) == ["1", recording], "the loaded recording as track 1")
-    program.press_named(cd_window, "Delete")
-    wait_for(lambda: cells(tracks) == [], "the track list empty")
+    cd_window, tracks = cd_writer_of_station(program, one, recording)
 
     program.menu(cd_window, "per 10 minuten")
     stamp = name_stamp(program.day, one)
@@ -446,16 +453,7 @@ def disc_set(program):
                        f"UsedBlocks={used}\nSessions={sessions}\nTracks={sessions}\n")
 
     put_in_disc()
-    program.write_settings()
-    with open(program.settings_file, "a", encoding="utf-8") as file:
-        file.write("\n[Station]\nName=Radio Oost\n")
-    window = started(program)
-    looked_up(program, window, one, "1 opname gevonden")
-    cd_window = open_cd_writer(program, window)
-    tracks = find(cd_window, "tree", skip=False)
-    wait_for(lambda: cells(tracks) == ["1", recording], "the loaded recording as track 1")
-    program.press_named(cd_window, "Delete")
-    wait_for(lambda: cells(tracks) == [], "the track list empty")
+    cd_window, tracks = cd_writer_of_station(program, one, recording)
     program.menu(cd_window, "per 10 minuten")
     pieces = wait_for(lambda: len(cells(tracks)) == 4 and cells(tracks), "two clock tracks")
     program.press(find(cd_window, "radio button", "Disc-At-Once"))
