@@ -9,6 +9,7 @@
 #include "archive/ContinuousMode.h"
 #include "archive/NameRule.h"
 #include "archive/PlaybackHandlers.h"
+#include "archive/RecordingLoader.h"
 #include "audio/api/AudioEditor.h"
 #include "ui/AppState.h"
 #include "ui/ButtonIcons.h"
@@ -80,17 +81,17 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
                            ContinuousServices{services_.editor, services_.state,
                                               *services_.durations, timeline::LocalClock()},
                            this);
-    lookup_ = new BroadcastLookup(LookupControls{*calendar_, hourPanels_, *infoLine_, *playButton_,
-                                                 *pathLabel_, *formatLabel_},
-                                  LookupServices{services_.editor, fileList_, services_.state,
-                                                 services_.messages, services_.clock, continuous_},
-                                  this);
-    playback_ = new PlaybackHandlers(PlaybackControls{*playButton_, *timeDisplay_, *leftGauge_,
-                                                      *rightGauge_, *pathLabel_, *formatLabel_},
-                                     PlaybackServices{services_.editor, fileList_, services_.state,
-                                                      services_.messages, services_.openExport,
-                                                      services_.showCdWriter, continuous_},
-                                     this);
+    loader_ = new RecordingLoader(
+        LoaderControls{*playButton_, *pathLabel_, *formatLabel_},
+        LoaderServices{services_.editor, fileList_, services_.state, continuous_}, this);
+    lookup_ = new BroadcastLookup(
+        LookupControls{*calendar_, hourPanels_, *infoLine_},
+        LookupServices{fileList_, services_.messages, services_.clock, *loader_}, this);
+    playback_ = new PlaybackHandlers(
+        PlaybackControls{*playButton_, *timeDisplay_, *leftGauge_, *rightGauge_},
+        PlaybackServices{services_.editor, services_.state, services_.messages,
+                         services_.openExport, services_.showCdWriter, *loader_},
+        this);
     connect(stopButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdStop_Click);
     connect(loopButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::Command1_Click);
     connect(zoomInButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdZoomIn_Click);
@@ -101,8 +102,7 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     connect(burnButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdBurn_Click);
     if (services_.attachArchive)
         services_.attachArchive(*calendar_, hourPanels_);
-    connect(lookup_, &BroadcastLookup::RecordingLoaded, this, &frmMain::recordingLoaded);
-    connect(playback_, &PlaybackHandlers::RecordingLoaded, this, &frmMain::recordingLoaded);
+    connect(loader_, &RecordingLoader::RecordingLoaded, this, &frmMain::recordingLoaded);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
@@ -344,16 +344,16 @@ void frmMain::mnuGaNaar_Click() {
     }
     const FoundMoment& found = *answer.found;
     // A refused hour has been told about by the lookup.
-    if (!lookup_->showBroadcast(found.date, found.hour))
+    if (!lookup_->showBroadcast(found.date, found.hour, found.fileName))
         return;
     if (continuous_->isOn()) {
         continuous_->showRecordingFrame(found.fileName, found.frame);
         return;
     }
-    const int index = static_cast<int>(fileList_.names().indexOf(found.fileName));
-    if (index < 0)
+    // The hour's list may leave out the file the timeline found (a hidden one, say); the
+    // lookup then loaded the hour's first file, where the moment does not lie.
+    if (fileList_.currentName() != found.fileName)
         return;
-    playback_->showEntry(index);
     services_.editor.setSelection(found.frame, found.frame);
 }
 

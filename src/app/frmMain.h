@@ -29,6 +29,7 @@ class MessageService;
 class MonthCalendar;
 class PlayButton;
 class PlaybackHandlers;
+class RecordingLoader;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -52,8 +53,8 @@ struct MainWindowServices {
     std::function<void(MonthCalendar&, const QList<LedPanel*>&)> attachArchive = {};
     // The recordings' lengths for "Ga naar tijd"; required.
     timeline::DurationSource* durations = nullptr;
-    // Told of each recording the lookup or a step loads; gives the line on how long it is
-    // kept, shown beside the picture buttons (empty: no line). None: no such line.
+    // Told of each recording the lookup, "Ga naar tijd" or a step loads; gives the line on how long
+    // it is kept, shown beside the picture buttons (empty: no line). None: no such line.
     std::function<QString(QWidget* owner, const QString& recordingPath)> recordingOpened = {};
 };
 
@@ -119,6 +120,7 @@ private:
     QLabel* retentionLine_ = nullptr;
     QAction* continuousAction_ = nullptr;
 
+    RecordingLoader* loader_ = nullptr;
     BroadcastLookup* lookup_ = nullptr;
     PlaybackHandlers* playback_ = nullptr;
     ContinuousMode* continuous_ = nullptr;

@@ -1,18 +1,13 @@
 #include "archive/BroadcastLookup.h"
 
-#include "archive/ContinuousMode.h"
 #include "archive/FileList.h"
 #include "archive/NameRule.h"
-#include "audio/api/AudioEditor.h"
-#include "ui/AppState.h"
+#include "archive/RecordingLoader.h"
 #include "ui/Clock.h"
 #include "ui/LedLabel.h"
 #include "ui/LedPanel.h"
 #include "ui/MessageService.h"
 #include "ui/MonthCalendar.h"
-#include "ui/PlayButton.h"
-
-#include <QLabel>
 
 namespace {
 const QColor Yellow(255, 255, 0);
@@ -27,9 +22,6 @@ BroadcastLookup::BroadcastLookup(LookupControls controls, LookupServices service
         connect(panel, &LedPanel::clicked, this, &BroadcastLookup::panUur_Click);
     connect(&controls_.monMaand, &MonthCalendar::DateSelected, this,
             &BroadcastLookup::monMaand_DateSelected);
-    // The editor's text becomes final once the whole file is read; the label follows it.
-    connect(&services_.editor, &AudioEditor::FormatDescriptionChanged, this,
-            [this] { controls_.lblFormat.setText(services_.editor.FormatDescription()); });
 }
 
 QString BroadcastLookup::CountText(int found) {
@@ -58,12 +50,14 @@ void BroadcastLookup::panUur_Click(int index) {
     MaakNaam();
 }
 
-bool BroadcastLookup::showBroadcast(const QDate& date, int hour) {
+bool BroadcastLookup::showBroadcast(const QDate& date, int hour, const QString& fileName) {
     highlightHour(hour);
     selectedHourText_ = NameRule::HourText(hour);
     searchPattern_.clear();
+    wantedFileName_ = fileName;
     // Setting the calendar delivers its date, which runs the search.
     controls_.monMaand.setDate(date);
+    wantedFileName_.clear();
     return !searchPattern_.isEmpty();
 }
 
@@ -96,28 +90,8 @@ void BroadcastLookup::MaakNaam() {
     searchPattern_ = NameRule::SearchPattern(recordingName_, selectedHourText_);
     FileList& files = services_.File1;
     files.setPattern(searchPattern_);
-    PlayButton& player = controls_.butPlay;
-    player.setPreviousEnabled(false);
     foundCount_ = files.count();
     controls_.ledInfo.setText(ListText(files));
-    if (foundCount_ == 0)
-        return;
-    player.setNextEnabled(foundCount_ > 1);
-    files.setCurrentIndex(0);
-    // The folder the file list searched, not RecordingsFolder: a folder typed in the folder
-    // dialog that does not exist replaces RecordingsFolder but not the file list's folder.
-    const QString firstPath = NameRule::RecordingPath(files.path(), files.currentName());
-    AudioEditor& editor = services_.editor;
-    if (services_.continuous != nullptr && services_.continuous->isOn()) {
-        services_.continuous->load(files.path(), controls_.monMaand.date(),
-                                   selectedHourText_.toInt(), firstPath);
-    } else {
-        services_.state.CurrentRecordingPath = firstPath;
-        editor.Stop();
-        controls_.lblFile.setText(firstPath);
-        editor.LoadFile(firstPath);
-    }
-    controls_.lblFormat.setText(editor.FormatDescription());
-    player.setPlayEnabled(true);
-    Q_EMIT RecordingLoaded(firstPath);
+    services_.loader.showHour(controls_.monMaand.date(), selectedHourText_.toInt(),
+                              wantedFileName_);
 }

@@ -1,19 +1,12 @@
 // Choosing a broadcast: the hour panels and the calendar of the main window feed MaakNaam,
 // which builds the hour's name pattern, searches the recordings folder, reports the count on
-// the LED line and loads the first recording into the audio editor. A recording's path is
-// the folder the file list searched plus its name, so the count and the path always name
-// the same folder.
-//
-// The lookup never reports a failed step: a file the editor cannot open still gets its path
-// shown, and the format label shows what the editor says about it.
+// the LED line and has the recording loader load the hour's first recording.
 #pragma once
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
-class AudioEditor;
-class ContinuousMode;
 class QDate;
 class Clock;
 class FileList;
@@ -21,29 +14,22 @@ class LedLabel;
 class LedPanel;
 class MessageService;
 class MonthCalendar;
-class PlayButton;
-class QLabel;
 class QWidget;
-struct AppState;
+class RecordingLoader;
 
 // The main-window controls the lookup works on; the window owns them.
 struct LookupControls {
     MonthCalendar& monMaand;
     QList<LedPanel*> panUur;
     LedLabel& ledInfo;
-    PlayButton& butPlay;
-    QLabel& lblFile;
-    QLabel& lblFormat;
 };
 
 struct LookupServices {
-    AudioEditor& editor;
     FileList& File1;
-    AppState& state;
     MessageService& messages;
     const Clock& clock;
-    // While it is on, a search loads the hours around the chosen one instead of its first file.
-    ContinuousMode* continuous = nullptr;
+    // Loads what a search found.
+    RecordingLoader& loader;
 };
 
 class BroadcastLookup : public QObject {
@@ -59,9 +45,10 @@ public:
     void monMaand_DateSelected(const QString& dateText);
     void MaakNaam();
     // Chooses the date and the hour together, as a click on the hour's panel after putting
-    // the calendar on the date does, with a single search. False when the search did not
-    // run (the current hour is refused as MaakNaam refuses it).
-    bool showBroadcast(const QDate& date, int hour);
+    // the calendar on the date does, with a single search that loads the file named
+    // fileName (the hour's first when it is not among the hour's files or none is named).
+    // False when the search did not run (the current hour is refused as MaakNaam refuses it).
+    bool showBroadcast(const QDate& date, int hour, const QString& fileName = {});
 
     QString SelectedDateText() const { return selectedDateText_; }
     QString SelectedHourText() const { return selectedHourText_; }
@@ -73,10 +60,6 @@ public:
     // The LED line after a search: the count, or why the folder could not be searched.
     static QString ListText(const FileList& files);
 
-Q_SIGNALS:
-    // MaakNaam loaded this recording into the editor (also one the editor could not open).
-    void RecordingLoaded(const QString& path);
-
 private:
     void highlightHour(int index);
 
@@ -87,5 +70,7 @@ private:
     QString selectedHourText_;
     QString recordingName_;
     QString searchPattern_;
+    // The file that the search of showBroadcast loads in place of the hour's first.
+    QString wantedFileName_;
     int foundCount_ = 0;
 };

@@ -24,16 +24,13 @@ void ContinuousMode::setOn(bool on) {
 }
 
 void ContinuousMode::load(const QString& folder, const QDate& date, int hour,
-                          const QString& firstFile) {
+                          const QString& cursorFile) {
     span_ = SpanTimeline::around(folder, services_.durations, services_.clock, date, hour);
     const SpanTimeline& span = *span_;
-    // The cursor starts where the hour's first file does, as a lookup of a single file does.
+    // The cursor starts where the file does, as a lookup of a single file loads that file.
     const qint64 cursor =
-        span.frameOf(QFileInfo(firstFile).fileName(), 0).value_or(span.shownFirstFrame());
+        span.frameOf(QFileInfo(cursorFile).fileName(), 0).value_or(span.shownFirstFrame());
     pendingView_ = PendingView{span.shownFirstFrame(), span.shownEndFrame(), cursor};
-    services_.state.CurrentRecordingPath = firstFile;
-    controls_.lblFile.setText(firstFile);
-    services_.editor.Stop();
     // The view is shown on LoadFinished, which a quick load emits before it returns.
     if (!services_.editor.LoadSpan(span.span()))
         pendingView_.reset();

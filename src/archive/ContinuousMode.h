@@ -41,9 +41,9 @@ public:
     void setOn(bool on);
 
     // Loads the span around the hour of date from folder with the hour in view and the cursor
-    // at the start of firstFile, the hour's first file (or of the hour, when that file is not
-    // heard in the span).
-    void load(const QString& folder, const QDate& date, int hour, const QString& firstFile);
+    // at the start of cursorFile, one of the hour's files (or of the hour, when that file is
+    // not heard in the span). The caller has stopped playback and shown the file.
+    void load(const QString& folder, const QDate& date, int hour, const QString& cursorFile);
     // The loaded span, while the editor holds it.
     const SpanTimeline* loaded() const;
     // Puts the cursor where frame `frame` of the recording named fileName sounds; false when

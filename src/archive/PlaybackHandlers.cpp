@@ -1,8 +1,6 @@
 #include "archive/PlaybackHandlers.h"
 
-#include "archive/ContinuousMode.h"
-#include "archive/FileList.h"
-#include "archive/NameRule.h"
+#include "archive/RecordingLoader.h"
 #include "audio/api/AudioEditor.h"
 #include "ui/AppState.h"
 #include "ui/LedGauge.h"
@@ -10,7 +8,7 @@
 #include "ui/PlayButton.h"
 #include "ui/TimeDisplay.h"
 
-#include <QLabel>
+#include <QDateTime>
 
 PlaybackHandlers::PlaybackHandlers(PlaybackControls controls, PlaybackServices services,
                                    QWidget* messageParent)
@@ -40,10 +38,10 @@ void PlaybackHandlers::butPlay_ButtonPressed(int button) {
         StartPlayback();
         break;
     case PlayButton::Next:
-        stepForward();
+        services_.loader.stepForward();
         break;
     case PlayButton::Previous:
-        stepBack();
+        services_.loader.stepBack();
         break;
     case PlayButton::Stop:
         StopPlayback();
@@ -51,78 +49,6 @@ void PlaybackHandlers::butPlay_ButtonPressed(int button) {
     default:
         break;
     }
-}
-
-void PlaybackHandlers::loadCurrentEntry() {
-    StopPlayback();
-    AppState& state = services_.state;
-    const FileList& files = services_.File1;
-    state.CurrentRecordingPath = NameRule::RecordingPath(files.path(), files.currentName());
-    controls_.lblFile.setText(state.CurrentRecordingPath);
-    services_.editor.LoadFile(state.CurrentRecordingPath);
-    controls_.lblFormat.setText(services_.editor.FormatDescription());
-}
-
-bool PlaybackHandlers::refuseStepWithoutEntry() {
-    if (services_.File1.currentIndex() >= 0)
-        return false;
-    controls_.butPlay.setNextEnabled(false);
-    controls_.butPlay.setPreviousEnabled(false);
-    return true;
-}
-
-bool PlaybackHandlers::continuousOn() const {
-    return services_.continuous != nullptr && services_.continuous->isOn();
-}
-
-void PlaybackHandlers::stepForward() {
-    if (continuousOn()) {
-        services_.continuous->stepForward();
-        return;
-    }
-    if (refuseStepWithoutEntry())
-        return;
-    FileList& files = services_.File1;
-    PlayButton& player = controls_.butPlay;
-    const int count = files.count();
-    const int index = files.currentIndex();
-    if (index < count - 1) {
-        player.setNextEnabled(true);
-        files.setCurrentIndex(index + 1);
-    } else {
-        player.setNextEnabled(false);
-    }
-    player.setNextEnabled(files.currentIndex() < count - 1);
-    loadCurrentEntry();
-    player.setPreviousEnabled(files.currentIndex() > 0);
-    Q_EMIT RecordingLoaded(services_.state.CurrentRecordingPath);
-}
-
-void PlaybackHandlers::stepBack() {
-    if (continuousOn()) {
-        services_.continuous->stepBack();
-        return;
-    }
-    if (refuseStepWithoutEntry())
-        return;
-    FileList& files = services_.File1;
-    PlayButton& player = controls_.butPlay;
-    const int index = files.currentIndex();
-    if (index > 0)
-        files.setCurrentIndex(index - 1);
-    loadCurrentEntry();
-    player.setPreviousEnabled(files.currentIndex() != 0);
-    player.setNextEnabled(files.count() > 1);
-    Q_EMIT RecordingLoaded(services_.state.CurrentRecordingPath);
-}
-
-void PlaybackHandlers::showEntry(int index) {
-    FileList& files = services_.File1;
-    if (!files.setCurrentIndex(index))
-        return;
-    loadCurrentEntry();
-    controls_.butPlay.setNextEnabled(index < files.count() - 1);
-    controls_.butPlay.setPreviousEnabled(index > 0);
 }
 
 void PlaybackHandlers::cmdStop_Click() {

@@ -1,10 +1,12 @@
-// The main window's lookup controls as real widgets, with a lookup controller over them, a
-// fixed clock, recorded messages and a recordings folder the test owns.
+// The main window's lookup and player controls as real widgets, with a lookup controller and
+// the recording loader over them, a fixed clock, recorded messages and a recordings folder
+// the test owns.
 #pragma once
 
 #include "archive/BroadcastLookup.h"
 #include "archive/FileList.h"
 #include "archive/NameRule.h"
+#include "archive/RecordingLoader.h"
 #include "support/AudioFixtures.h"
 #include "support/doubles/FixedClock.h"
 #include "support/doubles/RecordingMessageService.h"
@@ -29,9 +31,10 @@ struct LookupFixture {
         }
         state.RecordingsFolder = recordings.path();
         files.setPath(recordings.path());
-        lookup = new BroadcastLookup(
-            LookupControls{calendar, panels, ledInfo, butPlay, lblFile, lblFormat},
-            LookupServices{editor, files, state, messages, clock}, &window);
+        loader = new RecordingLoader(LoaderControls{butPlay, lblFile, lblFormat},
+                                     LoaderServices{editor, files, state}, &window);
+        lookup = new BroadcastLookup(LookupControls{calendar, panels, ledInfo},
+                                     LookupServices{files, messages, clock, *loader}, &window);
     }
 
     // A recording of the given date and hour, name ddmm20yyhh + suffix; made as audio by
@@ -61,5 +64,6 @@ struct LookupFixture {
     FileList files;
     RecordingMessageService messages;
     FixedClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 30))};
+    RecordingLoader* loader;
     BroadcastLookup* lookup;
 };

@@ -18,10 +18,10 @@ const QDate Day(2026, 3, 4);
 struct PlaybackTest : testing::Test {
     PlaybackTest() {
         handlers = new PlaybackHandlers(
-            PlaybackControls{ui.butPlay, disTijd, levLeft, levRight, ui.lblFile, ui.lblFormat},
-            PlaybackServices{editor, ui.files, ui.state, ui.messages,
+            PlaybackControls{ui.butPlay, disTijd, levLeft, levRight},
+            PlaybackServices{editor, ui.state, ui.messages,
                              [this](QWidget* owner) { exportOwners.append(owner); },
-                             [this] { ++cdWriterShown; }},
+                             [this] { ++cdWriterShown; }, *ui.loader},
             &ui.window);
     }
     // An hour with the given number of files, looked up so its first file is loaded.
