@@ -11,16 +11,7 @@
 
 TEST(frmMainArchiveHook, GetsTheCalendarAndTheHourPanelsInOrder) {
     MainWindowFixture fixture;
-    MainWindowServices services{fixture.editor,
-                                fixture.messages,
-                                fixture.clock,
-                                fixture.dialogs,
-                                fixture.state,
-                                fixture.settingsFile,
-                                [](QWidget*) {},
-                                [] {},
-                                {},
-                                &fixture.lengths};
+    MainWindowServices services = fixture.services();
     MonthCalendar* calendar = nullptr;
     QList<LedPanel*> panels;
     services.attachArchive = [&](MonthCalendar& shown, const QList<LedPanel*>& hours) {
@@ -44,16 +35,7 @@ TEST(frmMainArchiveHook, EachLoadedRecordingIsToldAndItsKeptUntilLineShown) {
         ASSERT_TRUE(
             fixtures::writeBytes(fixture.recordings.filePath(QString::fromLatin1(name)), "x"));
     fixture.settings("[Files]\nRecPath=" + fixture.recordings.path().toUtf8() + "\n");
-    MainWindowServices services{fixture.editor,
-                                fixture.messages,
-                                fixture.clock,
-                                fixture.dialogs,
-                                fixture.state,
-                                fixture.settingsFile,
-                                [](QWidget*) {},
-                                [] {},
-                                {},
-                                &fixture.lengths};
+    MainWindowServices services = fixture.services();
     QStringList opened;
     QList<QWidget*> owners;
     QString line = QStringLiteral("Bewaard tot 18-03-2026 09:00");
@@ -92,8 +74,7 @@ TEST(frmMainArchiveHook, WithoutTheHookNoKeptUntilLine) {
     ASSERT_TRUE(
         fixtures::writeBytes(fixture.recordings.filePath(QStringLiteral("0403202608.wav")), "x"));
     fixture.settings("[Files]\nRecPath=" + fixture.recordings.path().toUtf8() + "\n");
-    auto window = fixture.build();
-    window->Form_Load(nullptr);
+    auto window = fixture.open();
     window->show();
     window->findChild<MonthCalendar*>(QStringLiteral("monMaand"))->setDate(QDate(2026, 3, 4));
     window->findChild<LedPanel*>(QStringLiteral("panUur8"))->click();

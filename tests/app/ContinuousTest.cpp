@@ -73,7 +73,7 @@ const QDate Day(2026, 12, 17);
 
 struct ContinuousTest : testing::Test, MainWindowFixture {
     SpanEditor spanEditor;
-    TableLengths lengths{Recordings, Rate};
+    TableLengths tableLengths{Recordings, Rate};
 
     void SetUp() override {
         for (const auto& [name, minutes] : Recordings)
@@ -81,21 +81,7 @@ struct ContinuousTest : testing::Test, MainWindowFixture {
         settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
     }
 
-    std::unique_ptr<frmMain> open() {
-        auto window = std::make_unique<frmMain>(MainWindowServices{spanEditor,
-                                                                   messages,
-                                                                   clock,
-                                                                   dialogs,
-                                                                   state,
-                                                                   settingsFile,
-                                                                   [](QWidget*) {},
-                                                                   [] {},
-                                                                   {},
-                                                                   &lengths});
-        window->Form_Load(nullptr);
-        spanEditor.clearCalls();
-        return window;
-    }
+    std::unique_ptr<frmMain> open() { return MainWindowFixture::open(spanEditor, tableLengths); }
     static QAction& item(frmMain& window) {
         return *window.findChild<QAction*>(QStringLiteral("mnuDoorlopend"));
     }

@@ -31,7 +31,7 @@ const std::map<QString, double> Recordings = {
 };
 
 struct GoToTimeTest : testing::Test, MainWindowFixture {
-    TableLengths lengths{Recordings, Rate};
+    TableLengths tableLengths{Recordings, Rate};
 
     void SetUp() override {
         for (const auto& [name, minutes] : Recordings)
@@ -39,21 +39,7 @@ struct GoToTimeTest : testing::Test, MainWindowFixture {
         settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
     }
 
-    std::unique_ptr<frmMain> open() {
-        auto window = std::make_unique<frmMain>(MainWindowServices{editor,
-                                                                   messages,
-                                                                   clock,
-                                                                   dialogs,
-                                                                   state,
-                                                                   settingsFile,
-                                                                   [](QWidget*) {},
-                                                                   [] {},
-                                                                   {},
-                                                                   &lengths});
-        window->Form_Load(nullptr);
-        editor.clearCalls();
-        return window;
-    }
+    std::unique_ptr<frmMain> open() { return MainWindowFixture::open(editor, tableLengths); }
 
     // Chooses "Ga naar tijd ..." and types the date and time into the dialog.
     void goTo(frmMain& window, const QString& date, const QString& time, bool accept = true) {

@@ -1,5 +1,6 @@
 // The main window with injected services: a recording editor, recorded messages, a scripted
-// dialog runner, a fixed clock and a settings file in a program folder the test owns.
+// dialog runner, a fixed clock and a settings file in a program folder the test owns. The
+// export and CD writer actions count their calls.
 #pragma once
 
 #include "app/frmMain.h"
@@ -16,20 +17,37 @@
 #include <memory>
 
 struct MainWindowFixture {
+    // The fixture's services around the given editor and recordings' lengths, for a test that
+    // adds or takes away one of them.
+    MainWindowServices services(AudioEditor& audioEditor, timeline::DurationSource& durations) {
+        return MainWindowServices{audioEditor,
+                                  messages,
+                                  clock,
+                                  dialogs,
+                                  state,
+                                  settingsFile,
+                                  [this](QWidget* owner) { exportOwners.append(owner); },
+                                  [this] { ++cdWriterOpened; },
+                                  {},
+                                  &durations};
+    }
+    MainWindowServices services() { return services(editor, lengths); }
+
     std::unique_ptr<frmMain> build(AudioEditor& audioEditor) {
-        return std::make_unique<frmMain>(
-            MainWindowServices{audioEditor,
-                               messages,
-                               clock,
-                               dialogs,
-                               state,
-                               settingsFile,
-                               [this](QWidget* owner) { exportOwners.append(owner); },
-                               [this] { ++cdWriterOpened; },
-                               {},
-                               &lengths});
+        return std::make_unique<frmMain>(services(audioEditor, lengths));
     }
     std::unique_ptr<frmMain> build() { return build(editor); }
+
+    // Built and loaded as at start, with the editor's calls of the loading forgotten.
+    std::unique_ptr<frmMain> open(RecordingAudioEditor& audioEditor,
+                                  timeline::DurationSource& durations) {
+        auto window = std::make_unique<frmMain>(services(audioEditor, durations));
+        window->Form_Load(nullptr);
+        audioEditor.clearCalls();
+        return window;
+    }
+    std::unique_ptr<frmMain> open() { return open(editor, lengths); }
+
     void settings(const QByteArray& bytes) const {
         EXPECT_TRUE(fixtures::writeBytes(settingsFile, bytes));
     }

@@ -252,8 +252,7 @@ TEST_F(MainWindowTest, ChangingTheFolderSearchesOnlyAtTheNextChoice) {
     ASSERT_TRUE(fixtures::writeBytes(recordings.filePath(QStringLiteral("0403202608a.wav")), "x"));
     ASSERT_TRUE(fixtures::writeBytes(other.filePath(QStringLiteral("0403202608b.wav")), "x"));
     settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
-    auto window = build();
-    window->Form_Load(nullptr);
+    auto window = open();
     control<MonthCalendar>(*window, "monMaand")->setDate(QDate(2026, 3, 4));
     control<LedPanel>(*window, "panUur8")->click();
     auto* lblFile = control<QLabel>(*window, "lblFile");
@@ -303,8 +302,7 @@ TEST_F(MainWindowTest, AfsluitenClosesEveryWindow) {
 TEST_F(MainWindowTest, CdButtonOpensTheCdWindowOnceARecordingWasLoadedExportAlways) {
     ASSERT_TRUE(fixtures::writeBytes(recordings.filePath(QStringLiteral("0403202608.wav")), "x"));
     settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
-    auto window = build();
-    window->Form_Load(nullptr);
+    auto window = open();
     auto* burn = control<QPushButton>(*window, "cmdBurn");
     burn->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Kies eerst een uitzending !")});
@@ -324,8 +322,7 @@ TEST_F(MainWindowTest, PlayButtonAndEditorEventsAreWired) {
     ASSERT_TRUE(fixtures::writeBytes(recordings.filePath(QStringLiteral("0403202608a.wav")), "x"));
     ASSERT_TRUE(fixtures::writeBytes(recordings.filePath(QStringLiteral("0403202608b.wav")), "x"));
     settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
-    auto window = build();
-    window->Form_Load(nullptr);
+    auto window = open();
     control<MonthCalendar>(*window, "monMaand")->setDate(QDate(2026, 3, 4));
     control<LedPanel>(*window, "panUur8")->click();
     auto* player = control<PlayButton>(*window, "butPlay");
@@ -346,8 +343,10 @@ TEST_F(MainWindowTest, PlayButtonAndEditorEventsAreWired) {
 TEST_F(MainWindowTest, AWindowWithoutTheExportOrCdWriterActionIsRefused) {
     const auto withActions = [this](std::function<void(QWidget*)> openExport,
                                     std::function<void()> showCdWriter) {
-        return MainWindowServices{editor,       messages,   clock,        dialogs, state,
-                                  settingsFile, openExport, showCdWriter, {},      &lengths};
+        MainWindowServices chosen = services();
+        chosen.openExport = std::move(openExport);
+        chosen.showCdWriter = std::move(showCdWriter);
+        return chosen;
     };
     EXPECT_THROW(frmMain(withActions({}, [] {})), std::invalid_argument);
     EXPECT_THROW(frmMain(withActions([](QWidget*) {}, {})), std::invalid_argument);
@@ -393,8 +392,7 @@ TEST_F(MainWindowTest, TheLookupPathAndCountUseTheSearchedFolderAfterAFolderThat
     ASSERT_TRUE(fixtures::writeBytes(second, "x"));
     for (const Case& row : cases) {
         row.setUp();
-        auto window = build();
-        window->Form_Load(nullptr);
+        auto window = open();
         row.afterLoad(*window);
         QDir::setCurrent(workingFolder);
         ASSERT_EQ(state.RecordingsFolder, gone) << row.name;
@@ -418,8 +416,7 @@ TEST_F(MainWindowTest, ClosingAlgemeenKeepsTheLoadedRecordingAndItsPlaceInTheHou
             recordings.filePath(QStringLiteral("0403202608%1.wav").arg(QLatin1String(letter))),
             "x"));
     settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
-    auto window = build();
-    window->Form_Load(nullptr);
+    auto window = open();
     control<MonthCalendar>(*window, "monMaand")->setDate(QDate(2026, 3, 4));
     control<LedPanel>(*window, "panUur8")->click();
     auto* player = control<PlayButton>(*window, "butPlay");
