@@ -128,6 +128,26 @@ TEST_F(GoToTimeTest, LoadsTheHourStepsToTheFileThatSoundsAndPutsTheCursorThere) 
     }
 }
 
+// The moment's file is the only one loaded, and the window is told of it as of a lookup's.
+TEST_F(GoToTimeTest, LoadsOnlyTheFileOfTheMomentAndTellsOfIt) {
+    MainWindowServices services = this->services(editor, tableLengths);
+    QStringList told;
+    services.recordingOpened = [&told](QWidget*, const QString& recording) {
+        told.append(recording);
+        return QString();
+    };
+    frmMain window(std::move(services));
+    window.Form_Load(nullptr);
+    editor.clearCalls();
+    goTo(window, QStringLiteral("17-12-2026"), QStringLiteral("08:57:30"));
+    const QString moment = path("1712202608c.wav");
+    EXPECT_EQ(
+        editor.calls(),
+        (QStringList{QStringLiteral("Stop"), QStringLiteral("LoadFile ") + moment,
+                     QStringLiteral("setSelection %1 %1").arg(17 * FramesPerMinute + 30 * Rate)}));
+    EXPECT_EQ(told, QStringList{moment});
+}
+
 TEST_F(GoToTimeTest, SaysWhatIsWrongAndLoadsNothing) {
     struct Case {
         const char* date;
