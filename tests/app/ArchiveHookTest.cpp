@@ -31,10 +31,7 @@ TEST(frmMainArchiveHook, GetsTheCalendarAndTheHourPanelsInOrder) {
 
 TEST(frmMainArchiveHook, EachLoadedRecordingIsToldAndItsKeptUntilLineShown) {
     MainWindowFixture fixture;
-    for (const char* name : {"0403202608a.wav", "0403202608b.wav"})
-        ASSERT_TRUE(
-            fixtures::writeBytes(fixture.recordings.filePath(QString::fromLatin1(name)), "x"));
-    fixture.settings("[Files]\nRecPath=" + fixture.recordings.path().toUtf8() + "\n");
+    fixture.recordingsNamed({QStringLiteral("0403202608a.wav"), QStringLiteral("0403202608b.wav")});
     MainWindowServices services = fixture.services();
     QStringList opened;
     QList<QWidget*> owners;
@@ -71,9 +68,7 @@ TEST(frmMainArchiveHook, EachLoadedRecordingIsToldAndItsKeptUntilLineShown) {
 
 TEST(frmMainArchiveHook, WithoutTheHookNoKeptUntilLine) {
     MainWindowFixture fixture;
-    ASSERT_TRUE(
-        fixtures::writeBytes(fixture.recordings.filePath(QStringLiteral("0403202608.wav")), "x"));
-    fixture.settings("[Files]\nRecPath=" + fixture.recordings.path().toUtf8() + "\n");
+    fixture.recordingsNamed({QStringLiteral("0403202608.wav")});
     auto window = fixture.open();
     window->show();
     window->findChild<MonthCalendar*>(QStringLiteral("monMaand"))->setDate(QDate(2026, 3, 4));

@@ -75,11 +75,7 @@ struct ContinuousTest : testing::Test, MainWindowFixture {
     SpanEditor spanEditor;
     TableLengths tableLengths{Recordings, Rate};
 
-    void SetUp() override {
-        for (const auto& [name, minutes] : Recordings)
-            ASSERT_TRUE(fixtures::writeBytes(recordings.filePath(name), "x"));
-        settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
-    }
+    void SetUp() override { recordingsNamed(tableLengths.names()); }
 
     std::unique_ptr<frmMain> open() { return MainWindowFixture::open(spanEditor, tableLengths); }
     static QAction& item(frmMain& window) {

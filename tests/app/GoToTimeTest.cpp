@@ -33,11 +33,7 @@ const std::map<QString, double> Recordings = {
 struct GoToTimeTest : testing::Test, MainWindowFixture {
     TableLengths tableLengths{Recordings, Rate};
 
-    void SetUp() override {
-        for (const auto& [name, minutes] : Recordings)
-            ASSERT_TRUE(fixtures::writeBytes(recordings.filePath(name), "x"));
-        settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
-    }
+    void SetUp() override { recordingsNamed(tableLengths.names()); }
 
     std::unique_ptr<frmMain> open() { return MainWindowFixture::open(editor, tableLengths); }
 

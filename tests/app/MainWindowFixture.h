@@ -51,6 +51,12 @@ struct MainWindowFixture {
     void settings(const QByteArray& bytes) const {
         EXPECT_TRUE(fixtures::writeBytes(settingsFile, bytes));
     }
+    // Files of these names in the recordings folder, which the settings file names.
+    void recordingsNamed(const QStringList& names) const {
+        for (const QString& name : names)
+            EXPECT_TRUE(fixtures::writeBytes(recordings.filePath(name), "x")) << name.toStdString();
+        settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
+    }
 
     QTemporaryDir programFolder;
     QTemporaryDir recordings;

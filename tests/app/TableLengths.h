@@ -5,12 +5,19 @@
 #include "timeline/DurationSource.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <map>
 
 class TableLengths : public timeline::DurationSource {
 public:
     TableLengths(std::map<QString, double> minutes, int rate)
         : m_minutes(std::move(minutes)), m_rate(rate) {}
+    QStringList names() const {
+        QStringList names;
+        for (const auto& [name, minutes] : m_minutes)
+            names.append(name);
+        return names;
+    }
     timeline::SourceLength lengthOf(const QString& path) override {
         const auto found = m_minutes.find(QFileInfo(path).fileName());
         if (found == m_minutes.end())

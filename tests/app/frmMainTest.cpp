@@ -249,9 +249,8 @@ TEST_F(MainWindowTest, AnExistingFolderWithATrailingSeparatorIsUsedUnchanged) {
 
 TEST_F(MainWindowTest, ChangingTheFolderSearchesOnlyAtTheNextChoice) {
     QTemporaryDir other;
-    ASSERT_TRUE(fixtures::writeBytes(recordings.filePath(QStringLiteral("0403202608a.wav")), "x"));
+    recordingsNamed({QStringLiteral("0403202608a.wav")});
     ASSERT_TRUE(fixtures::writeBytes(other.filePath(QStringLiteral("0403202608b.wav")), "x"));
-    settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
     auto window = open();
     control<MonthCalendar>(*window, "monMaand")->setDate(QDate(2026, 3, 4));
     control<LedPanel>(*window, "panUur8")->click();
@@ -300,8 +299,7 @@ TEST_F(MainWindowTest, AfsluitenClosesEveryWindow) {
 }
 
 TEST_F(MainWindowTest, CdButtonOpensTheCdWindowOnceARecordingWasLoadedExportAlways) {
-    ASSERT_TRUE(fixtures::writeBytes(recordings.filePath(QStringLiteral("0403202608.wav")), "x"));
-    settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
+    recordingsNamed({QStringLiteral("0403202608.wav")});
     auto window = open();
     auto* burn = control<QPushButton>(*window, "cmdBurn");
     burn->click();
@@ -319,9 +317,7 @@ TEST_F(MainWindowTest, CdButtonOpensTheCdWindowOnceARecordingWasLoadedExportAlwa
 }
 
 TEST_F(MainWindowTest, PlayButtonAndEditorEventsAreWired) {
-    ASSERT_TRUE(fixtures::writeBytes(recordings.filePath(QStringLiteral("0403202608a.wav")), "x"));
-    ASSERT_TRUE(fixtures::writeBytes(recordings.filePath(QStringLiteral("0403202608b.wav")), "x"));
-    settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
+    recordingsNamed({QStringLiteral("0403202608a.wav"), QStringLiteral("0403202608b.wav")});
     auto window = open();
     control<MonthCalendar>(*window, "monMaand")->setDate(QDate(2026, 3, 4));
     control<LedPanel>(*window, "panUur8")->click();
@@ -411,11 +407,8 @@ TEST_F(MainWindowTest, TheLookupPathAndCountUseTheSearchedFolderAfterAFolderThat
 }
 
 TEST_F(MainWindowTest, ClosingAlgemeenKeepsTheLoadedRecordingAndItsPlaceInTheHour) {
-    for (const char* letter : {"a", "b", "c"})
-        ASSERT_TRUE(fixtures::writeBytes(
-            recordings.filePath(QStringLiteral("0403202608%1.wav").arg(QLatin1String(letter))),
-            "x"));
-    settings("[Files]\nRecPath=" + recordings.path().toUtf8() + "\n");
+    recordingsNamed({QStringLiteral("0403202608a.wav"), QStringLiteral("0403202608b.wav"),
+                     QStringLiteral("0403202608c.wav")});
     auto window = open();
     control<MonthCalendar>(*window, "monMaand")->setDate(QDate(2026, 3, 4));
     control<LedPanel>(*window, "panUur8")->click();
