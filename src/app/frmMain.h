@@ -1,7 +1,8 @@
 // The main window: the calendar and the 24 hour panels with the LED line, the player with
 // its display, gauges and picture buttons, and the audio editor's waveform view, under the
-// program, settings and info menus. The lookup and the playback handlers live in their own
-// classes; this window builds the controls, runs the load steps and the menu commands.
+// program, settings and info menus. The lookup, the recording loader and the playback
+// handlers live in their own classes; this window builds the controls, runs the load steps
+// and the menu commands.
 #pragma once
 
 #include "archive/FileList.h"
