@@ -2,7 +2,7 @@
 
 #include "burn/api/CdWriter.h"
 #include "cdwriter/DiscDialogControls.h"
-#include "cdwriter/DiscDialogTexts.h"
+#include "cdwriter/ElapsedTime.h"
 #include "ui/Clock.h"
 #include "ui/MessageService.h"
 
@@ -64,8 +64,7 @@ void frmErase::cmdErase_Click() {
     repaint();
 
     eraseStart_ = services_.clock.now();
-    lastBlink_.reset();
-    blinkBlank_ = false;
+    blinkingStatus_.restart(false);
     state_ = State::Erasing;
 
     host_.setErrOperation(false);
@@ -101,7 +100,7 @@ void frmErase::OperationProgress(short percent) {
 
 void frmErase::ShowEraseTime() {
     const QDateTime now = services_.clock.now();
-    setText(elapsedTimeLabel_, DiscDialogTexts::elapsedText(eraseStart_.msecsTo(now)));
+    setText(elapsedTimeLabel_, ElapsedTime::text(eraseStart_.msecsTo(now)));
     BlinkStatus(u"Wist CD-RW"_s);
     // Hidden by the close box, the dialog no longer holds the CD writer window modal and has
     // nothing to keep responsive; the main event loop handles the window's events then, so
@@ -112,17 +111,8 @@ void frmErase::ShowEraseTime() {
 }
 
 void frmErase::BlinkStatus(const QString& text) {
-    const QDateTime now = services_.clock.now();
-    if (!DiscDialogTexts::blinkDue(now, lastBlink_))
-        return;
-    if (blinkBlank_) {
-        setText(statusLabel_, text);
-        blinkBlank_ = false;
-    } else {
-        setText(statusLabel_, QString());
-        blinkBlank_ = true;
-    }
-    lastBlink_ = now;
+    if (const auto line = blinkingStatus_.step(text, services_.clock.now()))
+        setText(statusLabel_, *line);
 }
 
 void frmErase::EndErase() {

@@ -1,6 +1,7 @@
 #include "cdwriter/frmWrite.h"
 
 #include "burn/api/CdWriter.h"
+#include "cdwriter/ElapsedTime.h"
 #include "cdwriter/WriteProgressTexts.h"
 #include "ui/Clock.h"
 #include "ui/MessageService.h"
@@ -256,7 +257,7 @@ void frmWrite::LoadWriterSettings() {
     setStatus(elapsedTimeLabel_, QStringLiteral("00:00:00"));
     setStatus(phaseLabel_, QString());
     trackPrefix_ = QStringLiteral("Track ");
-    lastBlink_ = QDateTime();
+    blinkingStatus_.forgetLastChange();
     repaint();
     letEventsRun();
 
@@ -285,8 +286,7 @@ void frmWrite::LoadWriterSettings() {
 void frmWrite::LoadSpeedCombo() {
     EnableOptions(false);
     cancelButton_->setEnabled(false);
-    lastBlink_ = QDateTime();
-    blinkBlank_ = true;
+    blinkingStatus_.restart(true);
 
     speedList_->clear();
     speedProbeProgress_->show();
@@ -312,12 +312,8 @@ void frmWrite::LoadSpeedCombo() {
 }
 
 void frmWrite::BlinkStatus(const QString& text) {
-    const QDateTime now = services_.clock.now();
-    if (WriteProgressTexts::blinkDue(lastBlink_, now)) {
-        setStatus(statusLabel_, blinkBlank_ ? text : QString());
-        blinkBlank_ = !blinkBlank_;
-        lastBlink_ = now;
-    }
+    if (const auto line = blinkingStatus_.step(text, services_.clock.now()))
+        setStatus(statusLabel_, *line);
     letEventsRun();
 }
 
@@ -501,12 +497,12 @@ void frmWrite::PrepareWrite() {
     cancelButton_->setEnabled(false);
     setStatus(statusLabel_, QStringLiteral("Start writing CD. Wait, please..."));
     writeStart_ = services_.clock.now();
-    lastBlink_ = QDateTime();
+    blinkingStatus_.forgetLastChange();
 }
 
 void frmWrite::showElapsed() {
     writeElapsedMs_ = writeStart_.msecsTo(services_.clock.now());
-    setStatus(elapsedTimeLabel_, WriteProgressTexts::elapsedText(writeElapsedMs_));
+    setStatus(elapsedTimeLabel_, ElapsedTime::text(writeElapsedMs_));
 }
 
 void frmWrite::OperationProgress(short percent) {

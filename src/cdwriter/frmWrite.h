@@ -5,6 +5,7 @@
 // creating it resets the writer's write method to automatic.
 #pragma once
 
+#include "cdwriter/BlinkingStatus.h"
 #include "cdwriter/CdWriterHost.h"
 
 #include <QDateTime>
@@ -120,8 +121,7 @@ private:
     bool finalizeRequested_ = false;
     QDateTime writeStart_;
     qint64 writeElapsedMs_ = 0;
-    QDateTime lastBlink_; // invalid: no change yet in this probe or write
-    bool blinkBlank_ = false;
+    BlinkingStatus blinkingStatus_;
     QString trackPrefix_;
     bool perTrackDisplay_ = false;
 };
