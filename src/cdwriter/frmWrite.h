@@ -81,7 +81,6 @@ private:
     void selectManualMethod(int index);
     // The CD-TEXT box shows the writer's setting; Track-At-Once writes no CD-TEXT.
     void showCdTextOption();
-    void setStatus(QLabel* label, const QString& text);
     void setCaption(const QString& caption);
 
     CdWriterHost& host_;
