@@ -28,6 +28,30 @@ constexpr int HighestProbedSpeed = 64;
 constexpr int SpeedWithoutProbeResult = 4;
 constexpr int AdvancedPanelMarginTwips = 30;
 
+// The caption and value label pairs of the progress frame: two columns of three rows.
+struct ProgressColumn {
+    int captionLeft;
+    int captionWidth;
+    int valueLeft;
+    int valueWidth;
+};
+constexpr ProgressColumn LeftColumn{120, 1575, 1755, 2205};
+constexpr ProgressColumn RightColumn{4260, 1980, 6300, 1980};
+constexpr int FirstProgressRowTop = 1080;
+constexpr int ProgressRowStep = 420;
+constexpr int ProgressRowHeight = 285;
+
+QLabel* progressValue(QWidget* frame, const ProgressColumn& column, int row,
+                      const QString& captionName, const QString& caption, const QString& valueName,
+                      const QString& value) {
+    const int top = FirstProgressRowTop + row * ProgressRowStep;
+    Controls::label(frame, captionName, caption,
+                    Twips::rect(column.captionLeft, top, column.captionWidth, ProgressRowHeight));
+    return Controls::valueLabel(
+        frame, valueName, value,
+        Twips::rect(column.valueLeft, top, column.valueWidth, ProgressRowHeight), Qt::AlignRight);
+}
+
 QProgressBar* progressBar(QWidget* parent, const QString& objectName, const QRect& geometry) {
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(objectName);
@@ -99,35 +123,19 @@ void frmWrite::buildControls() {
     writeProgress_ =
         progressBar(progressFrame_, u"ProgressBar1"_s, Twips::rect(120, 660, 8160, 255));
 
-    Controls::label(progressFrame_, u"Label7"_s, QStringLiteral("Bewerking :"),
-                    Twips::rect(120, 1080, 1575, 285));
-    operationLabel_ =
-        Controls::valueLabel(progressFrame_, u"lblDriveStatus"_s, QStringLiteral("Idle"),
-                             Twips::rect(1755, 1080, 2205, 285), Qt::AlignRight);
-    Controls::label(progressFrame_, u"Label33"_s, QStringLiteral("Bewerkings-fase :"),
-                    Twips::rect(120, 1500, 1575, 285));
-    phaseLabel_ = Controls::valueLabel(progressFrame_, u"lblPhase"_s, QString(),
-                                       Twips::rect(1755, 1500, 2205, 285), Qt::AlignRight);
-    Controls::label(progressFrame_, u"Label8"_s, QStringLiteral("Schrijftijd :"),
-                    Twips::rect(120, 1920, 1575, 285));
-    elapsedTimeLabel_ =
-        Controls::valueLabel(progressFrame_, u"lblTime"_s, QStringLiteral("00:00:00"),
-                             Twips::rect(1755, 1920, 2205, 285), Qt::AlignRight);
-    Controls::label(progressFrame_, u"Label27"_s, QStringLiteral("Blokken berekend :"),
-                    Twips::rect(4260, 1080, 1980, 285));
-    estimatedBlocksLabel_ =
-        Controls::valueLabel(progressFrame_, u"lblDriveEstBlocks"_s, QStringLiteral("0"),
-                             Twips::rect(6300, 1080, 1980, 285), Qt::AlignRight);
-    Controls::label(progressFrame_, u"Label29"_s, QStringLiteral("Blokken geschreven :"),
-                    Twips::rect(4260, 1500, 1980, 285));
+    operationLabel_ = progressValue(progressFrame_, LeftColumn, 0, u"Label7"_s, u"Bewerking :"_s,
+                                    u"lblDriveStatus"_s, u"Idle"_s);
+    phaseLabel_ = progressValue(progressFrame_, LeftColumn, 1, u"Label33"_s, u"Bewerkings-fase :"_s,
+                                u"lblPhase"_s, QString());
+    elapsedTimeLabel_ = progressValue(progressFrame_, LeftColumn, 2, u"Label8"_s,
+                                      u"Schrijftijd :"_s, u"lblTime"_s, u"00:00:00"_s);
+    estimatedBlocksLabel_ = progressValue(progressFrame_, RightColumn, 0, u"Label27"_s,
+                                          u"Blokken berekend :"_s, u"lblDriveEstBlocks"_s, u"0"_s);
     writtenBlocksLabel_ =
-        Controls::valueLabel(progressFrame_, u"lblDriveWriteBlocks"_s, QStringLiteral("0"),
-                             Twips::rect(6300, 1500, 1980, 285), Qt::AlignRight);
-    Controls::label(progressFrame_, u"Label31"_s, QStringLiteral("Buffer gebruik (%):"),
-                    Twips::rect(4260, 1920, 1980, 285));
-    driveBufferLabel_ =
-        Controls::valueLabel(progressFrame_, u"lblDriveBuffer"_s, QStringLiteral("0"),
-                             Twips::rect(6300, 1920, 1980, 285), Qt::AlignRight);
+        progressValue(progressFrame_, RightColumn, 1, u"Label29"_s, u"Blokken geschreven :"_s,
+                      u"lblDriveWriteBlocks"_s, u"0"_s);
+    driveBufferLabel_ = progressValue(progressFrame_, RightColumn, 2, u"Label31"_s,
+                                      u"Buffer gebruik (%):"_s, u"lblDriveBuffer"_s, u"0"_s);
 
     advancedFrame_ =
         Controls::frame(this, u"frmAdvancedOptions"_s, QStringLiteral("Geavanceerde opties"),
