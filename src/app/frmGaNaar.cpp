@@ -1,25 +1,13 @@
 #include "app/frmGaNaar.h"
 
+#include "ui/Controls.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLineEdit* textBox(const QString& name, const QString& label, const QString& toolTip,
-                   QWidget* parent) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setAccessibleName(label);
-    box->setToolTip(toolTip);
-    box->setAccessibleDescription(toolTip);
-    return box;
-}
-
-} // namespace
 
 frmGaNaar::frmGaNaar(const QString& date, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -28,16 +16,15 @@ frmGaNaar::frmGaNaar(const QString& date, QWidget* parent)
     setWindowTitle(QStringLiteral("Ga naar tijd"));
     setAccessibleName(windowTitle());
 
-    txtDatum = textBox(QStringLiteral("txtDatum"), QStringLiteral("Datum"),
-                       QStringLiteral("dd-mm-jjjj, zoals de kalender hem toont"), this);
+    txtDatum = Controls::textBox(this, QStringLiteral("txtDatum"), QStringLiteral("Datum"),
+                                 QStringLiteral("dd-mm-jjjj, zoals de kalender hem toont"), {});
     txtDatum->setText(date);
-    txtTijd = textBox(QStringLiteral("txtTijd"), QStringLiteral("Tijd"),
-                      QStringLiteral("uu:mm of uu:mm:ss"), this);
+    txtTijd = Controls::textBox(this, QStringLiteral("txtTijd"), QStringLiteral("Tijd"),
+                                QStringLiteral("uu:mm of uu:mm:ss"), {});
 
     auto* form = new QFormLayout;
     const auto addRow = [this, form](const QString& text, QLineEdit* box) {
-        auto* label = new QLabel(text, this);
-        label->setAccessibleName(text);
+        QLabel* label = Controls::label(this, QString(), text, {});
         label->setBuddy(box);
         form->addRow(label, box);
     };

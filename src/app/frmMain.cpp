@@ -14,6 +14,7 @@
 #include "ui/AppState.h"
 #include "ui/ButtonIcons.h"
 #include "ui/Clock.h"
+#include "ui/Controls.h"
 #include "ui/DialogRunner.h"
 #include "ui/LedGauge.h"
 #include "ui/LedLabel.h"
@@ -22,6 +23,7 @@
 #include "ui/MonthCalendar.h"
 #include "ui/PlayButton.h"
 #include "ui/TimeDisplay.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -45,9 +47,8 @@ IniFile continuousSetting(const QString& settingsFile) {
     return ini;
 }
 
-// The client area, 9705 x 9885 twips.
-constexpr int ClientWidth = 9705 / 15;
-constexpr int ClientHeight = 9885 / 15;
+constexpr int ClientWidth = Twips::toPixels(9705);
+constexpr int ClientHeight = Twips::toPixels(9885);
 const QColor Yellow(255, 255, 0);
 } // namespace
 
@@ -150,9 +151,8 @@ void frmMain::buildMenus() {
 }
 
 QWidget* frmMain::buildSelectionFrame(QWidget* client) {
-    auto* frame = new QGroupBox(client);
-    frame->setObjectName(QStringLiteral("Frame2"));
-    frame->setGeometry(4, 2, ClientWidth - 8, 226);
+    QGroupBox* frame =
+        Controls::frame(client, QStringLiteral("Frame2"), QString(), {4, 2, ClientWidth - 8, 226});
 
     calendar_ = new MonthCalendar(frame);
     calendar_->setObjectName(QStringLiteral("monMaand"));
@@ -183,24 +183,10 @@ QWidget* frmMain::buildSelectionFrame(QWidget* client) {
     return frame;
 }
 
-QPushButton* frmMain::pictureButton(QWidget* parent, const QString& name, const QIcon& icon,
-                                    const QString& toolTip, const QString& spokenName) {
-    auto* button = new QPushButton(parent);
-    // A picture has no text to read out; screen readers get a short name for what it does.
-    button->setAccessibleName(spokenName);
-    button->setObjectName(name);
-    button->setIcon(icon);
-    button->setIconSize(QSize(26, 26));
-    button->setToolTip(toolTip);
-    button->setAccessibleDescription(toolTip);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
 QWidget* frmMain::buildPlayerFrame(QWidget* client) {
-    auto* frame = new QGroupBox(QStringLiteral("AudioSpeler"), client);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setGeometry(4, 230, ClientWidth - 8, 170);
+    QGroupBox* frame =
+        Controls::frame(client, QStringLiteral("Frame1"), QStringLiteral("AudioSpeler"),
+                        {4, 230, ClientWidth - 8, 170});
 
     playButton_ = new PlayButton(frame);
     playButton_->setObjectName(QStringLiteral("butPlay"));
@@ -212,14 +198,12 @@ QWidget* frmMain::buildPlayerFrame(QWidget* client) {
     displayPanel_->setGeometry(192, 20, ClientWidth - 8 - 192 - 8, 100);
 
     const auto displayLabel = [this](const QString& name, int top) {
-        auto* label = new QLabel(displayPanel_);
-        label->setObjectName(name);
+        QLabel* label = Controls::label(displayPanel_, name, QString(),
+                                        {6, top, displayPanel_->width() - 12, 18});
         label->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0); background: transparent;"));
-        label->setTextFormat(Qt::PlainText);
         QFont small = label->font();
         small.setPixelSize(11);
         label->setFont(small);
-        label->setGeometry(6, top, displayPanel_->width() - 12, 18);
         return label;
     };
     pathLabel_ = displayLabel(QStringLiteral("lblFile"), 4);
@@ -241,37 +225,38 @@ QWidget* frmMain::buildPlayerFrame(QWidget* client) {
     const int top = 126;
     const int size = 36;
     int left = 192;
-    const auto place = [&](QPushButton* button) {
+    // A picture has no text to read out; screen readers get a short name for what it does.
+    const auto pictureButton = [&](const QString& name, const QIcon& picture,
+                                   const QString& toolTip, const QString& spokenName) {
+        QPushButton* button =
+            Controls::pictureButton(frame, name, picture, QSize(26, 26), toolTip, spokenName);
+        button->setFocusPolicy(Qt::TabFocus);
         button->setGeometry(left, top, size, size);
         left += size + 4;
         return button;
     };
-    exportButton_ = place(pictureButton(
-        frame, QStringLiteral("cmdExport"), ButtonIcons::exportRecording(),
-        QStringLiteral("Exporteer de geselecteerde opname"), QStringLiteral("Exporteren")));
-    burnButton_ =
-        place(pictureButton(frame, QStringLiteral("cmdBurn"), ButtonIcons::burnCd(),
-                            QStringLiteral("Schrijf de geselecteerde opname naar audio-cd"),
-                            QStringLiteral("Naar audio-cd schrijven")));
-    zoomInButton_ = place(pictureButton(frame, QStringLiteral("cmdZoomIn"), ButtonIcons::zoomIn(),
-                                        QStringLiteral("Inzoomen op het geseleceteerde gedeelte"),
-                                        QStringLiteral("Inzoomen")));
-    zoomOutButton_ =
-        place(pictureButton(frame, QStringLiteral("cmdZoomOut"), ButtonIcons::zoomOut(),
-                            QStringLiteral("Uitzoomen"), QStringLiteral("Uitzoomen")));
-    fullZoomOutButton_ = place(pictureButton(
-        frame, QStringLiteral("cmdFullZoomOut"), ButtonIcons::zoomFull(),
-        QStringLiteral("Bestand volledig weergeven"), QStringLiteral("Volledig weergeven")));
-    loopButton_ = place(pictureButton(frame, QStringLiteral("Command1"), ButtonIcons::loopPlay(),
-                                      {}, QStringLiteral("Herhaald afspelen")));
-    stopButton_ = place(pictureButton(frame, QStringLiteral("cmdStop"), ButtonIcons::stop(), {},
-                                      QStringLiteral("Stoppen")));
+    exportButton_ = pictureButton(QStringLiteral("cmdExport"), ButtonIcons::exportRecording(),
+                                  QStringLiteral("Exporteer de geselecteerde opname"),
+                                  QStringLiteral("Exporteren"));
+    burnButton_ = pictureButton(QStringLiteral("cmdBurn"), ButtonIcons::burnCd(),
+                                QStringLiteral("Schrijf de geselecteerde opname naar audio-cd"),
+                                QStringLiteral("Naar audio-cd schrijven"));
+    zoomInButton_ = pictureButton(QStringLiteral("cmdZoomIn"), ButtonIcons::zoomIn(),
+                                  QStringLiteral("Inzoomen op het geseleceteerde gedeelte"),
+                                  QStringLiteral("Inzoomen"));
+    zoomOutButton_ = pictureButton(QStringLiteral("cmdZoomOut"), ButtonIcons::zoomOut(),
+                                   QStringLiteral("Uitzoomen"), QStringLiteral("Uitzoomen"));
+    fullZoomOutButton_ = pictureButton(QStringLiteral("cmdFullZoomOut"), ButtonIcons::zoomFull(),
+                                       QStringLiteral("Bestand volledig weergeven"),
+                                       QStringLiteral("Volledig weergeven"));
+    loopButton_ = pictureButton(QStringLiteral("Command1"), ButtonIcons::loopPlay(), {},
+                                QStringLiteral("Herhaald afspelen"));
+    stopButton_ = pictureButton(QStringLiteral("cmdStop"), ButtonIcons::stop(), {},
+                                QStringLiteral("Stoppen"));
 
-    retentionLine_ = new QLabel(frame);
-    retentionLine_->setObjectName(QStringLiteral("lblBewaard"));
-    retentionLine_->setTextFormat(Qt::PlainText);
+    retentionLine_ = Controls::label(frame, QStringLiteral("lblBewaard"), QString(),
+                                     {left + 4, top, frame->width() - left - 12, size});
     retentionLine_->setWordWrap(true);
-    retentionLine_->setGeometry(left + 4, top, frame->width() - left - 12, size);
     retentionLine_->hide();
     return frame;
 }

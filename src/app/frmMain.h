@@ -90,8 +90,6 @@ private:
     void buildMenus();
     QWidget* buildSelectionFrame(QWidget* client);
     QWidget* buildPlayerFrame(QWidget* client);
-    QPushButton* pictureButton(QWidget* parent, const QString& name, const QIcon& icon,
-                               const QString& toolTip, const QString& spokenName);
     void showFolderDialog();
     void recordingLoaded(const QString& path);
 

@@ -5,8 +5,10 @@
 #include "settings/IniFile.h"
 #include "ui/AppState.h"
 #include "ui/ButtonIcons.h"
+#include "ui/Controls.h"
 #include "ui/FolderPicker.h"
 #include "ui/MessageService.h"
+#include "ui/Twips.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,27 +23,19 @@ frmPath::frmPath(FolderDialogServices services, QWidget* owner)
     setObjectName(QStringLiteral("frmPath"));
     setWindowTitle(QStringLiteral("Locatie van de geluidsbestanden"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setFixedSize(6495 / 15, 1590 / 15);
+    setFixedSize(Twips::size(6495, 1590));
 
     folderEdit_ = new QLineEdit(this);
     folderEdit_->setObjectName(QStringLiteral("txtRecPath"));
     folderEdit_->setGeometry(8, 10, width() - 16 - 36, 24);
 
-    browseButton_ = new QPushButton(QStringLiteral("..."), this);
-    browseButton_->setObjectName(QStringLiteral("cmdPath"));
-    browseButton_->setAccessibleName(QStringLiteral("..."));
-    browseButton_->setAutoDefault(false);
-    browseButton_->setGeometry(width() - 8 - 32, 10, 32, 24);
+    browseButton_ = Controls::button(this, QStringLiteral("cmdPath"), QStringLiteral("..."),
+                                     {width() - 8 - 32, 10, 32, 24});
 
-    exitButton_ = new QPushButton(this);
-    exitButton_->setObjectName(QStringLiteral("cmdExit"));
-    exitButton_->setIcon(ButtonIcons::exitDoor());
-    exitButton_->setIconSize(QSize(32, 32));
-    exitButton_->setToolTip(QStringLiteral("Verlaat dit scherm"));
     // The picture is the button's only text, so its tooltip names it for assistive tools.
-    exitButton_->setAccessibleName(exitButton_->toolTip());
-    exitButton_->setAccessibleDescription(exitButton_->toolTip());
-    exitButton_->setAutoDefault(false);
+    const QString exitText = QStringLiteral("Verlaat dit scherm");
+    exitButton_ = Controls::pictureButton(this, QStringLiteral("cmdExit"), ButtonIcons::exitDoor(),
+                                          QSize(32, 32), exitText, exitText);
     exitButton_->setGeometry((width() - 44) / 2, 50, 44, 44);
 
     folderPicker_ = new FolderPicker(this);

@@ -1,5 +1,8 @@
 #include "app/frmSplash.h"
 
+#include "ui/Controls.h"
+#include "ui/Twips.h"
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -90,7 +93,7 @@ frmSplash::frmSplash(const QString& settingsFile, QWidget* parent)
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(9555 / 15, 6015 / 15);
+    setFixedSize(Twips::size(9555, 6015));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -100,47 +103,42 @@ frmSplash::frmSplash(const QString& settingsFile, QWidget* parent)
     splashPicture_->setObjectName(QStringLiteral("imgSplash"));
     splashPicture_->setGeometry(8, 8, width() - 16, height() - 40);
 
-    productNameLabel_ = new QLabel(QStringLiteral("ZENDARC"), splashPicture_);
-    productNameLabel_->setObjectName(QStringLiteral("Label1"));
+    productNameLabel_ = Controls::label(
+        splashPicture_, QStringLiteral("Label1"), QStringLiteral("ZENDARC"),
+        {splashPicture_->width() / 4, 60, splashPicture_->width() * 3 / 4 - 20, 80});
     QFont heavy(QStringLiteral("Arial Black"));
     heavy.setWeight(QFont::Black);
     heavy.setPixelSize(56);
     productNameLabel_->setFont(heavy);
     productNameLabel_->setStyleSheet(QStringLiteral("color: white;"));
     productNameLabel_->setAlignment(Qt::AlignCenter);
-    productNameLabel_->setGeometry(splashPicture_->width() / 4, 60,
-                                   splashPicture_->width() * 3 / 4 - 20, 80);
 
-    warningLabel_ = new QLabel(QStringLiteral("Opnames uitsluitend voor gebruik binnen de omroep"),
-                               splashPicture_);
-    warningLabel_->setObjectName(QStringLiteral("lblWarning"));
+    warningLabel_ = Controls::label(
+        splashPicture_, QStringLiteral("lblWarning"),
+        QStringLiteral("Opnames uitsluitend voor gebruik binnen de omroep"),
+        {splashPicture_->width() / 4, 145, splashPicture_->width() * 3 / 4 - 20, 24});
     warningLabel_->setStyleSheet(QStringLiteral("color: rgb(255, 255, 0);"));
     warningLabel_->setAlignment(Qt::AlignCenter);
-    warningLabel_->setGeometry(splashPicture_->width() / 4, 145,
-                               splashPicture_->width() * 3 / 4 - 20, 24);
 
-    versionLabel_ = new QLabel(QStringLiteral("Versie"), this);
-    versionLabel_->setObjectName(QStringLiteral("lblVersion"));
+    versionLabel_ = Controls::label(this, QStringLiteral("lblVersion"), QStringLiteral("Versie"),
+                                    {width() - 160, height() - 28, 150, 20});
     versionLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    versionLabel_->setGeometry(width() - 160, height() - 28, 150, 20);
 
     // Long paths lose their middle rather than their file name; the tooltip has it whole.
-    settingsLabel_ = new QLabel(this);
-    settingsLabel_->setObjectName(QStringLiteral("lblSettings"));
+    settingsLabel_ = Controls::label(this, QStringLiteral("lblSettings"), QString(),
+                                     {10, height() - 28, width() - 180, 20});
     settingsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    settingsLabel_->setGeometry(10, height() - 28, width() - 180, 20);
     const QString settingsText = SettingsText(settingsFile);
-    settingsLabel_->setText(settingsLabel_->fontMetrics().elidedText(settingsText, Qt::ElideMiddle,
-                                                                     settingsLabel_->width()));
-    settingsLabel_->setToolTip(settingsText);
-    settingsLabel_->setAccessibleDescription(settingsText);
+    Controls::setText(settingsLabel_, settingsLabel_->fontMetrics().elidedText(
+                                          settingsText, Qt::ElideMiddle, settingsLabel_->width()));
+    Controls::setToolTip(settingsLabel_, settingsText);
 
     logoArea_ = new ClickArea(this);
     logoArea_->setObjectName(QStringLiteral("imgLogo"));
     logoArea_->setGeometry(splashPicture_->geometry());
     logoArea_->raise();
 
-    versionLabel_->setText(VersionText());
+    Controls::setText(versionLabel_, VersionText());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -39,20 +39,4 @@ QString dyeTypeText(int dyeCode) {
     }
 }
 
-QString elapsedText(qint64 elapsedMs) {
-    const qint64 totalSeconds = elapsedMs / 1000;
-    const qint64 hours = (totalSeconds / 3600) % 24;
-    const qint64 minutes = (totalSeconds / 60) % 60;
-    const qint64 seconds = totalSeconds % 60;
-    return u"%1:%2:%3"_s.arg(hours, 2, 10, QChar(u'0'))
-        .arg(minutes, 2, 10, QChar(u'0'))
-        .arg(seconds, 2, 10, QChar(u'0'));
-}
-
-bool blinkDue(const QDateTime& now, const std::optional<QDateTime>& lastBlink) {
-    const qint64 secondsPart =
-        lastBlink ? (lastBlink->msecsTo(now) / 1000) % 60 : now.time().second();
-    return secondsPart >= 1;
-}
-
 } // namespace DiscDialogTexts

@@ -1,6 +1,6 @@
 #include "cdwriter/RectangleShape.h"
 
-#include "cdwriter/Twips.h"
+#include "ui/Twips.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -24,8 +24,7 @@ void RectangleShape::setWidthTwips(int width) {
 }
 
 void RectangleShape::place() {
-    setGeometry(Twips::toPixels(left_), Twips::toPixels(top_), Twips::toPixels(std::max(width_, 0)),
-                Twips::toPixels(height_));
+    setGeometry(Twips::rect(left_, top_, std::max(width_, 0), height_));
 }
 
 void RectangleShape::paintEvent(QPaintEvent*) {

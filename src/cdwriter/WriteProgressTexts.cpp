@@ -1,7 +1,6 @@
 #include "cdwriter/WriteProgressTexts.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace WriteProgressTexts {
 
@@ -49,23 +48,8 @@ QString closingText(bool finalizeRequested) {
                              : QStringLiteral("De sessie wordt afgesloten, even geduld AUB...");
 }
 
-QString elapsedText(qint64 milliseconds) {
-    const qint64 seconds = std::max<qint64>(milliseconds, 0) / 1000;
-    const auto field = [](qint64 value) {
-        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-    };
-    return field(seconds / 3600) + QLatin1Char(':') + field(seconds / 60 % 60) + QLatin1Char(':') +
-           field(seconds % 60);
-}
-
 int clampPercent(int percent) {
     return std::clamp(percent, 0, 100);
-}
-
-bool blinkDue(const QDateTime& lastBlink, const QDateTime& now) {
-    const qint64 secondsField =
-        lastBlink.isValid() ? std::llabs(lastBlink.msecsTo(now)) / 1000 % 60 : now.time().second();
-    return secondsField >= 1;
 }
 
 } // namespace WriteProgressTexts

@@ -2,7 +2,6 @@
 // writer's state, so the rules can be checked without a window or a writer.
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -26,15 +25,7 @@ std::optional<QString> writeStatus(int writePhase, bool perTrackDisplay, const Q
 // The blinking text while the session or the disc is closed.
 QString closingText(bool finalizeRequested);
 
-// A duration as "hh:mm:ss"; a negative one (the clock was set back) shows as zero.
-QString elapsedText(qint64 milliseconds);
-
 // What the progress bars can show: 0 to 100.
 int clampPercent(int percent);
-
-// Whether the blinking status line changes now: it does when the seconds field of the time
-// since the last change is at least 1. An invalid lastBlink stands for "never", whose
-// difference to now is now itself, so then the seconds of the present minute decide.
-bool blinkDue(const QDateTime& lastBlink, const QDateTime& now);
 
 } // namespace WriteProgressTexts

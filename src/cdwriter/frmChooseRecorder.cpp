@@ -1,8 +1,9 @@
 #include "cdwriter/frmChooseRecorder.h"
 
 #include "burn/api/CdWriter.h"
-#include "cdwriter/DiscDialogControls.h"
 #include "cdwriter/DiscDialogTexts.h"
+#include "ui/Controls.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,34 +11,32 @@
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
-using DiscDialogControls::twips;
 
 // The dialog shows no messages and opens no dialogs; it takes the services like every CD
 // dialog does.
 frmChooseRecorder::frmChooseRecorder(CdWriterHost& host, CdServices, QWidget* parent)
     : UnloadOnCloseDialog(parent), host_(host) {
-    DiscDialogControls::makeFixedDialog(*this, u"frmChooseRecorder"_s, u"Kies Schrijver"_s, 4365,
-                                        1770);
+    Controls::makeFixedDialog(*this, u"frmChooseRecorder"_s, u"Kies Schrijver"_s,
+                              Twips::size(4365, 1770));
+    Controls::useDialogFont(*this);
 
-    driveLetterLabel_ = DiscDialogControls::addValueLabel(
-        this, u"lblDriveLetter"_s, QString(), twips(120, 135, 1095, 315), Qt::AlignHCenter);
-    driveList_ = new QComboBox(this);
-    driveList_->setObjectName(u"cmbDrive"_s);
-    driveList_->setGeometry(twips(1290, 120, 2955, 330));
+    driveLetterLabel_ = Controls::valueLabel(this, u"lblDriveLetter"_s, QString(),
+                                             Twips::rect(120, 135, 1095, 315), Qt::AlignHCenter);
+    driveList_ =
+        Controls::dropDown(this, u"cmbDrive"_s, QString(), Twips::rect(1290, 120, 2955, 330));
 
-    propertiesFrame_ = DiscDialogControls::addFrame(this, u"frmProperties"_s, u"Eigenschappen"_s,
-                                                    twips(120, 570, 2895, 1080));
-    bufferSizeCaption_ = DiscDialogControls::addLabel(
-        propertiesFrame_, u"Label9"_s, u"Buffer grootte :"_s, twips(120, 330, 1395, 255));
-    bufferSizeValue_ = DiscDialogControls::addLabel(propertiesFrame_, u"lblDriveBufferSize"_s,
-                                                    u"0"_s, twips(1575, 330, 1215, 255));
-    burnProofCaption_ = DiscDialogControls::addLabel(propertiesFrame_, u"Label3"_s,
-                                                     u"Burn-Proof:"_s, twips(120, 690, 1395, 255));
+    propertiesFrame_ = Controls::frame(this, u"frmProperties"_s, u"Eigenschappen"_s,
+                                       Twips::rect(120, 570, 2895, 1080));
+    bufferSizeCaption_ = Controls::label(propertiesFrame_, u"Label9"_s, u"Buffer grootte :"_s,
+                                         Twips::rect(120, 330, 1395, 255));
+    bufferSizeValue_ = Controls::label(propertiesFrame_, u"lblDriveBufferSize"_s, u"0"_s,
+                                       Twips::rect(1575, 330, 1215, 255));
+    burnProofCaption_ = Controls::label(propertiesFrame_, u"Label3"_s, u"Burn-Proof:"_s,
+                                        Twips::rect(120, 690, 1395, 255));
     burnProofCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    burnProofValue_ = DiscDialogControls::addLabel(propertiesFrame_, u"lblDriveBurnProof"_s,
-                                                   QString(), twips(1575, 690, 1215, 255));
-    okButton_ =
-        DiscDialogControls::addButton(this, u"cmdOK"_s, u"OK"_s, twips(3120, 1260, 1125, 375));
+    burnProofValue_ = Controls::label(propertiesFrame_, u"lblDriveBurnProof"_s, QString(),
+                                      Twips::rect(1575, 690, 1215, 255));
+    okButton_ = Controls::button(this, u"cmdOK"_s, u"OK"_s, Twips::rect(3120, 1260, 1125, 375));
     okButton_->setDefault(true);
 
     // currentIndexChanged covers selections from code and changes by the user; activated
@@ -88,11 +87,10 @@ void frmChooseRecorder::SelectDrive(int drive) {
 
 void frmChooseRecorder::ShowDriveProperties() {
     const CdWriter& writer = host_.pWriter();
-    DiscDialogControls::setText(driveLetterLabel_, writer.DriveLetter());
-    DiscDialogControls::setText(bufferSizeValue_, DiscDialogTexts::driveBufferSizeText(
-                                                      writer.DriveBufferSize(), QLocale::system()));
-    DiscDialogControls::setText(burnProofValue_,
-                                DiscDialogTexts::burnProofText(writer.DriveBurnProof()));
+    Controls::setText(driveLetterLabel_, writer.DriveLetter());
+    Controls::setText(bufferSizeValue_, DiscDialogTexts::driveBufferSizeText(
+                                            writer.DriveBufferSize(), QLocale::system()));
+    Controls::setText(burnProofValue_, DiscDialogTexts::burnProofText(writer.DriveBurnProof()));
 }
 
 void frmChooseRecorder::showEvent(QShowEvent* event) {

@@ -1,35 +1,36 @@
 #include "cdwriter/frmDiscInfo.h"
 
 #include "burn/api/CdWriter.h"
-#include "cdwriter/DiscDialogControls.h"
 #include "cdwriter/DiscDialogTexts.h"
+#include "ui/Controls.h"
+#include "ui/Twips.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
-using DiscDialogControls::twips;
 
 namespace {
 // One caption and its bordered, right-aligned value label, on row `row` of a frame.
 QLabel* addRow(QWidget* frame, int row, QLabel*& caption, const QString& captionName,
                const QString& captionText, const QString& valueName, const QString& valueText) {
     const int top = 300 + row * 345;
-    caption = DiscDialogControls::addLabel(frame, captionName, captionText,
-                                           twips(120, top + 30, 960, 255));
-    return DiscDialogControls::addValueLabel(frame, valueName, valueText,
-                                             twips(1110, top, 2805, 285), Qt::AlignRight);
+    caption =
+        Controls::label(frame, captionName, captionText, Twips::rect(120, top + 30, 960, 255));
+    return Controls::valueLabel(frame, valueName, valueText, Twips::rect(1110, top, 2805, 285),
+                                Qt::AlignRight);
 }
 } // namespace
 
 // The dialog shows no messages of its own; the CD writer window's procedures it calls do.
 frmDiscInfo::frmDiscInfo(CdWriterHost& host, CdServices, QWidget* parent)
     : UnloadOnCloseDialog(parent), host_(host) {
-    DiscDialogControls::makeFixedDialog(*this, u"frmDiscInfo"_s, u"Schijf Info"_s, 5550, 3360);
+    Controls::makeFixedDialog(*this, u"frmDiscInfo"_s, u"Schijf Info"_s, Twips::size(5550, 3360));
+    Controls::useDialogFont(*this);
 
-    discTotalsFrame_ = DiscDialogControls::addFrame(this, u"Frame2"_s, u"Schijf totaal"_s,
-                                                    twips(120, 60, 4035, 1380));
+    discTotalsFrame_ =
+        Controls::frame(this, u"Frame2"_s, u"Schijf totaal"_s, Twips::rect(120, 60, 4035, 1380));
     typeValue_ = addRow(discTotalsFrame_, 0, typeCaption_, u"Label11"_s, u"Type :"_s,
                         u"lblCDType"_s, QString());
     statusValue_ = addRow(discTotalsFrame_, 1, statusCaption_, u"Label3"_s, u"Status :"_s,
@@ -37,8 +38,8 @@ frmDiscInfo::frmDiscInfo(CdWriterHost& host, CdServices, QWidget* parent)
     usedSpaceValue_ = addRow(discTotalsFrame_, 2, usedSpaceCaption_, u"Label13"_s, u"Gebruikt :"_s,
                              u"lblCDUsedSpace"_s, u"0"_s);
 
-    atipFrame_ = DiscDialogControls::addFrame(this, u"Frame1"_s, u"ATIP Info"_s,
-                                              twips(120, 1560, 4035, 1380));
+    atipFrame_ =
+        Controls::frame(this, u"Frame1"_s, u"ATIP Info"_s, Twips::rect(120, 1560, 4035, 1380));
     totalSpaceValue_ = addRow(atipFrame_, 0, totalSpaceCaption_, u"Label8"_s, u"Grootte :"_s,
                               u"lblCDTotalSpace"_s, u"0"_s);
     manufacturerValue_ = addRow(atipFrame_, 1, manufacturerCaption_, u"Label2"_s, u"Producent :"_s,
@@ -46,14 +47,13 @@ frmDiscInfo::frmDiscInfo(CdWriterHost& host, CdServices, QWidget* parent)
     dyeTypeValue_ = addRow(atipFrame_, 2, dyeTypeCaption_, u"Label5"_s, u"Dye Type :"_s,
                            u"lblCDDyeType"_s, u"Unknown"_s);
 
-    refreshButton_ = DiscDialogControls::addButton(this, u"cmdRefresh"_s, u"Ververs"_s,
-                                                   twips(4275, 150, 1155, 375));
-    eraseButton_ = DiscDialogControls::addButton(this, u"cmdErase"_s, u"Wissen"_s,
-                                                 twips(4275, 615, 1155, 375));
-    ejectButton_ = DiscDialogControls::addButton(this, u"cmdEject"_s, u"Uitwerpen"_s,
-                                                 twips(4275, 1080, 1155, 375));
-    okButton_ =
-        DiscDialogControls::addButton(this, u"cmdOK"_s, u"OK"_s, twips(4275, 2880, 1155, 375));
+    refreshButton_ =
+        Controls::button(this, u"cmdRefresh"_s, u"Ververs"_s, Twips::rect(4275, 150, 1155, 375));
+    eraseButton_ =
+        Controls::button(this, u"cmdErase"_s, u"Wissen"_s, Twips::rect(4275, 615, 1155, 375));
+    ejectButton_ =
+        Controls::button(this, u"cmdEject"_s, u"Uitwerpen"_s, Twips::rect(4275, 1080, 1155, 375));
+    okButton_ = Controls::button(this, u"cmdOK"_s, u"OK"_s, Twips::rect(4275, 2880, 1155, 375));
     okButton_->setDefault(true);
 
     connect(refreshButton_, &QPushButton::clicked, this, &frmDiscInfo::ReloadDiscInfo);
@@ -63,12 +63,11 @@ frmDiscInfo::frmDiscInfo(CdWriterHost& host, CdServices, QWidget* parent)
 }
 
 void frmDiscInfo::ShowDiscInfo() {
-    using DiscDialogControls::setText;
     const CdWriter& writer = host_.pWriter();
     const QString notAvailable = u"N/A"_s;
-    setText(totalSpaceValue_, notAvailable);
-    setText(manufacturerValue_, notAvailable);
-    setText(dyeTypeValue_, notAvailable);
+    Controls::setText(totalSpaceValue_, notAvailable);
+    Controls::setText(manufacturerValue_, notAvailable);
+    Controls::setText(dyeTypeValue_, notAvailable);
     QString statusText = notAvailable;
     QString usedText = DiscDialogTexts::discUsedSizeText(writer.DiscUsedSize(), QLocale::system());
     const QString totalText =
@@ -90,14 +89,14 @@ void frmDiscInfo::ShowDiscInfo() {
         statusText = host_.CdStatusString();
     }
 
-    setText(usedSpaceValue_, usedText);
-    setText(statusValue_, statusText);
-    setText(typeValue_, typeText);
+    Controls::setText(usedSpaceValue_, usedText);
+    Controls::setText(statusValue_, statusText);
+    Controls::setText(typeValue_, typeText);
 
     if (writer.AtipValid()) {
-        setText(totalSpaceValue_, totalText);
-        setText(manufacturerValue_, writer.AtipManufacturer());
-        setText(dyeTypeValue_, DiscDialogTexts::dyeTypeText(writer.AtipDyeType()));
+        Controls::setText(totalSpaceValue_, totalText);
+        Controls::setText(manufacturerValue_, writer.AtipManufacturer());
+        Controls::setText(dyeTypeValue_, DiscDialogTexts::dyeTypeText(writer.AtipDyeType()));
     }
 }
 

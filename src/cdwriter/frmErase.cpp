@@ -1,10 +1,11 @@
 #include "cdwriter/frmErase.h"
 
 #include "burn/api/CdWriter.h"
-#include "cdwriter/DiscDialogControls.h"
-#include "cdwriter/DiscDialogTexts.h"
+#include "cdwriter/ElapsedTime.h"
 #include "ui/Clock.h"
+#include "ui/Controls.h"
 #include "ui/MessageService.h"
+#include "ui/Twips.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -13,27 +14,27 @@
 #include <QRadioButton>
 
 using namespace Qt::StringLiterals;
-using DiscDialogControls::setText;
-using DiscDialogControls::twips;
 
 frmErase::frmErase(CdWriterHost& host, CdServices services, QWidget* parent)
     : UnloadOnCloseDialog(parent), host_(host), services_(services) {
-    DiscDialogControls::makeFixedDialog(*this, u"frmErase"_s, u"Wissen"_s, 4920, 1605);
+    Controls::makeFixedDialog(*this, u"frmErase"_s, u"Wissen"_s, Twips::size(4920, 1605));
+    Controls::useDialogFont(*this);
 
-    quickEraseOption_ = DiscDialogControls::addOption(
-        this, u"optEraseQuick"_s, u"Snel wissen (+/-  2 min)"_s, twips(120, 120, 3195, 285));
+    quickEraseOption_ = Controls::option(this, u"optEraseQuick"_s, u"Snel wissen (+/-  2 min)"_s,
+                                         Twips::rect(120, 120, 3195, 285));
     quickEraseOption_->setChecked(true);
-    fullEraseOption_ = DiscDialogControls::addOption(
-        this, u"optEraseFull"_s, u"Volledig wissen     (+/- 20 min)"_s, twips(120, 450, 3195, 285));
-    eraseButton_ = DiscDialogControls::addButton(this, u"cmdErase"_s, u"Wissen"_s,
-                                                 twips(3480, 120, 1320, 375));
-    elapsedTimeLabel_ = DiscDialogControls::addLabel(this, u"lblEraseTime"_s, u"00:00:00"_s,
-                                                     twips(3480, 600, 1320, 255));
+    fullEraseOption_ =
+        Controls::option(this, u"optEraseFull"_s, u"Volledig wissen     (+/- 20 min)"_s,
+                         Twips::rect(120, 450, 3195, 285));
+    eraseButton_ =
+        Controls::button(this, u"cmdErase"_s, u"Wissen"_s, Twips::rect(3480, 120, 1320, 375));
+    elapsedTimeLabel_ =
+        Controls::label(this, u"lblEraseTime"_s, u"00:00:00"_s, Twips::rect(3480, 600, 1320, 255));
     elapsedTimeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statusCaption_ =
-        DiscDialogControls::addLabel(this, u"Label1"_s, u"Status:"_s, twips(120, 900, 1200, 255));
-    statusLabel_ = DiscDialogControls::addValueLabel(this, u"lblEraseStatus"_s, u"Wist CD-RW"_s,
-                                                     twips(30, 1170, 4860, 315), Qt::AlignHCenter);
+        Controls::label(this, u"Label1"_s, u"Status:"_s, Twips::rect(120, 900, 1200, 255));
+    statusLabel_ = Controls::valueLabel(this, u"lblEraseStatus"_s, u"Wist CD-RW"_s,
+                                        Twips::rect(30, 1170, 4860, 315), Qt::AlignHCenter);
     statusLabel_->setAutoFillBackground(true);
     QPalette statusPalette = statusLabel_->palette();
     statusPalette.setColor(QPalette::Window, Qt::white);
@@ -52,20 +53,19 @@ void frmErase::showEvent(QShowEvent* event) {
     if (isErasing())
         return;
     elapsedTimeLabel_->hide();
-    setText(statusLabel_, QString());
+    Controls::setText(statusLabel_, QString());
 }
 
 void frmErase::cmdErase_Click() {
     eraseButton_->setEnabled(false);
-    setText(elapsedTimeLabel_, QString());
+    Controls::setText(elapsedTimeLabel_, QString());
     elapsedTimeLabel_->show();
-    setText(statusLabel_, u"Begint met het wissen van de CD-RW, even geduld AUB ..."_s);
+    Controls::setText(statusLabel_, u"Begint met het wissen van de CD-RW, even geduld AUB ..."_s);
     setCursor(Qt::WaitCursor);
     repaint();
 
     eraseStart_ = services_.clock.now();
-    lastBlink_.reset();
-    blinkBlank_ = false;
+    blinkingStatus_.restart(false);
     state_ = State::Erasing;
 
     host_.setErrOperation(false);
@@ -93,7 +93,7 @@ void frmErase::OperationProgress(short percent) {
     if (state_ != State::Erasing || percent < 100)
         return;
     state_ = State::Finishing;
-    setText(statusLabel_, QString());
+    Controls::setText(statusLabel_, QString());
     repaint();
     services_.messages.show(isVisible() ? this : parentWidget(), u"CD-RW is gewist!"_s);
     EndErase();
@@ -101,7 +101,7 @@ void frmErase::OperationProgress(short percent) {
 
 void frmErase::ShowEraseTime() {
     const QDateTime now = services_.clock.now();
-    setText(elapsedTimeLabel_, DiscDialogTexts::elapsedText(eraseStart_.msecsTo(now)));
+    Controls::setText(elapsedTimeLabel_, ElapsedTime::text(eraseStart_.msecsTo(now)));
     BlinkStatus(u"Wist CD-RW"_s);
     // Hidden by the close box, the dialog no longer holds the CD writer window modal and has
     // nothing to keep responsive; the main event loop handles the window's events then, so
@@ -112,22 +112,13 @@ void frmErase::ShowEraseTime() {
 }
 
 void frmErase::BlinkStatus(const QString& text) {
-    const QDateTime now = services_.clock.now();
-    if (!DiscDialogTexts::blinkDue(now, lastBlink_))
-        return;
-    if (blinkBlank_) {
-        setText(statusLabel_, text);
-        blinkBlank_ = false;
-    } else {
-        setText(statusLabel_, QString());
-        blinkBlank_ = true;
-    }
-    lastBlink_ = now;
+    if (const auto line = blinkingStatus_.step(text, services_.clock.now()))
+        Controls::setText(statusLabel_, *line);
 }
 
 void frmErase::EndErase() {
     state_ = State::Idle;
-    setText(statusLabel_, QString());
+    Controls::setText(statusLabel_, QString());
     elapsedTimeLabel_->hide();
     eraseButton_->setEnabled(true);
     // An erase that fails at its start gets no progress event, which would restore it.

@@ -13,11 +13,11 @@
 // from EraseDisc, and passes progress to the dialog it keeps until that one is unloaded.
 #pragma once
 
+#include "cdwriter/BlinkingStatus.h"
 #include "cdwriter/CdWriterHost.h"
 #include "cdwriter/UnloadOnCloseDialog.h"
 
 #include <QDateTime>
-#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -52,8 +52,7 @@ private:
     CdServices services_;
     State state_ = State::Idle;
     QDateTime eraseStart_;
-    std::optional<QDateTime> lastBlink_;
-    bool blinkBlank_ = false;
+    BlinkingStatus blinkingStatus_;
 
     QRadioButton* quickEraseOption_;
     QRadioButton* fullEraseOption_;

@@ -6,15 +6,16 @@
 #include "cdwriter/DiscCodes.h"
 #include "cdwriter/DiscPanels.h"
 #include "cdwriter/RectangleShape.h"
-#include "cdwriter/Twips.h"
 #include "cdwriter/frmChooseRecorder.h"
 #include "cdwriter/frmDiscInfo.h"
 #include "cdwriter/frmErase.h"
 #include "cdwriter/frmWarning.h"
 #include "cdwriter/frmWrite.h"
 #include "platform/UserFolders.h"
+#include "ui/Controls.h"
 #include "ui/DialogRunner.h"
 #include "ui/MessageService.h"
+#include "ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -39,28 +40,10 @@ constexpr int StatusBarTopTwips = 5610;
 constexpr int StatusBarHeightTwips = 495;
 constexpr std::array<int, 4> FixedPanelWidthsTwips = {1840, 1140, 1840, 1840};
 constexpr int TrackColumnWidthTwips = 850;
-constexpr double WindowFontPoints = 8.0;
 
 constexpr int MediaCdRw = 2;
 constexpr int DiscEmpty = 0;
 constexpr int DiscOpen = 1;
-
-void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(Twips::toPixels(left, top, width, height));
-}
-
-template <typename Widget>
-Widget* namedChild(QWidget* parent, const QString& name, const QString& text = {}) {
-    auto* widget = new Widget(text, parent);
-    widget->setObjectName(name);
-    widget->setAccessibleName(text);
-    return widget;
-}
-
-void setToolTipAndDescription(QWidget* widget, const QString& toolTip) {
-    widget->setToolTip(toolTip);
-    widget->setAccessibleDescription(toolTip);
-}
 
 QString decimalSeparator() {
     return QLocale::system().decimalPoint();
@@ -76,10 +59,7 @@ frmMainCD::frmMainCD(WriterFactory createWriter, CdServices services,
       currentRecordingPath_(std::move(currentRecordingPath)),
       discSet_(
           *this, services_.messages, this,
-          [this](const QString& title) {
-              trackFrame_->setTitle(title);
-              trackFrame_->setAccessibleName(title);
-          },
+          [this](const QString& title) { Controls::setTitle(trackFrame_, title); },
           [this] {
               RefreshTrackList();
               RefreshCDSpaceInfo();
@@ -89,13 +69,11 @@ frmMainCD::frmMainCD(WriterFactory createWriter, CdServices services,
     setAccessibleName(windowTitle());
     // The layout is measured for an 8-point dialog font: at the larger desktop default
     // "Session-At-Once" would run under the next option.
-    QFont dialogFont = font();
-    dialogFont.setPointSizeF(WindowFontPoints);
-    setFont(dialogFont);
+    Controls::useDialogFont(*this);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
-    client->setFixedSize(Twips::toPixels(ClientWidthTwips), Twips::toPixels(StatusBarTopTwips));
+    client->setFixedSize(Twips::size(ClientWidthTwips, StatusBarTopTwips));
     setCentralWidget(client);
     buildTrackFrame(client);
     buildWriteModeFrame(client);
@@ -118,27 +96,24 @@ frmMainCD::~frmMainCD() {
 }
 
 void frmMainCD::buildTrackFrame(QWidget* client) {
-    trackFrame_ =
-        namedChild<QGroupBox>(client, QStringLiteral("frmTrackView"), QStringLiteral("Tracklijst"));
-    place(trackFrame_, 30, 60, 8775, 3405);
+    trackFrame_ = Controls::frame(client, QStringLiteral("frmTrackView"),
+                                  QStringLiteral("Tracklijst"), Twips::rect(30, 60, 8775, 3405));
 
-    addFileButton_ = namedChild<QPushButton>(trackFrame_, QStringLiteral("cmdAddAudioFile"),
-                                             QStringLiteral("Bestand toevoegen"));
-    place(addFileButton_, 180, 2970, 1845, 315);
-    deleteFileButton_ = namedChild<QPushButton>(trackFrame_, QStringLiteral("cmdDeleteAudioFile"),
-                                                QStringLiteral("Delete"));
-    place(deleteFileButton_, 2100, 2970, 1245, 315);
-    moveUpButton_ = namedChild<QPushButton>(trackFrame_, QStringLiteral("cmdMoveUpAudioFile"),
-                                            QStringLiteral("Op"));
-    place(moveUpButton_, 5490, 3000, 1570, 315);
-    moveDownButton_ = namedChild<QPushButton>(trackFrame_, QStringLiteral("cmdMoveDnAudioFile"),
-                                              QStringLiteral("Neer"));
-    place(moveDownButton_, 7110, 3000, 1570, 315);
+    addFileButton_ =
+        Controls::button(trackFrame_, QStringLiteral("cmdAddAudioFile"),
+                         QStringLiteral("Bestand toevoegen"), Twips::rect(180, 2970, 1845, 315));
+    deleteFileButton_ =
+        Controls::button(trackFrame_, QStringLiteral("cmdDeleteAudioFile"),
+                         QStringLiteral("Delete"), Twips::rect(2100, 2970, 1245, 315));
+    moveUpButton_ = Controls::button(trackFrame_, QStringLiteral("cmdMoveUpAudioFile"),
+                                     QStringLiteral("Op"), Twips::rect(5490, 3000, 1570, 315));
+    moveDownButton_ = Controls::button(trackFrame_, QStringLiteral("cmdMoveDnAudioFile"),
+                                       QStringLiteral("Neer"), Twips::rect(7110, 3000, 1570, 315));
 
     // The list view lies on the window, in front of the frame's upper part.
     trackList_ = new QTreeWidget(client);
     trackList_->setObjectName(QStringLiteral("ListView1"));
-    setToolTipAndDescription(trackList_, QStringLiteral("Track To Burn List"));
+    Controls::setToolTip(trackList_, QStringLiteral("Track To Burn List"));
     trackList_->setColumnCount(2);
     trackList_->setHeaderLabels({QStringLiteral("Track"), QStringLiteral("File Name - ID Tag")});
     trackList_->setRootIsDecorated(false);
@@ -149,7 +124,7 @@ void frmMainCD::buildTrackFrame(QWidget* client) {
     trackList_->setDragEnabled(false);
     trackList_->header()->setStretchLastSection(true);
     trackList_->setColumnWidth(0, Twips::toPixels(TrackColumnWidthTwips));
-    place(trackList_, 150, 270, 8595, 2685);
+    trackList_->setGeometry(Twips::rect(150, 270, 8595, 2685));
     trackList_->raise();
 
     const auto whenWriter = [this](void (frmMainCD::*handler)()) {
@@ -168,23 +143,23 @@ void frmMainCD::buildTrackFrame(QWidget* client) {
 
 void frmMainCD::buildWriteModeFrame(QWidget* client) {
     writeModeFrame_ =
-        namedChild<QGroupBox>(client, QStringLiteral("Frame1"), QStringLiteral("Schrijfmethode"));
-    place(writeModeFrame_, 30, 3510, 8775, 825);
+        Controls::frame(client, QStringLiteral("Frame1"), QStringLiteral("Schrijfmethode"),
+                        Twips::rect(30, 3510, 8775, 825));
 
-    trackAtOnceOption_ = namedChild<QRadioButton>(writeModeFrame_, QStringLiteral("optTrackAtOnce"),
-                                                  QStringLiteral("Track-At-Once"));
-    place(trackAtOnceOption_, 150, 360, 1935, 375);
-    sessionAtOnceOption_ = namedChild<QRadioButton>(
-        writeModeFrame_, QStringLiteral("optSessionAtOnce"), QStringLiteral("Session-At-Once"));
-    place(sessionAtOnceOption_, 1830, 360, 1935, 375);
-    discAtOnceOption_ = namedChild<QRadioButton>(writeModeFrame_, QStringLiteral("optDiscAtOnce"),
-                                                 QStringLiteral("Disc-At-Once"));
-    place(discAtOnceOption_, 3540, 360, 1935, 375);
+    trackAtOnceOption_ =
+        Controls::option(writeModeFrame_, QStringLiteral("optTrackAtOnce"),
+                         QStringLiteral("Track-At-Once"), Twips::rect(150, 360, 1935, 375));
+    sessionAtOnceOption_ =
+        Controls::option(writeModeFrame_, QStringLiteral("optSessionAtOnce"),
+                         QStringLiteral("Session-At-Once"), Twips::rect(1830, 360, 1935, 375));
+    discAtOnceOption_ =
+        Controls::option(writeModeFrame_, QStringLiteral("optDiscAtOnce"),
+                         QStringLiteral("Disc-At-Once"), Twips::rect(3540, 360, 1935, 375));
     trackAtOnceOption_->setChecked(true);
 
-    writeNowButton_ = namedChild<QPushButton>(writeModeFrame_, QStringLiteral("cmdWriteNow"),
-                                              QStringLiteral("Schrijf Audio-CD"));
-    place(writeNowButton_, 5490, 210, 3195, 525);
+    writeNowButton_ =
+        Controls::button(writeModeFrame_, QStringLiteral("cmdWriteNow"),
+                         QStringLiteral("Schrijf Audio-CD"), Twips::rect(5490, 210, 3195, 525));
 
     // Selecting an option from code runs the same handler as the user's click.
     const std::array<QRadioButton*, 3> modes = {trackAtOnceOption_, sessionAtOnceOption_,
@@ -203,16 +178,16 @@ void frmMainCD::buildWriteModeFrame(QWidget* client) {
 }
 
 void frmMainCD::buildCapacityFrame(QWidget* client) {
-    capacityFrame_ = namedChild<QGroupBox>(client, QStringLiteral("frmEstWriteSpace"),
-                                           QStringLiteral("Berekende Schrijfruimte"));
-    place(capacityFrame_, 30, 4380, 8775, 675);
+    capacityFrame_ = Controls::frame(client, QStringLiteral("frmEstWriteSpace"),
+                                     QStringLiteral("Berekende Schrijfruimte"),
+                                     Twips::rect(30, 4380, 8775, 675));
 
     // Created back to front: the hover label, the outline, the green bar, the yellow bar.
-    capacityTooltipLabel_ = namedChild<QLabel>(capacityFrame_, QStringLiteral("Label2"));
+    capacityTooltipLabel_ = Controls::label(capacityFrame_, QStringLiteral("Label2"), QString(),
+                                            Twips::rect(30, 210, 8685, 375));
     capacityTooltipLabel_->setAutoFillBackground(true);
-    setToolTipAndDescription(capacityTooltipLabel_,
-                             QStringLiteral("Estimated Write Size On 650Mb or 700m disc"));
-    place(capacityTooltipLabel_, 30, 210, 8685, 375);
+    Controls::setToolTip(capacityTooltipLabel_,
+                         QStringLiteral("Estimated Write Size On 650Mb or 700m disc"));
 
     discOutline_ = new RectangleShape(RectangleShape::Style::Outline, Qt::black, capacityFrame_);
     discOutline_->setObjectName(QStringLiteral("shpDiscSize"));
@@ -228,12 +203,12 @@ void frmMainCD::buildCapacityFrame(QWidget* client) {
 }
 
 void frmMainCD::buildStatusStrip(QWidget* client) {
-    statusStrip_ = namedChild<QGroupBox>(client, QStringLiteral("frmRefreshStatus"));
-    place(statusStrip_, 0, 5100, 8835, 525);
-    statusStripText_ = namedChild<QLabel>(statusStrip_, QStringLiteral("lblRefreshState"),
-                                          QStringLiteral("VERVERS STATUS INFO"));
+    statusStrip_ = Controls::frame(client, QStringLiteral("frmRefreshStatus"), QString(),
+                                   Twips::rect(0, 5100, 8835, 525));
+    statusStripText_ =
+        Controls::label(statusStrip_, QStringLiteral("lblRefreshState"),
+                        QStringLiteral("VERVERS STATUS INFO"), Twips::rect(195, 210, 8475, 255));
     statusStripText_->setAlignment(Qt::AlignCenter);
-    place(statusStripText_, 195, 210, 8475, 255);
     statusStrip_->hide();
 }
 
@@ -241,13 +216,13 @@ void frmMainCD::buildStatusBar() {
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stBarAudioWriter"));
     bar->setSizeGripEnabled(false);
-    bar->setFixedSize(Twips::toPixels(ClientWidthTwips), Twips::toPixels(StatusBarHeightTwips));
+    bar->setFixedSize(Twips::size(ClientWidthTwips, StatusBarHeightTwips));
     setStatusBar(bar);
     for (int panel = 0; panel < DiscPanels::Count; ++panel) {
         const QString& name = DiscPanels::names()[static_cast<std::size_t>(panel)];
-        auto* label = namedChild<QLabel>(bar, name);
+        auto* label = Controls::label(bar, name, QString(), {});
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setToolTipAndDescription(label, name);
+        Controls::setToolTip(label, name);
         if (panel < static_cast<int>(FixedPanelWidthsTwips.size())) {
             label->setFixedWidth(
                 Twips::toPixels(FixedPanelWidthsTwips[static_cast<std::size_t>(panel)]));
@@ -369,8 +344,7 @@ void frmMainCD::unloadWriter() {
 }
 
 void frmMainCD::showStatusStrip(const QString& text) {
-    statusStripText_->setText(text);
-    statusStripText_->setAccessibleName(text);
+    Controls::setText(statusStripText_, text);
     statusStrip_->show();
     repaint();
 }
@@ -570,8 +544,7 @@ void frmMainCD::DrawCDSpaceInfo(std::int32_t volBurnSize, std::int32_t cdUsedSpa
 
 void frmMainCD::setPanelText(int panel, const QString& text) {
     QLabel* label = statusBarPanels_[static_cast<std::size_t>(panel)];
-    label->setText(text);
-    label->setAccessibleName(text);
+    Controls::setText(label, text);
 }
 
 QString frmMainCD::DiscMediaTypeString() const {

@@ -1,7 +1,7 @@
 #include "cdwriter/frmWarning.h"
 
 #include "burn/api/CdWriter.h"
-#include "cdwriter/DiscDialogControls.h"
+#include "ui/Controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +15,7 @@ constexpr int PanelTextWidth = 450;
 constexpr int SolutionIndent = 24;
 
 QLabel* makeText(QWidget* parent, const QString& objectName, const QString& text, int indent = 0) {
-    QLabel* label = DiscDialogControls::addLabel(parent, objectName, text, {});
+    QLabel* label = Controls::label(parent, objectName, text, {});
     label->setWordWrap(true);
     label->setFixedWidth(PanelTextWidth - indent);
     return label;
@@ -48,7 +48,7 @@ frmWarning::frmWarning(CdWriterHost& host, CdServices, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    DiscDialogControls::useDialogFont(*this);
+    Controls::useDialogFont(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -124,11 +124,11 @@ frmWarning::frmWarning(CdWriterHost& host, CdServices, QWidget* parent)
                  SolutionIndent);
     addIndented(panel, restrictAccessStep_, SolutionIndent);
 
-    okButton_ = DiscDialogControls::addButton(this, u"OKButton"_s, u"OK"_s, {});
+    okButton_ = Controls::button(this, u"OKButton"_s, u"OK"_s, {});
     okButton_->setDefault(true);
     okButton_->setFixedWidth(90);
     layout->addWidget(okButton_, 0, Qt::AlignHCenter);
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 
-    DiscDialogControls::setText(deniedDrivesLabel_, host.pWriter().AccessDeniedDrives());
+    Controls::setText(deniedDrivesLabel_, host.pWriter().AccessDeniedDrives());
 }

@@ -1,9 +1,12 @@
 #include "cdwriter/frmWrite.h"
 
 #include "burn/api/CdWriter.h"
+#include "cdwriter/ElapsedTime.h"
 #include "cdwriter/WriteProgressTexts.h"
 #include "ui/Clock.h"
+#include "ui/Controls.h"
 #include "ui/MessageService.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,63 +20,46 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int HighestProbedSpeed = 64;
 constexpr int SpeedWithoutProbeResult = 4;
 constexpr int AdvancedPanelMarginTwips = 30;
 
-QRect twips(int left, int top, int width, int height) {
-    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
-            height / TwipsPerPixel};
+// The caption and value label pairs of the progress frame: two columns of three rows.
+struct ProgressColumn {
+    int captionLeft;
+    int captionWidth;
+    int valueLeft;
+    int valueWidth;
+};
+constexpr ProgressColumn LeftColumn{120, 1575, 1755, 2205};
+constexpr ProgressColumn RightColumn{4260, 1980, 6300, 1980};
+constexpr int FirstProgressRowTop = 1080;
+constexpr int ProgressRowStep = 420;
+constexpr int ProgressRowHeight = 285;
+
+QLabel* progressValue(QWidget* frame, const ProgressColumn& column, int row,
+                      const QString& captionName, const QString& caption, const QString& valueName,
+                      const QString& value) {
+    const int top = FirstProgressRowTop + row * ProgressRowStep;
+    Controls::label(frame, captionName, caption,
+                    Twips::rect(column.captionLeft, top, column.captionWidth, ProgressRowHeight));
+    return Controls::valueLabel(
+        frame, valueName, value,
+        Twips::rect(column.valueLeft, top, column.valueWidth, ProgressRowHeight), Qt::AlignRight);
 }
 
-template <typename Widget> Widget* place(Widget* widget, const char* name, const QRect& geometry) {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
-    auto* result = place(new QLabel(text, parent), name, geometry);
-    // The status line shows track paths, which may hold a "<" that must not start markup.
-    result->setTextFormat(Qt::PlainText);
-    result->setAccessibleName(text);
-    return result;
-}
-
-// A value label of the progress frame: bordered and right-aligned.
-QLabel* valueLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
-    QLabel* result = label(parent, name, text, geometry);
-    result->setFrameShape(QFrame::Panel);
-    result->setFrameShadow(QFrame::Sunken);
-    result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return result;
-}
-
-QGroupBox* frame(QWidget* parent, const char* name, const QString& title, const QRect& geometry) {
-    auto* result = place(new QGroupBox(title, parent), name, geometry);
-    result->setAccessibleName(title);
-    return result;
-}
-
-template <typename Button>
-Button* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
-    auto* result = place(new Button(text, parent), name, geometry);
-    result->setAccessibleName(text);
-    return result;
-}
-
-QComboBox* dropDown(QWidget* parent, const char* name, const QString& toolTip,
-                    const QRect& geometry) {
-    auto* result = place(new QComboBox(parent), name, geometry);
-    result->setEditable(false);
-    result->setToolTip(toolTip);
-    result->setAccessibleDescription(toolTip);
-    QObject::connect(result, &QComboBox::currentTextChanged, result,
-                     [result](const QString& text) { result->setAccessibleName(text); });
-    return result;
+QProgressBar* progressBar(QWidget* parent, const QString& objectName, const QRect& geometry) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(objectName);
+    bar->setGeometry(geometry);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
 }
 
 } // namespace
@@ -83,11 +69,8 @@ frmWrite::frmWrite(CdWriterHost& host, CdServices services, QWidget* parent)
     setObjectName(QStringLiteral("frmWrite"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Schrijven"));
-    setFixedSize(twips(0, 0, 8520, 4140).size());
-    // The layout is measured for the classic 8-point dialog font.
-    QFont dialogFont = font();
-    dialogFont.setPointSize(8);
-    setFont(dialogFont);
+    setFixedSize(Twips::size(8520, 4140));
+    Controls::useDialogFont(*this);
     buildControls();
     Load();
 }
@@ -97,45 +80,39 @@ CdWriter& frmWrite::writer() {
 }
 
 void frmWrite::buildControls() {
-    writeOptionsFrame_ =
-        frame(this, "Frame1", QStringLiteral("Schrijfopties"), twips(60, 60, 4140, 1335));
-    finalizeBox_ = button<QCheckBox>(writeOptionsFrame_, "chkFinalizeCD",
-                                     QStringLiteral("Finaliseer de CD (de CD wordt afgesloten)"),
-                                     twips(150, 330, 3930, 375));
-    testWriteBox_ =
-        button<QCheckBox>(writeOptionsFrame_, "chkTestWrite",
-                          QStringLiteral("Schrijftest uitvoeren"), twips(150, 780, 3930, 375));
+    writeOptionsFrame_ = Controls::frame(this, u"Frame1"_s, QStringLiteral("Schrijfopties"),
+                                         Twips::rect(60, 60, 4140, 1335));
+    finalizeBox_ = Controls::checkBox(writeOptionsFrame_, u"chkFinalizeCD"_s,
+                                      QStringLiteral("Finaliseer de CD (de CD wordt afgesloten)"),
+                                      Twips::rect(150, 330, 3930, 375));
+    testWriteBox_ = Controls::checkBox(writeOptionsFrame_, u"chkTestWrite"_s,
+                                       QStringLiteral("Schrijftest uitvoeren"),
+                                       Twips::rect(150, 780, 3930, 375));
 
-    speedFrame_ =
-        frame(this, "Frame2", QStringLiteral("Snelheidsopties"), twips(4260, 60, 2550, 1335));
-    speedCaption_ =
-        label(speedFrame_, "Label1", QStringLiteral("Snelheid :"), twips(120, 360, 840, 255));
-    speedList_ = dropDown(speedFrame_, "cmbSpeed", QStringLiteral("Burn Speed"),
-                          twips(1020, 300, 1380, 315));
+    speedFrame_ = Controls::frame(this, u"Frame2"_s, QStringLiteral("Snelheidsopties"),
+                                  Twips::rect(4260, 60, 2550, 1335));
+    speedCaption_ = Controls::label(speedFrame_, u"Label1"_s, QStringLiteral("Snelheid :"),
+                                    Twips::rect(120, 360, 840, 255));
+    speedList_ = Controls::dropDown(speedFrame_, u"cmbSpeed"_s, QStringLiteral("Burn Speed"),
+                                    Twips::rect(1020, 300, 1380, 315));
     speedUnitLabel_ =
-        label(speedFrame_, "lblCDSpeed", QStringLiteral("(CD 1x = 176 400 bytes/sec)"),
-              twips(120, 840, 2400, 255));
-    speedProbeProgress_ =
-        place(new QProgressBar(this), "ProgressBar2", twips(4320, 1230, 2430, 120));
-    speedProbeProgress_->setRange(0, 100);
-    speedProbeProgress_->setValue(0);
-    speedProbeProgress_->setTextVisible(false);
+        Controls::label(speedFrame_, u"lblCDSpeed"_s, QStringLiteral("(CD 1x = 176 400 bytes/sec)"),
+                        Twips::rect(120, 840, 2400, 255));
+    speedProbeProgress_ = progressBar(this, u"ProgressBar2"_s, Twips::rect(4320, 1230, 2430, 120));
     speedProbeProgress_->hide();
 
-    writeButton_ = button<QPushButton>(this, "cmdWrite", QStringLiteral("Schrijf"),
-                                       twips(6870, 120, 1590, 375));
-    advancedButton_ = button<QPushButton>(this, "cmdAdvanced", QStringLiteral("Geavanceerd >>"),
-                                          twips(6870, 570, 1590, 375));
-    cancelButton_ = button<QPushButton>(this, "cmdCancel", QStringLiteral("Annuleren"),
-                                        twips(6870, 1020, 1590, 375));
-    for (QPushButton* each : {writeButton_, advancedButton_, cancelButton_})
-        each->setAutoDefault(false);
+    writeButton_ = Controls::button(this, u"cmdWrite"_s, QStringLiteral("Schrijf"),
+                                    Twips::rect(6870, 120, 1590, 375));
+    advancedButton_ = Controls::button(this, u"cmdAdvanced"_s, QStringLiteral("Geavanceerd >>"),
+                                       Twips::rect(6870, 570, 1590, 375));
+    cancelButton_ = Controls::button(this, u"cmdCancel"_s, QStringLiteral("Annuleren"),
+                                     Twips::rect(6870, 1020, 1590, 375));
 
-    progressFrame_ =
-        frame(this, "frmProgress", QStringLiteral("Voortgang"), twips(60, 1455, 8400, 2610));
-    statusLabel_ =
-        label(progressFrame_, "lblStatus", QStringLiteral("SCHRIJFT : C:\\My Music\\Track 01.mp3"),
-              twips(120, 270, 8160, 315));
+    progressFrame_ = Controls::frame(this, u"frmProgress"_s, QStringLiteral("Voortgang"),
+                                     Twips::rect(60, 1455, 8400, 2610));
+    statusLabel_ = Controls::label(progressFrame_, u"lblStatus"_s,
+                                   QStringLiteral("SCHRIJFT : C:\\My Music\\Track 01.mp3"),
+                                   Twips::rect(120, 270, 8160, 315));
     statusLabel_->setFrameShape(QFrame::Box);
     statusLabel_->setAlignment(Qt::AlignCenter);
     statusLabel_->setAutoFillBackground(true);
@@ -144,65 +121,55 @@ void frmWrite::buildControls() {
     statusColours.setColor(QPalette::WindowText, QColor(255, 255, 0));
     statusLabel_->setPalette(statusColours);
     writeProgress_ =
-        place(new QProgressBar(progressFrame_), "ProgressBar1", twips(120, 660, 8160, 255));
-    writeProgress_->setRange(0, 100);
-    writeProgress_->setValue(0);
-    writeProgress_->setTextVisible(false);
+        progressBar(progressFrame_, u"ProgressBar1"_s, Twips::rect(120, 660, 8160, 255));
 
-    label(progressFrame_, "Label7", QStringLiteral("Bewerking :"), twips(120, 1080, 1575, 285));
-    operationLabel_ = valueLabel(progressFrame_, "lblDriveStatus", QStringLiteral("Idle"),
-                                 twips(1755, 1080, 2205, 285));
-    label(progressFrame_, "Label33", QStringLiteral("Bewerkings-fase :"),
-          twips(120, 1500, 1575, 285));
-    phaseLabel_ = valueLabel(progressFrame_, "lblPhase", QString(), twips(1755, 1500, 2205, 285));
-    label(progressFrame_, "Label8", QStringLiteral("Schrijftijd :"), twips(120, 1920, 1575, 285));
-    elapsedTimeLabel_ = valueLabel(progressFrame_, "lblTime", QStringLiteral("00:00:00"),
-                                   twips(1755, 1920, 2205, 285));
-    label(progressFrame_, "Label27", QStringLiteral("Blokken berekend :"),
-          twips(4260, 1080, 1980, 285));
-    estimatedBlocksLabel_ = valueLabel(progressFrame_, "lblDriveEstBlocks", QStringLiteral("0"),
-                                       twips(6300, 1080, 1980, 285));
-    label(progressFrame_, "Label29", QStringLiteral("Blokken geschreven :"),
-          twips(4260, 1500, 1980, 285));
-    writtenBlocksLabel_ = valueLabel(progressFrame_, "lblDriveWriteBlocks", QStringLiteral("0"),
-                                     twips(6300, 1500, 1980, 285));
-    label(progressFrame_, "Label31", QStringLiteral("Buffer gebruik (%):"),
-          twips(4260, 1920, 1980, 285));
-    driveBufferLabel_ = valueLabel(progressFrame_, "lblDriveBuffer", QStringLiteral("0"),
-                                   twips(6300, 1920, 1980, 285));
+    operationLabel_ = progressValue(progressFrame_, LeftColumn, 0, u"Label7"_s, u"Bewerking :"_s,
+                                    u"lblDriveStatus"_s, u"Idle"_s);
+    phaseLabel_ = progressValue(progressFrame_, LeftColumn, 1, u"Label33"_s, u"Bewerkings-fase :"_s,
+                                u"lblPhase"_s, QString());
+    elapsedTimeLabel_ = progressValue(progressFrame_, LeftColumn, 2, u"Label8"_s,
+                                      u"Schrijftijd :"_s, u"lblTime"_s, u"00:00:00"_s);
+    estimatedBlocksLabel_ = progressValue(progressFrame_, RightColumn, 0, u"Label27"_s,
+                                          u"Blokken berekend :"_s, u"lblDriveEstBlocks"_s, u"0"_s);
+    writtenBlocksLabel_ =
+        progressValue(progressFrame_, RightColumn, 1, u"Label29"_s, u"Blokken geschreven :"_s,
+                      u"lblDriveWriteBlocks"_s, u"0"_s);
+    driveBufferLabel_ = progressValue(progressFrame_, RightColumn, 2, u"Label31"_s,
+                                      u"Buffer gebruik (%):"_s, u"lblDriveBuffer"_s, u"0"_s);
 
-    advancedFrame_ = frame(this, "frmAdvancedOptions", QStringLiteral("Geavanceerde opties"),
-                           twips(60, 4110, 8400, 1965));
-    label(advancedFrame_, "Label2", QStringLiteral("Drive writing method: "),
-          twips(120, 270, 3000, 255));
+    advancedFrame_ =
+        Controls::frame(this, u"frmAdvancedOptions"_s, QStringLiteral("Geavanceerde opties"),
+                        Twips::rect(60, 4110, 8400, 1965));
+    Controls::label(advancedFrame_, u"Label2"_s, QStringLiteral("Drive writing method: "),
+                    Twips::rect(120, 270, 3000, 255));
     autoMethodOption_ =
-        button<QRadioButton>(advancedFrame_, "optWriteMethodAuto",
-                             QStringLiteral("AUTO (Recommended)"), twips(240, 570, 3000, 285));
+        Controls::option(advancedFrame_, u"optWriteMethodAuto"_s,
+                         QStringLiteral("AUTO (Recommended)"), Twips::rect(240, 570, 3000, 285));
     manualMethodOption_ =
-        button<QRadioButton>(advancedFrame_, "optWriteMethodManual", QStringLiteral("Manual:"),
-                             twips(240, 900, 1095, 285));
-    manualMethodList_ = dropDown(
-        advancedFrame_, "cmbManualWriteMethod",
+        Controls::option(advancedFrame_, u"optWriteMethodManual"_s, QStringLiteral("Manual:"),
+                         Twips::rect(240, 900, 1095, 285));
+    manualMethodList_ = Controls::dropDown(
+        advancedFrame_, u"cmbManualWriteMethod"_s,
         QStringLiteral("Select the write  method from this list recommended only if your drive is "
                        "old or exotic model and it is don't write using write method AUTO."),
-        twips(1395, 870, 4800, 315));
-    QLabel* note = label(
-        advancedFrame_, "Label3",
+        Twips::rect(1395, 870, 4800, 315));
+    QLabel* note = Controls::label(
+        advancedFrame_, u"Label3"_s,
         QStringLiteral("(It is strongly recommended to change these settings only if you have an "
                        "old model of CD drive or in case it is not fully MMC-compliant and writing "
                        "process does not completes successfully using default autodetect "
                        "setting.)"),
-        twips(120, 1230, 8160, 675));
+        Twips::rect(120, 1230, 8160, 675));
     note->setWordWrap(true);
-    cdTextBox_ = button<QCheckBox>(advancedFrame_, "chkCdText", QStringLiteral("CD-TEXT schrijven"),
-                                   twips(4200, 270, 3900, 285));
-    verifyBox_ =
-        button<QCheckBox>(advancedFrame_, "chkVerify", QStringLiteral("Controleren na schrijven"),
-                          twips(4200, 570, 3900, 285));
+    cdTextBox_ =
+        Controls::checkBox(advancedFrame_, u"chkCdText"_s, QStringLiteral("CD-TEXT schrijven"),
+                           Twips::rect(4200, 270, 3900, 285));
+    verifyBox_ = Controls::checkBox(advancedFrame_, u"chkVerify"_s,
+                                    QStringLiteral("Controleren na schrijven"),
+                                    Twips::rect(4200, 570, 3900, 285));
     const QString verifyWhy = QStringLiteral("Leest de CD na het schrijven terug en vergelijkt "
                                              "elke track met wat geschreven is.");
-    verifyBox_->setToolTip(verifyWhy);
-    verifyBox_->setAccessibleDescription(verifyWhy);
+    Controls::setToolTip(verifyBox_, verifyWhy);
 
     // User actions only; selections made from code call the handlers themselves.
     connect(speedList_, &QComboBox::activated, this, [this] { cmbSpeed_Click(); });
@@ -227,8 +194,7 @@ void frmWrite::Load() {
     advancedShown_ = false;
     selectWriteMethodAuto();
     manualMethodList_->setEnabled(false);
-    advancedButton_->setText(QStringLiteral("Geavanceerd >>"));
-    advancedButton_->setAccessibleName(advancedButton_->text());
+    Controls::setText(advancedButton_, QStringLiteral("Geavanceerd >>"));
     manualMethodList_->clear();
     manualMethodList_->addItems(
         {QStringLiteral("Method 1: simple raw writing"),
@@ -252,11 +218,11 @@ void frmWrite::Activate() {
 }
 
 void frmWrite::LoadWriterSettings() {
-    setStatus(statusLabel_, QString());
-    setStatus(elapsedTimeLabel_, QStringLiteral("00:00:00"));
-    setStatus(phaseLabel_, QString());
+    Controls::setText(statusLabel_, QString());
+    Controls::setText(elapsedTimeLabel_, QStringLiteral("00:00:00"));
+    Controls::setText(phaseLabel_, QString());
     trackPrefix_ = QStringLiteral("Track ");
-    lastBlink_ = QDateTime();
+    blinkingStatus_.forgetLastChange();
     repaint();
     letEventsRun();
 
@@ -285,8 +251,7 @@ void frmWrite::LoadWriterSettings() {
 void frmWrite::LoadSpeedCombo() {
     EnableOptions(false);
     cancelButton_->setEnabled(false);
-    lastBlink_ = QDateTime();
-    blinkBlank_ = true;
+    blinkingStatus_.restart(true);
 
     speedList_->clear();
     speedProbeProgress_->show();
@@ -306,18 +271,14 @@ void frmWrite::LoadSpeedCombo() {
     speedProbeProgress_->setValue(0);
     speedProbeProgress_->hide();
     speedUnitLabel_->show();
-    setStatus(statusLabel_, QString());
+    Controls::setText(statusLabel_, QString());
     cancelButton_->setEnabled(true);
     EnableOptions(true);
 }
 
 void frmWrite::BlinkStatus(const QString& text) {
-    const QDateTime now = services_.clock.now();
-    if (WriteProgressTexts::blinkDue(lastBlink_, now)) {
-        setStatus(statusLabel_, blinkBlank_ ? text : QString());
-        blinkBlank_ = !blinkBlank_;
-        lastBlink_ = now;
-    }
+    if (const auto line = blinkingStatus_.step(text, services_.clock.now()))
+        Controls::setText(statusLabel_, *line);
     letEventsRun();
 }
 
@@ -348,8 +309,7 @@ void frmWrite::showCdTextOption() {
                                      "geschreven worden; in Track-At-Once niet.")
                     : QStringLiteral("Schrijft de naam van de zender, de datum en de titel van "
                                      "elke track als CD-TEXT op de CD.");
-    cdTextBox_->setToolTip(why);
-    cdTextBox_->setAccessibleDescription(why);
+    Controls::setToolTip(cdTextBox_, why);
 }
 
 void frmWrite::chkCdText_Click() {
@@ -371,17 +331,16 @@ void frmWrite::chkFinalizeCD_Click() {
 }
 
 void frmWrite::cmdAdvanced_Click() {
-    const int change = advancedFrame_->height() + AdvancedPanelMarginTwips / TwipsPerPixel;
+    const int change = advancedFrame_->height() + Twips::toPixels(AdvancedPanelMarginTwips);
     if (!advancedShown_) {
         setFixedHeight(height() + change);
         advancedShown_ = true;
-        advancedButton_->setText(QStringLiteral("<< Standaard"));
+        Controls::setText(advancedButton_, QStringLiteral("<< Standaard"));
     } else {
         setFixedHeight(height() - change);
         advancedShown_ = false;
-        advancedButton_->setText(QStringLiteral("Geavanceerd >>"));
+        Controls::setText(advancedButton_, QStringLiteral("Geavanceerd >>"));
     }
-    advancedButton_->setAccessibleName(advancedButton_->text());
 }
 
 void frmWrite::optWriteMethodAuto_Click() {
@@ -454,11 +413,6 @@ void frmWrite::selectManualMethod(int index) {
     cmbManualWriteMethod_Click();
 }
 
-void frmWrite::setStatus(QLabel* label, const QString& text) {
-    label->setText(text);
-    label->setAccessibleName(text);
-}
-
 void frmWrite::setCaption(const QString& caption) {
     setWindowTitle(caption);
     setAccessibleName(caption);
@@ -499,14 +453,14 @@ void frmWrite::PrepareWrite() {
     writer().setWriteSpeed(speedList_->count() > 0 ? speedList_->currentText().toShort()
                                                    : SpeedWithoutProbeResult);
     cancelButton_->setEnabled(false);
-    setStatus(statusLabel_, QStringLiteral("Start writing CD. Wait, please..."));
+    Controls::setText(statusLabel_, QStringLiteral("Start writing CD. Wait, please..."));
     writeStart_ = services_.clock.now();
-    lastBlink_ = QDateTime();
+    blinkingStatus_.forgetLastChange();
 }
 
 void frmWrite::showElapsed() {
     writeElapsedMs_ = writeStart_.msecsTo(services_.clock.now());
-    setStatus(elapsedTimeLabel_, WriteProgressTexts::elapsedText(writeElapsedMs_));
+    Controls::setText(elapsedTimeLabel_, ElapsedTime::text(writeElapsedMs_));
 }
 
 void frmWrite::OperationProgress(short percent) {
@@ -538,13 +492,13 @@ void frmWrite::OperationProgress(short percent) {
 
 void frmWrite::ShowWriteProgress(short percent) {
     const QString track = WriteProgressTexts::trackName(trackPrefix_, writer().CurrentTrack());
-    setStatus(operationLabel_, QStringLiteral("Write CD"));
-    setStatus(phaseLabel_, perTrackDisplay_ ? track : QStringLiteral("Session 01"));
+    Controls::setText(operationLabel_, QStringLiteral("Write CD"));
+    Controls::setText(phaseLabel_, perTrackDisplay_ ? track : QStringLiteral("Session 01"));
 
     const int phase = writer().WritePhase();
     if (const auto status =
             WriteProgressTexts::writeStatus(phase, perTrackDisplay_, writer().TrackFile(), track))
-        setStatus(statusLabel_, *status);
+        Controls::setText(statusLabel_, *status);
     if (phase == CdWriter::PhaseAnalysing) {
         writeProgress_->setValue(WriteProgressTexts::clampPercent(percent));
         return;
@@ -553,27 +507,27 @@ void frmWrite::ShowWriteProgress(short percent) {
         cancelButton_->setEnabled(true);
 
     writeProgress_->setValue(WriteProgressTexts::clampPercent(percent));
-    setStatus(estimatedBlocksLabel_, QString::number(writer().EstimatedBlocks()));
-    setStatus(writtenBlocksLabel_, QString::number(writer().WrittenBlocks()));
-    setStatus(driveBufferLabel_, QString::number(writer().DriveBufferUsage()));
+    Controls::setText(estimatedBlocksLabel_, QString::number(writer().EstimatedBlocks()));
+    Controls::setText(writtenBlocksLabel_, QString::number(writer().WrittenBlocks()));
+    Controls::setText(driveBufferLabel_, QString::number(writer().DriveBufferUsage()));
 }
 
 void frmWrite::ShowCloseProgress(short percent) {
-    setStatus(phaseLabel_, QStringLiteral("Lead-Out"));
+    Controls::setText(phaseLabel_, QStringLiteral("Lead-Out"));
     writeProgress_->setValue(100);
     setCursor(Qt::WaitCursor);
     BlinkStatus(WriteProgressTexts::closingText(finalizeRequested_));
     cancelButton_->setEnabled(false);
-    setStatus(operationLabel_, QStringLiteral("Finaliseert CD"));
-    setStatus(writtenBlocksLabel_, QString::number(writer().WrittenBlocks()));
+    Controls::setText(operationLabel_, QStringLiteral("Finaliseert CD"));
+    Controls::setText(writtenBlocksLabel_, QString::number(writer().WrittenBlocks()));
     if (percent == 100) {
-        setStatus(statusLabel_, QString());
+        Controls::setText(statusLabel_, QString());
         services_.messages.show(this, QStringLiteral("CD is geschreven !"));
         EndWrite();
         // The outcome of the check, when one ran, stays on the status line.
         const QString verified = writer().VerifyReport();
         if (!verified.isEmpty())
-            setStatus(statusLabel_, verified);
+            Controls::setText(statusLabel_, verified);
         if (host_.NextDiscOfSet())
             cmdWrite_Click();
     }
@@ -583,7 +537,7 @@ void frmWrite::ShowCloseProgress(short percent) {
 // dialog would wait for it forever, with "Annuleren" disabled. End the write and tell the
 // user the CD may be incomplete.
 void frmWrite::EndStalledWrite() {
-    setStatus(statusLabel_, QString());
+    Controls::setText(statusLabel_, QString());
     services_.messages.show(this, QStringLiteral("Het schrijven is gestopt voordat de CD klaar "
                                                  "was. De CD is mogelijk niet volledig "
                                                  "geschreven."));
@@ -592,7 +546,7 @@ void frmWrite::EndStalledWrite() {
 
 void frmWrite::CancelWrite() {
     cancelButton_->setEnabled(false);
-    setStatus(operationLabel_, QStringLiteral("Annuleert ..."));
+    Controls::setText(operationLabel_, QStringLiteral("Annuleert ..."));
     repaint();
     {
         const QScopedValueRollback<bool> quiet(cancelling_, true);
@@ -603,12 +557,12 @@ void frmWrite::CancelWrite() {
 }
 
 void frmWrite::EndWrite() {
-    setStatus(phaseLabel_, QString());
-    setStatus(statusLabel_, QString());
-    setStatus(elapsedTimeLabel_, QStringLiteral("00:00:00"));
-    setStatus(operationLabel_, QStringLiteral("Idle"));
+    Controls::setText(phaseLabel_, QString());
+    Controls::setText(statusLabel_, QString());
+    Controls::setText(elapsedTimeLabel_, QStringLiteral("00:00:00"));
+    Controls::setText(operationLabel_, QStringLiteral("Idle"));
     for (QLabel* counter : {estimatedBlocksLabel_, writtenBlocksLabel_, driveBufferLabel_})
-        setStatus(counter, QStringLiteral("0"));
+        Controls::setText(counter, QStringLiteral("0"));
     setCaption(QStringLiteral("Write"));
     writeProgress_->setValue(0);
     host_.RefreshDiscInfo();

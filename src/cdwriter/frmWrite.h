@@ -5,6 +5,7 @@
 // creating it resets the writer's write method to automatic.
 #pragma once
 
+#include "cdwriter/BlinkingStatus.h"
 #include "cdwriter/CdWriterHost.h"
 
 #include <QDateTime>
@@ -80,7 +81,6 @@ private:
     void selectManualMethod(int index);
     // The CD-TEXT box shows the writer's setting; Track-At-Once writes no CD-TEXT.
     void showCdTextOption();
-    void setStatus(QLabel* label, const QString& text);
     void setCaption(const QString& caption);
 
     CdWriterHost& host_;
@@ -120,8 +120,7 @@ private:
     bool finalizeRequested_ = false;
     QDateTime writeStart_;
     qint64 writeElapsedMs_ = 0;
-    QDateTime lastBlink_; // invalid: no change yet in this probe or write
-    bool blinkBlank_ = false;
+    BlinkingStatus blinkingStatus_;
     QString trackPrefix_;
     bool perTrackDisplay_ = false;
 };

@@ -11,7 +11,9 @@
 #include "files/FileNames.h"
 #include "timeline/TimelineBuilder.h"
 #include "ui/ButtonIcons.h"
+#include "ui/Controls.h"
 #include "ui/MessageService.h"
+#include "ui/Twips.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,8 +36,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Client area 4620 x 4980 twips at 15 twips a pixel.
-constexpr QSize ClientSize(308, 332);
+constexpr QSize ClientSize = Twips::size(4620, 4980);
 constexpr QSize PictureButtonSize(44, 40);
 constexpr QSize PictureSize(32, 32);
 // Tight margins keep both method options readable side by side in the narrow client area.
@@ -136,24 +137,12 @@ QString copyFailureText(const CopyResult& result, const QString& source, const Q
     return {};
 }
 
-void setTexts(QWidget* control, const QString& text, const QString& tooltip = {}) {
-    control->setAccessibleName(text);
-    if (!tooltip.isEmpty()) {
-        control->setToolTip(tooltip);
-        control->setAccessibleDescription(tooltip);
-    }
-}
-
 QPushButton* pictureButton(const QString& objectName, const QIcon& picture, const QString& tooltip,
                            QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(picture);
-    button->setIconSize(PictureSize);
-    button->setFixedSize(PictureButtonSize);
-    button->setAutoDefault(false);
     // The picture is the button's only text, so its tooltip names it for assistive tools.
-    setTexts(button, tooltip, tooltip);
+    QPushButton* button =
+        Controls::pictureButton(parent, objectName, picture, PictureSize, tooltip, tooltip);
+    button->setFixedSize(PictureButtonSize);
     return button;
 }
 
@@ -163,7 +152,8 @@ QSpinBox* rollBox(const QString& objectName, const QString& text, QWidget* paren
     box->setRange(0, LongestRollSeconds);
     box->setSuffix(QStringLiteral(" s"));
     box->setEnabled(false);
-    setTexts(box, text, QStringLiteral("0 tot %1 seconden").arg(LongestRollSeconds));
+    box->setAccessibleName(text);
+    Controls::setToolTip(box, QStringLiteral("0 tot %1 seconden").arg(LongestRollSeconds));
     return box;
 }
 
@@ -179,21 +169,16 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       editor_(editor), currentRecordingPath_(std::move(currentRecordingPath)), messages_(messages) {
-    setObjectName(QStringLiteral("frmOpslaan"));
-    setWindowTitle(QStringLiteral("Opslaan"));
-    setAccessibleName(windowTitle());
+    Controls::makeFixedDialog(*this, QStringLiteral("frmOpslaan"), QStringLiteral("Opslaan"),
+                              ClientSize);
     setWindowIcon(ButtonIcons::saveFile());
-    setFixedSize(ClientSize);
 
-    methodFrame_ = new QGroupBox(QStringLiteral("Te bewaren bestand"), this);
-    methodFrame_->setObjectName(QStringLiteral("Frame1"));
-    setTexts(methodFrame_, methodFrame_->title());
-    wholeFileOption_ = new QRadioButton(QStringLiteral("Volledig bestand"), methodFrame_);
-    wholeFileOption_->setObjectName(QStringLiteral("optMethode0"));
-    setTexts(wholeFileOption_, wholeFileOption_->text());
-    selectionOption_ = new QRadioButton(QStringLiteral("Geselecteerd gedeelte"), methodFrame_);
-    selectionOption_->setObjectName(QStringLiteral("optMethode1"));
-    setTexts(selectionOption_, selectionOption_->text());
+    methodFrame_ =
+        Controls::frame(this, QStringLiteral("Frame1"), QStringLiteral("Te bewaren bestand"), {});
+    wholeFileOption_ = Controls::option(methodFrame_, QStringLiteral("optMethode0"),
+                                        QStringLiteral("Volledig bestand"), {});
+    selectionOption_ = Controls::option(methodFrame_, QStringLiteral("optMethode1"),
+                                        QStringLiteral("Geselecteerd gedeelte"), {});
     methodGroup_ = new QButtonGroup(this);
     methodGroup_->setObjectName(QStringLiteral("optMethode"));
     methodGroup_->addButton(wholeFileOption_, WholeFile);
@@ -206,14 +191,11 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     methods->addWidget(selectionOption_);
     methods->addStretch();
 
-    fileNameLabel_ = new QLabel(QStringLiteral("Bestandsnaam ZONDER EXTENSIE"), this);
-    fileNameLabel_->setObjectName(QStringLiteral("Label1"));
-    setTexts(fileNameLabel_, fileNameLabel_->text());
-    fileNameEdit_ = new QLineEdit(this);
-    fileNameEdit_->setObjectName(QStringLiteral("txtFile"));
-    // The box's own text is what the user types; its caption names it.
-    setTexts(fileNameEdit_, fileNameLabel_->text(),
-             QStringLiteral("Naam van het bestand ZONDER DE EXTENSIE"));
+    fileNameLabel_ = Controls::label(this, QStringLiteral("Label1"),
+                                     QStringLiteral("Bestandsnaam ZONDER EXTENSIE"), {});
+    fileNameEdit_ =
+        Controls::textBox(this, QStringLiteral("txtFile"), fileNameLabel_->text(),
+                          QStringLiteral("Naam van het bestand ZONDER DE EXTENSIE"), {});
     fileNameLabel_->setBuddy(fileNameEdit_);
     fileNameLabel_->setEnabled(false);
     fileNameEdit_->setEnabled(false);
@@ -222,18 +204,17 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     nameRow->addWidget(fileNameLabel_);
     nameRow->addWidget(fileNameEdit_, 1);
 
-    evidenceCheck_ = new QCheckBox(QStringLiteral("Met controlegegevens"), this);
-    evidenceCheck_->setObjectName(QStringLiteral("chkControle"));
-    setTexts(evidenceCheck_, evidenceCheck_->text(),
-             QStringLiteral("Schrijft ernaast een tekst over de herkomst en een .sha256-bestand"));
-    auto* lblVoorloop = new QLabel(QStringLiteral("Voorloop:"), this);
-    lblVoorloop->setObjectName(QStringLiteral("lblVoorloop"));
-    setTexts(lblVoorloop, lblVoorloop->text());
+    evidenceCheck_ = Controls::checkBox(this, QStringLiteral("chkControle"),
+                                        QStringLiteral("Met controlegegevens"), {});
+    Controls::setToolTip(
+        evidenceCheck_,
+        QStringLiteral("Schrijft ernaast een tekst over de herkomst en een .sha256-bestand"));
+    QLabel* lblVoorloop =
+        Controls::label(this, QStringLiteral("lblVoorloop"), QStringLiteral("Voorloop:"), {});
     preRollBox_ = rollBox(QStringLiteral("txtVoorloop"), QStringLiteral("Voorloop"), this);
     lblVoorloop->setBuddy(preRollBox_);
-    auto* lblNaloop = new QLabel(QStringLiteral("Naloop:"), this);
-    lblNaloop->setObjectName(QStringLiteral("lblNaloop"));
-    setTexts(lblNaloop, lblNaloop->text());
+    QLabel* lblNaloop =
+        Controls::label(this, QStringLiteral("lblNaloop"), QStringLiteral("Naloop:"), {});
     postRollBox_ = rollBox(QStringLiteral("txtNaloop"), QStringLiteral("Naloop"), this);
     lblNaloop->setBuddy(postRollBox_);
     auto* rollRow = new QHBoxLayout;

@@ -1,4 +1,4 @@
-// The texts of the recorder, disc information and erase dialogs, as pure functions.
+// The texts of the recorder and disc information dialogs, as pure functions.
 #include "cdwriter/DiscDialogTexts.h"
 
 #include <gtest/gtest.h>
@@ -74,36 +74,6 @@ TEST(DiscDialogTexts, BurnProofAndDyeNames) {
                                             {7, u"N/A"_s},           {-1, u"N/A"_s}};
     for (const auto& [code, text] : dyes)
         EXPECT_EQ(dyeTypeText(code), text) << code;
-}
-
-TEST(DiscDialogTexts, ElapsedTimeAsHoursMinutesSeconds) {
-    const std::pair<qint64, QString> cases[] = {
-        {0, u"00:00:00"_s},
-        {999, u"00:00:00"_s},
-        {61'000, u"00:01:01"_s},
-        {(2 * 3600 + 3 * 60 + 4) * 1000LL, u"02:03:04"_s},
-        {25 * 3600 * 1000LL, u"01:00:00"_s},
-    };
-    for (const auto& [ms, text] : cases)
-        EXPECT_EQ(elapsedText(ms), text) << ms;
-}
-
-TEST(DiscDialogTexts, BlinkChangesWhenTheSecondsPartReachesOne) {
-    const QDateTime last(QDate(2026, 12, 18), QTime(11, 0, 0));
-    const std::pair<qint64, bool> cases[] = {
-        {0, false},      {999, false},   {1000, true},
-        {1500, true},    {59'999, true}, {60'000, false}, // a whole minute has a seconds part of 0
-        {60'999, false}, {61'000, true},
-    };
-    for (const auto& [ms, due] : cases)
-        EXPECT_EQ(blinkDue(last.addMSecs(ms), last), due) << ms;
-}
-
-TEST(DiscDialogTexts, FirstBlinkOfAnEraseDependsOnTheSecondsOfThePresentTime) {
-    const QDate day(2026, 12, 18);
-    EXPECT_TRUE(blinkDue(QDateTime(day, QTime(11, 0, 1)), std::nullopt));
-    EXPECT_TRUE(blinkDue(QDateTime(day, QTime(11, 0, 59)), std::nullopt));
-    EXPECT_FALSE(blinkDue(QDateTime(day, QTime(11, 0, 0, 500)), std::nullopt));
 }
 
 } // namespace

@@ -79,46 +79,9 @@ TEST(WriteProgressTexts, ClosingTextNamesDiscOrSession) {
     EXPECT_EQ(closingText(false), QStringLiteral("De sessie wordt afgesloten, even geduld AUB..."));
 }
 
-TEST(WriteProgressTexts, ElapsedTimeAsHoursMinutesSeconds) {
-    const std::pair<qint64, const char*> cases[] = {
-        {0, "00:00:00"},          {999, "00:00:00"},       {1000, "00:00:01"},
-        {61'500, "00:01:01"},     {3'599'999, "00:59:59"}, {3'600'000, "01:00:00"},
-        {45'296'000, "12:34:56"}, {-5000, "00:00:00"},
-    };
-    for (const auto& [ms, text] : cases)
-        EXPECT_EQ(elapsedText(ms), QString::fromUtf8(text)) << ms;
-}
-
 TEST(WriteProgressTexts, PercentagesAreClampedToTheBar) {
     const std::pair<int, int> cases[] = {{-32768, 0}, {-1, 0},    {0, 0},      {57, 57},
                                          {100, 100},  {101, 100}, {32767, 100}};
     for (const auto& [percent, shown] : cases)
         EXPECT_EQ(clampPercent(percent), shown) << percent;
-}
-
-TEST(WriteProgressTexts, BlinkLooksOnlyAtTheSecondsFieldOfTheDifference) {
-    const QDateTime base(QDate(2026, 3, 9), QTime(14, 5, 30));
-    struct Case {
-        QDateTime last;
-        qint64 laterMs;
-        bool due;
-    };
-    const Case cases[] = {
-        {base, 0, false},
-        {base, 999, false},
-        {base, 1000, true},
-        {base, 59'999, true},
-        // A whole minute has a seconds field of 0.
-        {base, 60'000, false},
-        {base, 60'999, false},
-        {base, 61'000, true},
-        // A clock set back still counts whole seconds.
-        {base, -2000, true},
-        // Before the first change the present second decides: second 30 here.
-        {QDateTime(), 0, true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(blinkDue(c.last, base.addMSecs(c.laterMs)), c.due)
-            << c.last.toString().toStdString() << " +" << c.laterMs;
-    EXPECT_FALSE(blinkDue(QDateTime(), QDateTime(QDate(2026, 3, 9), QTime(14, 6, 0))));
 }

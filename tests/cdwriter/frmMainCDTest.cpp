@@ -6,7 +6,7 @@
 #include "cdwriter/CdWindowFixture.h"
 #include "cdwriter/DiscPanels.h"
 #include "cdwriter/RectangleShape.h"
-#include "cdwriter/Twips.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,7 +65,7 @@ TEST_F(CdWindow, ControlsCarryTheirNamesTextsAndPlaces) {
     addDrive();
     frmMainCD& shown = open();
     EXPECT_EQ(shown.windowTitle(), u"Zendarc CD-Schrijver"_s);
-    EXPECT_EQ(shown.centralWidget()->size(), QSize(Twips::toPixels(8850), Twips::toPixels(5610)));
+    EXPECT_EQ(shown.centralWidget()->size(), Twips::size(8850, 5610));
     EXPECT_EQ(shown.statusBar()->objectName(), u"stBarAudioWriter"_s);
     EXPECT_EQ(shown.statusBar()->height(), Twips::toPixels(495));
     EXPECT_TRUE(shown.windowFlags() & Qt::WindowCloseButtonHint);
@@ -94,7 +94,7 @@ TEST_F(CdWindow, ControlsCarryTheirNamesTextsAndPlaces) {
         const auto* control = shown.findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_NE(control, nullptr) << c.name;
         EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.parent)) << c.name;
-        EXPECT_EQ(control->geometry(), Twips::toPixels(c.left, c.top, c.width, c.height)) << c.name;
+        EXPECT_EQ(control->geometry(), Twips::rect(c.left, c.top, c.width, c.height)) << c.name;
         QString text;
         if (const auto* button = qobject_cast<const QAbstractButton*>(control))
             text = button->text();

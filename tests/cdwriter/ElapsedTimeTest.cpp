@@ -1,0 +1,28 @@
+// The running clock of the erase and write dialogs.
+#include "cdwriter/ElapsedTime.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ElapsedTime, HoursMinutesAndSecondsOfTwoDigitsEach) {
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "00:00:00"},
+        {999, "00:00:00"},
+        {1000, "00:00:01"},
+        {61'000, "00:01:01"},
+        {61'500, "00:01:01"},
+        {3'599'999, "00:59:59"},
+        {3'600'000, "01:00:00"},
+        {(2 * 3600 + 3 * 60 + 4) * 1000LL, "02:03:04"},
+        {45'296'000, "12:34:56"},
+        // The hours are those of a time of day.
+        {25 * 3600 * 1000LL, "01:00:00"},
+        // A clock set back shows no negative time.
+        {-5000, "00:00:00"},
+    };
+    for (const auto& [ms, text] : cases)
+        EXPECT_EQ(ElapsedTime::text(ms), QString::fromUtf8(text)) << ms;
+}
+
+} // namespace
