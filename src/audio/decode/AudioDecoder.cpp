@@ -1,30 +1,15 @@
 #include "audio/decode/AudioDecoder.h"
 
-#include "audio/decode/FfmpegSetup.h"
-#include "audio/decode/WavLayout.h"
+#include "audio/decode/DecoderContext.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <numeric>
 #include <system_error>
-#include <unistd.h>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
 
 namespace audio {
 
 namespace {
-
-constexpr std::int64_t NoTimestamp = AV_NOPTS_VALUE;
 
 // A frame's decoding depends on earlier frames for these codecs; seeking lands
 // before the target by this many seconds and the decoded lead-in is thrown away.
@@ -48,19 +33,6 @@ double prerollSeconds(AVCodecID codec) {
     }
 }
 
-const char* floatingPointVariant(AVCodecID codec) {
-    switch (codec) {
-    case AV_CODEC_ID_MP1:
-        return "mp1float";
-    case AV_CODEC_ID_MP2:
-        return "mp2float";
-    case AV_CODEC_ID_MP3:
-        return "mp3float";
-    default:
-        return nullptr;
-    }
-}
-
 // Decoders whose output depends on everything decoded before (Musepack's synthesis
 // rounds with a running remainder): only a decode from the start gives exact samples.
 bool dependsOnWholeHistory(std::string_view decoder) {
@@ -68,60 +40,7 @@ bool dependsOnWholeHistory(std::string_view decoder) {
            decoder == "mp3";
 }
 
-int interruptRequested(void* opaque) {
-    const auto* cancel = static_cast<const std::atomic<bool>*>(opaque);
-    return cancel != nullptr && cancel->load(std::memory_order_relaxed) ? 1 : 0;
-}
-
-std::string cannotOpen(const std::string& reason) {
-    return "Het bestand kan niet geopend worden: " + reason + ".";
-}
-
-bool isPlanar(int format) {
-    return av_sample_fmt_is_planar(static_cast<AVSampleFormat>(format)) != 0;
-}
-
 } // namespace
-
-struct AudioDecoder::Context {
-    std::filesystem::path file;
-    const std::atomic<bool>* cancel = nullptr;
-    // A WAV file is read through a view of its header and samples only, with the size of
-    // the samples written in as found (see WavView).
-    std::optional<WavLayout> wav;
-    int descriptor = -1;
-    AVIOContext* io = nullptr;
-    std::int64_t ioPosition = 0;
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    SwrContext* converter = nullptr;
-    int streamIndex = -1;
-    AVRational timeBase{1, 1};
-    std::int64_t startTime = 0;
-    bool demuxerDone = false;
-    // What the converter was made for; it is rebuilt when a frame differs.
-    int converterInFormat = -1;
-    int converterInRate = 0;
-    int converterInChannels = 0;
-    OutputFormat converterOut;
-    bool duplicateMono = false;
-
-    ~Context() {
-        swr_free(&converter);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-        if (io != nullptr) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
-        }
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
-};
 
 std::string fileProblemReason(const std::filesystem::path& file) {
     std::error_code error;
@@ -186,170 +105,6 @@ LengthEstimate estimateLength(const StreamInfo& info) {
 AudioDecoder::AudioDecoder(std::unique_ptr<Context> context) : context_(std::move(context)) {}
 
 AudioDecoder::~AudioDecoder() = default;
-
-namespace {
-
-// FFmpeg's WAV demuxer looks for further chunks after the samples, eight bytes at a time
-// through anything that is not a chunk (0.2 s per MiB of trailing silence), and stops at
-// the size in the header even where that size wrapped past 4 GiB. So it reads a WAV
-// through this view: the file up to the end of the samples the layout reader found, with
-// their size written into the header's size field.
-struct WavView {
-    static constexpr std::size_t BufferBytes = 64 * 1024;
-
-    static std::int64_t end(const AudioDecoder::Context& c) {
-        return c.wav->dataOffset + c.wav->dataBytes;
-    }
-
-    // The size field as FFmpeg should read it; all ones in a 32-bit field means "up to
-    // the end", which is where the view ends.
-    static void patch(const AudioDecoder::Context& c, std::int64_t at, std::uint8_t* bytes,
-                      std::int64_t count) {
-        const WavLayout& layout = *c.wav;
-        const int width = layout.sizeIs64Bit ? 8 : 4;
-        const auto size = static_cast<std::uint64_t>(layout.dataBytes);
-        const std::uint64_t value =
-            layout.sizeIs64Bit ? size : std::min<std::uint64_t>(size, 0xFFFFFFFFu);
-        for (int i = 0; i < width; ++i) {
-            const std::int64_t offset = layout.sizeFieldOffset + i - at;
-            if (offset < 0 || offset >= count)
-                continue;
-            const int shift = layout.bigEndian ? 8 * (width - 1 - i) : 8 * i;
-            bytes[offset] = static_cast<std::uint8_t>(value >> shift);
-        }
-    }
-
-    static int read(void* opaque, std::uint8_t* into, int size) {
-        auto& c = *static_cast<AudioDecoder::Context*>(opaque);
-        if (interruptRequested(const_cast<void*>(static_cast<const void*>(c.cancel))))
-            return AVERROR_EXIT;
-        const std::int64_t left = end(c) - c.ioPosition;
-        if (left <= 0)
-            return AVERROR_EOF;
-        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(size, left));
-        ssize_t got;
-        do {
-            got = ::pread(c.descriptor, into, wanted, static_cast<off_t>(c.ioPosition));
-        } while (got < 0 && errno == EINTR);
-        if (got < 0)
-            return AVERROR(errno);
-        if (got == 0)
-            return AVERROR_EOF;
-        patch(c, c.ioPosition, into, got);
-        c.ioPosition += got;
-        return static_cast<int>(got);
-    }
-
-    static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
-        auto& c = *static_cast<AudioDecoder::Context*>(opaque);
-        if (whence & AVSEEK_SIZE)
-            return end(c);
-        std::int64_t target = offset;
-        switch (whence & ~AVSEEK_FORCE) {
-        case SEEK_SET:
-            break;
-        case SEEK_CUR:
-            target += c.ioPosition;
-            break;
-        case SEEK_END:
-            target += end(c);
-            break;
-        default:
-            return AVERROR(EINVAL);
-        }
-        if (target < 0)
-            return AVERROR(EINVAL);
-        c.ioPosition = target;
-        return target;
-    }
-};
-
-// Opens demuxer and decoder; fills the context or returns the reason in Dutch.
-std::string openContext(AudioDecoder::Context& c) {
-    initialiseFfmpeg();
-    c.format = avformat_alloc_context();
-    if (c.format == nullptr)
-        return cannotOpen("er is onvoldoende geheugen");
-    c.format->interrupt_callback.callback = interruptRequested;
-    c.format->interrupt_callback.opaque = const_cast<void*>(static_cast<const void*>(c.cancel));
-    const AVInputFormat* demuxer = nullptr;
-    if (c.wav) {
-        c.descriptor = ::open(c.file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (c.descriptor < 0)
-            return cannotOpen("er is geen toestemming om het te lezen");
-        auto* buffer = static_cast<unsigned char*>(av_malloc(WavView::BufferBytes));
-        c.io = buffer ? avio_alloc_context(buffer, static_cast<int>(WavView::BufferBytes), 0, &c,
-                                           WavView::read, nullptr, WavView::seek)
-                      : nullptr;
-        if (c.io == nullptr) {
-            av_free(buffer);
-            return cannotOpen("er is onvoldoende geheugen");
-        }
-        c.format->pb = c.io;
-        c.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        demuxer = av_find_input_format("wav");
-    }
-
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", allowedDemuxers, 0);
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "codec_whitelist", allowedDecoders, 0);
-    // The file: prefix keeps a name with a colon from being read as another protocol.
-    const std::string url = "file:" + c.file.string();
-    const int opened = avformat_open_input(&c.format, url.c_str(), demuxer, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
-        c.format = nullptr;
-        return cannotOpen("het is geen geluidsbestand van een soort die het programma kent "
-                          "(wav, mp3, mp2, mp1, mpeg, ogg, mpc, mp+ of wma), of het is "
-                          "beschadigd");
-    }
-    if (avformat_find_stream_info(c.format, nullptr) < 0)
-        return cannotOpen("de opbouw van het bestand is beschadigd");
-
-    const AVCodec* decoder = nullptr;
-    c.streamIndex = av_find_best_stream(c.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (c.streamIndex == AVERROR_DECODER_NOT_FOUND || (c.streamIndex >= 0 && !decoder))
-        return cannotOpen("de geluidscodering wordt niet ondersteund");
-    if (c.streamIndex < 0)
-        return cannotOpen("het bevat geen geluid");
-    // The fixed-point MPEG audio decoders carry their rounding from sample to sample for
-    // ever, so a range decoded after a seek differs from a straight decode in the last
-    // bit; the floating-point ones start afresh at every frame.
-    if (const char* floating = floatingPointVariant(decoder->id))
-        if (const AVCodec* variant = avcodec_find_decoder_by_name(floating))
-            decoder = variant;
-    if (!isAllowedDecoder(decoder->name))
-        return cannotOpen(std::string("de geluidscodering ") + decoder->name +
-                          " wordt niet ondersteund");
-
-    AVStream* stream = c.format->streams[c.streamIndex];
-    const AVCodecParameters* parameters = stream->codecpar;
-    if (parameters->sample_rate < MinSampleRate || parameters->sample_rate > MaxSampleRate ||
-        parameters->ch_layout.nb_channels < 1 || parameters->ch_layout.nb_channels > MaxChannels)
-        return cannotOpen("de opmaakgegevens zijn onmogelijk (bemonsteringsfrequentie " +
-                          std::to_string(parameters->sample_rate) + " Hz, " +
-                          std::to_string(parameters->ch_layout.nb_channels) + " kanalen)");
-    for (unsigned i = 0; i < c.format->nb_streams; ++i)
-        if (static_cast<int>(i) != c.streamIndex)
-            c.format->streams[i]->discard = AVDISCARD_ALL;
-
-    c.timeBase = stream->time_base;
-    c.startTime = stream->start_time == NoTimestamp ? 0 : stream->start_time;
-    c.codec = avcodec_alloc_context3(decoder);
-    c.packet = av_packet_alloc();
-    c.frame = av_frame_alloc();
-    if (c.codec == nullptr || c.packet == nullptr || c.frame == nullptr)
-        return cannotOpen("er is onvoldoende geheugen");
-    if (avcodec_parameters_to_context(c.codec, parameters) < 0)
-        return cannotOpen("de opmaakgegevens zijn ongeldig");
-    c.codec->pkt_timebase = stream->time_base;
-    if (avcodec_open2(c.codec, decoder, nullptr) < 0)
-        return cannotOpen("de geluidscodering kan niet gestart worden (ongeldige opmaak)");
-    return {};
-}
-
-} // namespace
 
 std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::filesystem::path& file,
                                                  std::string& error,
@@ -546,10 +301,8 @@ bool AudioDecoder::seekBefore(std::int64_t frame, std::int64_t preroll) {
 
 bool AudioDecoder::seek(std::int64_t frame, SeekPrecision precision) {
     frame = std::max<std::int64_t>(frame, 0);
-    if (flushed_) {
-        swr_free(&context_->converter);
-        context_->converterInFormat = -1;
-    }
+    if (flushed_)
+        converter_.reset();
     atEnd_ = false;
     flushed_ = false;
     const auto basePreroll =
@@ -566,8 +319,7 @@ bool AudioDecoder::seek(std::int64_t frame, SeekPrecision precision) {
         return true;
     }
     pendingFrame_ = false;
-    swr_free(&context_->converter);
-    context_->converterInFormat = -1;
+    converter_.reset();
     std::int64_t preroll = basePreroll;
     for (int attempt = 0; attempt < 3 && frame - preroll > 0 && !exactFromStart;
          ++attempt, preroll *= 2) {
@@ -591,85 +343,6 @@ bool AudioDecoder::seek(std::int64_t frame, SeekPrecision precision) {
         return false;
     skipUntil_ = frame;
     return true;
-}
-
-bool AudioDecoder::configureConverter() {
-    Context& c = *context_;
-    const AVFrame* frame = c.frame;
-    const int inChannels = frame->ch_layout.nb_channels;
-    if (c.converter && c.converterInFormat == frame->format &&
-        c.converterInRate == frame->sample_rate && c.converterInChannels == inChannels &&
-        c.converterOut.type == output_.type && c.converterOut.sampleRate == output_.sampleRate &&
-        c.converterOut.channels == output_.channels)
-        return true;
-    swr_free(&c.converter);
-    AVChannelLayout inLayout{};
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&inLayout, inChannels);
-    else
-        av_channel_layout_copy(&inLayout, &frame->ch_layout);
-    c.duplicateMono = inChannels == 1 && output_.channels == 2;
-    const int convertedChannels = c.duplicateMono ? 1 : output_.channels;
-    AVChannelLayout outLayout{};
-    if (convertedChannels == inChannels)
-        av_channel_layout_copy(&outLayout, &inLayout);
-    else
-        av_channel_layout_default(&outLayout, convertedChannels);
-    const AVSampleFormat outFormat =
-        output_.type == SampleType::Int16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT;
-    int result = swr_alloc_set_opts2(&c.converter, &outLayout, outFormat, output_.sampleRate,
-                                     &inLayout, static_cast<AVSampleFormat>(frame->format),
-                                     frame->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    if (result >= 0)
-        result = swr_init(c.converter);
-    if (result < 0) {
-        swr_free(&c.converter);
-        return false;
-    }
-    c.converterInFormat = frame->format;
-    c.converterInRate = frame->sample_rate;
-    c.converterInChannels = inChannels;
-    c.converterOut = output_;
-    return true;
-}
-
-void AudioDecoder::convertCurrent(std::size_t skipFrames, std::size_t keepFrames, bool flush) {
-    Context& c = *context_;
-    const std::size_t sampleBytes = output_.type == SampleType::Int16 ? 2 : 4;
-    const int inFrames = flush ? 0 : static_cast<int>(keepFrames);
-    const int capacity = swr_get_out_samples(c.converter, inFrames) + 16;
-    buffer_.resize(static_cast<std::size_t>(capacity) * sampleBytes *
-                   static_cast<std::size_t>(output_.channels));
-    // One pointer per plane: a planar frame has a plane per channel, however many.
-    if (!flush) {
-        const AVFrame* frame = c.frame;
-        const auto bytes = static_cast<std::size_t>(
-            av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame->format)));
-        const int planes = isPlanar(frame->format) ? frame->ch_layout.nb_channels : 1;
-        const std::size_t stride =
-            isPlanar(frame->format)
-                ? bytes
-                : bytes * static_cast<std::size_t>(frame->ch_layout.nb_channels);
-        planePointers_.assign(static_cast<std::size_t>(planes), nullptr);
-        for (int plane = 0; plane < planes; ++plane)
-            planePointers_[static_cast<std::size_t>(plane)] =
-                frame->extended_data[plane] + skipFrames * stride;
-    }
-    std::uint8_t* out = buffer_.data();
-    const int produced =
-        swr_convert(c.converter, &out, capacity, flush ? nullptr : planePointers_.data(), inFrames);
-    blockFrames_ = produced > 0 ? static_cast<std::size_t>(produced) : 0;
-    if (c.duplicateMono && blockFrames_ > 0) {
-        // Converted as mono into the front half; spread to both channels from the back.
-        for (std::size_t i = blockFrames_; i-- > 0;) {
-            std::uint8_t* source = buffer_.data() + i * sampleBytes;
-            std::uint8_t* left = buffer_.data() + i * 2 * sampleBytes;
-            std::memmove(left, source, sampleBytes);
-            std::memcpy(left + sampleBytes, left, sampleBytes);
-        }
-    }
 }
 
 DecodedBlock AudioDecoder::read() {
@@ -705,21 +378,22 @@ DecodedBlock AudioDecoder::read() {
         }
         if (endFrame_ >= 0 && first + skip + keep >= endFrame_)
             atEnd_ = true;
-        if (!configureConverter()) {
+        if (!converter_.configure(*c.frame, output_)) {
             damaged_ = true;
             atEnd_ = true;
             break;
         }
-        convertCurrent(static_cast<std::size_t>(skip), static_cast<std::size_t>(keep), false);
-        DecodedBlock block{buffer_.data(), blockFrames_, first + skip};
+        converter_.convert(*c.frame, static_cast<std::size_t>(skip), static_cast<std::size_t>(keep),
+                           output_);
+        DecodedBlock block{converter_.data(), converter_.frames(), first + skip};
         if (block.frames > 0)
             return block;
     }
-    if (!flushed_ && c.converter) {
+    if (!flushed_ && converter_.configured()) {
         flushed_ = true;
-        convertCurrent(0, 0, true);
-        if (blockFrames_ > 0)
-            return DecodedBlock{buffer_.data(), blockFrames_, nextFrame_};
+        converter_.flush(output_);
+        if (converter_.frames() > 0)
+            return DecodedBlock{converter_.data(), converter_.frames(), nextFrame_};
     }
     return {};
 }

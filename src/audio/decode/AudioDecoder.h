@@ -7,6 +7,7 @@
 // open one object per thread to decode parts of a file side by side.
 #pragma once
 
+#include "audio/decode/SampleConverter.h"
 #include "audio/decode/SampleSource.h"
 
 #include <atomic>
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace audio {
 
@@ -83,21 +83,17 @@ private:
     explicit AudioDecoder(std::unique_ptr<Context> context);
 
     bool decodeNextFrame();
-    bool configureConverter();
-    void convertCurrent(std::size_t skipFrames, std::size_t keepFrames, bool flush);
     bool seekBefore(std::int64_t frame, std::int64_t preroll);
     std::int64_t frameIndexOfCurrent() const;
 
     std::unique_ptr<Context> context_;
     StreamInfo info_;
     OutputFormat output_;
-    std::vector<std::uint8_t> buffer_;
-    std::vector<const std::uint8_t*> planePointers_;
+    SampleConverter converter_;
     std::int64_t nextFrame_ = 0; // source index of the next frame to deliver
     std::int64_t endFrame_ = -1;
-    std::int64_t skipUntil_ = 0;  // frames before this source index are dropped
-    std::size_t blockFrames_ = 0; // frames in buffer_
-    std::int64_t frameGrid_ = 0;  // every codec frame starts on a multiple of this
+    std::int64_t skipUntil_ = 0; // frames before this source index are dropped
+    std::int64_t frameGrid_ = 0; // every codec frame starts on a multiple of this
     bool atEnd_ = false;
     bool flushed_ = false;
     bool damaged_ = false;

@@ -4,6 +4,8 @@
 // Positions are sample frames of the loaded file.
 #pragma once
 
+#include "audio/editor/WaveformColumns.h"
+
 #include <QDateTime>
 #include <QWidget>
 #include <memory>
@@ -14,7 +16,8 @@ class QScrollBar;
 
 namespace audio {
 class PeakStore;
-struct Peak;
+struct FrameAxis;
+class WaveformRuler;
 } // namespace audio
 
 class WaveformView : public QWidget {
@@ -113,14 +116,8 @@ private:
     void paintInfo(class QPainter& painter);
     void updateScrollBar();
     void updateAccessibleDescription();
-    double levelToY(int sample, double centre, double halfHeight) const;
-    // A length in a time mode: clock time from zero, also in a span.
-    QString lengthText(qint64 frames, int mode) const;
-    // A position on the information line: in a span with its date, unless it is sameDayAs's.
-    QString infoPositionText(qint64 frame, qint64 sameDayAs = -1) const;
-    qint64 millisecondsOf(qint64 frame) const;
-    // Fills columns_ from the samples when they cover the view; false otherwise.
-    bool detailColumns(double framesPerColumn, int columnCount);
+    audio::FrameAxis axis() const;
+    audio::WaveformRuler ruler() const;
 
     std::shared_ptr<const audio::PeakStore> peaks_;
     QDateTime clockStart_;
@@ -141,18 +138,5 @@ private:
     int infoMode_ = ClockAndFrames;
     Scale scale_ = Linear;
     qint64 scrollUnit_ = 1;
-    std::vector<audio::Peak> columns_;
-    qint64 detailStart_ = 0;
-    std::vector<std::int16_t> detail_;
-    // What columns_ was last made from samples for, so repaints of an unchanged view (the
-    // play position moving) do not go through the samples again.
-    struct DetailColumnsKey {
-        qint64 start = -1;
-        qint64 end = -1;
-        int columns = 0;
-        bool operator==(const DetailColumnsKey&) const = default;
-    };
-    DetailColumnsKey detailColumnsKey_;
-    qint64 wantedStart_ = -1;
-    qint64 wantedEnd_ = -1;
+    audio::WaveformColumns columns_;
 };
