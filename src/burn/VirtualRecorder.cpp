@@ -6,6 +6,7 @@
 #include "burn/CueBinImage.h"
 #include "burn/TrackPreparer.h"
 #include "burn/VirtualImageReader.h"
+#include "result/FailureLog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -668,15 +669,16 @@ void VirtualRecorder::closeSessionStep() {
 void VirtualRecorder::finishWrite() {
     if (!job_->test) {
         WriteJob& job = *job_;
-        QString error;
-        if (!CueBinImage(job.folder)
-                 .commitSession(job.staging,
-                                {job.discBefore, job.imageBefore, job.firstSession(), job.closeDisc,
-                                 job.written, static_cast<int>(job.sectors.size()), job.cueTracks,
-                                 job.text},
-                                &error)) {
+        const zendarc::Result<void> committed =
+            CueBinImage(job.folder)
+                .commitSession(job.staging,
+                               {job.discBefore, job.imageBefore, job.firstSession(), job.closeDisc,
+                                job.written, static_cast<int>(job.sectors.size()), job.cueTracks,
+                                job.text});
+        if (!committed) {
             job.imageKept = true;
-            failWrite(burnerror::ImageFile, error);
+            // ErrorEx carries the message alone; the log keeps the file and the reason.
+            failWrite(burnerror::ImageFile, zendarc::reportFailure(committed.failure()));
             return;
         }
         rememberDiscStamp(job_->drive);
