@@ -140,10 +140,14 @@ int CliProgram::fail(int exitCode, const QString& message) {
     return exitCode;
 }
 
-int CliProgram::fail(int exitCode, const zendarc::Failure& failure) {
+void CliProgram::warn(const zendarc::Failure& failure) {
     err_ << QStringLiteral("zendarc-cli: ") << zendarc::messageText(failure) << u'\n';
     if (!failure.detail.empty())
         err_ << QStringLiteral("zendarc-cli: (") << zendarc::detailText(failure) << u')' << u'\n';
+}
+
+int CliProgram::fail(int exitCode, const zendarc::Failure& failure) {
+    warn(failure);
     err_.flush();
     return exitCode;
 }
@@ -217,9 +221,8 @@ int CliProgram::listHours(const CliRequest& request) {
     IndexOptions options;
     options.onlyDay = date;
     ArchiveIndex index(folder, cacheFolder(), options);
-    QObject::connect(&index, &ArchiveIndex::problem, &index, [this](const QString& text) {
-        err_ << QStringLiteral("zendarc-cli: ") << text << u'\n';
-    });
+    QObject::connect(&index, &ArchiveIndex::problem, &index,
+                     [this](const zendarc::Failure& failure) { warn(failure); });
     index.updateNow();
     if (!index.ready())
         return fail(NoRecordings, QStringLiteral("De opnamemap %1 kan niet gelezen worden.")

@@ -64,6 +64,7 @@ private:
     int fail(int exitCode, const QString& message);
     // The failure's message as above, and its detail on the line after it.
     int fail(int exitCode, const zendarc::Failure& failure);
+    void warn(const zendarc::Failure& failure);
     // Warns of each gap that stands as silence in the result (`where`: "in het fragment").
     void warnOfGaps(const std::vector<timeline::TimelineEntry>& gaps, const QString& where);
 
