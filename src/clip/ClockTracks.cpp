@@ -80,18 +80,18 @@ std::optional<timeline::Timeline> recordingTimeline(const QString& path,
     const std::optional<timeline::NamedStart> named = timeline::parseRecordingName(fileName);
     if (!named)
         return std::nullopt;
-    const timeline::SourceLength length = durations.lengthOf(path);
-    if (!length.usable())
+    const zendarc::Result<timeline::SourceLength> length = durations.lengthOf(path);
+    if (!length || !length->usable())
         return std::nullopt;
     timeline::TimelineEntry entry;
     entry.kind = timeline::TimelineEntry::Kind::Audio;
     entry.start = clock.hourStart(named->date, named->hour) +
                   Duration{named->secondsAfterHour.value_or(0)} * NanosPerSecond;
-    entry.end = entry.start + timeline::durationOfFrames(length.frames, length.sampleRate);
+    entry.end = entry.start + timeline::durationOfFrames(length->frames, length->sampleRate);
     entry.path = path;
     entry.fileName = fileName;
-    entry.sampleRate = length.sampleRate;
-    entry.endFrame = length.frames;
+    entry.sampleRate = length->sampleRate;
+    entry.endFrame = length->frames;
     return timeline::Timeline(entry.start, entry.end, {entry}, {});
 }
 

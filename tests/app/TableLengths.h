@@ -11,11 +11,12 @@ class TableLengths : public timeline::DurationSource {
 public:
     TableLengths(std::map<QString, double> minutes, int rate)
         : m_minutes(std::move(minutes)), m_rate(rate) {}
-    timeline::SourceLength lengthOf(const QString& path) override {
+    zendarc::Result<timeline::SourceLength> lengthOf(const QString& path) override {
         const auto found = m_minutes.find(QFileInfo(path).fileName());
         if (found == m_minutes.end())
-            return {0, 0, QStringLiteral("onleesbaar")};
-        return {static_cast<std::int64_t>(found->second * 60 * m_rate), m_rate, {}};
+            return zendarc::Failure{"onleesbaar", {}};
+        return timeline::SourceLength{static_cast<std::int64_t>(found->second * 60 * m_rate),
+                                      m_rate};
     }
 
 private:
