@@ -1,5 +1,6 @@
 #include "burn/CueBinImage.h"
 
+#include "burn/BurnTexts.h"
 #include "burn/CdLayout.h"
 #include "files/FileNames.h"
 #include "files/ReplacingFile.h"
@@ -36,21 +37,24 @@ QString CueBinImage::binFile() const {
     return QDir(folder_).filePath(QStringLiteral("disc.bin"));
 }
 
-bool CueBinImage::blank() const {
+zendarc::Result<void> CueBinImage::blank() const {
     std::optional<VirtualDisc> erased = VirtualDisc::load(discFile());
-    bool saved = false;
-    if (erased) {
-        erased->status = 0;
-        erased->usedBlocks = 0;
-        erased->sessions = 0;
-        erased->tracks = 0;
-        saved = erased->save(discFile());
-        if (saved) {
-            QFile::remove(cueFile());
-            QFile::remove(binFile());
-        }
-    }
-    return saved;
+    if (!erased)
+        return zendarc::failure(burntext::eraseFailedText(),
+                                discFile() + QStringLiteral(": no disc description"));
+    if (erased->damaged)
+        return zendarc::failure(burntext::eraseFailedText(),
+                                discFile() + QStringLiteral(": a damaged disc description"));
+    erased->status = 0;
+    erased->usedBlocks = 0;
+    erased->sessions = 0;
+    erased->tracks = 0;
+    if (!erased->save(discFile()))
+        return zendarc::failure(burntext::eraseFailedText(),
+                                discFile() + QStringLiteral(": cannot be written"));
+    QFile::remove(cueFile());
+    QFile::remove(binFile());
+    return {};
 }
 
 bool CueBinImage::readExisting(const QString& file, FileBytes* out) {

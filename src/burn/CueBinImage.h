@@ -24,9 +24,9 @@ public:
     QString cueFile() const;
     QString binFile() const;
 
-    // Makes the disc blank: no sessions, no blocks used, the CUE and the BIN gone. False
-    // when there is no disc file or it cannot be saved; the image then stays.
-    bool blank() const;
+    // Makes the disc blank: no sessions, no blocks used, the CUE and the BIN gone. Fails when
+    // there is no disc file or it cannot be saved; the image then stays.
+    zendarc::Result<void> blank() const;
 
     struct FileBytes {
         bool exists = false;

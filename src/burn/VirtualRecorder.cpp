@@ -288,7 +288,10 @@ void VirtualRecorder::Shutdown() {
         // The drive finishes an erase once started; so does this one, without events.
         eraseDone_ = eraseSeconds_;
         stepTimer_.stop();
-        CueBinImage(folderOf(eraseDrive_)).blank();
+        // Nobody waits for this erase any more; only the log hears that it failed.
+        if (const zendarc::Result<void> blanked = CueBinImage(folderOf(eraseDrive_)).blank();
+            !blanked)
+            zendarc::logFailure(blanked.failure());
         stage_ = Stage::Idle;
         operation_ = OperationIdle;
     }
@@ -424,13 +427,13 @@ void VirtualRecorder::eraseStep() {
     }
     stepTimer_.stop();
     stage_ = Stage::Idle;
-    const bool saved = CueBinImage(folderOf(eraseDrive_)).blank();
+    const zendarc::Result<void> blanked = CueBinImage(folderOf(eraseDrive_)).blank();
     rememberDiscStamp(eraseDrive_);
     endOperation([&] {
-        if (saved) {
+        if (blanked) {
             emitProgress(100);
         } else {
-            fail(burnerror::EraseFailed, burntext::eraseFailedText());
+            fail(burnerror::EraseFailed, zendarc::reportFailure(blanked.failure()));
             emitProgress(lastPercent_);
         }
     });
