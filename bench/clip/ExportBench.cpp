@@ -49,11 +49,12 @@ double exportSeconds(const QString& folder, const char* from, const char* to, co
     const TimelineBuilder builder(folder, durations, clock);
     const Timeline range = builder.build(*parseDateTime(QString::fromLatin1(from), clock),
                                          *parseDateTime(QString::fromLatin1(to), clock));
-    const clip::ClipOutcome outcome = clip::ClipExporter().write(range, target);
+    const clip::ClipResult<clip::WrittenClip> outcome = clip::ClipExporter().write(range, target);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    if (!outcome.ok())
-        std::fprintf(stderr, "export failed: %s\n", qPrintable(outcome.message));
-    *frames = outcome.frames;
+    *frames = outcome.result ? outcome.result->frames : 0;
+    if (!outcome.result)
+        std::fprintf(stderr, "export failed: %s (%s)\n", outcome.result.message().c_str(),
+                     outcome.result.failure().detail.c_str());
     QFile::remove(target);
     return seconds;
 }

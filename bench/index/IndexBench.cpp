@@ -65,7 +65,8 @@ void warmIndex(const QString& work) {
         std::printf("making %d files and their entries ...\n", Entries);
         IndexStore store(cache, folder);
         if (!store.open()) {
-            std::printf("no cache: %s\n", qPrintable(store.problemText()));
+            std::printf("no cache: %s (%s)\n", store.problemReport().message.c_str(),
+                        store.problemReport().detail.c_str());
             return;
         }
         for (int hour = 0; hour < hours; ++hour) {

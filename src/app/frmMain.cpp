@@ -11,6 +11,7 @@
 #include "archive/PlaybackHandlers.h"
 #include "archive/RecordingLoader.h"
 #include "audio/api/AudioEditor.h"
+#include "result/FailureLog.h"
 #include "ui/AppState.h"
 #include "ui/ButtonIcons.h"
 #include "ui/Clock.h"
@@ -344,12 +345,15 @@ void frmMain::mnuGaNaar_Click() {
 
 void frmMain::mnuDoorlopend_Click(bool on) {
     IniFile setting = continuousSetting(services_.settingsFile);
-    if (!setting.write(on ? QStringLiteral("1") : QStringLiteral("0")))
-        services_.messages.show(this,
-                                QStringLiteral("De instelling \"Doorlopend\" kon niet bewaard "
-                                               "worden in %1: %2")
-                                    .arg(services_.settingsFile, setting.errorString()),
-                                QStringLiteral("Instellingen"), MessageIcon::Exclamation);
+    if (const zendarc::Result<void> saved =
+            setting.write(on ? QStringLiteral("1") : QStringLiteral("0"));
+        !saved)
+        services_.messages.show(
+            this,
+            QStringLiteral("De instelling \"Doorlopend\" kon niet bewaard "
+                           "worden in %1: %2")
+                .arg(services_.settingsFile, zendarc::reportFailure(saved.failure())),
+            QStringLiteral("Instellingen"), MessageIcon::Exclamation);
     continuous_->setOn(on);
     if (lookup_->FoundCount() == 0)
         return;

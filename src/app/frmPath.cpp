@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "archive/FileList.h"
+#include "result/FailureLog.h"
 #include "settings/IniFile.h"
 #include "ui/AppState.h"
 #include "ui/ButtonIcons.h"
@@ -105,12 +106,12 @@ void frmPath::closingSteps() {
     // The settings file in the user's configuration folder is in a folder of its own, which
     // the first write makes.
     QDir().mkpath(QFileInfo(services_.settingsFile).absolutePath());
-    if (!iniFile.write(state.RecordingsFolder))
+    if (const zendarc::Result<void> saved = iniFile.write(state.RecordingsFolder); !saved)
         services_.messages.show(
             this,
             QStringLiteral(
                 "De locatie kon niet worden bewaard in het instellingenbestand %1 (%2).\n"
                 "De gekozen map geldt alleen tot het programma wordt afgesloten.")
-                .arg(services_.settingsFile, iniFile.errorString()),
+                .arg(services_.settingsFile, zendarc::reportFailure(saved.failure())),
             QStringLiteral("Instellingen niet bewaard"), MessageIcon::Exclamation);
 }

@@ -1,6 +1,7 @@
 #include "burn/CdCacheFolder.h"
 
 #include "platform/UserFolders.h"
+#include "result/FailureLog.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -86,15 +87,17 @@ QString CdCacheFolder::filePath(const QString& name) const {
     return QDir(path_).filePath(name);
 }
 
-std::unique_ptr<CdCacheFolder> CdCacheFolder::create(QString* error) {
+zendarc::Result<std::unique_ptr<CdCacheFolder>> CdCacheFolder::create() {
     const QString parent = location();
     QByteArray name = QFile::encodeName(
         QDir(parent).filePath(QStringLiteral("zendarc-cd-%1-XXXXXX").arg(::getpid())));
     if (!::mkdtemp(name.data())) {
         const int made = errno;
-        *error = QStringLiteral("De map voor de audio van de CD kon niet worden gemaakt in %1: %2.")
-                     .arg(parent, reasonText(made));
-        return nullptr;
+        return zendarc::failure(
+            QStringLiteral("De map voor de audio van de CD kon niet worden gemaakt in %1: %2.")
+                .arg(parent, reasonText(made)),
+            QFile::decodeName(name) + QStringLiteral(": ") +
+                QString::fromLocal8Bit(std::strerror(made)));
     }
     const QString path = QFile::decodeName(name);
     const QByteArray lock = QFile::encodeName(QDir(path).filePath(lockName));
@@ -102,13 +105,16 @@ std::unique_ptr<CdCacheFolder> CdCacheFolder::create(QString* error) {
         ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int locked = errno;
-        *error = QStringLiteral("De map voor de audio van de CD in %1 kan niet vergrendeld worden: "
-                                "%2.")
-                     .arg(parent, reasonText(locked));
         if (fd >= 0)
             ::close(fd);
         removeFolder(path);
-        return nullptr;
+        return zendarc::failure(
+            QStringLiteral("De map voor de audio van de CD in %1 kan niet vergrendeld worden: "
+                           "%2.")
+                .arg(parent, reasonText(locked)),
+            QFile::decodeName(lock) +
+                (fd < 0 ? QStringLiteral(": open: ") : QStringLiteral(": flock: ")) +
+                QString::fromLocal8Bit(std::strerror(locked)));
     }
     return std::unique_ptr<CdCacheFolder>(new CdCacheFolder(path, fd));
 }

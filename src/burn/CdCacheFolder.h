@@ -7,13 +7,15 @@
 // programs running at once never remove each other's cache.
 #pragma once
 
+#include "result/Result.h"
+
 #include <QString>
 #include <memory>
 
 class CdCacheFolder {
 public:
-    // nullptr when the folder cannot be made; `error` then says where and why.
-    static std::unique_ptr<CdCacheFolder> create(QString* error);
+    // The new folder, or where and why it cannot be made.
+    static zendarc::Result<std::unique_ptr<CdCacheFolder>> create();
     ~CdCacheFolder();
     CdCacheFolder(const CdCacheFolder&) = delete;
     CdCacheFolder& operator=(const CdCacheFolder&) = delete;

@@ -1,8 +1,10 @@
 #include "burn/CueBinImage.h"
 
+#include "burn/BurnTexts.h"
 #include "burn/CdLayout.h"
 #include "files/FileNames.h"
 #include "files/ReplacingFile.h"
+#include "result/FailureLog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,21 +37,24 @@ QString CueBinImage::binFile() const {
     return QDir(folder_).filePath(QStringLiteral("disc.bin"));
 }
 
-bool CueBinImage::blank() const {
+zendarc::Result<void> CueBinImage::blank() const {
     std::optional<VirtualDisc> erased = VirtualDisc::load(discFile());
-    bool saved = false;
-    if (erased) {
-        erased->status = 0;
-        erased->usedBlocks = 0;
-        erased->sessions = 0;
-        erased->tracks = 0;
-        saved = erased->save(discFile());
-        if (saved) {
-            QFile::remove(cueFile());
-            QFile::remove(binFile());
-        }
-    }
-    return saved;
+    if (!erased)
+        return zendarc::failure(burntext::eraseFailedText(),
+                                discFile() + QStringLiteral(": no disc description"));
+    if (erased->damaged)
+        return zendarc::failure(burntext::eraseFailedText(),
+                                discFile() + QStringLiteral(": a damaged disc description"));
+    erased->status = 0;
+    erased->usedBlocks = 0;
+    erased->sessions = 0;
+    erased->tracks = 0;
+    if (!erased->save(discFile()))
+        return zendarc::failure(burntext::eraseFailedText(),
+                                discFile() + QStringLiteral(": cannot be written"));
+    QFile::remove(cueFile());
+    QFile::remove(binFile());
+    return {};
 }
 
 bool CueBinImage::readExisting(const QString& file, FileBytes* out) {
@@ -78,30 +83,37 @@ std::optional<CueBinImage::Snapshot> CueBinImage::snapshot() const {
 // sectors added to the BIN; only then do the CUE and the disc file replace theirs, each at
 // once. A failure at any step puts back what the earlier steps changed, so the image stays
 // byte for byte as the write found it.
-bool CueBinImage::commitSession(QFile& staging, const Session& write, QString* error) const {
+zendarc::Result<void> CueBinImage::commitSession(QFile& staging, const Session& write) const {
     const QString bin = binFile();
     const QString cue = cueFile();
     const QString disc = discFile();
     const QString staged = staging.fileName();
     const bool firstImage = write.discBefore.sessions == 0;
     const bool stagingFlushed = staging.flush();
+    const QString stagingError = staging.errorString();
     staging.close();
     const std::optional<Snapshot> now = snapshot();
-    if (!now || !(*now == write.imageBefore)) {
-        *error = QStringLiteral("Het schijfbeeld in %1 is tijdens het schrijven veranderd; de "
-                                "sessie is niet bijgeschreven.")
-                     .arg(folder_);
-        return false;
-    }
+    if (!now || !(*now == write.imageBefore))
+        return zendarc::failure(
+            QStringLiteral("Het schijfbeeld in %1 is tijdens het schrijven veranderd; de "
+                           "sessie is niet bijgeschreven.")
+                .arg(folder_),
+            folder_ + (now ? QStringLiteral(": disc.ini, disc.cue or disc.bin changed since the "
+                                            "write began")
+                           : QStringLiteral(": disc.ini or disc.cue cannot be read")));
     const QString notClosed =
         QStringLiteral("Het schijfbeeld in %1 kan niet afgesloten worden; het is gebleven zoals "
                        "het was.")
             .arg(folder_);
-    if (!stagingFlushed || QFileInfo(staged).size() !=
-                               write.writtenSectors * static_cast<qint64>(cdlayout::SectorBytes)) {
-        *error = notClosed;
-        return false;
-    }
+    const qint64 stagedBytes = QFileInfo(staged).size();
+    const qint64 expectedBytes = write.writtenSectors * static_cast<qint64>(cdlayout::SectorBytes);
+    if (!stagingFlushed)
+        return zendarc::failure(notClosed, staged + QStringLiteral(": ") + stagingError);
+    if (stagedBytes != expectedBytes)
+        return zendarc::failure(notClosed, QStringLiteral("%1: %2 bytes staged, %3 written")
+                                               .arg(staged)
+                                               .arg(stagedBytes)
+                                               .arg(expectedBytes));
 
     const int session = write.discBefore.sessions + 1;
     QString cueText = firstImage ? QString() : QString::fromUtf8(now->cue.bytes);
@@ -119,10 +131,10 @@ bool CueBinImage::commitSession(QFile& staging, const Session& write, QString* e
     const QByteArray discBytes = after.toText().toUtf8();
     ReplacingFile newCue(FileNames::toPath(cue));
     ReplacingFile newDisc(FileNames::toPath(disc));
-    if (!newCue.open() || !newCue.write(cueBytes) || !newDisc.open() || !newDisc.write(discBytes)) {
-        *error = notClosed;
-        return false;
-    }
+    if (!newCue.open() || !newCue.write(cueBytes))
+        return zendarc::failure(notClosed, cue + QStringLiteral(": ") + newCue.error());
+    if (!newDisc.open() || !newDisc.write(discBytes))
+        return zendarc::failure(notClosed, disc + QStringLiteral(": ") + newDisc.error());
 
     // The BIN: a first session becomes it (a stale one is set aside until the end), a later
     // one is appended, to be cut off again on failure.
@@ -146,11 +158,17 @@ bool CueBinImage::commitSession(QFile& staging, const Session& write, QString* e
         QStringLiteral("Het schijfbeeld in %1 kan niet afgesloten worden, en ook niet hersteld: "
                        "controleer disc.cue, disc.bin en disc.ini.")
             .arg(folder_);
+    const QString alsoNotRestored = QStringLiteral("; putting back the image failed as well");
     bool binDone = false;
+    QString binError;
     if (firstImage) {
         setAsideDone = now->binSize >= 0 && QFile::rename(bin, setAside);
         binReplaced = (now->binSize < 0 || setAsideDone) && QFile::rename(staged, bin);
         binDone = binReplaced;
+        if (!binDone)
+            binError = setAsideDone || now->binSize < 0
+                           ? QStringLiteral("renaming %1 onto it failed").arg(staged)
+                           : QStringLiteral("setting it aside as %1 failed").arg(setAside);
     } else {
         QFile out(bin);
         QFile in(staged);
@@ -160,24 +178,35 @@ bool CueBinImage::commitSession(QFile& staging, const Session& write, QString* e
             binDone = !block.isEmpty() && out.write(block) == block.size();
         }
         binDone = out.flush() && binDone && ::fsync(out.handle()) == 0;
+        if (!binDone)
+            binError = out.error() != QFileDevice::NoError ? out.errorString()
+                       : in.error() != QFileDevice::NoError
+                           ? staged + QStringLiteral(": ") + in.errorString()
+                           : QStringLiteral("fsync failed");
     }
     if (!binDone) {
-        *error = restoreBin() ? QStringLiteral("Het schijfbeeld %1 kan niet aangevuld worden; het "
-                                               "is gebleven zoals het was.")
-                                    .arg(bin)
-                              : notRestored;
-        return false;
+        const bool restored = restoreBin();
+        return zendarc::failure(restored ? QStringLiteral("Het schijfbeeld %1 kan niet aangevuld "
+                                                          "worden; het is gebleven zoals het was.")
+                                               .arg(bin)
+                                         : notRestored,
+                                bin + QStringLiteral(": ") + binError +
+                                    (restored ? QString() : alsoNotRestored));
     }
     if (!newCue.commit()) {
-        *error = restoreBin() ? notClosed : notRestored;
-        return false;
+        const bool restored = restoreBin();
+        return zendarc::failure(restored ? notClosed : notRestored,
+                                cue + QStringLiteral(": ") + newCue.error() +
+                                    (restored ? QString() : alsoNotRestored));
     }
     if (!newDisc.commit()) {
         const bool cueBack = writeBack(cue, now->cue);
-        *error = restoreBin() && cueBack ? notClosed : notRestored;
-        return false;
+        const bool restored = restoreBin() && cueBack;
+        return zendarc::failure(restored ? notClosed : notRestored,
+                                disc + QStringLiteral(": ") + newDisc.error() +
+                                    (restored ? QString() : alsoNotRestored));
     }
     QFile::remove(staged);
     QFile::remove(setAside);
-    return true;
+    return {};
 }

@@ -7,6 +7,7 @@
 #include "burn/CdText.h"
 #include "burn/CueSheet.h"
 #include "burn/VirtualDisc.h"
+#include "result/Result.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,9 +24,9 @@ public:
     QString cueFile() const;
     QString binFile() const;
 
-    // Makes the disc blank: no sessions, no blocks used, the CUE and the BIN gone. False
-    // when there is no disc file or it cannot be saved; the image then stays.
-    bool blank() const;
+    // Makes the disc blank: no sessions, no blocks used, the CUE and the BIN gone. Fails when
+    // there is no disc file or it cannot be saved; the image then stays.
+    zendarc::Result<void> blank() const;
 
     struct FileBytes {
         bool exists = false;
@@ -57,8 +58,9 @@ public:
         const std::vector<cuesheet::Track>& cueTracks;
         const std::optional<cdtext::DiscText>& text;
     };
-    // Closes `staging` and adds the session; false with `error` for the user when it could not.
-    bool commitSession(QFile& staging, const Session& session, QString* error) const;
+    // Closes `staging` and adds the session, or says why it could not and whether the image
+    // stayed as it was.
+    zendarc::Result<void> commitSession(QFile& staging, const Session& session) const;
 
 private:
     QString folder_;

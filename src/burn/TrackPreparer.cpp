@@ -6,6 +6,7 @@
 #include "burn/CdLayout.h"
 #include "burn/TrackLengthCache.h"
 #include "files/FileNames.h"
+#include "result/FailureLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,8 +174,13 @@ void TrackPreparer::cancel() {
 
 bool TrackPreparer::makeCacheDir(QString* error) {
     CdCacheFolder::removeStale();
-    cacheDir_ = CdCacheFolder::create(error);
-    return cacheDir_ != nullptr;
+    zendarc::Result<std::unique_ptr<CdCacheFolder>> created = CdCacheFolder::create();
+    if (!created) {
+        *error = zendarc::reportFailure(created.failure());
+        return false;
+    }
+    cacheDir_ = std::move(created).value();
+    return true;
 }
 
 std::atomic<std::int64_t> TrackPreparer::minimumPartFrames_{30 * 44100};

@@ -6,6 +6,7 @@
 #include "burn/CueBinImage.h"
 #include "burn/TrackPreparer.h"
 #include "burn/VirtualImageReader.h"
+#include "result/FailureLog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -287,7 +288,10 @@ void VirtualRecorder::Shutdown() {
         // The drive finishes an erase once started; so does this one, without events.
         eraseDone_ = eraseSeconds_;
         stepTimer_.stop();
-        CueBinImage(folderOf(eraseDrive_)).blank();
+        // Nobody waits for this erase any more; only the log hears that it failed.
+        if (const zendarc::Result<void> blanked = CueBinImage(folderOf(eraseDrive_)).blank();
+            !blanked)
+            zendarc::logFailure(blanked.failure());
         stage_ = Stage::Idle;
         operation_ = OperationIdle;
     }
@@ -423,13 +427,13 @@ void VirtualRecorder::eraseStep() {
     }
     stepTimer_.stop();
     stage_ = Stage::Idle;
-    const bool saved = CueBinImage(folderOf(eraseDrive_)).blank();
+    const zendarc::Result<void> blanked = CueBinImage(folderOf(eraseDrive_)).blank();
     rememberDiscStamp(eraseDrive_);
     endOperation([&] {
-        if (saved) {
+        if (blanked) {
             emitProgress(100);
         } else {
-            fail(burnerror::EraseFailed, burntext::eraseFailedText());
+            fail(burnerror::EraseFailed, zendarc::reportFailure(blanked.failure()));
             emitProgress(lastPercent_);
         }
     });
@@ -668,15 +672,16 @@ void VirtualRecorder::closeSessionStep() {
 void VirtualRecorder::finishWrite() {
     if (!job_->test) {
         WriteJob& job = *job_;
-        QString error;
-        if (!CueBinImage(job.folder)
-                 .commitSession(job.staging,
-                                {job.discBefore, job.imageBefore, job.firstSession(), job.closeDisc,
-                                 job.written, static_cast<int>(job.sectors.size()), job.cueTracks,
-                                 job.text},
-                                &error)) {
+        const zendarc::Result<void> committed =
+            CueBinImage(job.folder)
+                .commitSession(job.staging,
+                               {job.discBefore, job.imageBefore, job.firstSession(), job.closeDisc,
+                                job.written, static_cast<int>(job.sectors.size()), job.cueTracks,
+                                job.text});
+        if (!committed) {
             job.imageKept = true;
-            failWrite(burnerror::ImageFile, error);
+            // ErrorEx carries the message alone; the log keeps the file and the reason.
+            failWrite(burnerror::ImageFile, zendarc::reportFailure(committed.failure()));
             return;
         }
         rememberDiscStamp(job_->drive);

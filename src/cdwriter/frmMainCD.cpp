@@ -12,6 +12,7 @@
 #include "cdwriter/frmWarning.h"
 #include "cdwriter/frmWrite.h"
 #include "platform/UserFolders.h"
+#include "result/FailureLog.h"
 #include "ui/Controls.h"
 #include "ui/DialogRunner.h"
 #include "ui/MessageService.h"
@@ -651,15 +652,14 @@ void frmMainCD::AddCurrentRecordingInPieces(int minutes) {
     const QString folder = QDir(piecesFolder_->path()).filePath(QString::number(++splitCount_));
     QDir().mkpath(folder);
     setCursor(Qt::WaitCursor);
-    QString error;
-    const QStringList tracks = splitter_(path, minutes, folder, &error);
+    const zendarc::Result<QStringList> tracks = splitter_(path, minutes, folder);
     unsetCursor();
-    if (tracks.isEmpty()) {
+    if (!tracks) {
         services_.messages.show(this, QStringLiteral("De opname kon niet in delen gezet worden: ") +
-                                          error);
+                                          zendarc::reportFailure(tracks.failure()));
         return;
     }
-    for (const QString& track : tracks)
+    for (const QString& track : *tracks)
         writer_->AddTrack(track);
     RefreshTrackList();
     RefreshCDSpaceInfo();

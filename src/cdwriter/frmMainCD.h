@@ -7,6 +7,7 @@
 #include "cdwriter/CdCapacity.h"
 #include "cdwriter/CdWriterHost.h"
 #include "cdwriter/DiscSetFlow.h"
+#include "result/Result.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -36,9 +37,9 @@ public:
     using WriterFactory = std::function<std::unique_ptr<CdWriter>()>;
     using RecordingPath = std::function<QString()>;
     // Writes the recording as CD tracks of `minutes` minutes on the clock into `folder` and
-    // answers their files in order; empty with `error` set when it cannot.
-    using RecordingSplitter = std::function<QStringList(const QString& recording, int minutes,
-                                                        const QString& folder, QString* error)>;
+    // answers their files in order, or why it cannot.
+    using RecordingSplitter = std::function<zendarc::Result<QStringList>(
+        const QString& recording, int minutes, const QString& folder)>;
 
     // `createWriter` runs at the first activation; `currentRecordingPath` gives the
     // recording loaded in the main window (empty when none).

@@ -12,6 +12,7 @@
 #include "index/ArchiveSettings.h"
 #include "index/HoursReport.h"
 #include "platform/UserFolders.h"
+#include "result/FailureLog.h"
 #include "timeline/ClockText.h"
 #include "timeline/TimelineBuilder.h"
 
@@ -139,6 +140,18 @@ int CliProgram::fail(int exitCode, const QString& message) {
     return exitCode;
 }
 
+void CliProgram::warn(const zendarc::Failure& failure) {
+    err_ << QStringLiteral("zendarc-cli: ") << zendarc::messageText(failure) << u'\n';
+    if (!failure.detail.empty())
+        err_ << QStringLiteral("zendarc-cli: (") << zendarc::detailText(failure) << u')' << u'\n';
+}
+
+int CliProgram::fail(int exitCode, const zendarc::Failure& failure) {
+    warn(failure);
+    err_.flush();
+    return exitCode;
+}
+
 int CliProgram::run(const QStringList& arguments) {
     const ParsedArguments parsed = parseArguments(arguments);
     if (!parsed.request)
@@ -208,9 +221,8 @@ int CliProgram::listHours(const CliRequest& request) {
     IndexOptions options;
     options.onlyDay = date;
     ArchiveIndex index(folder, cacheFolder(), options);
-    QObject::connect(&index, &ArchiveIndex::problem, &index, [this](const QString& text) {
-        err_ << QStringLiteral("zendarc-cli: ") << text << u'\n';
-    });
+    QObject::connect(&index, &ArchiveIndex::problem, &index,
+                     [this](const zendarc::Failure& failure) { warn(failure); });
     index.updateNow();
     if (!index.ready())
         return fail(NoRecordings, QStringLiteral("De opnamemap %1 kan niet gelezen worden.")
@@ -317,14 +329,15 @@ int CliProgram::exportClip(const CliRequest& request) {
     const timeline::TimelineBuilder builder(folder, durations, clock);
     const timeline::Timeline range = builder.build(from - *preroll, to + *postroll);
     const QString target = QFileInfo(request.output).absoluteFilePath();
-    const clip::ClipOutcome outcome = clip::ClipExporter().write(range, target);
-    if (!outcome.ok()) {
-        if (outcome.error == clip::ClipError::NoAudio)
+    const clip::ClipResult<clip::WrittenClip> exported = clip::ClipExporter().write(range, target);
+    if (!exported.result) {
+        if (exported.error == clip::ClipError::NoAudio)
             return fail(NoAudio,
                         QStringLiteral("Er is geen opname van %1 tot %2.")
                             .arg(localMoment(range.from(), clock), localMoment(range.to(), clock)));
-        return fail(exitCodeOf(outcome.error), outcome.message);
+        return fail(exitCodeOf(exported.error), exported.result.failure());
     }
+    const clip::WrittenClip& outcome = *exported.result;
     warnOfGaps(outcome.gaps, QStringLiteral("in het fragment"));
     if (outcome.missingFrames > 0)
         err_ << QStringLiteral("zendarc-cli: let op: een bron leverde %1 monsters minder dan "
@@ -348,12 +361,16 @@ int CliProgram::exportClip(const CliRequest& request) {
     evidence.user = clip::currentUser();
     evidence.host = clip::currentHost();
     evidence.version = clip::programVersion();
-    const clip::EvidenceOutcome written = clip::writeEvidence(evidence, outcome, clock);
-    if (!written.ok)
-        return fail(Failed, written.message + QStringLiteral(" Het fragment zelf is geschreven."));
+    const zendarc::Result<clip::WrittenEvidence> written =
+        clip::writeEvidence(evidence, outcome, clock);
+    if (!written)
+        return fail(Failed,
+                    zendarc::failure(zendarc::messageText(written.failure()) +
+                                         QStringLiteral(" Het fragment zelf is geschreven."),
+                                     zendarc::detailText(written.failure())));
     out_ << QStringLiteral("Controlegegevens: %1, %2\n")
-                .arg(QDir::toNativeSeparators(written.paths.text),
-                     QDir::toNativeSeparators(written.paths.checksums));
+                .arg(QDir::toNativeSeparators(written->paths.text),
+                     QDir::toNativeSeparators(written->paths.checksums));
     return Success;
 }
 
@@ -424,14 +441,15 @@ int CliProgram::writeCdImage(const CliRequest& request) {
                                 .arg(QDir::toNativeSeparators(cacheFolder())));
     clip::DecoderDurationSource durations;
     const timeline::TimelineBuilder builder(folder, durations, clock);
-    const clip::ClockTracksOutcome tracks = clip::writeClockTracks(
+    const clip::ClipResult<clip::ClockTracks> written = clip::writeClockTracks(
         builder.build(pieces.front().start, to), pieces, tracksFolder.path(), clock);
-    if (!tracks.ok()) {
-        if (tracks.error == clip::ClipError::NoAudio)
+    if (!written.result) {
+        if (written.error == clip::ClipError::NoAudio)
             return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
                                      .arg(localMoment(from, clock), localMoment(to, clock)));
-        return fail(Failed, tracks.message);
+        return fail(Failed, written.result.failure());
     }
+    const clip::ClockTracks& tracks = *written.result;
     warnOfGaps(tracks.gaps, QStringLiteral("op de CD"));
     for (const clip::ClockPiece& silent : tracks.silent)
         err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 is er geen opname; die track "

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cli/CliArguments.h"
+#include "result/Result.h"
 #include "timeline/LocalClock.h"
 #include "timeline/Timeline.h"
 
@@ -61,6 +62,9 @@ private:
     // The recordings folder from the settings, or a message and NoRecordings.
     bool recordingsFolder(QString& folder, int& exitCode);
     int fail(int exitCode, const QString& message);
+    // The failure's message as above, and its detail on the line after it.
+    int fail(int exitCode, const zendarc::Failure& failure);
+    void warn(const zendarc::Failure& failure);
     // Warns of each gap that stands as silence in the result (`where`: "in het fragment").
     void warnOfGaps(const std::vector<timeline::TimelineEntry>& gaps, const QString& where);
 

@@ -3,6 +3,7 @@
 #include "audio/decode/AudioDecoder.h"
 #include "audio/decode/WavLayout.h"
 #include "files/ReplacingFile.h"
+#include "result/FailureLog.h"
 
 #include <QFile>
 #include <algorithm>
@@ -85,10 +86,9 @@ private:
     QString error_;
 };
 
-ClipOutcome failure(ClipOutcome outcome, ClipError error, const QString& message) {
-    outcome.error = error;
-    outcome.message = message;
-    return outcome;
+ClipResult<WrittenClip> failed(ClipError error, const QString& message,
+                               const QString& detail = {}) {
+    return {zendarc::failure(message, detail), error};
 }
 
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -98,15 +98,15 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 } // namespace
 
-ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& target,
-                                const Progress& progress) const {
-    ClipOutcome outcome;
+ClipResult<WrittenClip> ClipExporter::write(const timeline::Timeline& range, const QString& target,
+                                            const Progress& progress) const {
+    WrittenClip outcome;
     outcome.target = target;
     outcome.from = range.from();
     outcome.to = range.to();
     if (!range.hasAudio())
-        return failure(outcome, ClipError::NoAudio,
-                       QStringLiteral("Er is geen opname in het gekozen tijdvak."));
+        return failed(ClipError::NoAudio,
+                      QStringLiteral("Er is geen opname in het gekozen tijdvak."));
 
     // The clip's format is known only once every source has been opened; each is opened
     // again when its turn comes, so a long clip does not hold every file open at once.
@@ -118,8 +118,9 @@ ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& 
         std::string error;
         const auto decoder = audio::AudioDecoder::open(native(entry.path), error);
         if (!decoder)
-            return failure(outcome, ClipError::SourceFailed,
-                           entry.fileName + QStringLiteral(": ") + QString::fromStdString(error));
+            return failed(ClipError::SourceFailed,
+                          entry.fileName + QStringLiteral(": ") + QString::fromStdString(error),
+                          entry.path + QStringLiteral(": ") + QString::fromStdString(error));
         outcome.sampleRate = std::max(outcome.sampleRate, decoder->info().sampleRate);
         outcome.channels = std::max(outcome.channels, decoder->info().channels);
         outcome.sources.push_back({entry.path, entry.fileName, entry.start, entry.end,
@@ -136,33 +137,43 @@ ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& 
     const std::filesystem::path folder =
         file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     if (!std::filesystem::is_directory(folder, fsError))
-        return failure(outcome, ClipError::TargetNotWritable,
-                       QStringLiteral("De map %1 bestaat niet.").arg(fromNative(folder)));
+        return failed(ClipError::TargetNotWritable,
+                      QStringLiteral("De map %1 bestaat niet.").arg(fromNative(folder)),
+                      fromNative(folder) + QStringLiteral(": ") +
+                          (fsError ? QString::fromStdString(fsError.message())
+                                   : QStringLiteral("not a folder")));
     if (std::filesystem::is_directory(file, fsError))
-        return failure(outcome, ClipError::TargetNotWritable,
-                       QStringLiteral("%1 is een map, geen bestand.").arg(target));
+        return failed(ClipError::TargetNotWritable,
+                      QStringLiteral("%1 is een map, geen bestand.").arg(target),
+                      target + QStringLiteral(": is a folder"));
     for (const ClipSource& source : outcome.sources)
         if (sameFile(file, native(source.path)))
-            return failure(outcome, ClipError::TargetIsSource,
-                           QStringLiteral("Het doel %1 is een van de opnames zelf; kies een "
-                                          "andere naam.")
-                               .arg(target));
+            return failed(ClipError::TargetIsSource,
+                          QStringLiteral("Het doel %1 is een van de opnames zelf; kies een "
+                                         "andere naam.")
+                              .arg(target),
+                          target + QStringLiteral(": the same file as ") + source.path);
 
     ReplacingFile replacing(file);
     if (!replacing.open())
-        return failure(outcome, ClipError::TargetNotWritable,
-                       QStringLiteral("In de map %1 kan niet geschreven worden: %2")
-                           .arg(fromNative(folder), replacing.error()));
+        return failed(ClipError::TargetNotWritable,
+                      QStringLiteral("In de map %1 kan niet geschreven worden: %2")
+                          .arg(fromNative(folder), replacing.error()),
+                      fromNative(folder) + QStringLiteral(": creating a temporary file: ") +
+                          replacing.error());
     WavSink sink(replacing.descriptor(), outcome.sampleRate, outcome.channels, outcome.frames);
     if (!sink.opened())
-        return failure(outcome, ClipError::TargetNotWritable,
-                       QStringLiteral("Het bestand kan niet aangemaakt worden: ") + sink.error());
+        return failed(ClipError::TargetNotWritable,
+                      QStringLiteral("Het bestand kan niet aangemaakt worden: ") + sink.error(),
+                      fromNative(replacing.temporary()) + QStringLiteral(": libsndfile: ") +
+                          sink.error());
 
     const auto unwritable = [&](const QString& reason) {
-        return failure(outcome, ClipError::TargetNotWritable,
-                       QStringLiteral("Het bestand kon niet volledig geschreven worden (schijf "
-                                      "vol of niet schrijfbaar?): ") +
-                           reason);
+        return failed(ClipError::TargetNotWritable,
+                      QStringLiteral("Het bestand kon niet volledig geschreven worden (schijf "
+                                     "vol of niet schrijfbaar?): ") +
+                          reason,
+                      target + QStringLiteral(": ") + reason);
     };
     const auto clipFrame = [&](Instant instant) {
         return timeline::framesIn(instant - range.from(), outcome.sampleRate);
@@ -178,15 +189,19 @@ ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& 
         std::string error;
         const auto opened = audio::AudioDecoder::open(native(source.path), error);
         if (!opened)
-            return failure(outcome, ClipError::SourceFailed,
-                           source.fileName + QStringLiteral(": ") + QString::fromStdString(error));
+            return failed(ClipError::SourceFailed,
+                          source.fileName + QStringLiteral(": ") + QString::fromStdString(error),
+                          source.path + QStringLiteral(": ") + QString::fromStdString(error));
         audio::AudioDecoder& decoder = *opened;
         decoder.setOutput({audio::SampleType::Int16, outcome.sampleRate, outcome.channels});
         if (!decoder.seek(source.firstFrame))
-            return failure(outcome, ClipError::SourceFailed,
-                           QStringLiteral("%1: het bestand kan niet tot de gevraagde plaats "
-                                          "gelezen worden.")
-                               .arg(source.fileName));
+            return failed(ClipError::SourceFailed,
+                          QStringLiteral("%1: het bestand kan niet tot de gevraagde plaats "
+                                         "gelezen worden.")
+                              .arg(source.fileName),
+                          QStringLiteral("%1: seeking to frame %2 failed")
+                              .arg(source.path)
+                              .arg(source.firstFrame));
         decoder.setEnd(source.endFrame);
         for (audio::DecodedBlock block = decoder.read(); block.frames > 0 && written < endFrame;
              block = decoder.read()) {
@@ -196,8 +211,8 @@ ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& 
                 return unwritable(sink.error());
             written += static_cast<std::int64_t>(take);
             if (progress && !progress(written, outcome.frames))
-                return failure(outcome, ClipError::Cancelled,
-                               QStringLiteral("Het opslaan werd afgebroken."));
+                return failed(ClipError::Cancelled, QStringLiteral("Het opslaan werd afgebroken."),
+                              target + QStringLiteral(": cancelled"));
         }
         if (written < endFrame) {
             outcome.missingFrames += endFrame - written;
@@ -210,7 +225,7 @@ ClipOutcome ClipExporter::write(const timeline::Timeline& range, const QString& 
         return unwritable(sink.error());
     if (!replacing.commit())
         return unwritable(replacing.error());
-    return outcome;
+    return {std::move(outcome)};
 }
 
 } // namespace clip

@@ -8,6 +8,7 @@
 // complete (see ReplacingFile).
 #pragma once
 
+#include "result/Result.h"
 #include "timeline/Timeline.h"
 
 #include <QString>
@@ -30,9 +31,8 @@ struct ClipSource {
     int sampleRate = 0;
 };
 
-struct ClipOutcome {
-    ClipError error = ClipError::None;
-    QString message; // Dutch, for the user: why it failed
+// A clip as written.
+struct WrittenClip {
     QString target;
     timeline::Instant from = 0;
     timeline::Instant to = 0;
@@ -42,8 +42,13 @@ struct ClipOutcome {
     std::vector<ClipSource> sources;
     std::vector<timeline::TimelineEntry> gaps;
     std::int64_t missingFrames = 0; // at the clip's rate, that sources did not deliver
+};
 
-    bool ok() const { return error == ClipError::None; }
+// What a clip operation gives: its result, and beside it the kind of its failure (None when
+// it succeeded), since the command line answers each kind with an exit code of its own.
+template <class T> struct ClipResult {
+    zendarc::Result<T> result;
+    ClipError error = ClipError::None;
 };
 
 // A rate or channel count of 0 takes the highest among the sources.
@@ -62,8 +67,8 @@ public:
     using Progress = std::function<bool(std::int64_t written, std::int64_t total)>;
 
     // range: the timeline cut to the clip (Timeline::slice). Runs on the calling thread.
-    ClipOutcome write(const timeline::Timeline& range, const QString& target,
-                      const Progress& progress = {}) const;
+    ClipResult<WrittenClip> write(const timeline::Timeline& range, const QString& target,
+                                  const Progress& progress = {}) const;
 
 private:
     ClipFormat format_;

@@ -1,6 +1,7 @@
 #include "clip/ClockTracks.h"
 
 #include "clip/DecoderDurationSource.h"
+#include "result/FailureLog.h"
 #include "timeline/ClockText.h"
 #include "timeline/RecordingNames.h"
 
@@ -79,33 +80,29 @@ std::optional<timeline::Timeline> recordingTimeline(const QString& path,
     const std::optional<timeline::NamedStart> named = timeline::parseRecordingName(fileName);
     if (!named)
         return std::nullopt;
-    const timeline::SourceLength length = durations.lengthOf(path);
-    if (!length.usable())
+    const zendarc::Result<timeline::SourceLength> length = durations.lengthOf(path);
+    if (!length || !length->usable())
         return std::nullopt;
     timeline::TimelineEntry entry;
     entry.kind = timeline::TimelineEntry::Kind::Audio;
     entry.start = clock.hourStart(named->date, named->hour) +
                   Duration{named->secondsAfterHour.value_or(0)} * NanosPerSecond;
-    entry.end = entry.start + timeline::durationOfFrames(length.frames, length.sampleRate);
+    entry.end = entry.start + timeline::durationOfFrames(length->frames, length->sampleRate);
     entry.path = path;
     entry.fileName = fileName;
-    entry.sampleRate = length.sampleRate;
-    entry.endFrame = length.frames;
+    entry.sampleRate = length->sampleRate;
+    entry.endFrame = length->frames;
     return timeline::Timeline(entry.start, entry.end, {entry}, {});
 }
 
-ClockTracksOutcome writeClockTracks(const timeline::Timeline& range,
-                                    const std::vector<ClockPiece>& pieces, const QString& folder,
-                                    const timeline::LocalClock& clock) {
-    ClockTracksOutcome outcome;
-    const auto fail = [&](ClipError error, const QString& message) {
+ClipResult<ClockTracks> writeClockTracks(const timeline::Timeline& range,
+                                         const std::vector<ClockPiece>& pieces,
+                                         const QString& folder, const timeline::LocalClock& clock) {
+    ClockTracks outcome;
+    const auto fail = [&](ClipError error, zendarc::Failure failure) {
         for (const QString& file : outcome.files)
             QFile::remove(file);
-        outcome.files.clear();
-        outcome.pieces.clear();
-        outcome.error = error;
-        outcome.message = message;
-        return outcome;
+        return ClipResult<ClockTracks>{std::move(failure), error};
     };
     const ClipExporter exporter(CdFormat);
     for (const ClockPiece& piece : pieces) {
@@ -115,37 +112,40 @@ ClockTracksOutcome writeClockTracks(const timeline::Timeline& range,
             continue;
         }
         const QString target = QDir(folder).filePath(clockTrackName(piece.start, clock));
-        const ClipOutcome written = exporter.write(part, target);
-        if (!written.ok())
-            return fail(written.error, written.message);
+        const ClipResult<WrittenClip> written = exporter.write(part, target);
+        if (!written.result)
+            return fail(written.error, written.result.failure());
         outcome.files.append(target);
         outcome.pieces.push_back(piece);
-        outcome.gaps.insert(outcome.gaps.end(), written.gaps.begin(), written.gaps.end());
+        outcome.gaps.insert(outcome.gaps.end(), written.result->gaps.begin(),
+                            written.result->gaps.end());
     }
     if (outcome.files.isEmpty())
-        return fail(ClipError::NoAudio,
-                    QStringLiteral("Er is geen opname in het gekozen tijdvak."));
-    return outcome;
+        return fail(
+            ClipError::NoAudio,
+            zendarc::failure(QStringLiteral("Er is geen opname in het gekozen tijdvak."),
+                             QStringLiteral("%1: every track would be silent").arg(folder)));
+    return {std::move(outcome)};
 }
 
-QStringList splitRecording(const QString& path, int minutes, const QString& folder,
-                           QString* error) {
+zendarc::Result<QStringList> splitRecording(const QString& path, int minutes,
+                                            const QString& folder) {
     const timeline::LocalClock clock;
     DecoderDurationSource durations;
     const std::optional<timeline::Timeline> range = recordingTimeline(path, durations, clock);
-    if (!range) {
-        *error = QStringLiteral("%1 is geen opname met datum en uur in de naam, of kan niet "
-                                "gelezen worden.")
-                     .arg(QFileInfo(path).fileName());
-        return {};
-    }
-    const ClockTracksOutcome outcome = writeClockTracks(
+    if (!range)
+        return zendarc::failure(
+            QStringLiteral("%1 is geen opname met datum en uur in de naam, of kan niet "
+                           "gelezen worden.")
+                .arg(QFileInfo(path).fileName()),
+            path + QStringLiteral(": no date and hour in the name, or no decodable audio"));
+    ClipResult<ClockTracks> outcome = writeClockTracks(
         *range,
         clockPieces(range->from(), range->to(), Duration{minutes} * 60 * NanosPerSecond, clock),
         folder, clock);
-    if (!outcome.ok())
-        *error = outcome.message;
-    return outcome.files;
+    if (!outcome.result)
+        return outcome.result.failure();
+    return std::move(outcome.result).value().files;
 }
 
 } // namespace clip

@@ -44,15 +44,11 @@ std::vector<ClockPiece> clockPieces(timeline::Instant from, timeline::Instant to
 // them (ddmm20yyhhmm+0200.wav) when the clock shows that time twice that day.
 QString clockTrackName(timeline::Instant start, const timeline::LocalClock& clock);
 
-struct ClockTracksOutcome {
-    ClipError error = ClipError::None;
-    QString message;                           // Dutch, for the user
+struct ClockTracks {
     QStringList files;                         // written, in clock order
     std::vector<ClockPiece> pieces;            // of the files
     std::vector<ClockPiece> silent;            // pieces left out: no recording covers them
     std::vector<timeline::TimelineEntry> gaps; // filled with silence inside written pieces
-
-    bool ok() const { return error == ClipError::None; }
 };
 
 // One recording on its own as a timeline: from the start its name gives (the hour, or the
@@ -66,13 +62,13 @@ std::optional<timeline::Timeline> recordingTimeline(const QString& path,
 // must reach back to the first piece's start. A piece
 // that no recording covers is left out (a silent track says nothing). On failure the files
 // already written are removed.
-ClockTracksOutcome writeClockTracks(const timeline::Timeline& range,
-                                    const std::vector<ClockPiece>& pieces, const QString& folder,
-                                    const timeline::LocalClock& clock);
+ClipResult<ClockTracks> writeClockTracks(const timeline::Timeline& range,
+                                         const std::vector<ClockPiece>& pieces,
+                                         const QString& folder, const timeline::LocalClock& clock);
 
 // The recording at `path` (named by the recorder's rule) as CD tracks of `minutes` minutes
-// on the clock in `folder`, for the CD writer window. Empty with `error` set when it cannot
-// be split.
-QStringList splitRecording(const QString& path, int minutes, const QString& folder, QString* error);
+// on the clock in `folder`, for the CD writer window: the files written, in clock order.
+zendarc::Result<QStringList> splitRecording(const QString& path, int minutes,
+                                            const QString& folder);
 
 } // namespace clip

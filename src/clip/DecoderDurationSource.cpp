@@ -2,6 +2,7 @@
 
 #include "audio/decode/AudioDecoder.h"
 #include "audio/decode/WavLayout.h"
+#include "result/FailureLog.h"
 
 #include <QFile>
 #include <algorithm>
@@ -23,12 +24,12 @@ std::int64_t endDecodedFrom(audio::AudioDecoder& decoder, std::int64_t start) {
 
 } // namespace
 
-timeline::SourceLength DecoderDurationSource::lengthOf(const QString& path) {
+zendarc::Result<timeline::SourceLength> DecoderDurationSource::lengthOf(const QString& path) {
     const std::filesystem::path file = QFile::encodeName(path).toStdString();
     std::string error;
     const auto decoder = audio::AudioDecoder::open(file, error);
     if (!decoder)
-        return {0, 0, QString::fromStdString(error)};
+        return zendarc::Failure{error, (path + QStringLiteral(": ")).toStdString() + error};
     const audio::StreamInfo& info = decoder->info();
     std::int64_t frames = 0;
     if (const auto layout = audio::readPcm16WavLayout(file)) {
@@ -48,8 +49,9 @@ timeline::SourceLength DecoderDurationSource::lengthOf(const QString& path) {
             frames = endDecodedFrom(*decoder, 0);
     }
     if (frames <= 0)
-        return {0, 0, QStringLiteral("Het bestand bevat geen geluid.")};
-    return {frames, info.sampleRate, {}};
+        return zendarc::failure(QStringLiteral("Het bestand bevat geen geluid."),
+                                path + QStringLiteral(": no frame decodes"));
+    return timeline::SourceLength{frames, info.sampleRate};
 }
 
 } // namespace clip

@@ -13,7 +13,7 @@ namespace clip {
 
 class DecoderDurationSource : public timeline::DurationSource {
 public:
-    timeline::SourceLength lengthOf(const QString& path) override;
+    zendarc::Result<timeline::SourceLength> lengthOf(const QString& path) override;
 };
 
 } // namespace clip

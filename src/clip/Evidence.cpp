@@ -1,6 +1,7 @@
 #include "clip/Evidence.h"
 
 #include "files/ReplacingFile.h"
+#include "result/FailureLog.h"
 #include "timeline/ClockText.h"
 
 #include <QCryptographicHash>
@@ -41,7 +42,7 @@ std::filesystem::path native(const QString& path) {
 
 } // namespace
 
-QString evidenceText(const EvidenceRequest& request, const ClipOutcome& clip,
+QString evidenceText(const EvidenceRequest& request, const WrittenClip& clip,
                      const FileDigest& clipDigest, const std::vector<FileDigest>& sources,
                      const timeline::LocalClock& clock) {
     QString text = QStringLiteral("Controlegegevens van een geluidsfragment\n\n");
@@ -140,54 +141,51 @@ QString currentHost() {
     return QSysInfo::machineHostName();
 }
 
-EvidenceOutcome writeEvidence(const EvidenceRequest& request, const ClipOutcome& clip,
-                              const timeline::LocalClock& clock) {
-    EvidenceOutcome outcome;
+zendarc::Result<WrittenEvidence> writeEvidence(const EvidenceRequest& request,
+                                               const WrittenClip& clip,
+                                               const timeline::LocalClock& clock) {
+    WrittenEvidence outcome;
     outcome.paths = evidencePathsFor(clip.target);
     for (const QString& path : {outcome.paths.text, outcome.paths.checksums})
         for (const ClipSource& source : clip.sources) {
             std::error_code error;
-            if (std::filesystem::equivalent(native(path), native(source.path), error)) {
-                outcome.message =
+            if (std::filesystem::equivalent(native(path), native(source.path), error))
+                return zendarc::failure(
                     QStringLiteral("%1 is een van de opnames zelf; kies een andere naam.")
-                        .arg(path);
-                return outcome;
-            }
+                        .arg(path),
+                    path + QStringLiteral(": the same file as ") + source.path);
         }
     const auto clipDigest = digestOf(clip.target);
-    if (!clipDigest) {
-        outcome.message =
-            QStringLiteral("Het fragment %1 kan niet gelezen worden.").arg(clip.target);
-        return outcome;
-    }
+    if (!clipDigest)
+        return zendarc::failure(
+            QStringLiteral("Het fragment %1 kan niet gelezen worden.").arg(clip.target),
+            zendarc::detailText(clipDigest.failure()));
     std::vector<FileDigest> sources;
     for (const ClipSource& source : clip.sources) {
         const auto digest = digestOf(source.path);
-        if (!digest) {
-            outcome.message =
-                QStringLiteral("Het bronbestand %1 kan niet gelezen worden.").arg(source.path);
-            return outcome;
-        }
+        if (!digest)
+            return zendarc::failure(
+                QStringLiteral("Het bronbestand %1 kan niet gelezen worden.").arg(source.path),
+                zendarc::detailText(digest.failure()));
         sources.push_back(*digest);
     }
     const QByteArray text = evidenceText(request, clip, *clipDigest, sources, clock).toUtf8();
     const QString textError = replaceFileWith(native(outcome.paths.text), text);
-    if (!textError.isEmpty()) {
-        outcome.message = QStringLiteral("De controlegegevens %1 konden niet geschreven worden: %2")
-                              .arg(outcome.paths.text, textError);
-        return outcome;
-    }
+    if (!textError.isEmpty())
+        return zendarc::failure(
+            QStringLiteral("De controlegegevens %1 konden niet geschreven worden: %2")
+                .arg(outcome.paths.text, textError),
+            outcome.paths.text + QStringLiteral(": ") + textError);
     const QString textSha =
         QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
     const QString checksums = checksumLine(clipDigest->sha256, QFileInfo(clip.target).fileName()) +
                               checksumLine(textSha, QFileInfo(outcome.paths.text).fileName());
     const QString sumError = replaceFileWith(native(outcome.paths.checksums), checksums.toUtf8());
-    if (!sumError.isEmpty()) {
-        outcome.message = QStringLiteral("Het controlebestand %1 kon niet geschreven worden: %2")
-                              .arg(outcome.paths.checksums, sumError);
-        return outcome;
-    }
-    outcome.ok = true;
+    if (!sumError.isEmpty())
+        return zendarc::failure(
+            QStringLiteral("Het controlebestand %1 kon niet geschreven worden: %2")
+                .arg(outcome.paths.checksums, sumError),
+            outcome.paths.checksums + QStringLiteral(": ") + sumError);
     outcome.clipSha256 = clipDigest->sha256;
     return outcome;
 }

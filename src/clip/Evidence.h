@@ -7,6 +7,7 @@
 
 #include "clip/ClipExporter.h"
 #include "clip/FileDigest.h"
+#include "result/Result.h"
 #include "timeline/LocalClock.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@ struct EvidenceRequest {
 };
 
 // The text for a written clip; sources holds the digest of each of clip.sources in order.
-QString evidenceText(const EvidenceRequest& request, const ClipOutcome& clip,
+QString evidenceText(const EvidenceRequest& request, const WrittenClip& clip,
                      const FileDigest& clipDigest, const std::vector<FileDigest>& sources,
                      const timeline::LocalClock& clock);
 
@@ -51,16 +52,15 @@ EvidencePaths evidencePathsFor(const QString& clipPath);
 QString currentUser();
 QString currentHost();
 
-struct EvidenceOutcome {
-    bool ok = false;
-    QString message; // Dutch, why it failed
+struct WrittenEvidence {
     EvidencePaths paths;
     QString clipSha256;
 };
 
 // Writes the text and the checksum file beside a written clip, each beside its target
 // first and renamed when complete.
-EvidenceOutcome writeEvidence(const EvidenceRequest& request, const ClipOutcome& clip,
-                              const timeline::LocalClock& clock);
+zendarc::Result<WrittenEvidence> writeEvidence(const EvidenceRequest& request,
+                                               const WrittenClip& clip,
+                                               const timeline::LocalClock& clock);
 
 } // namespace clip

@@ -1,18 +1,24 @@
 #include "clip/FileDigest.h"
 
+#include "result/FailureLog.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
 namespace clip {
 
-std::optional<FileDigest> digestOf(const QString& path) {
+zendarc::Result<FileDigest> digestOf(const QString& path) {
     QFile file(path);
+    const auto unreadable = [&] {
+        return zendarc::failure(QStringLiteral("Het bestand %1 kan niet gelezen worden.").arg(path),
+                                path + QStringLiteral(": ") + file.errorString());
+    };
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return unreadable();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
-        return std::nullopt;
+        return unreadable();
     FileDigest digest;
     digest.size = file.size();
     digest.modified = QFileInfo(file).lastModified();

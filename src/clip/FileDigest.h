@@ -2,9 +2,10 @@
 // SHA-256 of its bytes. The file is opened read-only.
 #pragma once
 
+#include "result/Result.h"
+
 #include <QDateTime>
 #include <QString>
-#include <optional>
 
 namespace clip {
 
@@ -14,7 +15,7 @@ struct FileDigest {
     QString sha256; // lower-case hex
 };
 
-// Nothing when the file cannot be read.
-std::optional<FileDigest> digestOf(const QString& path);
+// Fails with the path and the system's reason when the file cannot be read.
+zendarc::Result<FileDigest> digestOf(const QString& path);
 
 } // namespace clip

@@ -21,14 +21,14 @@ std::optional<RecordingPlace> placeOfRecording(const QString& path,
     const auto named = timeline::parseRecordingName(file.fileName());
     if (!named)
         return std::nullopt;
-    const timeline::SourceLength length = durations.lengthOf(path);
-    if (!length.usable())
+    const zendarc::Result<timeline::SourceLength> length = durations.lengthOf(path);
+    if (!length || !length->usable())
         return std::nullopt;
     const Instant hourStart = clock.hourStart(named->date, named->hour);
     // The file starts within its hour or after the files before it, so an hour beyond its
     // own length past the hour holds its start.
     const Instant end = hourStart + 2 * timeline::NanosPerHour +
-                        timeline::durationOfFrames(length.frames, length.sampleRate);
+                        timeline::durationOfFrames(length->frames, length->sampleRate);
     const timeline::Timeline line =
         timeline::TimelineBuilder(file.path(), durations, clock).build(hourStart, end);
     for (const timeline::TimelineEntry& entry : line.entries())

@@ -4,11 +4,11 @@
 
 #include <QFileInfo>
 
-clip::EvidenceOutcome writeStretchEvidence(const SavedStretch& stretch,
-                                           const EvidenceSettings& settings,
-                                           const timeline::LocalClock& clock) {
+zendarc::Result<clip::WrittenEvidence> writeStretchEvidence(const SavedStretch& stretch,
+                                                            const EvidenceSettings& settings,
+                                                            const timeline::LocalClock& clock) {
     const clip::RecordingPlace& place = stretch.place;
-    clip::ClipOutcome saved;
+    clip::WrittenClip saved;
     saved.target = stretch.target;
     saved.from = place.instantOf(stretch.firstFrame);
     saved.to = place.instantOf(stretch.endFrame);

@@ -35,6 +35,6 @@ struct SavedStretch {
     QString format;
 };
 
-clip::EvidenceOutcome writeStretchEvidence(const SavedStretch& stretch,
-                                           const EvidenceSettings& settings,
-                                           const timeline::LocalClock& clock);
+zendarc::Result<clip::WrittenEvidence> writeStretchEvidence(const SavedStretch& stretch,
+                                                            const EvidenceSettings& settings,
+                                                            const timeline::LocalClock& clock);

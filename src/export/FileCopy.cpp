@@ -1,17 +1,39 @@
 #include "export/FileCopy.h"
 
+#include "files/FileNames.h"
 #include "files/ReplacingFile.h"
+#include "result/FailureLog.h"
 
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
+using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
 
 namespace {
+
+enum class CopyStatus {
+    Copied,
+    SourceMissing,     // the source does not exist or is not a regular file
+    SourceUnreadable,  // the source could not be opened or read
+    SourceChanged,     // the source changed (size or time) while it was read
+    SameFile,          // the target is the source itself; nothing was touched
+    TargetNotWritable, // no file may be created in the target's folder
+    DiskFull,          // the target's file system ran out of room (or the file size limit)
+    WriteFailed,       // any other failure while writing the temporary copy
+    ReplaceFailed,     // the complete copy could not take the target's name
+};
+
+struct CopyResult {
+    CopyStatus status = CopyStatus::Copied;
+    std::error_code error; // the system's reason, when there is one
+};
 
 constexpr std::size_t ChunkSize = 64 * 1024;
 
@@ -93,10 +115,59 @@ CopyResult copyBytes(int from, ReplacingFile& to, std::uint64_t& copied,
     }
 }
 
-} // namespace
+QString copyFailureText(CopyStatus status, const QString& source, const QString& target) {
+    const QString folder = target.left(target.lastIndexOf(u'/'));
+    switch (status) {
+    case CopyStatus::SourceMissing:
+        return u"Het bestand "_s + source + u" bestaat niet meer; er is niets gekopieerd."_s;
+    case CopyStatus::SourceUnreadable:
+        return u"Het bestand "_s + source + u" kan niet gelezen worden; er is niets gekopieerd."_s;
+    case CopyStatus::SourceChanged:
+        return u"Het bestand "_s + source +
+               u" veranderde terwijl het gekopieerd werd; er is niets gekopieerd."_s;
+    case CopyStatus::SameFile:
+        return u"De opname staat al in deze map: "_s + target +
+               u" is het bestand zelf. Kies een andere map; er is niets gekopieerd."_s;
+    case CopyStatus::TargetNotWritable:
+        return u"In de map "_s + folder + u" kan niet geschreven worden; er is niets gekopieerd."_s;
+    case CopyStatus::DiskFull:
+        return u"De schijf van "_s + folder + u" is vol; er is niets gekopieerd."_s;
+    case CopyStatus::WriteFailed:
+        return u"Het schrijven naar "_s + target + u" is mislukt; er is niets gekopieerd."_s;
+    case CopyStatus::ReplaceFailed:
+        return u"Het bestand "_s + target +
+               u" kan niet vervangen worden; er is niets gekopieerd."_s;
+    case CopyStatus::Copied:
+        break;
+    }
+    return {};
+}
 
-CopyResult copyFileReplacing(const fs::path& source, const fs::path& target,
-                             const CopyProgress& progress) {
+// The path the failure is about, and the system's reason or what was seen.
+QString copyFailureDetail(const CopyResult& result, const QString& source, const QString& target) {
+    const bool aboutSource = result.status == CopyStatus::SourceMissing ||
+                             result.status == CopyStatus::SourceUnreadable ||
+                             result.status == CopyStatus::SourceChanged;
+    QString reason = QString::fromStdString(result.error.message());
+    if (!result.error) {
+        switch (result.status) {
+        case CopyStatus::SourceMissing:
+            reason = u"not a regular file"_s;
+            break;
+        case CopyStatus::SourceChanged:
+            reason = u"changed while it was read"_s;
+            break;
+        case CopyStatus::SameFile:
+            reason = u"the same file as "_s + source;
+            break;
+        default:
+            break;
+        }
+    }
+    return (aboutSource ? source : target) + u": "_s + reason;
+}
+
+CopyResult copyFile(const fs::path& source, const fs::path& target, const CopyProgress& progress) {
     std::error_code error;
     if (!fs::is_regular_file(source, error))
         return {CopyStatus::SourceMissing, error};
@@ -124,4 +195,16 @@ CopyResult copyFileReplacing(const fs::path& source, const fs::path& target,
                   to.errorCode()};
     }
     return result;
+}
+
+} // namespace
+
+zendarc::Result<void> copyFileReplacing(const QString& source, const QString& target,
+                                        const CopyProgress& progress) {
+    const CopyResult result =
+        copyFile(FileNames::toPath(source), FileNames::toPath(target), progress);
+    if (result.status == CopyStatus::Copied)
+        return {};
+    return zendarc::failure(copyFailureText(result.status, source, target),
+                            copyFailureDetail(result, source, target));
 }

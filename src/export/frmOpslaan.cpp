@@ -9,6 +9,7 @@
 #include "export/FileCopy.h"
 #include "export/FolderList.h"
 #include "files/FileNames.h"
+#include "result/FailureLog.h"
 #include "timeline/TimelineBuilder.h"
 #include "ui/ButtonIcons.h"
 #include "ui/Controls.h"
@@ -107,34 +108,6 @@ bool holdsControlCharacter(const QString& name) {
 long longestNameIn(const QString& folder) {
     const long longest = ::pathconf(FileNames::toLocal(folder).c_str(), _PC_NAME_MAX);
     return longest > 0 ? longest : CommonNameMax;
-}
-
-QString copyFailureText(const CopyResult& result, const QString& source, const QString& folder,
-                        const QString& target) {
-    switch (result.status) {
-    case CopyStatus::SourceMissing:
-        return u"Het bestand "_s + source + u" bestaat niet meer; er is niets gekopieerd."_s;
-    case CopyStatus::SourceUnreadable:
-        return u"Het bestand "_s + source + u" kan niet gelezen worden; er is niets gekopieerd."_s;
-    case CopyStatus::SourceChanged:
-        return u"Het bestand "_s + source +
-               u" veranderde terwijl het gekopieerd werd; er is niets gekopieerd."_s;
-    case CopyStatus::SameFile:
-        return u"De opname staat al in deze map: "_s + target +
-               u" is het bestand zelf. Kies een andere map; er is niets gekopieerd."_s;
-    case CopyStatus::TargetNotWritable:
-        return u"In de map "_s + folder + u" kan niet geschreven worden; er is niets gekopieerd."_s;
-    case CopyStatus::DiskFull:
-        return u"De schijf van "_s + folder + u" is vol; er is niets gekopieerd."_s;
-    case CopyStatus::WriteFailed:
-        return u"Het schrijven naar "_s + target + u" is mislukt; er is niets gekopieerd."_s;
-    case CopyStatus::ReplaceFailed:
-        return u"Het bestand "_s + target +
-               u" kan niet vervangen worden; er is niets gekopieerd."_s;
-    case CopyStatus::Copied:
-        break;
-    }
-    return {};
 }
 
 QPushButton* pictureButton(const QString& objectName, const QIcon& picture, const QString& tooltip,
@@ -320,9 +293,9 @@ void frmOpslaan::saveWholeFile(const QString& folder) {
         if (!place)
             return;
     }
-    const CopyResult result = copyFileReplacing(toPath(source), toPath(target));
+    const zendarc::Result<void> result = copyFileReplacing(source, target);
     const QString copied = u"Bestand werd gecopieerd naar "_s + folder + u'/' + name;
-    if (result.status == CopyStatus::Copied && place) {
+    if (result && place) {
         const QString evidence =
             writeEvidence({source, target, *place, 0, place->frames, 0, place->frames, 0,
                            u"ongewijzigde kopie van de opname ("_s + fileNameOf(source) + u')'},
@@ -330,10 +303,10 @@ void frmOpslaan::saveWholeFile(const QString& folder) {
         if (!evidence.isEmpty())
             messages_.show(this, copied + evidence, QStringLiteral("Mededeling"),
                            MessageIcon::Information);
-    } else if (result.status == CopyStatus::Copied)
+    } else if (result)
         messages_.show(this, copied, QStringLiteral("Mededeling"), MessageIcon::Information);
     else
-        messages_.show(this, copyFailureText(result, source, folder, target), CopyFailedTitle,
+        messages_.show(this, zendarc::reportFailure(result.failure()), CopyFailedTitle,
                        MessageIcon::Critical);
 }
 
@@ -465,11 +438,13 @@ void frmOpslaan::saveSpanSelection(const QString& target) {
     const timeline::Timeline range =
         timeline::TimelineBuilder(folder, *evidenceSettings_.durations, clock)
             .build(from - preroll, to + postroll);
-    const clip::ClipOutcome clip = clip::ClipExporter().write(range, target);
-    if (!clip.ok()) {
-        messages_.show(this, clip.message, SaveFailedTitle, MessageIcon::Critical);
+    const clip::ClipResult<clip::WrittenClip> exported = clip::ClipExporter().write(range, target);
+    if (!exported.result) {
+        messages_.show(this, zendarc::reportFailure(exported.result.failure()), SaveFailedTitle,
+                       MessageIcon::Critical);
         return;
     }
+    const clip::WrittenClip& clip = *exported.result;
     if (!withEvidence)
         return;
     clip::EvidenceRequest request;
@@ -484,16 +459,18 @@ void frmOpslaan::saveSpanSelection(const QString& target) {
     request.host = clip::currentHost();
     request.version = clip::programVersion();
     const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + target + u'.';
-    const clip::EvidenceOutcome evidence = clip::writeEvidence(request, clip, clock);
-    if (!evidence.ok) {
+    const zendarc::Result<clip::WrittenEvidence> evidence =
+        clip::writeEvidence(request, clip, clock);
+    if (!evidence) {
         messages_.show(this,
-                       saved + u"\nDe controlegegevens zijn niet geschreven: "_s + evidence.message,
+                       saved + u"\nDe controlegegevens zijn niet geschreven: "_s +
+                           zendarc::reportFailure(evidence.failure()),
                        EvidenceTitle, MessageIcon::Critical);
         return;
     }
     messages_.show(this,
-                   saved + u"\nControlegegevens: "_s + evidence.paths.text + u" en "_s +
-                       evidence.paths.checksums,
+                   saved + u"\nControlegegevens: "_s + evidence->paths.text + u" en "_s +
+                       evidence->paths.checksums,
                    QStringLiteral("Mededeling"), MessageIcon::Information);
 }
 
@@ -530,15 +507,16 @@ std::optional<clip::RecordingPlace> frmOpslaan::placeForEvidence(const QString& 
 }
 
 QString frmOpslaan::writeEvidence(const SavedStretch& stretch, const QString& savedText) {
-    const clip::EvidenceOutcome outcome =
+    const zendarc::Result<clip::WrittenEvidence> outcome =
         writeStretchEvidence(stretch, evidenceSettings_, timeline::LocalClock());
-    if (!outcome.ok) {
-        messages_.show(
-            this, savedText + u"\nDe controlegegevens zijn niet geschreven: "_s + outcome.message,
-            EvidenceTitle, MessageIcon::Critical);
+    if (!outcome) {
+        messages_.show(this,
+                       savedText + u"\nDe controlegegevens zijn niet geschreven: "_s +
+                           zendarc::reportFailure(outcome.failure()),
+                       EvidenceTitle, MessageIcon::Critical);
         return {};
     }
-    return u"\nControlegegevens: "_s + outcome.paths.text + u" en "_s + outcome.paths.checksums;
+    return u"\nControlegegevens: "_s + outcome->paths.text + u" en "_s + outcome->paths.checksums;
 }
 
 void frmOpslaan::refuseName(const QString& text, const QString& title) {

@@ -70,15 +70,15 @@ IndexUpdater::Listener
 listenerFor(ArchiveIndex* index,
             void (ArchiveIndex::*scanned)(bool, const std::vector<IndexEntry>&, const QStringList&),
             void (ArchiveIndex::*indexed)(const IndexEntry&),
-            void (ArchiveIndex::*problem)(int, const QString&)) {
+            void (ArchiveIndex::*problem)(int, const zendarc::Failure&)) {
     IndexUpdater::Listener listener;
     listener.scanned = [index, scanned](bool reachable, const std::vector<IndexEntry>& current,
                                         const QStringList& pending) {
         (index->*scanned)(reachable, current, pending);
     };
     listener.indexed = [index, indexed](const IndexEntry& entry) { (index->*indexed)(entry); };
-    listener.problem = [index, problem](int kind, const QString& text) {
-        (index->*problem)(kind, text);
+    listener.problem = [index, problem](int kind, const zendarc::Failure& failure) {
+        (index->*problem)(kind, failure);
     };
     return listener;
 }
@@ -146,7 +146,7 @@ void ArchiveIndex::onIndexed(const IndexEntry& entry) {
     QMetaObject::invokeMethod(this, &ArchiveIndex::changed, Qt::AutoConnection);
 }
 
-void ArchiveIndex::onProblem(int kind, const QString& text) {
+void ArchiveIndex::onProblem(int kind, const zendarc::Failure& failure) {
     {
         QMutexLocker lock(&mutex_);
         if (reportedProblems_.contains(kind))
@@ -154,7 +154,7 @@ void ArchiveIndex::onProblem(int kind, const QString& text) {
         reportedProblems_.insert(kind);
     }
     QMetaObject::invokeMethod(
-        this, [this, text] { Q_EMIT problem(text); }, Qt::AutoConnection);
+        this, [this, failure] { Q_EMIT problem(failure); }, Qt::AutoConnection);
 }
 
 bool ArchiveIndex::ready() const {

@@ -11,6 +11,7 @@
 #include "index/IndexEntry.h"
 #include "index/IndexOptions.h"
 #include "index/IndexedPeaks.h"
+#include "result/Result.h"
 
 #include <QHash>
 #include <QMutex>
@@ -59,7 +60,7 @@ Q_SIGNALS:
     // The answers changed (entries read, files gone, the folder lost or back).
     void changed();
     // A problem with the cache or the folder, once for each kind in the index's life.
-    void problem(const QString& text);
+    void problem(const zendarc::Failure& failure);
 
 private:
     friend class IndexWorker;
@@ -67,7 +68,7 @@ private:
     void onScanned(bool reachable, const std::vector<IndexEntry>& current,
                    const QStringList& pending);
     void onIndexed(const IndexEntry& entry);
-    void onProblem(int kind, const QString& text);
+    void onProblem(int kind, const zendarc::Failure& failure);
     void wakeWorker() const;
 
     static qint64 hourKey(const QDate& date, int hour);

@@ -1,6 +1,7 @@
 #include "index/IndexStore.h"
 
 #include "index/Checksum.h"
+#include "result/FailureLog.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -105,13 +106,21 @@ QString IndexStore::databaseFileName(const QString& recordingsFolder) {
            QStringLiteral(".sqlite");
 }
 
+void IndexStore::setProblem(Problem problem, const QString& text, const QString& detail) {
+    problem_ = problem;
+    problemReport_ = zendarc::failure(text, detail);
+}
+
 bool IndexStore::open() {
     problem_ = Problem::None;
-    problemText_.clear();
+    problemReport_ = {};
     if (!QDir().mkpath(cacheFolder_) || !QFileInfo(cacheFolder_).isDir()) {
-        problem_ = Problem::Unwritable;
-        problemText_ = QStringLiteral("De map voor de index (%1) kan niet worden gemaakt.")
-                           .arg(QDir::toNativeSeparators(cacheFolder_));
+        setProblem(Problem::Unwritable,
+                   QStringLiteral("De map voor de index (%1) kan niet worden gemaakt.")
+                       .arg(QDir::toNativeSeparators(cacheFolder_)),
+                   cacheFolder_ + (QFileInfo::exists(cacheFolder_)
+                                       ? QStringLiteral(": there is a file of that name")
+                                       : QStringLiteral(": the folder cannot be made")));
         return false;
     }
     if (!openConnection())
@@ -203,17 +212,20 @@ bool IndexStore::replaceDatabase() {
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(databasePath_ + suffix);
     if (QFileInfo::exists(databasePath_)) {
-        problem_ = Problem::Unwritable;
-        problemText_ = QStringLiteral("De index (%1) is beschadigd en kan niet worden vervangen.")
-                           .arg(QDir::toNativeSeparators(databasePath_));
+        setProblem(Problem::Unwritable,
+                   QStringLiteral("De index (%1) is beschadigd en kan niet worden vervangen.")
+                       .arg(QDir::toNativeSeparators(databasePath_)),
+                   databasePath_ + QStringLiteral(": damaged, and it cannot be removed"));
         return false;
     }
     if (!openConnection() || !createSchema())
         return false;
-    problem_ = Problem::Replaced;
-    problemText_ = QStringLiteral("De index (%1) was beschadigd of van een ander programma en "
-                                  "wordt opnieuw opgebouwd.")
-                       .arg(QDir::toNativeSeparators(databasePath_));
+    setProblem(Problem::Replaced,
+               QStringLiteral("De index (%1) was beschadigd of van een ander programma en "
+                              "wordt opnieuw opgebouwd.")
+                   .arg(QDir::toNativeSeparators(databasePath_)),
+               databasePath_ + QStringLiteral(": damaged, or not this program's index of ") +
+                   recordingsFolder_ + QStringLiteral(" in this version; made anew"));
     return true;
 }
 
@@ -251,22 +263,27 @@ bool IndexStore::fail(const QSqlError& error) {
     const int code = sqliteCode(error);
 
     const QString where = QDir::toNativeSeparators(databasePath_);
+    const QString sqliteWords = databasePath_ + QStringLiteral(": ") + error.text() +
+                                QStringLiteral(" (SQLite code ") + error.nativeErrorCode() + u')';
     if (code == Full) {
-        problem_ = Problem::DiskFull;
-        problemText_ =
+        setProblem(
+            Problem::DiskFull,
             QStringLiteral("De schijf met de index (%1) is vol; de index wordt niet bijgewerkt.")
-                .arg(where);
+                .arg(where),
+            sqliteWords);
     } else if (code == ReadOnly || code == CantOpen) {
-        problem_ = Problem::Unwritable;
-        problemText_ = QStringLiteral("De index (%1) kan niet worden geschreven.").arg(where);
+        setProblem(Problem::Unwritable,
+                   QStringLiteral("De index (%1) kan niet worden geschreven.").arg(where),
+                   sqliteWords);
     } else if (code == Corrupt || code == NotADatabase) {
         // Damage found while in use: start afresh; the entries are built again.
         return replaceDatabase();
     } else {
-        problem_ = Problem::Failed;
-        problemText_ =
+        setProblem(
+            Problem::Failed,
             QStringLiteral("De index (%1) werkt niet: %2")
-                .arg(where, error.databaseText().isEmpty() ? error.text() : error.databaseText());
+                .arg(where, error.databaseText().isEmpty() ? error.text() : error.databaseText()),
+            sqliteWords);
     }
     if (problem_ == Problem::Unwritable || problem_ == Problem::Failed)
         closeConnection();

@@ -6,6 +6,7 @@
 
 #include "index/IndexEntry.h"
 #include "index/IndexedPeaks.h"
+#include "result/Result.h"
 
 #include <QString>
 #include <optional>
@@ -45,9 +46,11 @@ public:
     // that version or the record is damaged (which is then deleted).
     std::optional<IndexedPeaks> peaks(const QString& fileName, const FileStamp& stamp);
 
-    // The last problem met, and a Dutch sentence on it for the user.
+    // The last problem met, and its report: a Dutch sentence for the user, and the database
+    // file with SQLite's own words for the log. A replaced database is reported too, though
+    // the store then works.
     Problem problem() const { return problem_; }
-    QString problemText() const { return problemText_; }
+    const zendarc::Failure& problemReport() const { return problemReport_; }
 
     static QString databaseFileName(const QString& recordingsFolder);
 
@@ -58,6 +61,7 @@ private:
     void closeConnection();
     bool replaceDatabase();
     bool fail(const class QSqlError& error);
+    void setProblem(Problem problem, const QString& text, const QString& detail);
 
     QString cacheFolder_;
     QString recordingsFolder_;
@@ -66,5 +70,5 @@ private:
     bool open_ = false;
     bool readOnly_ = false;
     Problem problem_ = Problem::None;
-    QString problemText_;
+    zendarc::Failure problemReport_;
 };

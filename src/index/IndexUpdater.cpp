@@ -2,6 +2,7 @@
 
 #include "audio/decode/FfmpegSetup.h"
 #include "index/RecordingAnalyser.h"
+#include "result/FailureLog.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,7 +28,7 @@ IndexUpdater::IndexUpdater(const QString& recordingsFolder, const QString& cache
 
 void IndexUpdater::report(IndexStore::Problem problem) {
     if (problem != IndexStore::Problem::None && listener_.problem)
-        listener_.problem(static_cast<int>(problem), store_.problemText());
+        listener_.problem(static_cast<int>(problem), store_.problemReport());
 }
 
 bool IndexUpdater::openStore() {
@@ -69,10 +70,15 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
     std::vector<FoundFile> files;
     if (!listFolder(files)) {
         if (listener_.problem)
-            listener_.problem(FolderUnreachable,
-                              QStringLiteral("De opnamemap (%1) is niet bereikbaar; de "
-                                             "markeringen komen terug zodra ze er weer is.")
-                                  .arg(QDir::toNativeSeparators(recordingsFolder_)));
+            listener_.problem(
+                FolderUnreachable,
+                zendarc::failure(QStringLiteral("De opnamemap (%1) is niet bereikbaar; de "
+                                                "markeringen komen terug zodra ze er weer is.")
+                                     .arg(QDir::toNativeSeparators(recordingsFolder_)),
+                                 recordingsFolder_ +
+                                     (QFileInfo::exists(recordingsFolder_)
+                                          ? QStringLiteral(": the folder cannot be read")
+                                          : QStringLiteral(": no such folder"))));
         if (listener_.scanned)
             listener_.scanned(false, {}, {});
         return;

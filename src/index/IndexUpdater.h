@@ -25,8 +25,8 @@ public:
                            const QStringList& pending)>
             scanned;
         std::function<void(const IndexEntry&)> indexed;
-        // A problem of the cache (or the folder), as a Dutch sentence, and its kind.
-        std::function<void(int kind, const QString& text)> problem;
+        // A problem of the cache (or the folder), and its kind.
+        std::function<void(int kind, const zendarc::Failure& failure)> problem;
     };
     enum ProblemKind { FolderUnreachable = 100 }; // beside IndexStore::Problem's values
 

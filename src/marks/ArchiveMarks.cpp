@@ -2,6 +2,7 @@
 
 #include "index/ArchiveIndex.h"
 #include "index/ArchiveTexts.h"
+#include "result/FailureLog.h"
 #include "ui/Clock.h"
 #include "ui/LedPanel.h"
 #include "ui/MessageService.h"
@@ -21,9 +22,9 @@ ArchiveMarks::ArchiveMarks(MonthCalendar& calendar, const QList<LedPanel*>& pane
     connect(&clockTickTimer_, &QTimer::timeout, this, &ArchiveMarks::refresh);
     clockTickTimer_.start();
     connect(&index_, &ArchiveIndex::changed, this, &ArchiveMarks::scheduleRefresh);
-    connect(&index_, &ArchiveIndex::problem, this, [this](const QString& text) {
-        messages_.show(calendar_.window(), text, QStringLiteral("Archiefindex"),
-                       MessageIcon::Information);
+    connect(&index_, &ArchiveIndex::problem, this, [this](const zendarc::Failure& failure) {
+        messages_.show(calendar_.window(), zendarc::reportFailure(failure),
+                       QStringLiteral("Archiefindex"), MessageIcon::Information);
     });
     connect(&calendar_, &MonthCalendar::DateSelected, this, &ArchiveMarks::markHours);
     connect(calendar_.calendar(), &QCalendarWidget::currentPageChanged, this,

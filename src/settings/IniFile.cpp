@@ -2,6 +2,7 @@
 
 #include "files/FileNames.h"
 #include "files/ReplacingFile.h"
+#include "result/FailureLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -185,47 +186,42 @@ QByteArray IniFile::withValue(const QByteArray& original, const QString& value) 
     return result + '[' + section_.toUtf8() + ']' + eol + keyLine + eol;
 }
 
-bool IniFile::write(const QString& value) {
-    errorString_.clear();
-    if (value.contains(u'\n') || value.contains(u'\r')) {
-        errorString_ = QStringLiteral("de waarde bevat een regeleinde");
-        return false;
-    }
+zendarc::Result<void> IniFile::write(const QString& value) {
+    const auto refused = [this](const QString& reason, const QString& systemWords) {
+        return zendarc::failure(reason, filePath_ + QStringLiteral(": ") + systemWords);
+    };
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        return refused(QStringLiteral("de waarde bevat een regeleinde"),
+                       QStringLiteral("a line break in the value of ") + key_);
     QByteArray original;
     QFile existing(filePath_);
     if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            errorString_ = QStringLiteral("het bestand kan niet gelezen worden");
-            return false;
-        }
+        if (!existing.open(QIODevice::ReadOnly))
+            return refused(QStringLiteral("het bestand kan niet gelezen worden"),
+                           existing.errorString());
         original = existing.readAll();
         existing.close();
     }
     // A settings file the user may not change stays as it is, even where its folder would
     // take a new one.
-    if (existing.exists() && !QFileInfo(filePath_).isWritable()) {
-        errorString_ = QStringLiteral("geen toestemming om hier te schrijven");
-        return false;
-    }
+    if (existing.exists() && !QFileInfo(filePath_).isWritable())
+        return refused(QStringLiteral("geen toestemming om hier te schrijven"),
+                       QStringLiteral("the file is not writable"));
     const QByteArray bytes = withValue(original, value);
     ReplacingFile out(FileNames::toPath(filePath_));
     if (out.open()) {
         if (out.write(bytes) && out.commit())
-            return true;
-        errorString_ = reasonOf(out.errorCode(), filePath_);
-        return false;
+            return {};
+        return refused(reasonOf(out.errorCode(), filePath_), out.error());
     }
     // A settings file that may be changed in a folder that may not is written in place, as
     // an editor would.
-    if (!QFileInfo(filePath_).isWritable()) {
-        errorString_ = reasonOf(out.errorCode(), filePath_);
-        return false;
-    }
+    if (!QFileInfo(filePath_).isWritable())
+        return refused(reasonOf(out.errorCode(), filePath_),
+                       QStringLiteral("a file beside it: ") + out.error());
     QFile inPlace(filePath_);
     if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        inPlace.write(bytes) != bytes.size() || !inPlace.flush()) {
-        errorString_ = reasonOf(inPlace, filePath_);
-        return false;
-    }
-    return true;
+        inPlace.write(bytes) != bytes.size() || !inPlace.flush())
+        return refused(reasonOf(inPlace, filePath_), inPlace.errorString());
+    return {};
 }

@@ -14,6 +14,8 @@
 // text is encoded as the file is (Latin-1 in a Latin-1 file when the value allows it).
 #pragma once
 
+#include "result/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -30,10 +32,10 @@ public:
     // Empty when there is no value.
     QString value() const { return read().value_or(QString()); }
 
-    // Returns false and sets errorString() when the file cannot be written; the file is then
-    // left as it was.
-    bool write(const QString& value);
-    QString errorString() const { return errorString_; }
+    // Fails when the file cannot be written, with the reason in Dutch as the part of a
+    // sentence ("de schijf is vol") and the file and the system's words as the detail; the
+    // file is then left as it was.
+    zendarc::Result<void> write(const QString& value);
 
     // The file content with the value replaced; exposed for tests of the byte layout.
     QByteArray withValue(const QByteArray& original, const QString& value) const;
@@ -42,5 +44,4 @@ private:
     QString filePath_;
     QString section_;
     QString key_;
-    QString errorString_;
 };

@@ -4,14 +4,14 @@
 
 namespace timeline {
 
-SourceLength CachedDurationSource::lengthOf(const QString& path) {
+zendarc::Result<SourceLength> CachedDurationSource::lengthOf(const QString& path) {
     const QFileInfo file(path);
     const qint64 size = file.size();
     const QDateTime modified = file.lastModified();
     const auto found = known_.constFind(path);
     if (found != known_.constEnd() && found->size == size && found->modified == modified)
         return found->length;
-    const SourceLength length = source_.lengthOf(path);
+    zendarc::Result<SourceLength> length = source_.lengthOf(path);
     known_.insert(path, {size, modified, length});
     return length;
 }

@@ -15,13 +15,13 @@ class CachedDurationSource : public DurationSource {
 public:
     explicit CachedDurationSource(DurationSource& source) : source_(source) {}
 
-    SourceLength lengthOf(const QString& path) override;
+    zendarc::Result<SourceLength> lengthOf(const QString& path) override;
 
 private:
     struct Known {
         qint64 size = 0;
         QDateTime modified;
-        SourceLength length;
+        zendarc::Result<SourceLength> length;
     };
 
     DurationSource& source_;

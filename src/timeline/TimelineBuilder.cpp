@@ -17,18 +17,22 @@ constexpr Duration Lookback = 2 * NanosPerHour;
 struct HourFile {
     QString name;
     std::optional<int> secondsAfterHour;
-    SourceLength length;
+    zendarc::Result<SourceLength> length = SourceLength{};
 };
 
 struct Placed {
     QString name;
     Instant start = 0;
-    SourceLength length;
+    zendarc::Result<SourceLength> length = SourceLength{};
     int order = 0; // name order across the whole stretch, to break ties
 };
 
-Duration lengthOf(const SourceLength& length) {
-    return length.usable() ? durationOfFrames(length.frames, length.sampleRate) : 0;
+bool usable(const zendarc::Result<SourceLength>& length) {
+    return length && length->usable();
+}
+
+Duration lengthOf(const zendarc::Result<SourceLength>& length) {
+    return usable(length) ? durationOfFrames(length->frames, length->sampleRate) : 0;
 }
 
 // Places the files of one hour, in name order, by the rules in the header.
@@ -44,7 +48,7 @@ void placeHour(const std::vector<HourFile>& files, Instant hourStart, Instant ne
             start = hourStart;
         placed.push_back({file.name, start, file.length, order++});
         cursor = start + lengthOf(file.length);
-        if (file.length.usable())
+        if (usable(file.length))
             continue;
         // Where the files after an unreadable one begin is not known: they are placed to end
         // at the next known start when they fit between here and there.
@@ -85,7 +89,7 @@ Timeline TimelineBuilder::build(Instant from, Instant to) const {
             const auto named = parseRecordingName(name);
             if (!named || named->date != day)
                 continue;
-            hours[named->hour].push_back({name, named->secondsAfterHour, {}});
+            hours[named->hour].push_back({name, named->secondsAfterHour, SourceLength{}});
         }
         for (auto& [hour, files] : hours) {
             const Instant hourStart = clock_.hourStart(day, hour);
@@ -107,10 +111,9 @@ Timeline TimelineBuilder::build(Instant from, Instant to) const {
     Instant covered = from - Lookback;
     for (const Placed& file : placed) {
         const QString path = NameRule::RecordingPath(folder_, file.name);
-        if (!file.length.usable()) {
-            const QString reason = file.length.error.isEmpty()
-                                       ? QStringLiteral("het bevat geen geluid")
-                                       : file.length.error;
+        if (!usable(file.length)) {
+            const QString reason = file.length ? QStringLiteral("het bevat geen geluid")
+                                               : QString::fromStdString(file.length.message());
             unreadable.push_back({path, file.name, file.start, reason});
             continue;
         }
@@ -118,9 +121,9 @@ Timeline TimelineBuilder::build(Instant from, Instant to) const {
         entry.kind = TimelineEntry::Kind::Audio;
         entry.path = path;
         entry.fileName = file.name;
-        entry.sampleRate = file.length.sampleRate;
+        entry.sampleRate = file.length->sampleRate;
         entry.start = file.start;
-        entry.endFrame = file.length.frames;
+        entry.endFrame = file.length->frames;
         entry.end = file.start + lengthOf(file.length);
         if (entry.end <= covered)
             continue;

@@ -3,6 +3,7 @@
 // unprivileged user "nobody".
 #include "app/FolderDialogFixture.h"
 #include "archive/QtPrinters.h"
+#include "support/FailureLogCapture.h"
 #include "support/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ void checkRefusedWrites() {
         QFile::setPermissions(setup.settingsFile, row.fileMode);
         QFile::setPermissions(setup.programFolder.path(), row.folderMode);
         const QString typed = setup.recordings.path();
+        const FailureLogCapture log;
         {
             auto dialog = setup.open();
             dialog->show();
@@ -57,6 +59,11 @@ void checkRefusedWrites() {
                       .arg(setup.settingsFile));
         EXPECT_EQ(message.title, QStringLiteral("Instellingen niet bewaard"));
         EXPECT_EQ(message.icon, MessageIcon::Exclamation);
+        // The log names the file with the reason the system or the check gave.
+        ASSERT_EQ(log.lines().size(), 1) << row.what;
+        EXPECT_TRUE(log.lines().first().startsWith(
+            QStringLiteral("geen toestemming om hier te schrijven (%1: ").arg(setup.settingsFile)))
+            << log.lines().first().toStdString();
     }
 }
 

@@ -18,11 +18,12 @@ public:
             names.append(name);
         return names;
     }
-    timeline::SourceLength lengthOf(const QString& path) override {
+    zendarc::Result<timeline::SourceLength> lengthOf(const QString& path) override {
         const auto found = m_minutes.find(QFileInfo(path).fileName());
         if (found == m_minutes.end())
-            return {0, 0, QStringLiteral("onleesbaar")};
-        return {static_cast<std::int64_t>(found->second * 60 * m_rate), m_rate, {}};
+            return zendarc::Failure{"onleesbaar", {}};
+        return timeline::SourceLength{static_cast<std::int64_t>(found->second * 60 * m_rate),
+                                      m_rate};
     }
 
 private:

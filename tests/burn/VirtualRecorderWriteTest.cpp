@@ -4,6 +4,7 @@
 #include "burn/TrackLengthCache.h"
 #include "burn/VirtualDisc.h"
 #include "support/ChildProcess.h"
+#include "support/FailureLogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -593,10 +594,18 @@ TEST_P(VirtualCommitFailure, leavesTheImageAsItWasAndARetryAddsTheSessionOnce) {
             c.meddle(c.file(folder.path()));
         }
     });
-    recorder->StartWrite();
-    ASSERT_TRUE(waitIdle(*recorder));
-    ASSERT_TRUE(meddled);
-    ASSERT_EQ(events->errors.size(), 1u);
+    {
+        const FailureLogCapture log;
+        recorder->StartWrite();
+        ASSERT_TRUE(waitIdle(*recorder));
+        ASSERT_TRUE(meddled);
+        ASSERT_EQ(events->errors.size(), 1u);
+        // The log says which folder and what was found beside the text the window shows.
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().first().startsWith(events->errors[0].second + QStringLiteral(" (") +
+                                                   folder.path() + QStringLiteral(": disc.")))
+            << log.lines().first().toStdString();
+    }
     EXPECT_EQ(events->errors[0].first, burnerror::ImageFile);
     EXPECT_FALSE(events->sawSuccess());
     ASSERT_FALSE(events->progress.empty());

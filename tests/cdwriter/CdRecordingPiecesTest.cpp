@@ -2,6 +2,7 @@
 // program's own splitter, into a folder of the cache that lives as long as the window.
 #include "cdwriter/CdWindowFixture.h"
 #include "clip/ClockTracks.h"
+#include "support/FailureLogCapture.h"
 
 #include <QAction>
 #include <QDir>
@@ -73,10 +74,18 @@ TEST_F(CdRecordingPieces, theRecordingIsAddedInTracksOnTheClock) {
 TEST_F(CdRecordingPieces, aFileThatIsNoRecordingOrNoneLoadedIsRefusedWithAMessage) {
     currentRecording = writeWav(u"Jingle.wav"_s, 5);
     open();
-    trigger("mnuFileAddPieces10");
-    EXPECT_EQ(messages.texts(),
-              QStringList{u"De opname kon niet in delen gezet worden: Jingle.wav is geen opname "
-                          u"met datum en uur in de naam, of kan niet gelezen worden."_s});
+    {
+        const FailureLogCapture log;
+        trigger("mnuFileAddPieces10");
+        EXPECT_EQ(
+            messages.texts(),
+            QStringList{u"De opname kon niet in delen gezet worden: Jingle.wav is geen "
+                        u"opname met datum en uur in de naam, of kan niet gelezen worden."_s});
+        // The log names the whole path, which the box leaves out.
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().first().contains(u"("_s + currentRecording + u": "_s))
+            << log.lines().first().toStdString();
+    }
     EXPECT_EQ(rows().size(), 1);
     closeWindow();
 

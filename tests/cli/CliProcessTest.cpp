@@ -124,6 +124,17 @@ TEST_F(CliProcess, RefusalsHaveTheirOwnExitCodesAndMessages) {
         EXPECT_TRUE(result.out.isEmpty()) << what;
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.wav"))));
+    // A failure below the command line says on the line after its message what the system
+    // answered, for the log a script keeps.
+    const Finished unwritable = run(words({"export", "--from", "04-03-2026 08:00", "--to",
+                                           "04-03-2026 08:00:05", "-o", "/proc/zendarc-cli.wav"}));
+    const QStringList lines = unwritable.err.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << unwritable.err.toStdString();
+    const QString reason = lines[0].section(QStringLiteral("worden: "), 1);
+    EXPECT_FALSE(reason.isEmpty()) << lines[0].toStdString();
+    EXPECT_EQ(lines[1],
+              QStringLiteral("zendarc-cli: (/proc: creating a temporary file: ") + reason + u')');
+    EXPECT_TRUE(lines[2].isEmpty());
 }
 
 TEST_F(CliProcess, HelpAndVersion) {

@@ -20,9 +20,9 @@ Instant at(const char* dateTime) {
     return *parseDateTime(QString::fromLatin1(dateTime), Amsterdam);
 }
 
-clip::ClipOutcome exportRange(const ClipFixtures& fixtures, const char* from, const char* to,
-                              const QString& target,
-                              const clip::ClipExporter::Progress& progress = {}) {
+clip::ClipResult<clip::WrittenClip> exportRange(const ClipFixtures& fixtures, const char* from,
+                                                const char* to, const QString& target,
+                                                const clip::ClipExporter::Progress& progress = {}) {
     clip::DecoderDurationSource durations;
     const TimelineBuilder builder(fixtures.folder(), durations, Amsterdam);
     return clip::ClipExporter().write(builder.build(at(from), at(to)), target, progress);
@@ -45,14 +45,15 @@ TEST(ClipExport, ACrossHourClipHoldsExactlyTheFramesOfBothSources) {
     const QString after = fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 2, 60, 2);
     const QString target = fixtures.path(QStringLiteral("fragment.wav"));
     std::int64_t reported = 0;
-    const auto outcome = exportRange(fixtures, "04-03-2026 08:59:50.125", "04-03-2026 09:00:10",
-                                     target, [&](std::int64_t written, std::int64_t total) {
-                                         EXPECT_GT(written, reported);
-                                         EXPECT_EQ(total, 159'000);
-                                         reported = written;
-                                         return true;
-                                     });
-    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    const auto exported = exportRange(fixtures, "04-03-2026 08:59:50.125", "04-03-2026 09:00:10",
+                                      target, [&](std::int64_t written, std::int64_t total) {
+                                          EXPECT_GT(written, reported);
+                                          EXPECT_EQ(total, 159'000);
+                                          reported = written;
+                                          return true;
+                                      });
+    ASSERT_TRUE(exported.result) << exported.result.message();
+    const clip::WrittenClip& outcome = *exported.result;
     EXPECT_EQ(reported, 159'000);
 
     const PcmContents clip = ClipFixtures::read(target);
@@ -77,9 +78,10 @@ TEST(ClipExport, AcrossTheHourThatSummerTimeSkips) {
     const QString before = fixtures.writeWav(QStringLiteral("290320260159.wav"), 8000, 1, 60, 1);
     const QString after = fixtures.writeWav(QStringLiteral("2903202603.wav"), 8000, 1, 60, 2);
     const QString target = fixtures.path(QStringLiteral("fragment.wav"));
-    const auto outcome =
+    const auto exported =
         exportRange(fixtures, "29-03-2026 01:59:50", "29-03-2026 03:00:10", target);
-    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    ASSERT_TRUE(exported.result) << exported.result.message();
+    const clip::WrittenClip& outcome = *exported.result;
     const PcmContents clip = ClipFixtures::read(target);
     EXPECT_EQ(clip.frames, 20 * 8000);
     EXPECT_EQ(clip.samples,
@@ -95,9 +97,10 @@ TEST(ClipExport, AcrossTheFilesOfOneHourAndAGapOfSilence) {
     const QString two = fixtures.writeWav(QStringLiteral("0403202608.2.wav"), 8000, 1, 20, 4);
     const QString three = fixtures.writeWav(QStringLiteral("040320260801.wav"), 8000, 1, 20, 5);
     const QString target = fixtures.path(QStringLiteral("fragment.wav"));
-    const auto outcome =
+    const auto exported =
         exportRange(fixtures, "04-03-2026 08:00:10", "04-03-2026 08:01:05", target);
-    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    ASSERT_TRUE(exported.result) << exported.result.message();
+    const clip::WrittenClip& outcome = *exported.result;
 
     const PcmContents clip = ClipFixtures::read(target);
     std::vector<std::int16_t> expected =
@@ -123,9 +126,10 @@ TEST(ClipExport, SourcesOfDifferentFormatsBecomeOneFormat) {
                      .isEmpty());
     QFile::remove(stereo);
     const QString target = fixtures.path(QStringLiteral("fragment.wav"));
-    const auto outcome =
+    const auto exported =
         exportRange(fixtures, "04-03-2026 08:59:58", "04-03-2026 09:00:03", target);
-    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    ASSERT_TRUE(exported.result) << exported.result.message();
+    const clip::WrittenClip& outcome = *exported.result;
 
     const PcmContents clip = ClipFixtures::read(target);
     EXPECT_EQ(clip.sampleRate, 44100);
@@ -154,18 +158,23 @@ TEST(ClipExport, RefusalsNameTheReasonAndWriteNothing) {
         QString target;
         ClipError error;
         const char* messagePart;
+        QString detailPart; // the path the log names
     } rows[] = {
-        {"04-03-2026 08:00:20", "04-03-2026 08:00:30", fixtures.path(QStringLiteral("a.wav")),
-         ClipError::NoAudio, "geen opname"},
+        {"04-03-2026 08:00:20",
+         "04-03-2026 08:00:30",
+         fixtures.path(QStringLiteral("a.wav")),
+         ClipError::NoAudio,
+         "geen opname",
+         {}},
         {"04-03-2026 08:00:00", "04-03-2026 08:00:05",
          fixtures.path(QStringLiteral("nergens/a.wav")), ClipError::TargetNotWritable,
-         "bestaat niet"},
+         "bestaat niet", fixtures.path(QStringLiteral("nergens: "))},
         {"04-03-2026 08:00:00", "04-03-2026 08:00:05", QStringLiteral("/proc/zendarc-test.wav"),
-         ClipError::TargetNotWritable, "kan niet geschreven"},
+         ClipError::TargetNotWritable, "kan niet geschreven", QStringLiteral("/proc: ")},
         {"04-03-2026 08:00:00", "04-03-2026 08:00:05", fixtures.path(QStringLiteral("map.wav")),
-         ClipError::TargetNotWritable, "is een map"},
+         ClipError::TargetNotWritable, "is een map", fixtures.path(QStringLiteral("map.wav: "))},
         {"04-03-2026 08:00:00", "04-03-2026 08:00:05", source, ClipError::TargetIsSource,
-         "een van de opnames"},
+         "een van de opnames", source},
     };
     const QByteArray sourceBytes = [&] {
         QFile file(source);
@@ -174,9 +183,18 @@ TEST(ClipExport, RefusalsNameTheReasonAndWriteNothing) {
     }();
     for (const auto& row : rows) {
         const auto outcome = exportRange(fixtures, row.from, row.to, row.target);
+        ASSERT_FALSE(outcome.result) << row.target.toStdString();
         EXPECT_EQ(outcome.error, row.error) << row.target.toStdString();
-        EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(row.messagePart)))
-            << outcome.message.toStdString();
+        const QString message = QString::fromStdString(outcome.result.message());
+        EXPECT_TRUE(message.contains(QString::fromLatin1(row.messagePart)))
+            << message.toStdString();
+        const QString detail = QString::fromStdString(outcome.result.failure().detail);
+        EXPECT_TRUE(detail.startsWith(row.detailPart)) << detail.toStdString();
+        // A reason the message gives after its colon, the system's, is in the log too.
+        if (!message.endsWith(u'.')) {
+            EXPECT_TRUE(detail.endsWith(message.section(u':', -1).trimmed()))
+                << detail.toStdString();
+        }
     }
     EXPECT_FALSE(QFile::exists(fixtures.path(QStringLiteral("a.wav"))));
     QFile file(source);
@@ -188,6 +206,7 @@ TEST(ClipExport, RefusalsNameTheReasonAndWriteNothing) {
     const auto cancelled = exportRange(fixtures, "04-03-2026 08:00:00", "04-03-2026 08:00:02",
                                        fixtures.path(QStringLiteral("oud.wav")),
                                        [](std::int64_t, std::int64_t) { return false; });
+    EXPECT_FALSE(cancelled.result);
     EXPECT_EQ(cancelled.error, ClipError::Cancelled);
     QFile old(fixtures.path(QStringLiteral("oud.wav")));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -197,7 +216,7 @@ TEST(ClipExport, RefusalsNameTheReasonAndWriteNothing) {
     // An existing target is replaced only by a complete clip.
     const auto replaced = exportRange(fixtures, "04-03-2026 08:00:00", "04-03-2026 08:00:02",
                                       fixtures.path(QStringLiteral("oud.wav")));
-    ASSERT_TRUE(replaced.ok());
+    ASSERT_TRUE(replaced.result) << replaced.result.message();
     EXPECT_EQ(ClipFixtures::read(fixtures.path(QStringLiteral("oud.wav"))).frames, 16'000);
 }
 

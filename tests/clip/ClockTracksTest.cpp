@@ -103,10 +103,10 @@ TEST(ClockTracksExport, piecesAreCdWavFilesWithTheSourcesFramesAndSilentPiecesLe
 
     clip::DecoderDurationSource durations;
     const TimelineBuilder builder(fixtures.folder(), durations, Amsterdam);
-    const clip::ClockTracksOutcome outcome =
-        clip::writeClockTracks(builder.build(pieces.front().start, to), pieces,
-                               fixtures.path(QStringLiteral("cd")), Amsterdam);
-    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    const auto written = clip::writeClockTracks(builder.build(pieces.front().start, to), pieces,
+                                                fixtures.path(QStringLiteral("cd")), Amsterdam);
+    ASSERT_TRUE(written.result) << written.result.message();
+    const clip::ClockTracks& outcome = *written.result;
     EXPECT_EQ(outcome.files, (QStringList{fixtures.path(QStringLiteral("cd/04032026085930.wav")),
                                           fixtures.path(QStringLiteral("cd/040320260900.wav"))}));
     EXPECT_EQ(piecesText(outcome.silent, Amsterdam),
@@ -139,19 +139,23 @@ TEST(ClockTracksExport, aConvertedSourceBecomesCdFormatAndNothingStaysOnFailure)
     const Timeline range = builder.build(from, to);
 
     ASSERT_TRUE(QDir(fixtures.folder()).mkdir(QStringLiteral("cd")));
-    const clip::ClockTracksOutcome written =
+    const auto written =
         clip::writeClockTracks(range, pieces, fixtures.path(QStringLiteral("cd")), Amsterdam);
-    ASSERT_TRUE(written.ok()) << written.message.toStdString();
-    ASSERT_EQ(written.files.size(), 2);
-    const PcmContents converted = ClipFixtures::read(written.files[1]);
+    ASSERT_TRUE(written.result) << written.result.message();
+    ASSERT_EQ(written.result->files.size(), 2);
+    const PcmContents converted = ClipFixtures::read(written.result->files[1]);
     EXPECT_EQ(converted.sampleRate, 44100);
     EXPECT_EQ(converted.channels, 2);
     EXPECT_EQ(converted.frames, 10 * 44100);
 
-    const clip::ClockTracksOutcome refused =
+    const auto refused =
         clip::writeClockTracks(range, pieces, fixtures.path(QStringLiteral("nergens")), Amsterdam);
+    ASSERT_FALSE(refused.result);
     EXPECT_EQ(refused.error, clip::ClipError::TargetNotWritable);
-    EXPECT_TRUE(refused.files.isEmpty());
+    EXPECT_TRUE(QString::fromStdString(refused.result.failure().detail)
+                    .startsWith(fixtures.path(QStringLiteral("nergens: "))))
+        << refused.result.failure().detail;
+    EXPECT_FALSE(QFileInfo::exists(fixtures.path(QStringLiteral("nergens"))));
 }
 
 // A recording named with minutes and seconds, split on its own: the pieces follow the clock
@@ -173,9 +177,10 @@ TEST(ClockTracksExport, aRecordingOnItsOwnIsSplitFromTheStartItsNameGives) {
               QStringLiteral("08:59:30.000+01:00-09:00:00.000+01:00 "
                              "09:00:00.000+01:00-09:00:15.000+01:00"));
     ASSERT_TRUE(QDir(fixtures.folder()).mkdir(QStringLiteral("cd")));
-    const clip::ClockTracksOutcome outcome =
+    const auto written =
         clip::writeClockTracks(*range, pieces, fixtures.path(QStringLiteral("cd")), Amsterdam);
-    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    ASSERT_TRUE(written.result) << written.result.message();
+    const clip::ClockTracks& outcome = *written.result;
     ASSERT_EQ(outcome.files.size(), 2);
     EXPECT_EQ(QFileInfo(outcome.files[1]).fileName(), QStringLiteral("040320260900.wav"));
     // Only the recording's own 15 s, not the next file's audio.
@@ -211,9 +216,10 @@ TEST(ClockTracksExport, theRepeatedHoursPiecesGetNamesOfTheirOwn) {
     const std::vector<clip::ClockPiece> pieces = {{summer, summer + 10 * NanosPerSecond},
                                                   {winter, winter + 10 * NanosPerSecond}};
     ASSERT_TRUE(QDir(fixtures.folder()).mkdir(QStringLiteral("cd")));
-    const clip::ClockTracksOutcome outcome =
+    const auto written =
         clip::writeClockTracks(range, pieces, fixtures.path(QStringLiteral("cd")), Amsterdam);
-    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    ASSERT_TRUE(written.result) << written.result.message();
+    const clip::ClockTracks& outcome = *written.result;
     EXPECT_EQ(outcome.files,
               (QStringList{fixtures.path(QStringLiteral("cd/251020260200+0200.wav")),
                            fixtures.path(QStringLiteral("cd/251020260200+0100.wav"))}));

@@ -42,12 +42,13 @@ TEST(DecoderDurationSource, LengthsAreWhatAStraightDecodeDelivers) {
     for (const auto& row : rows) {
         const QString file = fixtures.encode(QString::fromLatin1(row.name), wav, row.options);
         ASSERT_FALSE(file.isEmpty()) << row.name;
-        const timeline::SourceLength length = source.lengthOf(file);
-        EXPECT_TRUE(length.usable()) << row.name << length.error.toStdString();
-        EXPECT_EQ(length.sampleRate, 44100) << row.name;
-        EXPECT_EQ(length.frames, ffmpegFrames(file, 2)) << row.name;
+        const auto length = source.lengthOf(file);
+        ASSERT_TRUE(length) << row.name << length.message();
+        EXPECT_TRUE(length->usable()) << row.name;
+        EXPECT_EQ(length->sampleRate, 44100) << row.name;
+        EXPECT_EQ(length->frames, ffmpegFrames(file, 2)) << row.name;
     }
-    EXPECT_EQ(source.lengthOf(wav).frames, 14.5 * 44100);
+    EXPECT_EQ(source.lengthOf(wav)->frames, 14.5 * 44100);
 }
 
 TEST(DecoderDurationSource, ACutOffFileAndAWavStillBeingWritten) {
@@ -60,8 +61,8 @@ TEST(DecoderDurationSource, ACutOffFileAndAWavStillBeingWritten) {
     const QString cut =
         fixtures.write(QStringLiteral("afgebroken.mp3"), whole.readAll().left(whole.size() / 3));
     clip::DecoderDurationSource source;
-    EXPECT_EQ(source.lengthOf(cut).frames, ffmpegFrames(cut, 1));
-    EXPECT_LT(source.lengthOf(cut).frames, 11 * 8000);
+    EXPECT_EQ(source.lengthOf(cut)->frames, ffmpegFrames(cut, 1));
+    EXPECT_LT(source.lengthOf(cut)->frames, 11 * 8000);
 
     // A recorder still writing leaves the data size open (all ones) and appends samples.
     QFile growing(wav);
@@ -71,18 +72,21 @@ TEST(DecoderDurationSource, ACutOffFileAndAWavStillBeingWritten) {
     growing.seek(data + 4);
     growing.write("\xff\xff\xff\xff", 4);
     growing.flush();
-    const timeline::SourceLength before = source.lengthOf(wav);
+    const auto before = source.lengthOf(wav);
     growing.seek(growing.size());
     growing.write(QByteArray(2 * 8000 * 5, '\x01'));
     growing.close();
-    EXPECT_EQ(before.frames, 30 * 8000);
-    EXPECT_EQ(source.lengthOf(wav).frames, 35 * 8000);
+    EXPECT_EQ(before->frames, 30 * 8000);
+    EXPECT_EQ(source.lengthOf(wav)->frames, 35 * 8000);
 
-    const timeline::SourceLength broken =
-        source.lengthOf(fixtures.write(QStringLiteral("kapot.mp3"), "ID3 maar geen geluid"));
-    EXPECT_FALSE(broken.usable());
-    EXPECT_TRUE(broken.error.startsWith(QStringLiteral("Het bestand kan niet geopend worden")))
-        << broken.error.toStdString();
+    const QString kapot = fixtures.write(QStringLiteral("kapot.mp3"), "ID3 maar geen geluid");
+    const auto broken = source.lengthOf(kapot);
+    ASSERT_FALSE(broken);
+    EXPECT_TRUE(QString::fromStdString(broken.message())
+                    .startsWith(QStringLiteral("Het bestand kan niet geopend worden")))
+        << broken.message();
+    EXPECT_EQ(broken.failure().detail,
+              (kapot + QStringLiteral(": ")).toStdString() + broken.message());
 }
 
 } // namespace

@@ -8,8 +8,11 @@
 #include "timeline/ClockText.h"
 #include "timeline/TimelineBuilder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -38,11 +41,12 @@ std::map<QString, QString> fields(const QString& text) {
 }
 
 struct Written {
-    clip::ClipOutcome clip;
-    clip::EvidenceOutcome evidence;
     clip::EvidenceRequest request;
+    std::optional<clip::ClipResult<clip::WrittenClip>> clip;
+    std::optional<zendarc::Result<clip::WrittenEvidence>> evidence;
 };
 
+// The clip, and its evidence when the clip was written.
 Written exportWithEvidence(const ClipFixtures& fixtures, const QString& name, const char* from,
                            const char* to) {
     Written written;
@@ -61,8 +65,8 @@ Written exportWithEvidence(const ClipFixtures& fixtures, const QString& name, co
     const Timeline range = builder.build(written.request.requestedFrom - written.request.preroll,
                                          written.request.requestedTo + written.request.postroll);
     written.clip = clip::ClipExporter().write(range, fixtures.path(name));
-    if (written.clip.ok())
-        written.evidence = clip::writeEvidence(written.request, written.clip, Amsterdam);
+    if (written.clip->result)
+        written.evidence = clip::writeEvidence(written.request, *written.clip->result, Amsterdam);
     return written;
 }
 
@@ -73,16 +77,16 @@ TEST(Evidence, ChecksumsVerifyWithSha256sumAndCatchAChange) {
         fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 2, 60, 2);
         const Written written = exportWithEvidence(fixtures, QString::fromUtf8(name),
                                                    "04-03-2026 08:59:55", "04-03-2026 09:00:05");
-        ASSERT_TRUE(written.clip.ok()) << written.clip.message.toStdString();
-        ASSERT_TRUE(written.evidence.ok) << written.evidence.message.toStdString();
-        const QString sums = QFileInfo(written.evidence.paths.checksums).fileName();
+        ASSERT_TRUE(written.clip->result) << written.clip->result.message();
+        ASSERT_TRUE(*written.evidence) << written.evidence->message();
+        const QString sums = QFileInfo((*written.evidence)->paths.checksums).fileName();
         QString output;
         EXPECT_TRUE(ClipFixtures::run(QStringLiteral("sha256sum"), {QStringLiteral("-c"), sums},
                                       &output, fixtures.folder()))
             << name << ": " << output.toStdString();
         EXPECT_EQ(output.count(QStringLiteral(": OK")), 2) << output.toStdString();
 
-        QFile clipFile(written.clip.target);
+        QFile clipFile(written.clip->result->target);
         ASSERT_TRUE(clipFile.open(QIODevice::Append));
         clipFile.write("x");
         clipFile.close();
@@ -99,12 +103,13 @@ TEST(Evidence, TheTextHoldsEveryFieldWithItsValue) {
     const QString third = fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 2, 60, 3);
     const Written written = exportWithEvidence(fixtures, QStringLiteral("fragment.wav"),
                                                "04-03-2026 08:59:50", "04-03-2026 09:00:10");
-    ASSERT_TRUE(written.clip.ok()) << written.clip.message.toStdString();
-    ASSERT_TRUE(written.evidence.ok) << written.evidence.message.toStdString();
-    EXPECT_EQ(written.evidence.paths.text, fixtures.path(QStringLiteral("fragment.txt")));
-    EXPECT_EQ(written.evidence.paths.checksums, fixtures.path(QStringLiteral("fragment.sha256")));
+    ASSERT_TRUE(written.clip->result) << written.clip->result.message();
+    ASSERT_TRUE(*written.evidence) << written.evidence->message();
+    const clip::WrittenEvidence& evidence = **written.evidence;
+    EXPECT_EQ(evidence.paths.text, fixtures.path(QStringLiteral("fragment.txt")));
+    EXPECT_EQ(evidence.paths.checksums, fixtures.path(QStringLiteral("fragment.sha256")));
 
-    QFile textFile(written.evidence.paths.text);
+    QFile textFile(evidence.paths.text);
     ASSERT_TRUE(textFile.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(textFile.readAll());
     auto got = fields(text);
@@ -126,10 +131,11 @@ TEST(Evidence, TheTextHoldsEveryFieldWithItsValue) {
         {QStringLiteral("Naloop"), QStringLiteral("1,500 s")},
         {QStringLiteral("Fragment"), QStringLiteral("fragment.wav")},
         {QStringLiteral("Fragment grootte"),
-         QString::number(QFileInfo(written.clip.target).size()) + QStringLiteral(" bytes")},
+         QString::number(QFileInfo(written.clip->result->target).size()) +
+             QStringLiteral(" bytes")},
         {QStringLiteral("Fragment opmaak"),
          QStringLiteral("WAV, 16 bits PCM, 8000 Hz, 2 kanalen, 188000 monsters per kanaal")},
-        {QStringLiteral("Fragment SHA-256"), sha256sum(written.clip.target)},
+        {QStringLiteral("Fragment SHA-256"), sha256sum(written.clip->result->target)},
         {QStringLiteral("Bron 1"), QStringLiteral("040320260859.wav")},
         {QStringLiteral("Bron 1 pad"), first},
         {QStringLiteral("Bron 1 grootte"),
@@ -166,6 +172,29 @@ TEST(Evidence, TheTextHoldsEveryFieldWithItsValue) {
     }
     EXPECT_TRUE(got.empty()) << "unexpected field " << got.begin()->first.toStdString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Controlegegevens van een geluidsfragment\n")));
+}
+
+// The clip stays; the failure names the evidence file for the user and gives the system's
+// reason with the path for the log.
+TEST(Evidence, AnEvidenceFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
+    ClipFixtures fixtures;
+    fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 2, 60, 1);
+    ASSERT_TRUE(QDir(fixtures.folder()).mkpath(QStringLiteral("fragment.txt/bezet")));
+    const Written written = exportWithEvidence(fixtures, QStringLiteral("fragment.wav"),
+                                               "04-03-2026 09:00:10", "04-03-2026 09:00:20");
+    ASSERT_TRUE(written.clip->result) << written.clip->result.message();
+    ASSERT_FALSE(*written.evidence);
+    const QString textFile = fixtures.path(QStringLiteral("fragment.txt"));
+    const zendarc::Failure& failure = written.evidence->failure();
+    EXPECT_TRUE(QString::fromStdString(failure.message)
+                    .startsWith(QStringLiteral("De controlegegevens %1 konden niet geschreven "
+                                               "worden: ")
+                                    .arg(textFile)))
+        << failure.message;
+    const std::string reason = std::strerror(EISDIR);
+    EXPECT_EQ(failure.detail, (textFile + QStringLiteral(": ")).toStdString() + reason);
+    EXPECT_TRUE(QFileInfo::exists(fixtures.path(QStringLiteral("fragment.wav"))));
+    EXPECT_FALSE(QFileInfo::exists(fixtures.path(QStringLiteral("fragment.sha256"))));
 }
 
 TEST(Evidence, ChecksumLinesEscapeAsSha256sumDoes) {

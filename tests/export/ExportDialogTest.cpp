@@ -7,13 +7,16 @@
 #include "export/ExportHarness.h"
 #include "export/FakeAudioEditor.h"
 #include "files/FileNames.h"
+#include "support/FailureLogCapture.h"
 #include "support/UnprivilegedRun.h"
 #include "support/doubles/ScriptedDialogRunner.h"
 
 #include <QFile>
 #include <QStorageInfo>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -653,6 +656,7 @@ TEST_F(ExportDialogTest, CopyOntoAFullDiskKeepsTheOldCopyAndLeavesNoPartialFile)
     const QString target = harness.targetFolder + u"/rec.mp3"_s;
     writeFile(target, QByteArrayLiteral("oude kopie"));
 
+    const FailureLogCapture log;
     {
         FileSizeLimit limit(100 * 1024);
         harness.save();
@@ -661,9 +665,13 @@ TEST_F(ExportDialogTest, CopyOntoAFullDiskKeepsTheOldCopyAndLeavesNoPartialFile)
     EXPECT_EQ(readAll(target), QByteArrayLiteral("oude kopie"));
     EXPECT_EQ(entriesOf(harness.targetFolder), QStringList{QStringLiteral("rec.mp3")});
     ASSERT_EQ(harness.messages.messages().size(), 1);
-    EXPECT_EQ(harness.messages.messages().first().text,
-              u"De schijf van "_s + harness.targetFolder + u" is vol; er is niets gekopieerd."_s);
+    const QString shown =
+        u"De schijf van "_s + harness.targetFolder + u" is vol; er is niets gekopieerd."_s;
+    EXPECT_EQ(harness.messages.messages().first().text, shown);
     EXPECT_EQ(harness.messages.messages().first().title, CopyFailedTitle);
+    // The log has what the box leaves out: the file and the system's reason.
+    EXPECT_EQ(log.lines(), QStringList{shown + u" ("_s + target + u": "_s +
+                                       QString::fromLocal8Bit(std::strerror(EFBIG)) + u')'});
 }
 
 TEST_F(ExportDialogTest, CopyWithoutTheRightToReadOrWriteIsNamed) {

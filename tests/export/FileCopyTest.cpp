@@ -16,8 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr qsizetype Chunk = 64 * 1024;
 
 struct FileCopyTest : testing::Test {
@@ -26,9 +24,8 @@ struct FileCopyTest : testing::Test {
     QString target = root.filePath(u"kopie.wav"_s);
     QByteArray original = patternBytes(5 * Chunk + 100, 1);
 
-    CopyResult copy(const CopyProgress& progress = {}) {
-        return copyFileReplacing(fs::path(source.toStdString()), fs::path(target.toStdString()),
-                                 progress);
+    zendarc::Result<void> copy(const CopyProgress& progress = {}) {
+        return copyFileReplacing(source, target, progress);
     }
 };
 
@@ -68,14 +65,20 @@ TEST_F(FileCopyTest, SourceChangedWhileItIsReadGivesNoCopyAndKeepsTheOldTarget) 
         setModified(source, 1700000000);
         writeFile(target, QByteArrayLiteral("oude kopie"));
         bool changed = false;
-        const CopyResult result = copy([&](std::uint64_t copied) {
+        const zendarc::Result<void> result = copy([&](std::uint64_t copied) {
             if (!changed && copied >= 2 * Chunk) {
                 changed = true;
                 row.change();
             }
         });
         EXPECT_TRUE(changed);
-        EXPECT_EQ(result.status, CopyStatus::SourceChanged);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.message(),
+                  (u"Het bestand "_s + source +
+                   u" veranderde terwijl het gekopieerd werd; er is niets gekopieerd."_s)
+                      .toStdString());
+        EXPECT_EQ(result.failure().detail,
+                  (source + u": changed while it was read"_s).toStdString());
         EXPECT_EQ(readAll(target), QByteArrayLiteral("oude kopie"));
         EXPECT_EQ(entriesOf(root.path()), (QStringList{u"0403202608.wav"_s, u"kopie.wav"_s}));
     }
@@ -84,8 +87,8 @@ TEST_F(FileCopyTest, SourceChangedWhileItIsReadGivesNoCopyAndKeepsTheOldTarget) 
 TEST_F(FileCopyTest, UnchangedSourceIsCopiedWhole) {
     writeFile(source, original);
     std::uint64_t reported = 0;
-    const CopyResult result = copy([&](std::uint64_t copied) { reported = copied; });
-    EXPECT_EQ(result.status, CopyStatus::Copied);
+    const zendarc::Result<void> result = copy([&](std::uint64_t copied) { reported = copied; });
+    EXPECT_TRUE(result.ok()) << result.message();
     EXPECT_EQ(reported, static_cast<std::uint64_t>(original.size()));
     EXPECT_EQ(readAll(target), original);
     EXPECT_EQ(entriesOf(root.path()), (QStringList{u"0403202608.wav"_s, u"kopie.wav"_s}));
@@ -96,7 +99,7 @@ TEST_F(FileCopyTest, TargetWithTheLongestNameTheFileSystemTakesIsCopied) {
     ASSERT_GT(longest, 8);
     writeFile(source, original);
     target = root.filePath(QString(longest - 4, u'x') + u".wav"_s);
-    EXPECT_EQ(copy().status, CopyStatus::Copied);
+    EXPECT_TRUE(copy().ok());
     EXPECT_EQ(readAll(target), original);
     EXPECT_EQ(entriesOf(root.path()).size(), 2);
 }

@@ -126,9 +126,15 @@ TEST(ArchiveIndex, ProblemsAreSaidOnceEach) {
     index.updateNow();
     QCoreApplication::processEvents();
     ASSERT_EQ(problems.size(), 2);
+    const auto said = [&](qsizetype i) { return problems.at(i).at(0).value<zendarc::Failure>(); };
+    EXPECT_TRUE(QString::fromStdString(said(0).message)
+                    .contains(QStringLiteral("kan niet worden gemaakt")));
+    EXPECT_EQ(said(0).detail,
+              (fixtures.cache() + QStringLiteral(": there is a file of that name")).toStdString());
     EXPECT_TRUE(
-        problems.at(0).at(0).toString().contains(QStringLiteral("kan niet worden gemaakt")));
-    EXPECT_TRUE(problems.at(1).at(0).toString().contains(QStringLiteral("niet bereikbaar")));
+        QString::fromStdString(said(1).message).contains(QStringLiteral("niet bereikbaar")));
+    EXPECT_EQ(said(1).detail,
+              (fixtures.folder() + QStringLiteral(": no such folder")).toStdString());
     EXPECT_FALSE(index.ready());
 }
 

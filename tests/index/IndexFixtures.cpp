@@ -65,9 +65,10 @@ IndexUpdater::Listener UpdaterLog::listener() {
         current = entries;
     };
     listener.indexed = [this](const IndexEntry& entry) { indexed.append(entry.fileName); };
-    listener.problem = [this](int kind, const QString& text) {
+    listener.problem = [this](int kind, const zendarc::Failure& failure) {
         kinds.append(kind);
-        problems.append(text);
+        problems.append(QString::fromStdString(failure.message));
+        details.append(QString::fromStdString(failure.detail));
     };
     return listener;
 }

@@ -39,6 +39,7 @@ struct UpdaterLog {
     int passesRead = 0;
     QStringList indexed;
     QStringList problems;
+    QStringList details; // of each problem, for the log
     QList<int> kinds;
     std::vector<IndexEntry> current;
     bool reachable = false;

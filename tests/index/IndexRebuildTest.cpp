@@ -142,6 +142,8 @@ TEST(IndexRebuild, AForeignOrDamagedCacheFileIsReplacedAndSaidOnce) {
         EXPECT_EQ(first.indexed, QStringList{name});
         ASSERT_EQ(first.kinds, QList<int>{int(IndexStore::Problem::Replaced)});
         EXPECT_TRUE(first.problems.first().contains(QStringLiteral("opnieuw opgebouwd")));
+        EXPECT_TRUE(first.details.first().startsWith(databasePath(fixtures) + u':'))
+            << first.details.first().toStdString();
         // The new database holds the entry; the next start reads nothing and says nothing.
         const UpdaterLog second = passOnce(fixtures);
         EXPECT_TRUE(second.indexed.isEmpty());
@@ -169,6 +171,8 @@ TEST(IndexRebuild, WithoutAUsableCacheTheIndexWorksFromMemoryAndSaysSoOnce) {
     EXPECT_EQ(log.problems.first(),
               QStringLiteral("De map voor de index (%1) kan niet worden gemaakt.")
                   .arg(QDir::toNativeSeparators(fixtures.cache())));
+    EXPECT_EQ(log.details.first(),
+              fixtures.cache() + QStringLiteral(": there is a file of that name"));
     ASSERT_EQ(log.current.size(), 1u);
     EXPECT_EQ(log.current.front().fileName, name);
 }

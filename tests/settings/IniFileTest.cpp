@@ -130,7 +130,7 @@ TEST_F(IniFileTest, WritingReplacesTheOneValueAndKeepsEveryOtherByte) {
             QFile::remove(ini.file());
         else
             store(row.before);
-        ASSERT_TRUE(ini.write(row.value)) << row.what;
+        ASSERT_TRUE(ini.write(row.value).ok()) << row.what;
         EXPECT_EQ(stored(), row.after) << row.what;
         EXPECT_EQ(ini.read(), row.value) << row.what;
     }
@@ -143,14 +143,17 @@ TEST_F(IniFileTest, EveryValueReadsBackExactly) {
                               QStringLiteral("/tmp/"),    QString(300, QChar(u'ü'))};
     store("[Files]\nRecPath=/old\n");
     for (const QString& value : values) {
-        ASSERT_TRUE(ini.write(value));
+        ASSERT_TRUE(ini.write(value).ok());
         EXPECT_EQ(ini.read(), value);
     }
 }
 
 TEST_F(IniFileTest, AValueWithALineBreakIsRefusedAndTheFileKept) {
     store("[Files]\nRecPath=/old\n");
-    EXPECT_FALSE(ini.write(QStringLiteral("/a\n[Evil]\nx=1")));
-    EXPECT_FALSE(ini.errorString().isEmpty());
+    const zendarc::Result<void> refused = ini.write(QStringLiteral("/a\n[Evil]\nx=1"));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.message(), "de waarde bevat een regeleinde");
+    EXPECT_TRUE(QString::fromStdString(refused.failure().detail).startsWith(ini.file() + u':'))
+        << refused.failure().detail;
     EXPECT_EQ(stored(), QByteArray("[Files]\nRecPath=/old\n"));
 }

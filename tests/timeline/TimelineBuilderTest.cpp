@@ -25,12 +25,12 @@ public:
     std::map<QString, int> seconds;
     int asked = 0;
 
-    SourceLength lengthOf(const QString& path) override {
+    zendarc::Result<SourceLength> lengthOf(const QString& path) override {
         ++asked;
         const auto found = seconds.find(QFileInfo(path).fileName());
         if (found == seconds.end() || found->second == Unreadable)
-            return {0, 0, QStringLiteral("kapot")};
-        return {std::int64_t{found->second} * Rate, Rate, {}};
+            return zendarc::Failure{"kapot", {}};
+        return SourceLength{std::int64_t{found->second} * Rate, Rate};
     }
 };
 
