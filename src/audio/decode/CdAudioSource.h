@@ -3,6 +3,8 @@
 // Plain C++ on FFmpeg; safe to call from any thread, one call per file at a time.
 #pragma once
 
+#include "audio/decode/PartDecoder.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -27,4 +29,10 @@ public:
     // decodes and reports ok = false with the reason.
     static Result decode(const std::filesystem::path& file, const Sink& sink,
                          const std::atomic<bool>* cancel = nullptr);
+    // Decodes the whole file into sink in up to parts parts side by side, none shorter than
+    // minimumPartFrames, their frames counted from the file's start. Only a file at 44.1 kHz
+    // is split: without resampling the parts join to exactly what one decode gives. The
+    // file's claimed length plans the parts; its end is where decoding finds it.
+    static Result decode(const std::filesystem::path& file, audio::PartSink& sink, unsigned parts,
+                         std::int64_t minimumPartFrames, const std::atomic<bool>* cancel = nullptr);
 };
