@@ -192,11 +192,14 @@ private:
         SampleSource& source = *worker.source;
         const std::size_t frameBytes = bytesPerFrame(source.output());
         std::int64_t delivered = 0;
+        const auto whole = [&] {
+            return part.end != ToSourceEnd && part.start + delivered >= part.end;
+        };
         for (;;) {
+            if (whole())
+                break;
             if (cancelled())
                 return {PartStatus::Cancelled, delivered};
-            if (part.end != ToSourceEnd && part.start + delivered >= part.end)
-                break;
             DecodedBlock block = worker.pending.frames > 0 ? worker.pending : source.read();
             worker.pending = {};
             if (block.frames == 0)
@@ -227,9 +230,11 @@ private:
         }
         if (source.damaged() && !damagedBefore)
             return {PartStatus::Failed, delivered};
+        if (whole())
+            return {PartStatus::Complete, delivered};
         if (source.cancelled() || cancelled())
             return {PartStatus::Cancelled, delivered};
-        if (part.end != ToSourceEnd && part.start + delivered < part.end)
+        if (part.end != ToSourceEnd)
             return {PartStatus::Short, delivered};
         return {PartStatus::Complete, delivered};
     }
