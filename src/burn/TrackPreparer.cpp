@@ -241,7 +241,8 @@ bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
         CdAudioSource::decode(toPath(files_.at(track)), sink, static_cast<unsigned>(parts),
                               minimumPartFrames_.load(), &run.cancel);
     int writeErrno = sink.writeError();
-    if (writeErrno == 0 && ::ftruncate(fd, static_cast<off_t>(result.frames) * 4) != 0)
+    // Parts planned past the end may have left nothing to cut; a failed track is not used.
+    if (writeErrno == 0 && result.ok() && ::ftruncate(fd, static_cast<off_t>(*result) * 4) != 0)
         writeErrno = errno;
     if (::close(fd) != 0 && writeErrno == 0)
         writeErrno = errno;
@@ -249,9 +250,9 @@ bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
         return false;
     if (writeErrno != 0)
         return cacheFail(writeErrno);
-    if (!result.ok)
-        return fail(QString::fromStdString(result.error));
-    frames_[static_cast<std::size_t>(track)] = result.frames;
+    if (!result.ok())
+        return fail(QString::fromStdString(result.message()));
+    frames_[static_cast<std::size_t>(track)] = *result;
     cached_[static_cast<std::size_t>(track)] = 1;
     lengths_.store(files_.at(track), result);
     return true;
@@ -300,15 +301,15 @@ void TrackPreparer::startAnalysing(const QStringList& files) {
                 const auto result = lengths_.frames(files_.at(track), &run.cancel);
                 if (!result)
                     return;
-                if (!result->ok) {
+                if (!result->ok()) {
                     if (!run.failed.exchange(true))
                         post(generation,
-                             [this, track, reason = QString::fromStdString(result->error)] {
+                             [this, track, reason = QString::fromStdString(result->message())] {
                                  Q_EMIT failed(track, reason);
                              });
                     return;
                 }
-                frames_[static_cast<std::size_t>(track)] = result->frames;
+                frames_[static_cast<std::size_t>(track)] = result->value();
             } else if (!decodeToCache(track, run, generation)) {
                 return;
             }

@@ -83,18 +83,18 @@ public:
 
     void begin(std::size_t part, const FrameRange& range) override {
         std::lock_guard lock(mutex_);
-        EXPECT_FALSE(begun_.count(part)) << part;
-        begun_[part] = range;
+        EXPECT_FALSE(begun.count(part)) << part;
+        begun[part] = range;
     }
     bool consume(std::size_t part, const audio::DecodedBlock& block) override {
         std::lock_guard lock(mutex_);
-        EXPECT_TRUE(begun_.count(part)) << part;
-        EXPECT_FALSE(ended_.count(part)) << part;
+        EXPECT_TRUE(begun.count(part)) << part;
+        EXPECT_FALSE(ended.count(part)) << part;
         if (cancel_ && *cancel_)
-            ++blocksAfterCancel_;
+            ++blocksAfterCancel;
         const auto* samples = static_cast<const std::int16_t*>(block.data);
-        auto& kept = samples_[part];
-        kept.insert(kept.end(), samples,
+        auto& into = kept[part];
+        into.insert(into.end(), samples,
                     samples + block.frames * static_cast<std::size_t>(channels_));
         frames_ += static_cast<std::int64_t>(block.frames);
         if (cancelAfter_ >= 0 && frames_ >= cancelAfter_)
@@ -103,17 +103,17 @@ public:
     }
     void end(std::size_t part, const audio::PartOutcome& outcome) override {
         std::lock_guard lock(mutex_);
-        EXPECT_FALSE(ended_.count(part)) << part;
-        ended_[part] = outcome;
+        EXPECT_FALSE(ended.count(part)) << part;
+        ended[part] = outcome;
         EXPECT_EQ(static_cast<std::size_t>(outcome.delivered) * std::size_t(channels_),
-                  samples_[part].size())
+                  kept[part].size())
             << part;
     }
 
-    std::map<std::size_t, FrameRange> begun_;
-    std::map<std::size_t, audio::PartOutcome> ended_;
-    std::map<std::size_t, std::vector<std::int16_t>> samples_;
-    int blocksAfterCancel_ = 0;
+    std::map<std::size_t, FrameRange> begun;
+    std::map<std::size_t, audio::PartOutcome> ended;
+    std::map<std::size_t, std::vector<std::int16_t>> kept;
+    int blocksAfterCancel = 0;
 
 private:
     std::mutex mutex_;
@@ -227,14 +227,14 @@ TEST_P(PartDecoding, joinsToTheStraightDecodeOrEndsThePartsAsTheRulesSay) {
     if (c.sequential) {
         EXPECT_EQ(opened.load(), 1) << c.name;
     }
-    ASSERT_EQ(sink.ended_.size(), request.parts.size()) << c.name;
+    ASSERT_EQ(sink.ended.size(), request.parts.size()) << c.name;
     std::set<PartStatus> statuses;
     for (std::size_t i = 0; i < request.parts.size(); ++i) {
         const FrameRange& part = request.parts[i];
-        const audio::PartOutcome& outcome = sink.ended_[i];
+        const audio::PartOutcome& outcome = sink.ended[i];
         statuses.insert(outcome.status);
         // Whatever a part delivered is the straight decode's, frame for frame, at its place.
-        const std::vector<std::int16_t>& got = sink.samples_[i];
+        const std::vector<std::int16_t>& got = sink.kept[i];
         if (!got.empty()) {
             ASSERT_LE(part.start * 2 + static_cast<std::int64_t>(got.size()),
                       static_cast<std::int64_t>(straight.size()))
@@ -253,7 +253,7 @@ TEST_P(PartDecoding, joinsToTheStraightDecodeOrEndsThePartsAsTheRulesSay) {
     }
     // One worker stops at the first block after the cancel.
     if (c.cancelled) {
-        EXPECT_EQ(sink.blocksAfterCancel_, 0) << c.name;
+        EXPECT_EQ(sink.blocksAfterCancel, 0) << c.name;
     }
     if (c.complete) {
         const std::int64_t end = c.end == audio::ToSourceEnd ? total : c.end;

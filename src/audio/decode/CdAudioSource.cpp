@@ -60,7 +60,7 @@ CdAudioSource::Result CdAudioSource::decode(const std::filesystem::path& file, c
     ChunkPartSink chunks(&sink);
     Result result = decode(file, chunks, 1, 0, cancel);
     if (chunks.refused())
-        return {false, cancelledText(), result.frames};
+        return zendarc::Failure{cancelledText(), file.string()};
     return result;
 }
 
@@ -68,13 +68,10 @@ CdAudioSource::Result CdAudioSource::decode(const std::filesystem::path& file,
                                             audio::PartSink& sink, unsigned parts,
                                             std::int64_t minimumPartFrames,
                                             const std::atomic<bool>* cancel) {
-    Result result;
     std::string error;
     std::unique_ptr<audio::AudioDecoder> first = audio::AudioDecoder::open(file, error, cancel);
-    if (!first) {
-        result.error = error;
-        return result;
-    }
+    if (!first)
+        return zendarc::Failure{error, file.string()};
     const audio::StreamInfo info = first->info();
     audio::PartsRequest request;
     if (info.sampleRate == CdSampleRate && info.claimedFrames > 0)
@@ -89,15 +86,9 @@ CdAudioSource::Result CdAudioSource::decode(const std::filesystem::path& file,
         return std::unique_ptr<audio::SampleSource>(audio::AudioDecoder::open(file, message, stop));
     };
     const auto summary = audio::decodeInParts(open, std::move(first), request, sink);
-    result.frames = summary->end;
-    if (summary->cancelled) {
-        result.error = cancelledText();
-        return result;
-    }
-    if (summary->damaged || cutShort(info, result.frames)) {
-        result.error = damagedText();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    if (summary->cancelled)
+        return zendarc::Failure{cancelledText(), file.string()};
+    if (summary->damaged || cutShort(info, summary->end))
+        return zendarc::Failure{damagedText(), file.string()};
+    return summary->end;
 }
