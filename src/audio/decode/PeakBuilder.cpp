@@ -96,6 +96,7 @@ public:
 
     void begin(std::size_t part, const FrameRange& range) override {
         Part& state = parts_[part];
+        state.start = range.start;
         state.batchFirst = range.start / PeakStore::BucketFrames;
     }
 
@@ -119,19 +120,27 @@ public:
         return true;
     }
 
-    void end(std::size_t part, const PartOutcome&) override {
+    void end(std::size_t part, const PartOutcome& outcome) override {
         Part& state = parts_[part];
         if (state.inBucket > 0)
             closeBucket(state);
         flush(state);
+        const std::int64_t reached = state.start + outcome.delivered;
+        std::int64_t known = end_.load();
+        while (reached > known && !end_.compare_exchange_weak(known, reached)) {
+        }
     }
 
     void setChannels(int channels) { channels_ = channels; }
+    // The furthest frame any part reached: a damaged part in the middle does not make the
+    // file shorter.
+    std::int64_t end() const { return end_; }
 
 private:
     struct Part {
         std::vector<Peak> current; // the bucket being filled, one per channel
         std::vector<Peak> batch;
+        std::int64_t start = 0;
         std::int64_t batchFirst = 0;
         std::int64_t inBucket = 0;
     };
@@ -166,6 +175,7 @@ private:
     const std::function<void()>& progress_;
     std::vector<Part> parts_;
     int channels_ = 0;
+    std::atomic<std::int64_t> end_{0};
 };
 
 } // namespace
@@ -267,7 +277,7 @@ void PeakBuilder::startDecoding(std::vector<FrameRange> parts, unsigned threads)
             request.precision = SeekPrecision::Settled;
             request.cancel = &cancel_;
             const auto summary = decodeInParts(source_, std::move(first), request, sink);
-            decodedEnd_ = summary->end;
+            decodedEnd_ = sink.end();
             decodeDamaged_ = summary->damaged;
         } else {
             decodeDamaged_ = !cancel_;
