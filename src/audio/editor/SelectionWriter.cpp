@@ -16,6 +16,7 @@
 #include <limits>
 #include <mutex>
 #include <sndfile.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -107,10 +108,11 @@ private:
     std::string error_;
 };
 
-// Writes the parts to the WAV file in order. The part that is next in the file is written as
-// it decodes; the parts after it are held in memory until their turn, at most window of them.
-// Once a part falls short the file is lost: the parts after it only tell how far the
-// stretch that could not be read goes, up to the first one that decodes whole.
+// Collects each part's samples while it decodes and hands the parts to the file in order,
+// with at most window of them in memory: the decoders never wait for the disk, only for a
+// free place in the window. Once a part falls short the file is lost: the parts after it
+// only tell how far the stretch that could not be read goes, up to the first one that
+// decodes whole.
 class WavPartSink : public PartSink {
 public:
     WavPartSink(PcmFileWriter& writer, const std::vector<FrameRange>& parts, int channels,
@@ -119,24 +121,20 @@ public:
           width_(static_cast<std::size_t>(channels)), window_(window) {}
 
     void begin(std::size_t part, const FrameRange& range) override {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return decided_ || part < head_ + window_; });
-        if (!decided_ && part != head_)
-            parts_[part].samples.reserve(static_cast<std::size_t>(range.end - range.start) *
-                                         width_);
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return decided_ || part < written_ + window_; });
+        }
+        parts_[part].samples.reserve(static_cast<std::size_t>(range.end - range.start) * width_);
     }
 
+    // Only the part's own thread touches its samples until it has ended.
     bool consume(std::size_t part, const DecodedBlock& block) override {
-        std::lock_guard lock(mutex_);
         if (decided_)
             return false;
-        if (unreadFrom_ >= 0)
-            return true;
         const auto* samples = static_cast<const std::int16_t*>(block.data);
-        if (part == head_)
-            return write(samples, block.frames);
-        parts_[part].samples.insert(parts_[part].samples.end(), samples,
-                                    samples + block.frames * width_);
+        auto& into = parts_[part].samples;
+        into.insert(into.end(), samples, samples + block.frames * width_);
         return true;
     }
 
@@ -144,15 +142,47 @@ public:
         std::lock_guard lock(mutex_);
         parts_[part].outcome = outcome;
         parts_[part].ended = true;
-        while (!decided_ && head_ < parts_.size() && parts_[head_].ended)
-            settleHead();
-        // The new head writes on from what it holds so far.
-        if (!decided_ && head_ < parts_.size() && unreadFrom_ < 0)
-            flush(parts_[head_]);
         changed_.notify_all();
     }
 
-    std::int64_t framesWritten() const { return written_; }
+    // Writes the parts as they end, in order, until all are in or the outcome is decided.
+    void writeAll() {
+        const std::size_t perWrite = std::max<std::size_t>(WriteBytes / (2 * width_), 1);
+        for (std::size_t index = 0; index < parts_.size() && !decided_; ++index) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return parts_[index].ended; });
+            }
+            Part& part = parts_[index];
+            const FrameRange& range = ranges_[index];
+            if (part.outcome.status != PartStatus::Complete) {
+                // A damaged part may have skipped anywhere in it: none of it counts as read.
+                if (unreadFrom_ < 0)
+                    unreadFrom_ =
+                        range.start +
+                        (part.outcome.status == PartStatus::Failed ? 0 : part.outcome.delivered);
+                unreadTo_ = range.end;
+            } else if (unreadFrom_ >= 0) {
+                decide();
+            } else {
+                const std::size_t frames = part.samples.size() / width_;
+                for (std::size_t done = 0; done < frames && !writeFailed_; done += perWrite)
+                    writeFailed_ = !writer_.write(part.samples.data() + done * width_,
+                                                  std::min(perWrite, frames - done));
+                if (writeFailed_)
+                    decide();
+                else
+                    framesWritten_ += static_cast<std::int64_t>(frames);
+            }
+            part.samples = {};
+            std::lock_guard lock(mutex_);
+            ++written_;
+            changed_.notify_all();
+        }
+        decide();
+    }
+
+    std::int64_t framesWritten() const { return framesWritten_; }
     bool writeFailed() const { return writeFailed_; }
     // The stretch that could not be read; from is negative when all was.
     std::int64_t unreadFrom() const { return unreadFrom_; }
@@ -165,42 +195,11 @@ private:
         bool ended = false;
     };
 
-    void settleHead() {
-        Part& part = parts_[head_];
-        const FrameRange& range = ranges_[head_];
-        if (part.outcome.status == PartStatus::Complete) {
-            if (unreadFrom_ >= 0)
-                decided_ = true;
-            else
-                flush(part);
-        } else {
-            // A damaged part may have skipped anywhere in it: none of it counts as read.
-            if (unreadFrom_ < 0)
-                unreadFrom_ =
-                    range.start +
-                    (part.outcome.status == PartStatus::Failed ? 0 : part.outcome.delivered);
-            unreadTo_ = range.end;
-        }
-        part.samples = {};
-        ++head_;
-    }
-
-    void flush(Part& part) {
-        if (!part.samples.empty() && write(part.samples.data(), part.samples.size() / width_))
-            part.samples = {};
-    }
-
-    bool write(const std::int16_t* samples, std::size_t frames) {
-        const std::size_t perWrite = std::max<std::size_t>(WriteBytes / (2 * width_), 1);
-        for (std::size_t done = 0; done < frames; done += perWrite) {
-            if (!writer_.write(samples + done * width_, std::min(perWrite, frames - done))) {
-                writeFailed_ = true;
-                decided_ = true;
-                return false;
-            }
-        }
-        written_ += static_cast<std::int64_t>(frames);
-        return true;
+    // Nothing more goes into the file: the decoders stop at their next block.
+    void decide() {
+        std::lock_guard lock(mutex_);
+        decided_ = true;
+        changed_.notify_all();
     }
 
     PcmFileWriter& writer_;
@@ -210,10 +209,10 @@ private:
     const std::size_t window_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::size_t head_ = 0; // the part the file continues with
-    bool decided_ = false; // nothing more goes into the file
+    std::size_t written_ = 0; // parts handed to the file
+    std::atomic<bool> decided_{false};
     bool writeFailed_ = false;
-    std::int64_t written_ = 0;
+    std::int64_t framesWritten_ = 0;
     std::int64_t unreadFrom_ = -1;
     std::int64_t unreadTo_ = -1;
 };
@@ -281,7 +280,10 @@ SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t
 
     WavPartSink sink(writer, request.parts, channels, request.workers + 2);
     // Only the first source's opening can fail here, and that one is open already.
-    static_cast<void>(decodeInParts(open, std::move(probe), request, sink));
+    std::thread decoding(
+        [&] { static_cast<void>(decodeInParts(open, std::move(probe), request, sink)); });
+    sink.writeAll();
+    decoding.join();
 
     const std::string writeError = writer.error();
     const bool closed = writer.close();
