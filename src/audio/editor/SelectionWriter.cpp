@@ -174,7 +174,7 @@ public:
                 else
                     framesWritten_ += static_cast<std::int64_t>(frames);
             }
-            part.samples = {};
+            part.samples = std::vector<std::int16_t>(); // frees the memory, where = {} keeps it
             std::lock_guard lock(mutex_);
             ++written_;
             changed_.notify_all();
