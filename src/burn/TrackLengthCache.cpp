@@ -24,7 +24,7 @@ TrackLengthCache::~TrackLengthCache() {
         worker.join();
     // Whoever still waits for a count that never ran gets a failure, not a hang.
     for (Pending& pending : queue_)
-        pending.result.set_value({false, "Het tellen van de track is afgebroken.", 0});
+        pending.result.set_value(zendarc::Failure{"Het tellen van de track is afgebroken.", {}});
 }
 
 TrackLengthCache& TrackLengthCache::instance() {
@@ -55,7 +55,7 @@ std::shared_future<CdAudioSource::Result> TrackLengthCache::lookup(const Key& ke
     auto count = pending.result.get_future().share();
     counts_.emplace(key, count);
     if (stopping_) {
-        pending.result.set_value({false, "Het tellen van de track is afgebroken.", 0});
+        pending.result.set_value(zendarc::Failure{"Het tellen van de track is afgebroken.", {}});
         return count;
     }
     queue_.push_back(std::move(pending));
@@ -94,7 +94,7 @@ TrackLengthCache::find(const QString& path) {
 }
 
 void TrackLengthCache::store(const QString& path, const CdAudioSource::Result& result) {
-    if (!result.ok)
+    if (!result.ok())
         return;
     std::promise<CdAudioSource::Result> known;
     known.set_value(result);
@@ -111,9 +111,9 @@ std::optional<std::int64_t> TrackLengthCache::knownFrames(const QString& path) {
     if (!count || count->wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return std::nullopt;
     const CdAudioSource::Result& result = count->get();
-    if (!result.ok)
+    if (!result.ok())
         return std::nullopt;
-    return result.frames;
+    return *result;
 }
 
 std::int64_t TrackLengthCache::estimatedFrames(const QString& path) {
@@ -147,7 +147,7 @@ std::optional<CdAudioSource::Result> TrackLengthCache::frames(const QString& pat
         if (cancel && cancel->load())
             return std::nullopt;
     CdAudioSource::Result result = count.get();
-    if (!result.ok) {
+    if (!result.ok()) {
         std::lock_guard lock(mutex_);
         counts_.erase(key);
     }

@@ -1,6 +1,5 @@
 #include "burn/TrackPreparer.h"
 
-#include "audio/decode/AudioDecoder.h"
 #include "audio/decode/CdAudioSource.h"
 #include "burn/CdCacheFolder.h"
 #include "burn/CdLayout.h"
@@ -17,27 +16,14 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <fcntl.h>
-#include <numeric>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
 std::filesystem::path toPath(const QString& file) {
     return FileNames::toPath(file);
-}
-
-// Writes interleaved samples as little-endian bytes whatever the host order.
-bool writeLittleEndian(std::FILE* out, const std::int16_t* samples, std::size_t count) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return std::fwrite(samples, sizeof(std::int16_t), count, out) == count;
-    } else {
-        std::vector<std::int16_t> swapped(samples, samples + count);
-        for (auto& sample : swapped)
-            sample = static_cast<std::int16_t>(qbswap(static_cast<std::uint16_t>(sample)));
-        return std::fwrite(swapped.data(), sizeof(std::int16_t), count, out) == count;
-    }
 }
 
 // Collects a part's samples and writes them at their place in the cache file in large
@@ -80,6 +66,45 @@ private:
     int fd_;
     off_t offset_;
     std::vector<std::int16_t> buffer_;
+};
+
+// Writes each part at its own place in the cache file. A write that fails stops the decode
+// and keeps the system's reason.
+class CacheSink : public audio::PartSink {
+public:
+    CacheSink(int fd, std::size_t parts, std::function<void(std::int64_t)> progress)
+        : fd_(fd), writers_(parts), progress_(std::move(progress)) {}
+
+    void begin(std::size_t part, const audio::FrameRange& range) override {
+        writers_[part].emplace(fd_, static_cast<off_t>(range.start) * 4);
+    }
+    bool consume(std::size_t part, const audio::DecodedBlock& block) override {
+        if (!writers_[part]->append(static_cast<const std::int16_t*>(block.data),
+                                    block.frames * 2)) {
+            failed(errno);
+            return false;
+        }
+        progress_(static_cast<std::int64_t>(block.frames));
+        return true;
+    }
+    void end(std::size_t part, const audio::PartOutcome&) override {
+        if (writers_[part] && !writers_[part]->flush())
+            failed(errno);
+    }
+
+    // The errno of the first write that failed; 0 when all went in.
+    int writeError() const { return writeError_; }
+
+private:
+    void failed(int errnum) {
+        int none = 0;
+        writeError_.compare_exchange_strong(none, errnum != 0 ? errnum : ENOSPC);
+    }
+
+    int fd_;
+    std::vector<std::optional<PartWriter>> writers_; // each used by the thread of its part
+    std::function<void(std::int64_t)> progress_;
+    std::atomic<int> writeError_{0};
 };
 
 } // namespace
@@ -189,105 +214,16 @@ void TrackPreparer::setMinimumPartFrames(std::int64_t frames) {
     minimumPartFrames_ = std::max<std::int64_t>(1, frames);
 }
 
-// A long track at 44.1 kHz is decoded in parts side by side, each with its own decoder
-// positioned sample-exactly and writing into its own place in the cache file. Without
-// resampling the parts join to exactly what a straight decode gives. The container's
-// length only plans the parts: a part that delivers other than planned, a damaged part or
-// a source that cannot be positioned sends the track back to the straight decode, which
-// also reports what is wrong with it.
-TrackPreparer::PartsResult TrackPreparer::decodeInParts(int track, Run& run, int generation,
-                                                        int parts) {
-    const std::filesystem::path source = toPath(files_.at(track));
-    std::int64_t claimed = 0;
-    audio::StreamInfo probeInfo;
-    {
-        std::string error;
-        const auto probe = audio::AudioDecoder::open(source, error, &run.cancel);
-        if (!probe || probe->info().sampleRate != 44100 || probe->exactSeekDecodesFromStart())
-            return PartsResult::NotPossible;
-        probeInfo = probe->info();
-        claimed = probeInfo.claimedFrames;
-    }
-    parts = static_cast<int>(std::min<std::int64_t>(parts, claimed / minimumPartFrames_.load()));
-    if (parts < 2)
-        return PartsResult::NotPossible;
-    const int fd =
-        ::open(QFile::encodeName(cacheFile(track)).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0)
-        return PartsResult::NotPossible;
-    std::vector<std::int64_t> delivered(static_cast<std::size_t>(parts), 0);
-    std::vector<char> whole(static_cast<std::size_t>(parts), 0);
-    std::vector<std::thread> threads;
-    const auto startOf = [&](int part) { return claimed * part / parts; };
-    for (int part = 0; part < parts; ++part) {
-        threads.emplace_back([&, part] {
-            const std::int64_t start = startOf(part);
-            const std::int64_t end = part == parts - 1 ? -1 : startOf(part + 1);
-            std::string error;
-            const auto decoder = audio::AudioDecoder::open(source, error, &run.cancel);
-            if (!decoder)
-                return;
-            decoder->setOutput({audio::SampleType::Int16, 44100, 2});
-            if (start > 0 && !decoder->seek(start))
-                return;
-            decoder->setEnd(end);
-            PartWriter writer(fd, static_cast<off_t>(start) * 4);
-            std::int64_t& count = delivered[static_cast<std::size_t>(part)];
-            for (;;) {
-                const audio::DecodedBlock block = decoder->read();
-                if (block.frames == 0)
-                    break;
-                if (!writer.append(static_cast<const std::int16_t*>(block.data), block.frames * 2))
-                    return;
-                const auto frames = static_cast<std::int64_t>(block.frames);
-                count += frames;
-                reportFrames(framesDone_.fetch_add(frames) + frames, generation);
-            }
-            whole[static_cast<std::size_t>(part)] =
-                !decoder->damaged() && !decoder->cancelled() && writer.flush();
-        });
-    }
-    for (auto& thread : threads)
-        thread.join();
-    const std::int64_t total = startOf(parts - 1) + delivered.back();
-    bool joined = ::ftruncate(fd, static_cast<off_t>(total) * 4) == 0;
-    joined = ::close(fd) == 0 && joined;
-    for (int part = 0; part < parts; ++part)
-        joined = joined && whole[static_cast<std::size_t>(part)] &&
-                 (part == parts - 1 ||
-                  delivered[static_cast<std::size_t>(part)] == startOf(part + 1) - startOf(part));
-    if (run.cancel)
-        return PartsResult::Cancelled;
-    // A file cut off within its last part positions every part and delivers short only there.
-    if (!joined || audio::holdsLessThanClaimed(probeInfo, total)) {
-        framesDone_.fetch_sub(std::accumulate(delivered.begin(), delivered.end(), std::int64_t{0}));
-        return PartsResult::NotPossible;
-    }
-    CdAudioSource::Result result;
-    result.ok = true;
-    result.frames = total;
-    frames_[static_cast<std::size_t>(track)] = total;
-    cached_[static_cast<std::size_t>(track)] = 1;
-    lengths_.store(files_.at(track), result);
-    return PartsResult::Done;
-}
-
+// A long track is decoded in parts side by side, each writing into its own place in the
+// cache file; each track gets its share of the processors by file size, so a long
+// recording beside short tracks is split while the short ones are not.
 bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
-    // Each track gets its share of the processors by file size, so a long recording beside
-    // short tracks is split while the short ones are not.
     const int cores = std::max(1, QThread::idealThreadCount());
     const double share = totalBytes_ > 0
                              ? static_cast<double>(fileBytes_[static_cast<std::size_t>(track)]) /
                                    static_cast<double>(totalBytes_)
                              : 0.0;
     const int parts = std::clamp(static_cast<int>(std::lround(cores * share)), 1, cores);
-    if (parts > 1) {
-        const PartsResult result = decodeInParts(track, run, generation, parts);
-        if (result == PartsResult::Done)
-            return true;
-        if (result == PartsResult::Cancelled)
-            return false;
-    }
     auto fail = [&](const QString& reason) {
         if (!run.failed.exchange(true))
             post(generation, [this, track, reason] { Q_EMIT failed(track, reason); });
@@ -300,35 +236,29 @@ bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
             });
         return false;
     };
-    std::FILE* out = std::fopen(QFile::encodeName(cacheFile(track)).constData(), "wb");
-    if (!out)
+    const int fd =
+        ::open(QFile::encodeName(cacheFile(track)).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
         return cacheFail(errno);
-    bool written = true;
-    int writeErrno = 0;
-    const CdAudioSource::Result result = CdAudioSource::decode(
-        toPath(files_.at(track)),
-        [&](const std::int16_t* samples, std::size_t count) {
-            if (!writeLittleEndian(out, samples, count * 2)) {
-                written = false;
-                writeErrno = errno;
-                return false;
-            }
-            const auto frames = static_cast<std::int64_t>(count);
-            reportFrames(framesDone_.fetch_add(frames) + frames, generation);
-            return !run.cancel.load();
-        },
-        &run.cancel);
-    if (std::fclose(out) != 0 && written) {
-        written = false;
+    CacheSink sink(fd, static_cast<std::size_t>(parts), [this, generation](std::int64_t frames) {
+        reportFrames(framesDone_.fetch_add(frames) + frames, generation);
+    });
+    const CdAudioSource::Result result =
+        CdAudioSource::decode(toPath(files_.at(track)), sink, static_cast<unsigned>(parts),
+                              minimumPartFrames_.load(), &run.cancel);
+    int writeErrno = sink.writeError();
+    // Parts planned past the end may have left nothing to cut; a failed track is not used.
+    if (writeErrno == 0 && result.ok() && ::ftruncate(fd, static_cast<off_t>(*result) * 4) != 0)
         writeErrno = errno;
-    }
+    if (::close(fd) != 0 && writeErrno == 0)
+        writeErrno = errno;
     if (run.cancel)
         return false;
-    if (!written)
+    if (writeErrno != 0)
         return cacheFail(writeErrno);
-    if (!result.ok)
-        return fail(QString::fromStdString(result.error));
-    frames_[static_cast<std::size_t>(track)] = result.frames;
+    if (!result.ok())
+        return fail(QString::fromStdString(result.message()));
+    frames_[static_cast<std::size_t>(track)] = *result;
     cached_[static_cast<std::size_t>(track)] = 1;
     lengths_.store(files_.at(track), result);
     return true;
@@ -377,15 +307,15 @@ void TrackPreparer::startAnalysing(const QStringList& files) {
                 const auto result = lengths_.frames(files_.at(track), &run.cancel);
                 if (!result)
                     return;
-                if (!result->ok) {
+                if (!result->ok()) {
                     if (!run.failed.exchange(true))
                         post(generation,
-                             [this, track, reason = QString::fromStdString(result->error)] {
+                             [this, track, reason = QString::fromStdString(result->message())] {
                                  Q_EMIT failed(track, reason);
                              });
                     return;
                 }
-                frames_[static_cast<std::size_t>(track)] = result->frames;
+                frames_[static_cast<std::size_t>(track)] = result->value();
             } else if (!decodeToCache(track, run, generation)) {
                 return;
             }

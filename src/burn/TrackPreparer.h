@@ -69,8 +69,6 @@ private:
     void joinWorkers();
     bool makeCacheDir(QString* error);
     bool decodeToCache(int track, Run& run, int generation);
-    enum class PartsResult { Done, NotPossible, Cancelled };
-    PartsResult decodeInParts(int track, Run& run, int generation, int parts);
     void reportFrames(std::int64_t done, int generation);
     void post(int generation, std::function<void()> call);
 

@@ -324,16 +324,16 @@ TEST(CdAudioSource, DeliversCdAudioFromAnyFile) {
         return true;
     };
     CdAudioSource::Result result = CdAudioSource::decode(cdWav.toStdString(), collect);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.frames, 66150);
+    ASSERT_TRUE(result.ok()) << result.message();
+    EXPECT_EQ(*result, 66150);
     EXPECT_TRUE(delivered == AudioFixtures::ffmpegDecode(cdWav));
-    EXPECT_EQ(CdAudioSource::countFrames(cdWav.toStdString()).frames, 66150);
+    EXPECT_EQ(CdAudioSource::countFrames(cdWav.toStdString()).value(), 66150);
 
     delivered.clear();
     result = CdAudioSource::decode(mono.toStdString(), collect);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_NEAR(double(result.frames), 88200, 2);
-    EXPECT_EQ(CdAudioSource::countFrames(mono.toStdString()).frames, result.frames);
+    ASSERT_TRUE(result.ok()) << result.message();
+    EXPECT_NEAR(double(*result), 88200, 2);
+    EXPECT_EQ(CdAudioSource::countFrames(mono.toStdString()).value(), *result);
     bool sameChannels = true;
     for (std::size_t i = 0; i + 1 < delivered.size(); i += 2)
         sameChannels = sameChannels && delivered[i] == delivered[i + 1];
@@ -343,10 +343,10 @@ TEST(CdAudioSource, DeliversCdAudioFromAnyFile) {
     int calls = 0;
     result = CdAudioSource::decode(cdWav.toStdString(),
                                    [&](const std::int16_t*, std::size_t) { return ++calls < 2; });
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.empty());
+    ASSERT_FALSE(result.ok());
+    EXPECT_FALSE(result.message().empty());
 
     result = CdAudioSource::countFrames(fixtures.path(QStringLiteral("missing.mp3")).toStdString());
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("bestaat niet"), std::string::npos);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.message().find("bestaat niet"), std::string::npos);
 }

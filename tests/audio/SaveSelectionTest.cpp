@@ -100,7 +100,7 @@ TEST_P(SaveEveryKind, SavedPartIsSampleExact) {
     const auto writer = audio::makeSndfileWriter();
     const audio::SaveOutcome outcome =
         audio::saveRange(file.toStdString(), start, end, pieces.toStdString(), *writer, 3, 7777);
-    ASSERT_TRUE(outcome.ok) << outcome.error;
+    ASSERT_TRUE(outcome.ok()) << outcome.message();
     EXPECT_TRUE(readWav(pieces).samples == saved.samples) << kind.name;
 }
 
@@ -381,12 +381,12 @@ TEST(SaveFromBadSource, UnreadableStretchFailsAndKeepsTheOldFile) {
             audio::saveRange(open, 0, 8 * 44100, target.toStdString(), writer, threads, 4410);
         if (threads == 1) {
             // One decoder, opened before, reads the whole range from its open file.
-            EXPECT_TRUE(outcome.ok) << outcome.error;
+            EXPECT_TRUE(outcome.ok()) << outcome.message();
             EXPECT_EQ(readWav(target).info.frames, 8 * 44100);
         } else {
-            EXPECT_FALSE(outcome.ok);
-            EXPECT_TRUE(QString::fromStdString(outcome.error).startsWith(message.left(40)))
-                << outcome.error;
+            ASSERT_FALSE(outcome.ok());
+            EXPECT_TRUE(QString::fromStdString(outcome.message()).startsWith(message.left(40)))
+                << outcome.message();
             EXPECT_EQ(readWav(target).info.frames, 8 * 44100); // the file saved just before
         }
         EXPECT_TRUE(leftovers(fixtures.path(QString())).isEmpty());
@@ -401,9 +401,9 @@ TEST(SaveFromBadSource, UnreadableStretchFailsAndKeepsTheOldFile) {
         const auto writer = audio::makeSndfileWriter();
         const audio::SaveOutcome outcome = audio::saveRange(
             source.toStdString(), 44100, 9 * 44100, target.toStdString(), *writer, 0, 44100);
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_TRUE(QString::fromStdString(outcome.error).startsWith(message.left(40)))
-            << outcome.error;
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_TRUE(QString::fromStdString(outcome.message()).startsWith(message.left(40)))
+            << outcome.message();
         EXPECT_EQ(contentsOf(target), QByteArray("previous contents"));
         EXPECT_TRUE(leftovers(fixtures.path(QString())).isEmpty());
     }
@@ -422,7 +422,7 @@ TEST(SaveNames, LongestNamesTheFileSystemTakesAreSaved) {
         const auto writer = audio::makeSndfileWriter();
         const audio::SaveOutcome outcome =
             audio::saveRange(source.toStdString(), 100, 20000, target.toStdString(), *writer);
-        ASSERT_TRUE(outcome.ok) << length << ": " << outcome.error;
+        ASSERT_TRUE(outcome.ok()) << length << ": " << outcome.message();
         EXPECT_EQ(readWav(target).info.frames, 19900) << length;
     }
     EXPECT_TRUE(leftovers(fixtures.path(QString())).isEmpty());

@@ -29,7 +29,7 @@ QByteArray referenceAudio(const QString& file) {
                                                static_cast<qsizetype>(frames * 4));
                                   return true;
                               });
-    return result.ok ? bytes : QByteArray();
+    return result.ok() ? bytes : QByteArray();
 }
 
 QByteArray readFile(const QString& file) {

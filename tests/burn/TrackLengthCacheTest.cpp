@@ -72,10 +72,9 @@ struct GatedCounts {
                                      [&] { return open || stop->load(); })) {
             }
             --running;
-            CdAudioSource::Result result;
-            result.ok = !stop->load();
-            result.frames = frames;
-            return result;
+            if (stop->load())
+                return CdAudioSource::Result(zendarc::Failure{"afgebroken", {}});
+            return CdAudioSource::Result(frames);
         };
     }
     void release() {
@@ -157,7 +156,7 @@ TEST_F(TrackLengthCacheTest, droppingTheCacheStopsCountsUnderWay) {
     lengths.reset();
     EXPECT_EQ(counts.startedCount(), 1);
     ASSERT_EQ(queued->wait_for(std::chrono::seconds(0)), std::future_status::ready);
-    EXPECT_FALSE(queued->get().ok);
+    EXPECT_FALSE(queued->get().ok());
 }
 
 TEST_F(TrackLengthCacheTest, realCountsMatchTheDecodedLength) {
@@ -166,8 +165,8 @@ TEST_F(TrackLengthCacheTest, realCountsMatchTheDecodedLength) {
     EXPECT_EQ(lengths.estimatedFrames(file), 4 * FramesPerSecond);
     const auto counted = lengths.frames(file);
     ASSERT_TRUE(counted.has_value());
-    EXPECT_TRUE(counted->ok);
-    EXPECT_EQ(counted->frames, 4 * FramesPerSecond);
+    ASSERT_TRUE(counted->ok()) << counted->message();
+    EXPECT_EQ(counted->value(), 4 * FramesPerSecond);
     EXPECT_EQ(lengths.knownFrames(file), 4 * FramesPerSecond);
     EXPECT_EQ(lengths.estimatedFrames(folder.filePath(QStringLiteral("missing.wav"))), 0);
 }

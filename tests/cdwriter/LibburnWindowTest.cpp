@@ -216,7 +216,9 @@ TEST_F(LibburnWindow, capacityShowsTheExactSizeWhenItsCountEnds) {
         1, [&countMayEnd](const std::filesystem::path&, const std::atomic<bool>* stop) {
             while (!countMayEnd && !*stop)
                 std::this_thread::yield();
-            return CdAudioSource::Result{!*stop, {}, 9 * 44100};
+            if (*stop)
+                return CdAudioSource::Result(zendarc::Failure{"afgebroken", {}});
+            return CdAudioSource::Result(std::int64_t{9 * 44100});
         });
     open(silence(u"four.wav"_s));
     const auto panel4 = [this] {

@@ -162,7 +162,7 @@ QByteArray decodedAudio(const QString& file) {
             }
             return true;
         });
-    return result.ok ? audio : QByteArray();
+    return result.ok() ? audio : QByteArray();
 }
 
 namespace {

@@ -27,44 +27,68 @@ bool cutShort(const audio::StreamInfo& info, std::int64_t cdFrames) {
     return audio::holdsLessThanClaimed(info, cdFrames * info.sampleRate / CdSampleRate + slack);
 }
 
-// Runs the decoder over the whole file in CD format; the sink may be empty (counting only).
-CdAudioSource::Result run(const std::filesystem::path& file, const CdAudioSource::Sink* sink,
-                          const std::atomic<bool>* cancel) {
-    CdAudioSource::Result result;
-    auto decoder = audio::AudioDecoder::open(file, result.error, cancel);
-    if (!decoder)
-        return result;
-    decoder->setOutput({audio::SampleType::Int16, CdSampleRate, CdChannels});
-    for (;;) {
-        const audio::DecodedBlock block = decoder->read();
-        if (block.frames == 0)
-            break;
-        if (sink && !(*sink)(static_cast<const std::int16_t*>(block.data), block.frames)) {
-            result.error = cancelledText();
-            return result;
+// Hands the blocks of a one-part decode on to a chunk sink.
+class ChunkPartSink : public audio::PartSink {
+public:
+    explicit ChunkPartSink(const CdAudioSource::Sink* sink) : sink_(sink) {}
+    void begin(std::size_t, const audio::FrameRange&) override {}
+    bool consume(std::size_t, const audio::DecodedBlock& block) override {
+        if (sink_ && !(*sink_)(static_cast<const std::int16_t*>(block.data), block.frames)) {
+            refused_ = true;
+            return false;
         }
-        result.frames += static_cast<std::int64_t>(block.frames);
+        return true;
     }
-    if (decoder->cancelled()) {
-        result.error = cancelledText();
-        return result;
-    }
-    if (decoder->damaged() || cutShort(decoder->info(), result.frames)) {
-        result.error = damagedText();
-        return result;
-    }
-    result.ok = true;
-    return result;
-}
+    void end(std::size_t, const audio::PartOutcome&) override {}
+    bool refused() const { return refused_; }
+
+private:
+    const CdAudioSource::Sink* sink_;
+    bool refused_ = false;
+};
 
 } // namespace
 
 CdAudioSource::Result CdAudioSource::countFrames(const std::filesystem::path& file,
                                                  const std::atomic<bool>* cancel) {
-    return run(file, nullptr, cancel);
+    ChunkPartSink sink(nullptr);
+    return decode(file, sink, 1, 0, cancel);
 }
 
 CdAudioSource::Result CdAudioSource::decode(const std::filesystem::path& file, const Sink& sink,
                                             const std::atomic<bool>* cancel) {
-    return run(file, &sink, cancel);
+    ChunkPartSink chunks(&sink);
+    Result result = decode(file, chunks, 1, 0, cancel);
+    if (chunks.refused())
+        return zendarc::Failure{cancelledText(), file.string()};
+    return result;
+}
+
+CdAudioSource::Result CdAudioSource::decode(const std::filesystem::path& file,
+                                            audio::PartSink& sink, unsigned parts,
+                                            std::int64_t minimumPartFrames,
+                                            const std::atomic<bool>* cancel) {
+    std::string error;
+    std::unique_ptr<audio::AudioDecoder> first = audio::AudioDecoder::open(file, error, cancel);
+    if (!first)
+        return zendarc::Failure{error, file.string()};
+    const audio::StreamInfo info = first->info();
+    audio::PartsRequest request;
+    if (info.sampleRate == CdSampleRate && info.claimedFrames > 0)
+        request.parts = audio::splitRange(0, info.claimedFrames, parts, minimumPartFrames);
+    if (request.parts.empty())
+        request.parts.push_back({0, audio::ToSourceEnd});
+    request.parts.back().end = audio::ToSourceEnd;
+    request.workers = static_cast<unsigned>(request.parts.size());
+    request.output = {audio::SampleType::Int16, CdSampleRate, CdChannels};
+    request.cancel = cancel;
+    const audio::SourceOpener open = [&file](std::string& message, const std::atomic<bool>* stop) {
+        return std::unique_ptr<audio::SampleSource>(audio::AudioDecoder::open(file, message, stop));
+    };
+    const auto summary = audio::decodeInParts(open, std::move(first), request, sink);
+    if (summary->cancelled)
+        return zendarc::Failure{cancelledText(), file.string()};
+    if (summary->damaged || cutShort(info, summary->end))
+        return zendarc::Failure{damagedText(), file.string()};
+    return summary->end;
 }

@@ -1,6 +1,7 @@
 #include "audio/decode/PeakBuilder.h"
 
 #include "audio/decode/FfmpegSetup.h"
+#include "audio/decode/PartDecoder.h"
 #include "audio/decode/WavLayout.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <tuple>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -85,6 +87,97 @@ std::int64_t readFully(int descriptor, void* into, std::size_t bytes, std::int64
     return static_cast<std::int64_t>(done);
 }
 
+// Turns each part's samples into peaks, bucket by bucket, and writes them to the store in
+// batches. Every part starts on a bucket's first frame.
+class PeakSink : public PartSink {
+public:
+    PeakSink(PeakStore& store, const std::function<void()>& progress, std::size_t parts)
+        : store_(store), progress_(progress), parts_(parts) {}
+
+    void begin(std::size_t part, const FrameRange& range) override {
+        Part& state = parts_[part];
+        state.start = range.start;
+        state.batchFirst = range.start / PeakStore::BucketFrames;
+    }
+
+    bool consume(std::size_t part, const DecodedBlock& block) override {
+        Part& state = parts_[part];
+        const auto* samples = static_cast<const std::int16_t*>(block.data);
+        const std::size_t width = widthOf(state);
+        for (std::size_t done = 0; done < block.frames;) {
+            const auto take = std::min<std::size_t>(
+                block.frames - done,
+                static_cast<std::size_t>(PeakStore::BucketFrames - state.inBucket));
+            bucketPeaks(samples + done * width, take, channels_, state.current.data());
+            done += take;
+            state.inBucket += static_cast<std::int64_t>(take);
+            if (state.inBucket == PeakStore::BucketFrames) {
+                closeBucket(state);
+                if (state.batch.size() >= BatchBuckets * width)
+                    flush(state);
+            }
+        }
+        return true;
+    }
+
+    void end(std::size_t part, const PartOutcome& outcome) override {
+        Part& state = parts_[part];
+        if (state.inBucket > 0)
+            closeBucket(state);
+        flush(state);
+        const std::int64_t reached = state.start + outcome.delivered;
+        std::int64_t known = end_.load();
+        while (reached > known && !end_.compare_exchange_weak(known, reached)) {
+        }
+    }
+
+    void setChannels(int channels) { channels_ = channels; }
+    // The furthest frame any part reached: a damaged part in the middle does not make the
+    // file shorter.
+    std::int64_t end() const { return end_; }
+
+private:
+    struct Part {
+        std::vector<Peak> current; // the bucket being filled, one per channel
+        std::vector<Peak> batch;
+        std::int64_t start = 0;
+        std::int64_t batchFirst = 0;
+        std::int64_t inBucket = 0;
+    };
+
+    std::size_t widthOf(Part& state) const {
+        const auto width = static_cast<std::size_t>(channels_);
+        if (state.current.size() != width) {
+            state.current.assign(width, Peak{});
+            state.batch.reserve(BatchBuckets * width);
+        }
+        return width;
+    }
+
+    static void closeBucket(Part& state) {
+        state.batch.insert(state.batch.end(), state.current.begin(), state.current.end());
+        std::fill(state.current.begin(), state.current.end(), Peak{});
+        state.inBucket = 0;
+    }
+
+    void flush(Part& state) {
+        if (state.batch.empty())
+            return;
+        const std::size_t buckets = state.batch.size() / static_cast<std::size_t>(channels_);
+        store_.write(state.batchFirst, state.batch.data(), buckets);
+        state.batchFirst += static_cast<std::int64_t>(buckets);
+        state.batch.clear();
+        if (progress_)
+            progress_();
+    }
+
+    PeakStore& store_;
+    const std::function<void()>& progress_;
+    std::vector<Part> parts_;
+    int channels_ = 0;
+    std::atomic<std::int64_t> end_{0};
+};
+
 } // namespace
 
 PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
@@ -117,23 +210,14 @@ PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
         }
     }
 
-    const double segmentFrames = MinSegmentSeconds * info_.sampleRate;
-    const auto count = static_cast<unsigned>(std::clamp<double>(
-        std::floor(static_cast<double>(estimatedFrames) / segmentFrames), 1.0, threads));
-    segments_.resize(count);
-    const std::int64_t length =
-        estimatedFrames / count / PeakStore::BucketFrames * PeakStore::BucketFrames;
-    for (unsigned i = 0; i < count; ++i) {
-        segments_[i].start = i * length;
-        segments_[i].end = i + 1 < count ? (i + 1) * length : -1;
-        segments_[i].stop = std::make_unique<std::atomic<bool>>(false);
-    }
-    running_ = static_cast<int>(count);
-    for (unsigned i = 0; i < count; ++i)
-        threads_.emplace_back([this, i] {
-            decodeSegment(segments_[i]);
-            segmentFinished();
-        });
+    std::vector<FrameRange> parts = splitRange(
+        0, estimatedFrames, threads,
+        static_cast<std::int64_t>(MinSegmentSeconds * info_.sampleRate), PeakStore::BucketFrames);
+    // The estimate only plans the parts: the last one runs to where the file ends.
+    if (parts.empty())
+        parts.push_back({0, ToSourceEnd});
+    parts.back().end = ToSourceEnd;
+    startDecoding(std::move(parts), threads);
 }
 
 PeakBuilder::PeakBuilder(SourceOpener open, int sampleRate, std::int64_t frames,
@@ -158,46 +242,48 @@ PeakBuilder::PeakBuilder(SourceOpener open, int sampleRate, std::int64_t frames,
         wantedStart = 0;
         wantedEnd = knownFrames_;
     }
-    addSegments(wantedStart, wantedEnd, threads,
-                static_cast<std::int64_t>(MinWantedSegmentSeconds * sampleRate));
+    std::vector<FrameRange> parts = splitRange(
+        wantedStart, wantedEnd, threads,
+        static_cast<std::int64_t>(MinWantedSegmentSeconds * sampleRate), PeakStore::BucketFrames);
     const std::int64_t rest = knownFrames_ - (wantedEnd - wantedStart);
     if (rest > 0) {
         const auto before = static_cast<unsigned>(
             std::llround(double(threads) * double(wantedStart) / double(rest)));
-        addSegments(0, wantedStart, std::max(before, 1u), minimum);
-        addSegments(wantedEnd, knownFrames_, std::max(threads - std::min(before, threads), 1u),
-                    minimum);
+        for (const auto& [from, to, count] :
+             {std::tuple{std::int64_t{0}, wantedStart, std::max(before, 1u)},
+              std::tuple{wantedEnd, knownFrames_,
+                         std::max(threads - std::min(before, threads), 1u)}}) {
+            const std::vector<FrameRange> more =
+                splitRange(from, to, count, minimum, PeakStore::BucketFrames);
+            parts.insert(parts.end(), more.begin(), more.end());
+        }
     }
-    const auto workers = static_cast<unsigned>(
-        std::min<std::size_t>(threads, std::max<std::size_t>(segments_.size(), 1)));
-    running_ = static_cast<int>(workers);
-    for (unsigned i = 0; i < workers; ++i)
-        threads_.emplace_back([this] {
-            for (std::size_t next = nextSegment_++; next < segments_.size() && !cancel_;
-                 next = nextSegment_++)
-                decodeSegment(segments_[next]);
-            segmentFinished();
-        });
+    startDecoding(std::move(parts), threads);
 }
 
-void PeakBuilder::addSegments(std::int64_t from, std::int64_t to, unsigned count,
-                              std::int64_t minimum) {
-    if (to <= from)
-        return;
-    const std::int64_t length = to - from;
-    const auto pieces = static_cast<std::int64_t>(
-        std::clamp<std::int64_t>(minimum > 0 ? length / minimum : 1, 1, std::max(count, 1u)));
-    for (std::int64_t i = 0; i < pieces; ++i) {
-        Segment segment;
-        segment.start =
-            from + length * i / pieces / PeakStore::BucketFrames * PeakStore::BucketFrames;
-        segment.end = i + 1 < pieces ? from + length * (i + 1) / pieces / PeakStore::BucketFrames *
-                                                  PeakStore::BucketFrames
-                                     : to;
-        segment.stop = std::make_unique<std::atomic<bool>>(false);
-        if (segment.end > segment.start)
-            segments_.push_back(std::move(segment));
-    }
+void PeakBuilder::startDecoding(std::vector<FrameRange> parts, unsigned threads) {
+    running_ = 1;
+    threads_.emplace_back([this, parts = std::move(parts), threads] {
+        PeakSink sink(*store_, progress_, parts.size());
+        std::string error;
+        std::unique_ptr<SampleSource> first = source_(error, &cancel_);
+        if (first) {
+            sink.setChannels(first->channels());
+            PartsRequest request;
+            request.parts = parts;
+            request.workers = threads;
+            request.output = {SampleType::Int16, 0, 0};
+            // Peaks do not need the last bit that an exact seek would cost.
+            request.precision = SeekPrecision::Settled;
+            request.cancel = &cancel_;
+            const auto summary = decodeInParts(source_, std::move(first), request, sink);
+            decodedEnd_ = sink.end();
+            decodeDamaged_ = summary->damaged;
+        } else {
+            decodeDamaged_ = !cancel_;
+        }
+        segmentFinished();
+    });
 }
 
 PeakBuilder::~PeakBuilder() {
@@ -210,75 +296,6 @@ PeakBuilder::~PeakBuilder() {
 
 void PeakBuilder::cancel() {
     cancel_ = true;
-    for (Segment& segment : segments_)
-        *segment.stop = true;
-}
-
-void PeakBuilder::decodeSegment(Segment& segment) {
-    std::string error;
-    auto decoder = source_(error, segment.stop.get());
-    if (!decoder) {
-        segment.damaged = !*segment.stop;
-        return;
-    }
-    // 16-bit output lets the vectorised min/max of the WAV path do the work.
-    decoder->setOutput({SampleType::Int16, 0, 0});
-    if (segment.start > 0 && !decoder->seek(segment.start, SeekPrecision::Settled))
-        return;
-    decoder->setEnd(segment.end);
-    const int channels = decoder->output().channels;
-    const auto width = static_cast<std::size_t>(channels);
-    std::vector<Peak> current(width);
-    std::vector<Peak> batch;
-    batch.reserve(BatchBuckets * width);
-    std::int64_t batchFirst = segment.start / PeakStore::BucketFrames;
-    std::int64_t inBucket = 0;
-    std::int64_t decoded = 0;
-    const auto closeBucket = [&] {
-        batch.insert(batch.end(), current.begin(), current.end());
-        std::fill(current.begin(), current.end(), Peak{});
-        inBucket = 0;
-    };
-    const auto flush = [&] {
-        if (batch.empty())
-            return;
-        store_->write(batchFirst, batch.data(), batch.size() / width);
-        batchFirst += static_cast<std::int64_t>(batch.size() / width);
-        batch.clear();
-        if (progress_)
-            progress_();
-    };
-    for (;;) {
-        const DecodedBlock block = decoder->read();
-        if (block.frames == 0)
-            break;
-        const auto* samples = static_cast<const std::int16_t*>(block.data);
-        for (std::size_t done = 0; done < block.frames;) {
-            const auto take = std::min<std::size_t>(
-                block.frames - done, static_cast<std::size_t>(PeakStore::BucketFrames - inBucket));
-            bucketPeaks(samples + done * width, take, channels, current.data());
-            done += take;
-            inBucket += static_cast<std::int64_t>(take);
-            if (inBucket == PeakStore::BucketFrames) {
-                closeBucket();
-                if (batch.size() >= BatchBuckets * width)
-                    flush();
-            }
-        }
-        decoded += static_cast<std::int64_t>(block.frames);
-    }
-    if (inBucket > 0)
-        closeBucket();
-    flush();
-    segment.decodedEnd = segment.start + decoded;
-    segment.damaged = decoder->damaged();
-    const bool endedEarly = segment.end < 0 || segment.decodedEnd < segment.end;
-    if (endedEarly && !*segment.stop) {
-        // The file ends here: segments that start later will find nothing.
-        for (Segment& later : segments_)
-            if (later.start >= segment.decodedEnd && &later != &segment)
-                *later.stop = true;
-    }
 }
 
 // The samples are copied out with pread rather than mapped: a file that another program
@@ -360,18 +377,12 @@ void PeakBuilder::segmentFinished() {
         return;
     PeakResult result;
     result.cancelled = cancel_;
-    if (knownFrames_ >= 0) {
-        result.frames = knownFrames_;
-        for (const Segment& segment : segments_)
-            result.damaged = result.damaged || segment.damaged;
-    } else if (wavFrames_ >= 0) {
+    if (wavFrames_ >= 0) {
         result.frames = std::min(wavFrames_, wavTruncatedAt_.load());
         result.damaged = wavDamaged_;
     } else {
-        for (const Segment& segment : segments_) {
-            result.frames = std::max(result.frames, segment.decodedEnd);
-            result.damaged = result.damaged || segment.damaged;
-        }
+        result.frames = knownFrames_ >= 0 ? knownFrames_ : decodedEnd_;
+        result.damaged = decodeDamaged_;
     }
     finished_ = true;
     if (done_)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "audio/decode/AudioDecoder.h"
+#include "audio/decode/PartDecoder.h"
 #include "audio/decode/PeakStore.h"
 #include "audio/decode/SampleSource.h"
 
@@ -52,17 +53,8 @@ public:
     bool finished() const { return finished_; }
 
 private:
-    struct Segment {
-        std::int64_t start = 0;
-        std::int64_t end = -1; // -1: to the end of the file
-        std::int64_t decodedEnd = 0;
-        bool damaged = false;
-        std::unique_ptr<std::atomic<bool>> stop; // set on cancel or when the file ends before
-    };
-
-    void decodeSegment(Segment& segment);
-    // Adds segments over [from, to), as many as count but none shorter than minimum.
-    void addSegments(std::int64_t from, std::int64_t to, unsigned count, std::int64_t minimum);
+    // Decodes the parts, those in front first, on a thread of the builder.
+    void startDecoding(std::vector<FrameRange> parts, unsigned threads);
     void readWav(std::int64_t dataOffset, std::int64_t frames, unsigned threads);
     void readWavBuckets(std::int64_t dataOffset, std::int64_t frames, std::int64_t first,
                         std::int64_t last);
@@ -78,9 +70,9 @@ private:
     std::atomic<bool> cancel_{false};
     std::atomic<bool> finished_{false};
     std::atomic<int> running_{0};
-    std::vector<Segment> segments_;
-    std::atomic<std::size_t> nextSegment_{0};
     std::int64_t knownFrames_ = -1; // the length of a source that has one
+    std::int64_t decodedEnd_ = 0;   // where the decoded parts ended
+    bool decodeDamaged_ = false;
     std::int64_t wavFrames_ = -1;
     std::atomic<std::int64_t> wavTruncatedAt_{0}; // where a read of the WAV came up short
     std::atomic<bool> wavDamaged_{false};

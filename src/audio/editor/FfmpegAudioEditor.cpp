@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <map>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -465,13 +466,13 @@ SaveResult FfmpegAudioEditor::SaveSelectionAs(const QString& path, bool asPcm16,
     const qint64 start = selectionStart();
     const qint64 end = selectionEnd();
     std::unique_ptr<audio::PcmFileWriter> writer = writerFactory_();
-    audio::SaveOutcome outcome;
+    std::optional<audio::SaveOutcome> outcome;
     QEventLoop loop;
     std::atomic<bool> done{false};
     // The user-interface thread keeps painting and playing while the part is written;
     // user input waits until the save is over.
     std::thread worker([&] {
-        outcome = audio::saveRange(source, start, end, target, *writer);
+        outcome.emplace(audio::saveRange(source, start, end, target, *writer));
         done = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
@@ -479,7 +480,9 @@ SaveResult FfmpegAudioEditor::SaveSelectionAs(const QString& path, bool asPcm16,
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     saving_ = false;
-    return {outcome.ok, QString::fromStdString(outcome.error)};
+    if (!outcome->ok())
+        return {false, QString::fromStdString(outcome->message())};
+    return {true, {}};
 }
 
 void FfmpegAudioEditor::setViewState(int state) {

@@ -2,6 +2,7 @@
 
 #include "audio/decode/AudioDecoder.h"
 #include "audio/decode/FfmpegSetup.h"
+#include "audio/decode/PartDecoder.h"
 #include "audio/decode/WavLayout.h"
 #include "audio/editor/FormatText.h"
 #include "files/ReplacingFile.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sndfile.h>
 #include <thread>
@@ -106,43 +108,114 @@ private:
     std::string error_;
 };
 
-struct Piece {
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    std::vector<std::int16_t> samples;
-    bool ready = false;
-    // The first frame of the piece that was not delivered in place; end when all were.
-    std::int64_t missingFrom = 0;
-};
+// Collects each part's samples while it decodes and hands the parts to the file in order,
+// with at most window of them in memory: the decoders never wait for the disk, only for a
+// free place in the window. Once a part falls short the file is lost: the parts after it
+// only tell how far the stretch that could not be read goes, up to the first one that
+// decodes whole.
+class WavPartSink : public PartSink {
+public:
+    WavPartSink(PcmFileWriter& writer, const std::vector<FrameRange>& parts, int channels,
+                std::size_t window)
+        : writer_(writer), ranges_(parts), parts_(parts.size()),
+          width_(static_cast<std::size_t>(channels)), window_(window) {}
 
-// Decodes one piece; every frame must come, in order and at its own position, or the
-// piece records where it fell short.
-void decodePiece(SampleSource* decoder, Piece& piece, int channels,
-                 std::vector<std::int16_t>& samples) {
-    const auto width = static_cast<std::size_t>(channels);
-    std::int64_t delivered = 0;
-    if (decoder != nullptr) {
-        const bool damagedBefore = decoder->damaged();
-        decoder->setOutput({SampleType::Int16, 0, 0});
-        if (decoder->seek(piece.start)) {
-            decoder->setEnd(piece.end);
-            samples.reserve(static_cast<std::size_t>(piece.end - piece.start) * width);
-            for (;;) {
-                const DecodedBlock block = decoder->read();
-                if (block.frames == 0 || block.sourceFrame != piece.start + delivered)
-                    break;
-                const auto* data = static_cast<const std::int16_t*>(block.data);
-                samples.insert(samples.end(), data, data + block.frames * width);
-                delivered += static_cast<std::int64_t>(block.frames);
-            }
+    void begin(std::size_t part, const FrameRange& range) override {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return decided_ || part < written_ + window_; });
         }
-        // A damaged stretch may have been skipped anywhere in the piece or its lead-in,
-        // which shifts what follows: none of it can be trusted.
-        if (decoder->damaged() && !damagedBefore)
-            delivered = 0;
+        parts_[part].samples.reserve(static_cast<std::size_t>(range.end - range.start) * width_);
     }
-    piece.missingFrom = delivered == piece.end - piece.start ? piece.end : piece.start + delivered;
-}
+
+    // Only the part's own thread touches its samples until it has ended.
+    bool consume(std::size_t part, const DecodedBlock& block) override {
+        if (decided_)
+            return false;
+        const auto* samples = static_cast<const std::int16_t*>(block.data);
+        auto& into = parts_[part].samples;
+        into.insert(into.end(), samples, samples + block.frames * width_);
+        return true;
+    }
+
+    void end(std::size_t part, const PartOutcome& outcome) override {
+        std::lock_guard lock(mutex_);
+        parts_[part].outcome = outcome;
+        parts_[part].ended = true;
+        changed_.notify_all();
+    }
+
+    // Writes the parts as they end, in order, until all are in or the outcome is decided.
+    void writeAll() {
+        const std::size_t perWrite = std::max<std::size_t>(WriteBytes / (2 * width_), 1);
+        for (std::size_t index = 0; index < parts_.size() && !decided_; ++index) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return parts_[index].ended; });
+            }
+            Part& part = parts_[index];
+            const FrameRange& range = ranges_[index];
+            if (part.outcome.status != PartStatus::Complete) {
+                // A damaged part may have skipped anywhere in it: none of it counts as read.
+                if (unreadFrom_ < 0)
+                    unreadFrom_ =
+                        range.start +
+                        (part.outcome.status == PartStatus::Failed ? 0 : part.outcome.delivered);
+                unreadTo_ = range.end;
+            } else if (unreadFrom_ >= 0) {
+                decide();
+            } else {
+                const std::size_t frames = part.samples.size() / width_;
+                for (std::size_t done = 0; done < frames && !writeFailed_; done += perWrite)
+                    writeFailed_ = !writer_.write(part.samples.data() + done * width_,
+                                                  std::min(perWrite, frames - done));
+                if (writeFailed_)
+                    decide();
+                else
+                    framesWritten_ += static_cast<std::int64_t>(frames);
+            }
+            part.samples = std::vector<std::int16_t>(); // frees the memory, where = {} keeps it
+            std::lock_guard lock(mutex_);
+            ++written_;
+            changed_.notify_all();
+        }
+        decide();
+    }
+
+    std::int64_t framesWritten() const { return framesWritten_; }
+    bool writeFailed() const { return writeFailed_; }
+    // The stretch that could not be read; from is negative when all was.
+    std::int64_t unreadFrom() const { return unreadFrom_; }
+    std::int64_t unreadTo() const { return unreadTo_; }
+
+private:
+    struct Part {
+        std::vector<std::int16_t> samples;
+        PartOutcome outcome;
+        bool ended = false;
+    };
+
+    // Nothing more goes into the file: the decoders stop at their next block.
+    void decide() {
+        std::lock_guard lock(mutex_);
+        decided_ = true;
+        changed_.notify_all();
+    }
+
+    PcmFileWriter& writer_;
+    const std::vector<FrameRange>& ranges_;
+    std::vector<Part> parts_;
+    const std::size_t width_;
+    const std::size_t window_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t written_ = 0; // parts handed to the file
+    std::atomic<bool> decided_{false};
+    bool writeFailed_ = false;
+    std::int64_t framesWritten_ = 0;
+    std::int64_t unreadFrom_ = -1;
+    std::int64_t unreadTo_ = -1;
+};
 
 std::string clockOf(std::int64_t frame, int sampleRate) {
     return clockText(sampleRate > 0 ? frame * 1000 / sampleRate : 0).toStdString();
@@ -166,24 +239,18 @@ SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, s
 SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t end,
                       const std::filesystem::path& target, PcmFileWriter& writer, unsigned threads,
                       std::int64_t pieceFrames) {
-    SaveOutcome outcome;
-    if (end <= start) {
-        outcome.error = "Er is niets geselecteerd: selecteer eerst een gedeelte van de opname.";
-        return outcome;
-    }
+    if (end <= start)
+        return zendarc::Failure{
+            "Er is niets geselecteerd: selecteer eerst een gedeelte van de opname.", {}};
     std::error_code fsError;
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    if (!std::filesystem::is_directory(folder, fsError)) {
-        outcome.error = "De map " + folder.string() + " bestaat niet.";
-        return outcome;
-    }
+    if (!std::filesystem::is_directory(folder, fsError))
+        return zendarc::Failure{"De map " + folder.string() + " bestaat niet.", folder.string()};
     std::string error;
     std::unique_ptr<SampleSource> probe = open(error, nullptr);
-    if (!probe) {
-        outcome.error = error;
-        return outcome;
-    }
+    if (!probe)
+        return zendarc::Failure{error, {}};
     const int channels = probe->channels();
     const int sampleRate = probe->sampleRate();
 
@@ -191,135 +258,53 @@ SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t
     if (pieceFrames <= 0)
         pieceFrames = static_cast<std::int64_t>(
             std::max<std::size_t>(PieceBytes / frameBytes, static_cast<std::size_t>(sampleRate)));
-    std::vector<Piece> pieces;
-    for (std::int64_t from = start; from < end; from += pieceFrames)
-        pieces.push_back({from, std::min(end, from + pieceFrames), {}, false, 0});
+    PartsRequest request;
+    request.parts = splitRange(
+        start, end,
+        static_cast<unsigned>(std::min<std::int64_t>((end - start + pieceFrames - 1) / pieceFrames,
+                                                     std::numeric_limits<unsigned>::max())),
+        1);
     if (threads == 0)
         threads = availableCores();
-    // Where exact samples need a decode from the start, one decoder goes through the
-    // pieces in order instead.
-    if (probe->exactSeekDecodesFromStart())
-        threads = 1;
-    const auto workers =
-        static_cast<unsigned>(std::min<std::size_t>({threads, MaxWorkers, pieces.size()}));
-    const std::size_t window = workers + 2;
+    request.workers =
+        static_cast<unsigned>(std::min<std::size_t>({threads, MaxWorkers, request.parts.size()}));
+    request.output = {SampleType::Int16, 0, 0};
 
     ReplacingFile output(target);
     if (!output.open() || !writer.open(output.temporary(), sampleRate, channels, end - start)) {
         const std::string reason =
             writer.error().empty() ? output.errorCode().message() : writer.error();
-        outcome.error =
-            "Het bestand kan niet aangemaakt worden in " + folder.string() + ": " + reason;
-        return outcome;
+        return zendarc::Failure{
+            "Het bestand kan niet aangemaakt worden in " + folder.string() + ": " + reason, reason};
     }
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t nextPiece = 0;
-    std::size_t writtenPieces = 0;
-    std::atomic<bool> abort{false};
-    std::vector<std::thread> pool;
-    for (unsigned w = 0; w < workers; ++w) {
-        pool.emplace_back([&, w] {
-            std::unique_ptr<SampleSource> decoder;
-            if (w == 0) {
-                decoder = std::move(probe);
-            } else {
-                std::string ignored;
-                decoder = open(ignored, &abort);
-            }
-            for (;;) {
-                std::size_t index;
-                {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] {
-                        return abort || nextPiece >= pieces.size() ||
-                               nextPiece < writtenPieces + window;
-                    });
-                    if (abort || nextPiece >= pieces.size())
-                        return;
-                    index = nextPiece++;
-                }
-                Piece& piece = pieces[index];
-                std::vector<std::int16_t> samples;
-                decodePiece(decoder.get(), piece, channels, samples);
-                std::lock_guard lock(mutex);
-                piece.samples = std::move(samples);
-                piece.ready = true;
-                changed.notify_all();
-            }
-        });
-    }
-
-    bool failed = false;
-    // The stretch of the selection that could not be read; once one piece fails, the
-    // pieces after it only tell how far the stretch goes.
-    std::int64_t unreadFrom = -1;
-    std::int64_t unreadTo = -1;
-    const std::size_t framesPerWrite = std::max<std::size_t>(WriteBytes / frameBytes, 1);
-    for (std::size_t index = 0; index < pieces.size() && !failed; ++index) {
-        std::vector<std::int16_t> samples;
-        std::int64_t missingFrom = 0;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return pieces[index].ready; });
-            samples = std::move(pieces[index].samples);
-            missingFrom = pieces[index].missingFrom;
-        }
-        const Piece& piece = pieces[index];
-        if (missingFrom < piece.end) {
-            if (unreadFrom < 0)
-                unreadFrom = missingFrom;
-            unreadTo = piece.end;
-        } else if (unreadFrom >= 0) {
-            break;
-        }
-        if (unreadFrom < 0) {
-            const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
-            for (std::size_t done = 0; done < frames && !failed; done += framesPerWrite) {
-                const std::size_t count = std::min(framesPerWrite, frames - done);
-                failed = !writer.write(samples.data() + done * static_cast<std::size_t>(channels),
-                                       count);
-            }
-            outcome.frames += static_cast<std::int64_t>(frames);
-        }
-        std::lock_guard lock(mutex);
-        ++writtenPieces;
-        changed.notify_all();
-    }
-    {
-        std::lock_guard lock(mutex);
-        abort = true;
-        changed.notify_all();
-    }
-    for (std::thread& thread : pool)
-        thread.join();
+    WavPartSink sink(writer, request.parts, channels, request.workers + 2);
+    // Only the first source's opening can fail here, and that one is open already.
+    std::thread decoding(
+        [&] { static_cast<void>(decodeInParts(open, std::move(probe), request, sink)); });
+    sink.writeAll();
+    decoding.join();
 
     const std::string writeError = writer.error();
     const bool closed = writer.close();
-    if (unreadFrom >= 0) {
-        outcome.frames = 0;
-        outcome.error = "Het geselecteerde gedeelte is niet bewaard: de opname kon van " +
-                        clockOf(unreadFrom, sampleRate) + " tot " + clockOf(unreadTo, sampleRate) +
-                        " niet gelezen worden (beschadigd, ingekort of verwijderd?).";
-        return outcome;
-    }
-    if (failed || !closed) {
-        outcome.frames = 0;
+    if (sink.unreadFrom() >= 0)
+        return zendarc::Failure{"Het geselecteerde gedeelte is niet bewaard: de opname kon van " +
+                                    clockOf(sink.unreadFrom(), sampleRate) + " tot " +
+                                    clockOf(sink.unreadTo(), sampleRate) +
+                                    " niet gelezen worden (beschadigd, ingekort of verwijderd?).",
+                                target.string()};
+    if (sink.writeFailed() || !closed) {
         const std::string reason = writer.error().empty() ? writeError : writer.error();
-        outcome.error = "Het bestand kon niet volledig geschreven worden (schijf vol of niet "
-                        "schrijfbaar?): " +
-                        reason;
-        return outcome;
+        return zendarc::Failure{"Het bestand kon niet volledig geschreven worden (schijf vol of "
+                                "niet schrijfbaar?): " +
+                                    reason,
+                                reason};
     }
-    if (!output.commit()) {
-        outcome.frames = 0;
-        outcome.error =
-            "Het bestand kon niet onder zijn naam bewaard worden: " + output.errorCode().message();
-        return outcome;
-    }
-    outcome.ok = true;
-    return outcome;
+    if (!output.commit())
+        return zendarc::Failure{"Het bestand kon niet onder zijn naam bewaard worden: " +
+                                    output.errorCode().message(),
+                                output.errorCode().message()};
+    return sink.framesWritten();
 }
 
 } // namespace audio

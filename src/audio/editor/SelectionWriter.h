@@ -8,6 +8,7 @@
 #pragma once
 
 #include "audio/decode/SampleSource.h"
+#include "result/Result.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,11 +33,8 @@ public:
 
 std::unique_ptr<PcmFileWriter> makeSndfileWriter();
 
-struct SaveOutcome {
-    bool ok = false;
-    std::string error; // Dutch, for the user
-    std::int64_t frames = 0;
-};
+// The frames written, or why nothing was saved.
+using SaveOutcome = zendarc::Result<std::int64_t>;
 
 // Frames [start, end) of source to target. threads 0 means one per core; pieceFrames 0
 // decodes parts of about 4 MiB each.
