@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     audio::readWavLayout(file);
     audio::readPcm16WavLayout(file);
-    std::string error;
-    auto decoder = audio::AudioDecoder::open(file, error);
-    if (!decoder)
+    auto opened = audio::AudioDecoder::open(file);
+    if (!opened)
         return 0;
+    const std::unique_ptr<audio::AudioDecoder> decoder = std::move(*opened);
     std::int64_t frames = 0;
     for (audio::DecodedBlock block = decoder->read(); block.frames > 0; block = decoder->read())
         frames += static_cast<std::int64_t>(block.frames);

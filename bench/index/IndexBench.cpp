@@ -164,8 +164,7 @@ void indexedHour(const QString& work) {
         peaks->columns(0, static_cast<double>(frames) / Columns, Columns, columns);
     });
     const double decodeMs = bestMs(2, [&] {
-        std::string error;
-        const auto decoder = audio::AudioDecoder::open(file.toStdString(), error);
+        const auto decoder = audio::AudioDecoder::open(file.toStdString()).value();
         auto store = std::make_shared<audio::PeakStore>(decoder->info().channels);
         std::mutex mutex;
         std::condition_variable finished;

@@ -125,10 +125,9 @@ std::int64_t TrackLengthCache::estimatedFrames(const QString& path) {
             return found->second;
     }
     std::int64_t frames = 0;
-    std::string error;
     const std::filesystem::path file(QFile::encodeName(key.path).toStdString());
-    if (const auto decoder = audio::AudioDecoder::open(file, error)) {
-        const audio::StreamInfo& info = decoder->info();
+    if (const auto decoder = audio::AudioDecoder::open(file)) {
+        const audio::StreamInfo& info = (*decoder)->info();
         const std::int64_t sourceFrames = audio::estimateLength(info).frames;
         // In CD frames: the source rate turned into 44.1 kHz.
         if (info.sampleRate > 0 && sourceFrames > 0)

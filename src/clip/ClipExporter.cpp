@@ -115,14 +115,14 @@ ClipResult<WrittenClip> ClipExporter::write(const timeline::Timeline& range, con
             outcome.gaps.push_back(entry);
             continue;
         }
-        std::string error;
-        const auto decoder = audio::AudioDecoder::open(native(entry.path), error);
+        const auto decoder = audio::AudioDecoder::open(native(entry.path));
         if (!decoder)
             return failed(ClipError::SourceFailed,
-                          entry.fileName + QStringLiteral(": ") + QString::fromStdString(error),
-                          entry.path + QStringLiteral(": ") + QString::fromStdString(error));
-        outcome.sampleRate = std::max(outcome.sampleRate, decoder->info().sampleRate);
-        outcome.channels = std::max(outcome.channels, decoder->info().channels);
+                          entry.fileName + QStringLiteral(": ") +
+                              zendarc::messageText(decoder.failure()),
+                          zendarc::detailText(decoder.failure()));
+        outcome.sampleRate = std::max(outcome.sampleRate, (*decoder)->info().sampleRate);
+        outcome.channels = std::max(outcome.channels, (*decoder)->info().channels);
         outcome.sources.push_back({entry.path, entry.fileName, entry.start, entry.end,
                                    entry.firstFrame, entry.endFrame, entry.sampleRate});
     }
@@ -186,13 +186,13 @@ ClipResult<WrittenClip> ClipExporter::write(const timeline::Timeline& range, con
         if (!sink.writeSilence(startFrame - written))
             return unwritable(sink.error());
         written = std::max(written, startFrame);
-        std::string error;
-        const auto opened = audio::AudioDecoder::open(native(source.path), error);
+        const auto opened = audio::AudioDecoder::open(native(source.path));
         if (!opened)
             return failed(ClipError::SourceFailed,
-                          source.fileName + QStringLiteral(": ") + QString::fromStdString(error),
-                          source.path + QStringLiteral(": ") + QString::fromStdString(error));
-        audio::AudioDecoder& decoder = *opened;
+                          source.fileName + QStringLiteral(": ") +
+                              zendarc::messageText(opened.failure()),
+                          zendarc::detailText(opened.failure()));
+        audio::AudioDecoder& decoder = **opened;
         decoder.setOutput({audio::SampleType::Int16, outcome.sampleRate, outcome.channels});
         if (!decoder.seek(source.firstFrame))
             return failed(ClipError::SourceFailed,

@@ -26,10 +26,10 @@ std::int64_t endDecodedFrom(audio::AudioDecoder& decoder, std::int64_t start) {
 
 zendarc::Result<timeline::SourceLength> DecoderDurationSource::lengthOf(const QString& path) {
     const std::filesystem::path file = QFile::encodeName(path).toStdString();
-    std::string error;
-    const auto decoder = audio::AudioDecoder::open(file, error);
-    if (!decoder)
-        return zendarc::Failure{error, (path + QStringLiteral(": ")).toStdString() + error};
+    const auto opened = audio::AudioDecoder::open(file);
+    if (!opened)
+        return opened.failure();
+    const std::unique_ptr<audio::AudioDecoder>& decoder = *opened;
     const audio::StreamInfo& info = decoder->info();
     std::int64_t frames = 0;
     if (const auto layout = audio::readPcm16WavLayout(file)) {

@@ -46,13 +46,12 @@ QString formatText(const QString& container, int sampleRate, int channels, std::
 Analysis analyseRecording(const QString& path, unsigned threads, const std::atomic<bool>& cancel) {
     Analysis analysis;
     const std::filesystem::path file(QFile::encodeName(path).toStdString());
-    std::string error;
-    const auto decoder = audio::AudioDecoder::open(file, error, &cancel);
+    const auto decoder = audio::AudioDecoder::open(file, &cancel);
     if (!decoder) {
         analysis.cancelled = cancel;
         return analysis;
     }
-    const audio::StreamInfo info = decoder->info();
+    const audio::StreamInfo info = (*decoder)->info();
     auto store = std::make_shared<audio::PeakStore>(info.channels);
     std::mutex mutex;
     std::condition_variable finished;

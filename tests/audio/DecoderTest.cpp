@@ -5,8 +5,10 @@
 #include "support/AudioFixtures.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <system_error>
 
 using audio::AudioDecoder;
 using audio::OutputFormat;
@@ -43,9 +45,9 @@ Decoded decodeRange(AudioDecoder& decoder, std::int64_t start, std::int64_t end)
 }
 
 Decoded decodeFile(const QString& file, std::int64_t start = 0, std::int64_t end = -1) {
-    std::string error;
-    auto decoder = AudioDecoder::open(file.toStdString(), error);
-    EXPECT_TRUE(decoder) << error;
+    auto opened = AudioDecoder::open(file.toStdString());
+    EXPECT_TRUE(opened) << opened.message();
+    std::unique_ptr<AudioDecoder> decoder = opened ? std::move(*opened) : nullptr;
     if (!decoder)
         return {};
     return decodeRange(*decoder, start, end);
@@ -132,9 +134,9 @@ TEST_P(EveryKind, DecodesLikeFfmpegWithTheReferenceSignal) {
     const Kind& kind = GetParam();
     const QString file = makeFixture();
     ASSERT_FALSE(file.isEmpty()) << "fixture tool failed for " << kind.name;
-    std::string error;
-    auto decoder = AudioDecoder::open(file.toStdString(), error);
-    ASSERT_TRUE(decoder) << error;
+    auto opened = AudioDecoder::open(file.toStdString());
+    ASSERT_TRUE(opened) << opened.message();
+    std::unique_ptr<AudioDecoder> decoder = std::move(*opened);
     EXPECT_EQ(decoder->info().sampleRate, kind.sampleRate);
     EXPECT_EQ(decoder->info().channels, kind.channels);
     EXPECT_NE(decoder->info().codecName.find(kind.codec), std::string::npos)
@@ -160,9 +162,9 @@ TEST_P(EveryKind, RangeAfterSeekMatchesStraightDecode) {
     const std::int64_t rate = GetParam().sampleRate;
     // One decoder seeks from range to range, forwards and back, as the saving and the
     // playback loop do.
-    std::string error;
-    auto decoder = AudioDecoder::open(file.toStdString(), error);
-    ASSERT_TRUE(decoder) << error;
+    auto opened = AudioDecoder::open(file.toStdString());
+    ASSERT_TRUE(opened) << opened.message();
+    std::unique_ptr<AudioDecoder> decoder = std::move(*opened);
     for (const std::int64_t start : {std::int64_t{1}, rate / 3, rate + 577,
                                      rate + 577 + rate / 2 + 3, 2 * rate + 1001, rate / 5}) {
         const std::int64_t end = std::min(start + rate / 2 + 3, whole.frames);
@@ -196,9 +198,9 @@ TEST(DecoderLengthRule, TruncatedMp3IsAsLongAsWhatDecodes) {
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QString cut = fixtures.write(QStringLiteral("cut.mp3"), source.read(source.size() / 4));
 
-    std::string error;
-    auto decoder = AudioDecoder::open(cut.toStdString(), error);
-    ASSERT_TRUE(decoder) << error;
+    auto opened = AudioDecoder::open(cut.toStdString());
+    ASSERT_TRUE(opened) << opened.message();
+    std::unique_ptr<AudioDecoder> decoder = std::move(*opened);
     EXPECT_NEAR(double(decoder->info().claimedFrames), 20.0 * 44100, 2000);
     const audio::LengthEstimate estimate = audio::estimateLength(decoder->info());
     EXPECT_TRUE(estimate.shorterThanClaimed);
@@ -226,15 +228,19 @@ TEST(DecoderWhitelist, RefusesPlaylistsAndOtherContainers) {
     };
     for (const auto& row : refused) {
         const QString file = fixtures.write(QString::fromLatin1(row.name), row.bytes);
-        std::string error;
-        EXPECT_FALSE(AudioDecoder::open(file.toStdString(), error)) << row.name;
-        EXPECT_NE(error.find("geen geluidsbestand"), std::string::npos) << error;
+        const auto opened = AudioDecoder::open(file.toStdString());
+        ASSERT_FALSE(opened) << row.name;
+        EXPECT_NE(opened.message().find("geen geluidsbestand"), std::string::npos)
+            << opened.message();
+        // The log names the file and FFmpeg's own reason after it.
+        EXPECT_TRUE(opened.failure().detail.starts_with(file.toStdString() + ": "))
+            << opened.failure().detail;
+        EXPECT_GT(opened.failure().detail.size(), file.toStdString().size() + 2);
     }
     const QString flac =
         fixtures.make(QStringLiteral("flac.mp3"), 44100, 2, 1.0,
                       codec("flac", {QStringLiteral("-f"), QStringLiteral("flac")}));
-    std::string error;
-    EXPECT_FALSE(AudioDecoder::open(flac.toStdString(), error));
+    EXPECT_FALSE(AudioDecoder::open(flac.toStdString()));
 }
 
 namespace {
@@ -287,24 +293,30 @@ TEST(DecoderBadInput, EachCaseSaysWhyOrGivesWhatDecodes) {
     };
     for (const auto& row : rows) {
         const QString file = fixtures.write(QString::fromLatin1(row.name), row.bytes);
-        std::string error;
-        auto decoder = AudioDecoder::open(file.toStdString(), error);
+        auto opened = AudioDecoder::open(file.toStdString());
         if (row.reason) {
-            EXPECT_FALSE(decoder) << row.name;
-            EXPECT_NE(error.find(row.reason), std::string::npos) << row.name << ": " << error;
+            ASSERT_FALSE(opened) << row.name;
+            EXPECT_NE(opened.message().find(row.reason), std::string::npos)
+                << row.name << ": " << opened.message();
+            EXPECT_TRUE(opened.failure().detail.starts_with(file.toStdString()))
+                << row.name << ": " << opened.failure().detail;
             continue;
         }
-        ASSERT_TRUE(decoder) << row.name << ": " << error;
-        const Decoded decoded = decodeRange(*decoder, 0, -1);
+        ASSERT_TRUE(opened) << row.name << ": " << opened.message();
+        const Decoded decoded = decodeRange(**opened, 0, -1);
         EXPECT_GT(decoded.frames, 0) << row.name;
         EXPECT_EQ(decoded.samples.size(), AudioFixtures::ffmpegDecode(file).size()) << row.name;
     }
-    std::string error;
-    EXPECT_FALSE(
-        AudioDecoder::open(fixtures.path(QStringLiteral("deleted.wav")).toStdString(), error));
-    EXPECT_NE(error.find("bestaat niet"), std::string::npos) << error;
-    EXPECT_FALSE(AudioDecoder::open(fixtures.path(QString()).toStdString(), error));
-    EXPECT_NE(error.find("map"), std::string::npos) << error;
+    const std::string deleted = fixtures.path(QStringLiteral("deleted.wav")).toStdString();
+    const auto missing = AudioDecoder::open(deleted);
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.message().find("bestaat niet"), std::string::npos) << missing.message();
+    EXPECT_EQ(missing.failure().detail, deleted + ": " + std::generic_category().message(ENOENT));
+    const std::string folder = fixtures.path(QString()).toStdString();
+    const auto notAFile = AudioDecoder::open(folder);
+    ASSERT_FALSE(notAFile);
+    EXPECT_NE(notAFile.message().find("map"), std::string::npos) << notAFile.message();
+    EXPECT_EQ(notAFile.failure().detail, folder);
 }
 
 // The CD writer's source: 44.1 kHz 16-bit stereo whatever the file, counted and decoded

@@ -26,14 +26,13 @@ QStringList options(std::initializer_list<const char*> words) {
 class StalledDisk {
 public:
     FileOpener::OpenFunction opener() {
-        return [this](const std::filesystem::path& file, std::string& error,
-                      const std::atomic<bool>* cancel) {
+        return [this](const std::filesystem::path& file, const std::atomic<bool>* cancel) {
             if (file.filename().string().find("slow") != std::string::npos) {
                 std::unique_lock lock(mutex_);
                 changed_.wait_for(lock, std::chrono::seconds(20),
                                   [&] { return released_ || cancel->load(); });
             }
-            return audio::AudioDecoder::open(file, error, cancel);
+            return audio::AudioDecoder::open(file, cancel);
         };
     }
     void release() {
@@ -130,12 +129,12 @@ TEST(EditorLoad, FileGoneAfterOpeningSaysSo) {
                                                : options({"-c:a", "pcm_s16le"}));
         ASSERT_FALSE(file.isEmpty());
         FfmpegAudioEditor editor;
-        editor.setOpenFunction([](const std::filesystem::path& path, std::string& error,
-                                  const std::atomic<bool>* cancel) {
-            auto decoder = audio::AudioDecoder::open(path, error, cancel);
-            std::filesystem::remove(path);
-            return decoder;
-        });
+        editor.setOpenFunction(
+            [](const std::filesystem::path& path, const std::atomic<bool>* cancel) {
+                auto decoder = audio::AudioDecoder::open(path, cancel);
+                std::filesystem::remove(path);
+                return decoder;
+            });
         ASSERT_TRUE(editor.LoadFile(file)) << name;
         ASSERT_TRUE(editor.waitForPeaks(20000)) << name;
         EXPECT_EQ(editor.FormatDescription(),

@@ -142,11 +142,11 @@ TEST_F(EditorPeakCache, HitFillsTheWholeWaveformWithoutDecoding) {
         cache->answer = ramp(frames, 2, 44100);
         auto opens = std::make_shared<std::atomic<int>>(0);
         FfmpegAudioEditor editor;
-        editor.setOpenFunction([opens](const std::filesystem::path& path, std::string& error,
-                                       const std::atomic<bool>* cancel) {
-            ++*opens;
-            return audio::AudioDecoder::open(path, error, cancel);
-        });
+        editor.setOpenFunction(
+            [opens](const std::filesystem::path& path, const std::atomic<bool>* cancel) {
+                ++*opens;
+                return audio::AudioDecoder::open(path, cancel);
+            });
         editor.setPeakCache(cache);
         QSignalSpy ready(&editor, &FfmpegAudioEditor::peaksReady);
         ASSERT_TRUE(editor.LoadFile(file));
@@ -195,11 +195,10 @@ TEST_F(EditorPeakCache, ALateOpenIsCompleteWhenItIsReported) {
     FfmpegAudioEditor editor;
     editor.setPeakCache(cache);
     editor.setOpenWaitMilliseconds(10);
-    editor.setOpenFunction(
-        [](const std::filesystem::path& path, std::string& error, const std::atomic<bool>* cancel) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            return audio::AudioDecoder::open(path, error, cancel);
-        });
+    editor.setOpenFunction([](const std::filesystem::path& path, const std::atomic<bool>* cancel) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return audio::AudioDecoder::open(path, cancel);
+    });
     QSignalSpy described(&editor, &AudioEditor::FormatDescriptionChanged);
     bool completeWhenReported = false;
     QObject::connect(&editor, &AudioEditor::LoadFinished,

@@ -25,9 +25,9 @@ using fixtures::words;
 // Builds the peaks of a file with the given number of threads and waits for them.
 std::shared_ptr<audio::PeakStore> buildPeaks(const QString& file, unsigned threads,
                                              audio::PeakResult& result) {
-    std::string error;
-    auto decoder = audio::AudioDecoder::open(file.toStdString(), error);
-    EXPECT_TRUE(decoder) << error;
+    auto opened = audio::AudioDecoder::open(file.toStdString());
+    EXPECT_TRUE(opened) << opened.message();
+    std::unique_ptr<audio::AudioDecoder> decoder = opened ? std::move(*opened) : nullptr;
     if (!decoder)
         return nullptr;
     auto store = std::make_shared<audio::PeakStore>(decoder->info().channels);
@@ -69,16 +69,15 @@ class HeldWaveform {
 public:
     explicit HeldWaveform(const QString& file) : file_(file.toStdString()) {}
     FileOpener::OpenFunction opener() {
-        return [this](const std::filesystem::path& path, std::string& error,
-                      const std::atomic<bool>* cancel) {
+        return [this](const std::filesystem::path& path, const std::atomic<bool>* cancel) {
             if (path != file_ || opens_++ == 0)
-                return audio::AudioDecoder::open(path, error, cancel);
+                return audio::AudioDecoder::open(path, cancel);
             {
                 std::unique_lock lock(mutex_);
                 ++held_;
                 changed_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
             }
-            auto decoder = audio::AudioDecoder::open(path, error, cancel);
+            auto decoder = audio::AudioDecoder::open(path, cancel);
             ++returned_;
             return decoder;
         };

@@ -124,9 +124,9 @@ private:
 };
 
 std::vector<std::int16_t> straightDecode(const std::string& file) {
-    std::string error;
-    auto decoder = audio::AudioDecoder::open(file, error);
-    EXPECT_TRUE(decoder) << error;
+    auto opened = audio::AudioDecoder::open(file);
+    EXPECT_TRUE(opened) << opened.message();
+    std::unique_ptr<audio::AudioDecoder> decoder = opened ? std::move(*opened) : nullptr;
     if (!decoder)
         return {};
     decoder->setOutput({audio::SampleType::Int16, 0, 0});
@@ -201,10 +201,14 @@ TEST_P(PartDecoding, joinsToTheStraightDecodeOrEndsThePartsAsTheRulesSay) {
     std::atomic<int> seeks{0};
     std::atomic<int> opened{0};
     std::atomic<bool> cancel{false};
-    const audio::SourceOpener open = [&](std::string& error, const std::atomic<bool>* stop) {
+    const audio::SourceOpener open = [&](const std::atomic<bool>* stop)
+        -> zendarc::Result<std::unique_ptr<audio::SampleSource>> {
         ++opened;
-        return std::unique_ptr<audio::SampleSource>(std::make_unique<TroubledSource>(
-            audio::AudioDecoder::open(file, error, stop), c.trouble, seeks));
+        auto decoder = audio::AudioDecoder::open(file, stop);
+        if (!decoder)
+            return decoder.failure();
+        return std::unique_ptr<audio::SampleSource>(
+            std::make_unique<TroubledSource>(std::move(*decoder), c.trouble, seeks));
     };
     audio::PartsRequest request;
     // The plan of an open range is the file's length and a half again.

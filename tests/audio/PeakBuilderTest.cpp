@@ -39,9 +39,9 @@ TEST(PeakBuilderWav, FileShortenedWhileReadEndsAsDamaged) {
     const QString file = fixtures.sparseWav(QStringLiteral("100s-44100-2-16.wav"), 44100, 2,
                                             quint32(frames * 4), 44 + frames * 4);
     ASSERT_FALSE(file.isEmpty());
-    std::string error;
-    const auto decoder = audio::AudioDecoder::open(file.toStdString(), error);
-    ASSERT_TRUE(decoder) << error;
+    auto opened = audio::AudioDecoder::open(file.toStdString());
+    ASSERT_TRUE(opened) << opened.message();
+    const std::unique_ptr<audio::AudioDecoder> decoder = std::move(*opened);
     const std::int64_t keptBytes = 44 + 5 * 44100 * 4;
 
     for (const unsigned threads : {1u, 4u}) {

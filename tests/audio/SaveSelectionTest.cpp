@@ -368,13 +368,17 @@ TEST(SaveFromBadSource, UnreadableStretchFailsAndKeepsTheOldFile) {
         // have tried to open theirs; in pieces of 0.1 s there are plenty left for them.
         OpenGate gate;
         std::atomic<bool> first{true};
-        const audio::SourceOpener open = [&](std::string& error, const std::atomic<bool>* cancel) {
+        const audio::SourceOpener open = [&](const std::atomic<bool>* cancel)
+            -> zendarc::Result<std::unique_ptr<audio::SampleSource>> {
+            auto opened = audio::AudioDecoder::open(source.toStdString(), cancel);
             std::unique_ptr<audio::SampleSource> decoder =
-                audio::AudioDecoder::open(source.toStdString(), error, cancel);
+                opened ? std::move(*opened) : std::unique_ptr<audio::AudioDecoder>();
             if (first.exchange(false))
                 return std::unique_ptr<audio::SampleSource>(std::make_unique<GatedSource>(
                     std::move(decoder), gate, static_cast<int>(threads) - 1));
             gate.opened();
+            if (!opened)
+                return opened.failure();
             return decoder;
         };
         const audio::SaveOutcome outcome =

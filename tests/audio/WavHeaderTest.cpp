@@ -72,9 +72,9 @@ TEST_P(WavHeaders, LengthAndLastSecondComeFromTheSamplesPresent) {
     EXPECT_EQ(reading.layout.claimedFrames, row.claimedFrames);
     EXPECT_EQ(reading.layout.lengthFromFileSize, row.lengthFromFileSize);
 
-    std::string error;
-    auto decoder = audio::AudioDecoder::open(file.toStdString(), error);
-    ASSERT_TRUE(decoder) << error;
+    auto opened = audio::AudioDecoder::open(file.toStdString());
+    ASSERT_TRUE(opened) << opened.message();
+    std::unique_ptr<audio::AudioDecoder> decoder = std::move(*opened);
     const audio::LengthEstimate estimate = audio::estimateLength(decoder->info());
     EXPECT_EQ(estimate.frames, row.frames);
     EXPECT_EQ(estimate.shorterThanClaimed, row.claimedFrames > row.frames);
@@ -128,9 +128,11 @@ TEST(WavHeaderDamage, WaveWithoutUsableChunksIsRefused) {
     for (const QByteArray& bytes : rows) {
         const QString file = fixtures.write(QStringLiteral("broken.wav"), bytes);
         EXPECT_EQ(audio::readWavLayout(file.toStdString()).header, audio::WavHeader::Damaged);
-        std::string error;
-        EXPECT_FALSE(audio::AudioDecoder::open(file.toStdString(), error));
-        EXPECT_EQ(error, "Het bestand kan niet geopend worden: de kop van het WAV-bestand is "
-                         "beschadigd of onvolledig (geen bruikbaar fmt- of data-deel).");
+        const auto opened = audio::AudioDecoder::open(file.toStdString());
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.message(),
+                  "Het bestand kan niet geopend worden: de kop van het WAV-bestand is "
+                  "beschadigd of onvolledig (geen bruikbaar fmt- of data-deel).");
+        EXPECT_EQ(opened.failure().detail, file.toStdString());
     }
 }

@@ -85,8 +85,10 @@ TEST(DecoderDurationSource, ACutOffFileAndAWavStillBeingWritten) {
     EXPECT_TRUE(QString::fromStdString(broken.message())
                     .startsWith(QStringLiteral("Het bestand kan niet geopend worden")))
         << broken.message();
-    EXPECT_EQ(broken.failure().detail,
-              (kapot + QStringLiteral(": ")).toStdString() + broken.message());
+    // The log names the file and FFmpeg's own reason after it.
+    const std::string& detail = broken.failure().detail;
+    EXPECT_TRUE(detail.starts_with((kapot + QStringLiteral(": ")).toStdString())) << detail;
+    EXPECT_GT(detail.size(), (kapot + QStringLiteral(": ")).toStdString().size()) << detail;
 }
 
 } // namespace

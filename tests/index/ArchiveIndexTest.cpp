@@ -19,10 +19,10 @@ const QDate Day(2026, 3, 4);
 
 // The peaks a full decode gives, as the editor builds them without an index.
 std::shared_ptr<audio::PeakStore> decodedPeaks(const QString& file) {
-    std::string error;
-    const auto decoder = audio::AudioDecoder::open(file.toStdString(), error);
-    if (!decoder)
+    const auto opened = audio::AudioDecoder::open(file.toStdString());
+    if (!opened)
         return nullptr;
+    const std::unique_ptr<audio::AudioDecoder>& decoder = *opened;
     auto store = std::make_shared<audio::PeakStore>(decoder->info().channels);
     std::mutex mutex;
     std::condition_variable finished;

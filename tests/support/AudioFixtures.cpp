@@ -100,9 +100,8 @@ QString AudioFixtures::sparseWav(const QString& name, int sampleRate, int channe
 std::vector<std::int16_t> AudioFixtures::ffmpegDecode(const QString& file) {
     // The same FFmpeg decoder as the program's (it prefers the floating-point MPEG ones).
     QStringList arguments{QStringLiteral("-v"), QStringLiteral("error")};
-    std::string error;
-    if (const auto ours = audio::AudioDecoder::open(file.toStdString(), error))
-        arguments << QStringLiteral("-c:a") << QString::fromStdString(ours->info().codecName);
+    if (const auto ours = audio::AudioDecoder::open(file.toStdString()))
+        arguments << QStringLiteral("-c:a") << QString::fromStdString((*ours)->info().codecName);
     arguments << QStringLiteral("-i") << file << QStringLiteral("-f") << QStringLiteral("s16le")
               << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le") << QStringLiteral("-");
     const QByteArray bytes = support::runProgram(QStringLiteral("ffmpeg"), arguments).output;

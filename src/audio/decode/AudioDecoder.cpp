@@ -3,6 +3,7 @@
 #include "audio/decode/DecoderContext.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <numeric>
 #include <system_error>
@@ -40,32 +41,53 @@ bool dependsOnWholeHistory(std::string_view decoder) {
            decoder == "mp3";
 }
 
-} // namespace
+struct FileProblem {
+    std::string reason; // empty when the file system sees no problem
+    std::string cause;  // the system's words, where it gave any
+};
 
-std::string fileProblemReason(const std::filesystem::path& file) {
+FileProblem findFileProblem(const std::filesystem::path& file) {
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     if (status.type() == std::filesystem::file_type::not_found)
-        return "het bestaat niet (meer)";
+        return {"het bestaat niet (meer)", error.message()};
     if (error)
-        return "de map is niet leesbaar of de naam is ongeldig";
+        return {"de map is niet leesbaar of de naam is ongeldig", error.message()};
     if (status.type() == std::filesystem::file_type::directory)
-        return "het is een map, geen bestand";
+        return {"het is een map, geen bestand", {}};
     if (status.type() != std::filesystem::file_type::regular)
-        return "het is geen gewoon bestand";
+        return {"het is geen gewoon bestand", {}};
     std::FILE* handle = std::fopen(file.c_str(), "rb");
     if (handle == nullptr)
-        return "er is geen toestemming om het te lezen";
+        return {"er is geen toestemming om het te lezen", systemErrorText(errno)};
     std::fclose(handle);
     const auto size = std::filesystem::file_size(file, error);
     if (!error && size == 0)
-        return "het is leeg (0 bytes)";
+        return {"het is leeg (0 bytes)", {}};
     return {};
 }
 
-std::string fileProblem(const std::filesystem::path& file) {
-    const std::string reason = fileProblemReason(file);
-    return reason.empty() ? reason : cannotOpen(reason);
+} // namespace
+
+std::string fileProblemReason(const std::filesystem::path& file) {
+    return findFileProblem(file).reason;
+}
+
+zendarc::Result<void> checkReadable(const std::filesystem::path& file) {
+    const FileProblem problem = findFileProblem(file);
+    if (!problem.reason.empty())
+        return openFailure(file, problem.reason, problem.cause);
+    return {};
+}
+
+SourceOpener fileSource(std::filesystem::path file, DecoderOpen open) {
+    return [file = std::move(file), open = std::move(open)](
+               const std::atomic<bool>* cancel) -> zendarc::Result<std::unique_ptr<SampleSource>> {
+        auto decoder = open(file, cancel);
+        if (!decoder)
+            return decoder.failure();
+        return std::unique_ptr<SampleSource>(std::move(*decoder));
+    };
 }
 
 bool holdsLessThanClaimed(const StreamInfo& info, std::int64_t frames) {
@@ -106,26 +128,21 @@ AudioDecoder::AudioDecoder(std::unique_ptr<Context> context) : context_(std::mov
 
 AudioDecoder::~AudioDecoder() = default;
 
-std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::filesystem::path& file,
-                                                 std::string& error,
-                                                 const std::atomic<bool>* cancel) {
-    error = fileProblem(file);
-    if (!error.empty())
-        return nullptr;
+zendarc::Result<std::unique_ptr<AudioDecoder>> AudioDecoder::open(const std::filesystem::path& file,
+                                                                  const std::atomic<bool>* cancel) {
+    if (auto readable = checkReadable(file); !readable)
+        return readable.failure();
     auto context = std::make_unique<Context>();
     context->file = file;
     context->cancel = cancel;
     const WavReading wav = readWavLayout(file);
-    if (wav.header == WavHeader::Damaged) {
-        error = cannotOpen("de kop van het WAV-bestand is beschadigd of onvolledig (geen "
-                           "bruikbaar fmt- of data-deel)");
-        return nullptr;
-    }
+    if (wav.header == WavHeader::Damaged)
+        return openFailure(file, "de kop van het WAV-bestand is beschadigd of onvolledig (geen "
+                                 "bruikbaar fmt- of data-deel)");
     if (wav.header == WavHeader::Readable)
         context->wav = wav.layout;
-    error = openContext(*context);
-    if (!error.empty())
-        return nullptr;
+    if (auto opened = openContext(*context); !opened)
+        return opened.failure();
 
     std::unique_ptr<AudioDecoder> decoder(new AudioDecoder(std::move(context)));
     Context& c = *decoder->context_;
@@ -168,11 +185,10 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::filesystem::path& fi
     decoder->indexFromTimestamp_ = false;
     if (!decoder->decodeNextFrame() || c.frame->nb_samples <= 0 || c.frame->sample_rate <= 0 ||
         c.frame->ch_layout.nb_channels <= 0) {
-        error = decoder->cancelled()
-                    ? cannotOpen("het openen werd afgebroken")
-                    : cannotOpen("het bevat geen geluid dat te ontcijferen is (alleen een kop, "
+        if (decoder->cancelled())
+            return openFailure(file, "het openen werd afgebroken");
+        return openFailure(file, "het bevat geen geluid dat te ontcijferen is (alleen een kop, "
                                  "afgebroken of beschadigd)");
-        return nullptr;
     }
     // Positions count from the first frame a straight decode delivers; some containers
     // (ASF) stamp it later than the stream's start time.
@@ -281,7 +297,7 @@ bool AudioDecoder::seekBefore(std::int64_t frame, std::int64_t preroll) {
         fresh->file = c.file;
         fresh->cancel = c.cancel;
         fresh->wav = c.wav;
-        if (!openContext(*fresh).empty())
+        if (!openContext(*fresh))
             return false;
         fresh->startTime = c.startTime;
         context_ = std::move(fresh);

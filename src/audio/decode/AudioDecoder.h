@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,11 +45,11 @@ public:
     AudioDecoder(const AudioDecoder&) = delete;
     AudioDecoder& operator=(const AudioDecoder&) = delete;
 
-    // Opens the file and decodes its first audio to prove that it plays. On failure returns
-    // null and sets error to a Dutch sentence for the user. cancel, when given, aborts
-    // reading as soon as it becomes true.
-    static std::unique_ptr<AudioDecoder> open(const std::filesystem::path& file, std::string& error,
-                                              const std::atomic<bool>* cancel = nullptr);
+    // Opens the file and decodes its first audio to prove that it plays. A failure carries a
+    // Dutch sentence for the user, and the path with FFmpeg's or the system's reason for the
+    // log. cancel, when given, aborts reading as soon as it becomes true.
+    static zendarc::Result<std::unique_ptr<AudioDecoder>>
+    open(const std::filesystem::path& file, const std::atomic<bool>* cancel = nullptr);
 
     const StreamInfo& info() const { return info_; }
     int sampleRate() const override { return info_.sampleRate; }
@@ -117,10 +118,18 @@ LengthEstimate estimateLength(const StreamInfo& info);
 // True when a file that decoded to frames holds less than its header claims.
 bool holdsLessThanClaimed(const StreamInfo& info, std::int64_t frames);
 
-// Dutch explanation of why a file cannot be opened, for the cases that the file system
-// already tells (missing, a folder, unreadable, empty). Empty when none of them applies.
-std::string fileProblem(const std::filesystem::path& file);
-// The same explanation without the sentence around it ("het bestaat niet (meer)").
+// How a file is opened for decoding: AudioDecoder::open, or a stand-in in tests.
+using DecoderOpen = std::function<zendarc::Result<std::unique_ptr<AudioDecoder>>(
+    const std::filesystem::path&, const std::atomic<bool>* cancel)>;
+
+// The opener of sources that decode file, each opened with open.
+SourceOpener fileSource(std::filesystem::path file, DecoderOpen open = AudioDecoder::open);
+
+// Fails with the Dutch explanation of why a file cannot be opened, for the cases that the
+// file system already tells (missing, a folder, unreadable, empty).
+zendarc::Result<void> checkReadable(const std::filesystem::path& file);
+// The same explanation without the sentence around it ("het bestaat niet (meer)"); empty
+// when none of the cases applies.
 std::string fileProblemReason(const std::filesystem::path& file);
 
 } // namespace audio

@@ -68,10 +68,10 @@ CdAudioSource::Result CdAudioSource::decode(const std::filesystem::path& file,
                                             audio::PartSink& sink, unsigned parts,
                                             std::int64_t minimumPartFrames,
                                             const std::atomic<bool>* cancel) {
-    std::string error;
-    std::unique_ptr<audio::AudioDecoder> first = audio::AudioDecoder::open(file, error, cancel);
-    if (!first)
-        return zendarc::Failure{error, file.string()};
+    auto opened = audio::AudioDecoder::open(file, cancel);
+    if (!opened)
+        return opened.failure();
+    std::unique_ptr<audio::AudioDecoder> first = std::move(*opened);
     const audio::StreamInfo info = first->info();
     audio::PartsRequest request;
     if (info.sampleRate == CdSampleRate && info.claimedFrames > 0)
@@ -82,10 +82,8 @@ CdAudioSource::Result CdAudioSource::decode(const std::filesystem::path& file,
     request.workers = static_cast<unsigned>(request.parts.size());
     request.output = {audio::SampleType::Int16, CdSampleRate, CdChannels};
     request.cancel = cancel;
-    const audio::SourceOpener open = [&file](std::string& message, const std::atomic<bool>* stop) {
-        return std::unique_ptr<audio::SampleSource>(audio::AudioDecoder::open(file, message, stop));
-    };
-    const auto summary = audio::decodeInParts(open, std::move(first), request, sink);
+    const auto summary =
+        audio::decodeInParts(audio::fileSource(file), std::move(first), request, sink);
     if (summary->cancelled)
         return zendarc::Failure{cancelledText(), file.string()};
     if (summary->damaged || cutShort(info, summary->end))

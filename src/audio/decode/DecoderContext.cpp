@@ -26,10 +26,6 @@ int interruptRequested(void* opaque) {
 
 } // namespace
 
-std::string cannotOpen(const std::string& reason) {
-    return "Het bestand kan niet geopend worden: " + reason + ".";
-}
-
 AudioDecoder::Context::~Context() {
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -37,19 +33,22 @@ AudioDecoder::Context::~Context() {
     avformat_close_input(&format);
 }
 
-std::string openContext(AudioDecoder::Context& c) {
+zendarc::Result<void> openContext(AudioDecoder::Context& c) {
     initialiseFfmpeg();
+    const auto fail = [&c](const std::string& reason, int code = 0) {
+        return openFailure(c.file, reason, code < 0 ? ffmpegErrorText(code) : std::string());
+    };
     c.format = avformat_alloc_context();
     if (c.format == nullptr)
-        return cannotOpen("er is onvoldoende geheugen");
+        return fail("er is onvoldoende geheugen", AVERROR(ENOMEM));
     c.format->interrupt_callback.callback = interruptRequested;
     c.format->interrupt_callback.opaque = const_cast<void*>(static_cast<const void*>(c.cancel));
     const AVInputFormat* demuxer = nullptr;
     if (c.wav) {
-        std::string reason;
-        c.wavView = WavView::open(c.file, *c.wav, c.cancel, reason);
-        if (!c.wavView)
-            return cannotOpen(reason);
+        auto view = WavView::open(c.file, *c.wav, c.cancel);
+        if (!view)
+            return view.failure();
+        c.wavView = std::move(*view);
         c.format->pb = c.wavView->io();
         c.format->flags |= AVFMT_FLAG_CUSTOM_IO;
         demuxer = av_find_input_format("wav");
@@ -65,19 +64,20 @@ std::string openContext(AudioDecoder::Context& c) {
     av_dict_free(&options);
     if (opened < 0) {
         c.format = nullptr;
-        return cannotOpen("het is geen geluidsbestand van een soort die het programma kent "
-                          "(wav, mp3, mp2, mp1, mpeg, ogg, mpc, mp+ of wma), of het is "
-                          "beschadigd");
+        return fail("het is geen geluidsbestand van een soort die het programma kent "
+                    "(wav, mp3, mp2, mp1, mpeg, ogg, mpc, mp+ of wma), of het is "
+                    "beschadigd",
+                    opened);
     }
-    if (avformat_find_stream_info(c.format, nullptr) < 0)
-        return cannotOpen("de opbouw van het bestand is beschadigd");
+    if (const int found = avformat_find_stream_info(c.format, nullptr); found < 0)
+        return fail("de opbouw van het bestand is beschadigd", found);
 
     const AVCodec* decoder = nullptr;
     c.streamIndex = av_find_best_stream(c.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (c.streamIndex == AVERROR_DECODER_NOT_FOUND || (c.streamIndex >= 0 && !decoder))
-        return cannotOpen("de geluidscodering wordt niet ondersteund");
+        return fail("de geluidscodering wordt niet ondersteund", AVERROR_DECODER_NOT_FOUND);
     if (c.streamIndex < 0)
-        return cannotOpen("het bevat geen geluid");
+        return fail("het bevat geen geluid", c.streamIndex);
     // The fixed-point MPEG audio decoders carry their rounding from sample to sample for
     // ever, so a range decoded after a seek differs from a straight decode in the last
     // bit; the floating-point ones start afresh at every frame.
@@ -85,16 +85,15 @@ std::string openContext(AudioDecoder::Context& c) {
         if (const AVCodec* variant = avcodec_find_decoder_by_name(floating))
             decoder = variant;
     if (!isAllowedDecoder(decoder->name))
-        return cannotOpen(std::string("de geluidscodering ") + decoder->name +
-                          " wordt niet ondersteund");
+        return fail(std::string("de geluidscodering ") + decoder->name + " wordt niet ondersteund");
 
     AVStream* stream = c.format->streams[c.streamIndex];
     const AVCodecParameters* parameters = stream->codecpar;
     if (parameters->sample_rate < MinSampleRate || parameters->sample_rate > MaxSampleRate ||
         parameters->ch_layout.nb_channels < 1 || parameters->ch_layout.nb_channels > MaxChannels)
-        return cannotOpen("de opmaakgegevens zijn onmogelijk (bemonsteringsfrequentie " +
-                          std::to_string(parameters->sample_rate) + " Hz, " +
-                          std::to_string(parameters->ch_layout.nb_channels) + " kanalen)");
+        return fail("de opmaakgegevens zijn onmogelijk (bemonsteringsfrequentie " +
+                    std::to_string(parameters->sample_rate) + " Hz, " +
+                    std::to_string(parameters->ch_layout.nb_channels) + " kanalen)");
     for (unsigned i = 0; i < c.format->nb_streams; ++i)
         if (static_cast<int>(i) != c.streamIndex)
             c.format->streams[i]->discard = AVDISCARD_ALL;
@@ -105,12 +104,12 @@ std::string openContext(AudioDecoder::Context& c) {
     c.packet = av_packet_alloc();
     c.frame = av_frame_alloc();
     if (c.codec == nullptr || c.packet == nullptr || c.frame == nullptr)
-        return cannotOpen("er is onvoldoende geheugen");
-    if (avcodec_parameters_to_context(c.codec, parameters) < 0)
-        return cannotOpen("de opmaakgegevens zijn ongeldig");
+        return fail("er is onvoldoende geheugen", AVERROR(ENOMEM));
+    if (const int copied = avcodec_parameters_to_context(c.codec, parameters); copied < 0)
+        return fail("de opmaakgegevens zijn ongeldig", copied);
     c.codec->pkt_timebase = stream->time_base;
-    if (avcodec_open2(c.codec, decoder, nullptr) < 0)
-        return cannotOpen("de geluidscodering kan niet gestart worden (ongeldige opmaak)");
+    if (const int started = avcodec_open2(c.codec, decoder, nullptr); started < 0)
+        return fail("de geluidscodering kan niet gestart worden (ongeldige opmaak)", started);
     return {};
 }
 

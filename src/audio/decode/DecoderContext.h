@@ -5,6 +5,7 @@
 #pragma once
 
 #include "audio/decode/AudioDecoder.h"
+#include "audio/decode/OpenFailure.h"
 #include "audio/decode/WavLayout.h"
 #include "audio/decode/WavView.h"
 
@@ -18,9 +19,6 @@ extern "C" {
 namespace audio {
 
 inline constexpr std::int64_t NoTimestamp = AV_NOPTS_VALUE;
-
-// The sentence that tells the user why a file cannot be opened.
-std::string cannotOpen(const std::string& reason);
 
 struct AudioDecoder::Context {
     std::filesystem::path file;
@@ -42,7 +40,7 @@ struct AudioDecoder::Context {
 };
 
 // Opens demuxer and decoder for c.file (through a WavView when c.wav is set); fills the
-// context, or returns why not as a Dutch sentence for the user.
-std::string openContext(AudioDecoder::Context& c);
+// context, or fails with a Dutch sentence for the user and FFmpeg's reason in the detail.
+zendarc::Result<void> openContext(AudioDecoder::Context& c);
 
 } // namespace audio

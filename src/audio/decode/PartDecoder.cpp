@@ -139,11 +139,11 @@ private:
     bool cancelled() const { return stopped_ || (request_.cancel && request_.cancel->load()); }
 
     std::unique_ptr<SampleSource> openSource() const {
-        std::string error;
-        std::unique_ptr<SampleSource> source = open_(error, request_.cancel);
-        if (source)
-            source->setOutput(request_.output);
-        return source;
+        auto opened = open_(request_.cancel);
+        if (!opened)
+            return nullptr;
+        (*opened)->setOutput(request_.output);
+        return std::move(*opened);
     }
 
     std::int64_t rangeEnd() const {
@@ -258,10 +258,10 @@ zendarc::Result<PartsSummary> decodeInParts(const SourceOpener& open,
                                             std::unique_ptr<SampleSource> first,
                                             const PartsRequest& request, PartSink& sink) {
     if (!first) {
-        std::string error;
-        first = open(error, request.cancel);
-        if (!first)
-            return zendarc::Failure{error, {}};
+        auto opened = open(request.cancel);
+        if (!opened)
+            return opened.failure();
+        first = std::move(*opened);
     }
     first->setOutput(request.output);
     PartRun run(open, request, sink, *first);

@@ -186,10 +186,7 @@ PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
                          std::function<void(const PeakResult&)> done, unsigned threads,
                          OpenFunction open)
     : file_(std::move(file)), info_(info), store_(std::move(store)), progress_(std::move(progress)),
-      done_(std::move(done)), open_(std::move(open)),
-      source_([this](std::string& error, const std::atomic<bool>* cancel) {
-          return std::unique_ptr<SampleSource>(open_(file_, error, cancel));
-      }) {
+      done_(std::move(done)), source_(fileSource(file_, std::move(open))) {
     if (threads == 0)
         threads = availableCores();
     // A header may claim anything; beyond two days the levels grow as the peaks come in.
@@ -265,9 +262,9 @@ void PeakBuilder::startDecoding(std::vector<FrameRange> parts, unsigned threads)
     running_ = 1;
     threads_.emplace_back([this, parts = std::move(parts), threads] {
         PeakSink sink(*store_, progress_, parts.size());
-        std::string error;
-        std::unique_ptr<SampleSource> first = source_(error, &cancel_);
-        if (first) {
+        auto opened = source_(&cancel_);
+        if (opened) {
+            std::unique_ptr<SampleSource> first = std::move(*opened);
             sink.setChannels(first->channels());
             PartsRequest request;
             request.parts = parts;

@@ -30,8 +30,7 @@ struct PeakResult {
 class PeakBuilder {
 public:
     // How a segment's decoder is opened: AudioDecoder::open, or a stand-in in tests.
-    using OpenFunction = std::function<std::unique_ptr<AudioDecoder>(
-        const std::filesystem::path&, std::string& error, const std::atomic<bool>* cancel)>;
+    using OpenFunction = DecoderOpen;
 
     // progress runs on a builder thread after each batch of peaks; done runs once, on a
     // builder thread, when all are in. threads 0 means one per core.
@@ -65,7 +64,6 @@ private:
     std::shared_ptr<PeakStore> store_;
     std::function<void()> progress_;
     std::function<void(const PeakResult&)> done_;
-    OpenFunction open_;
     SourceOpener source_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> finished_{false};

@@ -4,6 +4,8 @@
 // One thread per object; every reader opens a source of its own.
 #pragma once
 
+#include "result/Result.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -56,9 +58,9 @@ public:
     virtual bool exactSeekDecodesFromStart() const = 0;
 };
 
-// Opens a fresh source; null with a Dutch error for the user when it cannot. cancel, when
-// given, aborts reading as soon as it becomes true.
-using SourceOpener = std::function<std::unique_ptr<SampleSource>(std::string& error,
-                                                                 const std::atomic<bool>* cancel)>;
+// Opens a fresh source, or fails with a Dutch sentence for the user and a detail for the
+// log. cancel, when given, aborts reading as soon as it becomes true.
+using SourceOpener =
+    std::function<zendarc::Result<std::unique_ptr<SampleSource>>(const std::atomic<bool>* cancel)>;
 
 } // namespace audio

@@ -78,8 +78,8 @@ SpanSource::~SpanSource() {
 
 SourceOpener SpanSource::opener(std::shared_ptr<const SpanLayout> layout, FileOpen open) {
     return [layout = std::move(layout), open = std::move(open)](
-               std::string&, const std::atomic<bool>* cancel) -> std::unique_ptr<SampleSource> {
-        return std::make_unique<SpanSource>(layout, cancel, open);
+               const std::atomic<bool>* cancel) -> zendarc::Result<std::unique_ptr<SampleSource>> {
+        return std::unique_ptr<SampleSource>(std::make_unique<SpanSource>(layout, cancel, open));
     };
 }
 
@@ -152,12 +152,12 @@ void SpanSource::prepare(std::size_t piece) {
     if (part.file.empty())
         return;
     if (!decoder_) {
-        std::string error;
-        decoder_ = open_(part.file, error, cancel_);
-        if (!decoder_) {
+        auto opened = open_(part.file, cancel_);
+        if (!opened) {
             damaged_ = damaged_ || !cancelled();
             return;
         }
+        decoder_ = std::move(*opened);
     }
     const std::int64_t offset = position_ - starts_[piece];
     const int fileRate = decoder_->sampleRate();

@@ -50,8 +50,7 @@ std::int64_t framesAtNanos(std::int64_t nanos, int rate);
 
 class SpanSource : public SampleSource {
 public:
-    using FileOpen = std::function<std::unique_ptr<AudioDecoder>(
-        const std::filesystem::path&, std::string& error, const std::atomic<bool>* cancel)>;
+    using FileOpen = DecoderOpen;
 
     SpanSource(std::shared_ptr<const SpanLayout> layout, const std::atomic<bool>* cancel,
                FileOpen open = AudioDecoder::open);

@@ -1,5 +1,7 @@
 #include "audio/decode/WavView.h"
 
+#include "audio/decode/OpenFailure.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -20,22 +22,20 @@ constexpr std::size_t BufferBytes = 64 * 1024;
 
 } // namespace
 
-std::unique_ptr<WavView> WavView::open(const std::filesystem::path& file, const WavLayout& layout,
-                                       const std::atomic<bool>* cancel, std::string& reason) {
+zendarc::Result<std::unique_ptr<WavView>> WavView::open(const std::filesystem::path& file,
+                                                        const WavLayout& layout,
+                                                        const std::atomic<bool>* cancel) {
     std::unique_ptr<WavView> view(new WavView(layout, cancel));
     view->descriptor_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (view->descriptor_ < 0) {
-        reason = "er is geen toestemming om het te lezen";
-        return nullptr;
-    }
+    if (view->descriptor_ < 0)
+        return openFailure(file, "er is geen toestemming om het te lezen", systemErrorText(errno));
     auto* buffer = static_cast<unsigned char*>(av_malloc(BufferBytes));
     view->io_ = buffer ? avio_alloc_context(buffer, static_cast<int>(BufferBytes), 0, view.get(),
                                             WavView::read, nullptr, WavView::seek)
                        : nullptr;
     if (view->io_ == nullptr) {
         av_free(buffer);
-        reason = "er is onvoldoende geheugen";
-        return nullptr;
+        return openFailure(file, "er is onvoldoende geheugen", ffmpegErrorText(AVERROR(ENOMEM)));
     }
     return view;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "audio/decode/WavLayout.h"
+#include "result/Result.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,11 +20,11 @@ namespace audio {
 
 class WavView {
 public:
-    // Opens the file for reading through the view; null when it cannot, with the reason in
-    // the words that complete "Het bestand kan niet geopend worden: …". Reading fails as
-    // soon as cancel, when given, becomes true.
-    static std::unique_ptr<WavView> open(const std::filesystem::path& file, const WavLayout& layout,
-                                         const std::atomic<bool>* cancel, std::string& reason);
+    // Opens the file for reading through the view, or fails with the decoder's sentence for
+    // a file that cannot be opened. Reading fails as soon as cancel, when given, becomes true.
+    static zendarc::Result<std::unique_ptr<WavView>> open(const std::filesystem::path& file,
+                                                          const WavLayout& layout,
+                                                          const std::atomic<bool>* cancel);
     ~WavView();
     WavView(const WavView&) = delete;
     WavView& operator=(const WavView&) = delete;

@@ -11,6 +11,7 @@
 #include "audio/editor/SampleRangeLoader.h"
 #include "audio/editor/WaveformView.h"
 #include "files/FileNames.h"
+#include "result/FailureLog.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -157,13 +158,18 @@ bool FfmpegAudioEditor::spanOpened(bool late) {
     retiredOpeners_.push_back(std::move(opener_));
     spanOpening_ = false;
     const AudioSpan span = std::exchange(openingSpan_, AudioSpan{});
-    std::map<std::filesystem::path, const FileOpener::Result::Opened*> opened;
+    const std::vector<zendarc::Result<OpenedFile>>& files = result->files;
+    std::map<std::filesystem::path, const zendarc::Result<OpenedFile>*> opened;
     {
         std::size_t index = 0;
         for (const AudioSpanPart& part : span.parts) {
             const std::filesystem::path file = FileNames::toPath(part.path);
-            if (!part.path.isEmpty() && !opened.contains(file) && index < result.files.size())
-                opened[file] = &result.files[index++];
+            if (part.path.isEmpty() || opened.contains(file) || index >= files.size())
+                continue;
+            const zendarc::Result<OpenedFile>& one = files[index++];
+            opened[file] = &one;
+            if (!one)
+                zendarc::logFailure(one.failure());
         }
     }
     std::vector<audio::SpanPiece> pieces;
@@ -177,11 +183,12 @@ bool FfmpegAudioEditor::spanOpened(bool late) {
         piece.endNanos = part.endNanos;
         const std::filesystem::path file = FileNames::toPath(part.path);
         const auto found = opened.find(file);
-        if (!part.path.isEmpty() && found != opened.end() && found->second->info) {
+        if (!part.path.isEmpty() && found != opened.end() && found->second->ok()) {
+            const OpenedFile& one = found->second->value();
             piece.file = file;
-            piece.fileRate = found->second->info->sampleRate;
-            piece.fileChannels = found->second->info->channels;
-            piece.exactSeekDecodesFromStart = found->second->exactSeekDecodesFromStart;
+            piece.fileRate = one.info->sampleRate;
+            piece.fileChannels = one.info->channels;
+            piece.exactSeekDecodesFromStart = one.exactSeekDecodesFromStart;
         } else if (!part.path.isEmpty()) {
             if (std::find(unreadable.begin(), unreadable.end(), file) == unreadable.end())
                 unreadable.push_back(file);
@@ -273,9 +280,7 @@ void FfmpegAudioEditor::startSpanPeaks() {
 audio::SourceOpener FfmpegAudioEditor::sourceOpener() const {
     if (span_)
         return audio::SpanSource::opener(span_, openFunction_);
-    return [path = FileNames::toLocal(path_)](std::string& error, const std::atomic<bool>* cancel) {
-        return std::unique_ptr<audio::SampleSource>(audio::AudioDecoder::open(path, error, cancel));
-    };
+    return audio::fileSource(FileNames::toLocal(path_));
 }
 
 void FfmpegAudioEditor::setVisibleRange(qint64 startFrame, qint64 endFrame) {
@@ -291,15 +296,15 @@ bool FfmpegAudioEditor::openFinished(bool late) {
     const FileOpener::Result result = opener_->result();
     retiredOpeners_.push_back(std::move(opener_));
     const QString path = std::exchange(openingPath_, QString());
-    if (!result.ok) {
-        description_ = QString::fromStdString(result.error);
+    if (!result) {
+        description_ = zendarc::reportFailure(result.failure());
         if (late)
             Q_EMIT FormatDescriptionChanged();
         Q_EMIT LoadFinished(false);
         return false;
     }
     const std::filesystem::path file = FileNames::toPath(path);
-    info_ = std::make_unique<audio::StreamInfo>(*result.info);
+    info_ = std::make_unique<audio::StreamInfo>(*result->file.info);
     path_ = path;
     sampleRate_ = info_->sampleRate;
     channels_ = info_->channels;

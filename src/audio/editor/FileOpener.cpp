@@ -1,18 +1,29 @@
 #include "audio/editor/FileOpener.h"
 
-#include "audio/decode/AudioDecoder.h"
-
 #include <chrono>
+
+namespace {
+
+zendarc::Result<OpenedFile> openFile(const FileOpener::OpenFunction& open,
+                                     const std::filesystem::path& file,
+                                     const std::atomic<bool>* cancel) {
+    const auto decoder = open(file, cancel);
+    if (!decoder)
+        return decoder.failure();
+    return OpenedFile{std::make_shared<const audio::StreamInfo>((*decoder)->info()),
+                      (*decoder)->exactSeekDecodesFromStart()};
+}
+
+} // namespace
 
 FileOpener::FileOpener(std::filesystem::path file, OpenFunction open, std::function<void()> done) {
     thread_ =
         std::thread([this, file = std::move(file), open = std::move(open), done = std::move(done)] {
-            Result result;
-            if (const auto decoder = open(file, result.error, &cancel_)) {
-                result.ok = true;
-                result.info = std::make_shared<const audio::StreamInfo>(decoder->info());
-            }
-            publish(std::move(result), done);
+            auto opened = openFile(open, file, &cancel_);
+            if (!opened)
+                publish(opened.failure(), done);
+            else
+                publish(OpenedRecording{std::move(*opened), {}}, done);
         });
 }
 
@@ -20,26 +31,20 @@ FileOpener::FileOpener(std::vector<std::filesystem::path> files, OpenFunction op
                        std::function<void()> done) {
     thread_ = std::thread(
         [this, files = std::move(files), open = std::move(open), done = std::move(done)] {
-            Result result;
-            result.ok = true;
+            OpenedRecording opened;
             for (const std::filesystem::path& file : files) {
                 if (cancel_)
                     break;
-                Result::Opened opened;
-                if (const auto decoder = open(file, opened.error, &cancel_)) {
-                    opened.info = std::make_shared<const audio::StreamInfo>(decoder->info());
-                    opened.exactSeekDecodesFromStart = decoder->exactSeekDecodesFromStart();
-                }
-                result.files.push_back(std::move(opened));
+                opened.files.push_back(openFile(open, file, &cancel_));
             }
-            publish(std::move(result), done);
+            publish(std::move(opened), done);
         });
 }
 
 void FileOpener::publish(Result result, const std::function<void()>& done) {
     {
         std::lock_guard lock(mutex_);
-        result_ = std::move(result);
+        result_.emplace(std::move(result));
         finished_ = true;
     }
     changed_.notify_all();

@@ -4,38 +4,37 @@
 // for its thread, which FFmpeg's interrupt check stops within one read.
 #pragma once
 
+#include "audio/decode/AudioDecoder.h"
+#include "result/Result.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
+#include <optional>
 #include <thread>
 #include <vector>
 
-namespace audio {
-class AudioDecoder;
-struct StreamInfo;
-} // namespace audio
+struct OpenedFile {
+    std::shared_ptr<const audio::StreamInfo> info;
+    bool exactSeekDecodesFromStart = false;
+};
+
+// A single file fails as a whole. A span opens even where some of its files do not, for
+// those play as silence: its files hold one result per file, in the order given, and file
+// is left empty.
+struct OpenedRecording {
+    OpenedFile file;
+    std::vector<zendarc::Result<OpenedFile>> files;
+};
 
 class FileOpener {
 public:
-    struct Result {
-        bool ok = false;
-        std::string error; // Dutch, for the user
-        std::shared_ptr<const audio::StreamInfo> info;
-        // For several files: one entry per file, null where it did not open; ok is true.
-        struct Opened {
-            std::shared_ptr<const audio::StreamInfo> info;
-            bool exactSeekDecodesFromStart = false;
-            std::string error;
-        };
-        std::vector<Opened> files;
-    };
+    using Result = zendarc::Result<OpenedRecording>;
     // How a file is opened: AudioDecoder::open, or a stand-in in tests.
-    using OpenFunction = std::function<std::unique_ptr<audio::AudioDecoder>(
-        const std::filesystem::path&, std::string& error, const std::atomic<bool>* cancel)>;
+    using OpenFunction = audio::DecoderOpen;
 
     // done runs once on the opener's thread when the result is in (not after cancel()).
     FileOpener(std::filesystem::path file, OpenFunction open, std::function<void()> done);
@@ -51,7 +50,7 @@ public:
     bool waitFor(int milliseconds);
     bool finished() const;
     // The result; valid once finished.
-    const Result& result() const { return result_; }
+    const Result& result() const { return *result_; }
 
 private:
     void publish(Result result, const std::function<void()>& done);
@@ -60,6 +59,6 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool finished_ = false;
-    Result result_;
+    std::optional<Result> result_;
     std::thread thread_;
 };

@@ -45,12 +45,7 @@ Playback::~Playback() {
 }
 
 bool Playback::start(const QString& file, qint64 start, qint64 end, bool loop) {
-    return this->start(
-        [path = FileNames::toLocal(file)](std::string& error, const std::atomic<bool>* cancel) {
-            return std::unique_ptr<audio::SampleSource>(
-                audio::AudioDecoder::open(path, error, cancel));
-        },
-        start, end, loop);
+    return this->start(audio::fileSource(FileNames::toLocal(file)), start, end, loop);
 }
 
 bool Playback::start(audio::SourceOpener open, qint64 start, qint64 end, bool loop) {
@@ -131,16 +126,16 @@ void Playback::stop() {
 
 void Playback::produce(audio::SourceOpener open, qint64 start, qint64 end, bool loop, int type,
                        int rate, int channels) {
-    std::string error;
-    auto decoder = open(error, &quit_);
+    auto opened = open(&quit_);
     const auto finish = [this] {
         std::lock_guard lock(mutex_);
         producerDone_ = true;
     };
-    if (!decoder) {
+    if (!opened) {
         finish();
         return;
     }
+    const std::unique_ptr<audio::SampleSource> decoder = std::move(*opened);
     const bool isFloat = type == 1;
     decoder->setOutput(
         {isFloat ? audio::SampleType::Float32 : audio::SampleType::Int16, rate, channels});

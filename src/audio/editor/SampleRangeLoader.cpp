@@ -5,19 +5,14 @@
 
 SampleRangeLoader::SampleRangeLoader(const QString& file, std::int64_t start, std::int64_t end,
                                      Done done)
-    : SampleRangeLoader(
-          [path = FileNames::toLocal(file)](std::string& error, const std::atomic<bool>* cancel) {
-              return std::unique_ptr<audio::SampleSource>(
-                  audio::AudioDecoder::open(path, error, cancel));
-          },
-          start, end, std::move(done)) {}
+    : SampleRangeLoader(audio::fileSource(FileNames::toLocal(file)), start, end, std::move(done)) {}
 
 SampleRangeLoader::SampleRangeLoader(audio::SourceOpener open, std::int64_t start, std::int64_t end,
                                      Done done) {
     thread_ = std::thread([this, open = std::move(open), start, end, done = std::move(done)] {
         std::vector<std::int16_t> samples;
-        std::string error;
-        if (auto decoder = open(error, &cancel_)) {
+        if (auto opened = open(&cancel_)) {
+            const std::unique_ptr<audio::SampleSource> decoder = std::move(*opened);
             decoder->setOutput({audio::SampleType::Int16, 0, 0});
             if (decoder->seek(start, audio::SeekPrecision::Settled)) {
                 decoder->setEnd(end);

@@ -230,10 +230,7 @@ std::unique_ptr<PcmFileWriter> makeSndfileWriter() {
 SaveOutcome saveRange(const std::filesystem::path& source, std::int64_t start, std::int64_t end,
                       const std::filesystem::path& target, PcmFileWriter& writer, unsigned threads,
                       std::int64_t pieceFrames) {
-    const SourceOpener open = [&source](std::string& error, const std::atomic<bool>* cancel) {
-        return std::unique_ptr<SampleSource>(AudioDecoder::open(source, error, cancel));
-    };
-    return saveRange(open, start, end, target, writer, threads, pieceFrames);
+    return saveRange(fileSource(source), start, end, target, writer, threads, pieceFrames);
 }
 
 SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t end,
@@ -247,10 +244,10 @@ SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     if (!std::filesystem::is_directory(folder, fsError))
         return zendarc::Failure{"De map " + folder.string() + " bestaat niet.", folder.string()};
-    std::string error;
-    std::unique_ptr<SampleSource> probe = open(error, nullptr);
-    if (!probe)
-        return zendarc::Failure{error, {}};
+    auto opened = open(nullptr);
+    if (!opened)
+        return opened.failure();
+    std::unique_ptr<SampleSource> probe = std::move(*opened);
     const int channels = probe->channels();
     const int sampleRate = probe->sampleRate();
 
