@@ -138,7 +138,7 @@ int measure(const QString& file) {
     editor.setSelection(20 * 60 * rate, 30 * 60 * rate);
     const QString target = QDir::temp().filePath(QStringLiteral("zendarc-bench-selection.wav"));
     timer.restart();
-    const SaveResult saved = editor.SaveSelectionAs(target, true, 1);
+    const zendarc::Result<void> saved = editor.SaveSelectionAs(target, true, 1);
     const double saveSeconds = double(timer.nsecsElapsed()) / 1e9;
     sample();
     QFile::remove(target);
@@ -146,7 +146,7 @@ int measure(const QString& file) {
     std::printf("description=%s\n", qPrintable(editor.FormatDescription()));
     std::printf("described=%.4f\ndrawable=%.4f\ncomplete=%.4f\n", described, drawable, complete);
     std::printf("firstaudio=%.4f\n", firstAudio);
-    std::printf("save=%.4f\nsaveok=%d\n", saveSeconds, saved.ok ? 1 : 0);
+    std::printf("save=%.4f\nsaveok=%d\n", saveSeconds, saved.ok() ? 1 : 0);
     std::printf("peakanonmb=%.1f\nbaseanonmb=%.1f\nhwmmb=%.1f\npeaksmb=%.1f\n",
                 static_cast<double>(peakAnon) / 1024.0, static_cast<double>(baseAnon) / 1024.0,
                 static_cast<double>(statusKilobytes("VmHWM")) / 1024.0,

@@ -380,15 +380,15 @@ void frmOpslaan::saveSelection(const QString& folder) {
     const bool widened = first != askedFirst || end != askedEnd;
     if (widened)
         editor_.setSelection(first, end);
-    const SaveResult result = editor_.SaveSelectionAs(target, true, 1);
+    const zendarc::Result<void> result = editor_.SaveSelectionAs(target, true, 1);
     if (widened)
         editor_.setSelection(askedFirst, askedEnd);
-    if (!result.ok) {
+    if (!result) {
+        const QString reason = zendarc::reportFailure(result.failure());
         messages_.show(this,
-                       result.error.isEmpty()
-                           ? QStringLiteral("Het geselecteerde gedeelte kon niet opgeslagen "
-                                            "worden.")
-                           : result.error,
+                       reason.isEmpty() ? QStringLiteral("Het geselecteerde gedeelte kon niet "
+                                                         "opgeslagen worden.")
+                                        : reason,
                        SaveFailedTitle, MessageIcon::Critical);
         return;
     }

@@ -25,9 +25,9 @@ public:
     void ZoomIn() override { m_calls.append(QStringLiteral("ZoomIn")); }
     void ZoomOut() override { m_calls.append(QStringLiteral("ZoomOut")); }
     void ZoomFull() override { m_calls.append(QStringLiteral("ZoomFull")); }
-    SaveResult SaveSelectionAs(const QString& path, bool, int) override {
+    zendarc::Result<void> SaveSelectionAs(const QString& path, bool, int) override {
         m_calls.append(QStringLiteral("SaveSelectionAs ") + path);
-        return {true, {}};
+        return {};
     }
     int ViewState() const override { return m_viewState; }
     void setViewState(int state) override { m_viewState = state; }

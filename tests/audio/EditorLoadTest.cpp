@@ -76,8 +76,9 @@ TEST(EditorLoad, SlowOpenReturnsAtOnceAndReportsWhenDone) {
         EXPECT_EQ(finished.count(), 0);
         EXPECT_EQ(editor.frameCount(), 0);
         editor.setSelection(0, 100);
-        EXPECT_EQ(editor.SaveSelectionAs(fixtures.path(QStringLiteral("out.wav")), true, 1).error,
-                  QStringLiteral("De opname wordt nog geopend; probeer het zo opnieuw."));
+        EXPECT_EQ(
+            editor.SaveSelectionAs(fixtures.path(QStringLiteral("out.wav")), true, 1).message(),
+            "De opname wordt nog geopend; probeer het zo opnieuw.");
         editor.Play(AudioEditor::PlayNormal);
         EXPECT_FALSE(editor.isPlaying());
 
@@ -217,7 +218,8 @@ TEST(EditorLoad, UnopenableFileSaysWhyAndLeavesEditorUsable) {
         editor.ZoomOut();
         editor.ZoomFull();
         editor.Stop();
-        EXPECT_FALSE(editor.SaveSelectionAs(fixtures.path(QStringLiteral("out.wav")), true, 1).ok);
+        EXPECT_FALSE(
+            editor.SaveSelectionAs(fixtures.path(QStringLiteral("out.wav")), true, 1).ok());
         EXPECT_FALSE(QFile::exists(fixtures.path(QStringLiteral("out.wav"))));
     }
     EXPECT_FALSE(editor.LoadFile(fixtures.path(QStringLiteral("gone.mp3"))));
@@ -245,8 +247,8 @@ TEST(EditorLoad, NamesThatAreNotUtf8AreOpenedAndSavedByTheirOwnBytes) {
               QStringLiteral(
                   "WAV-bestand, PCM 16 bit, 44100 Hz, stereo, 1411 kbit/s, duur 00:00:02.000"));
     editor.setSelection(0, 44100);
-    const SaveResult saved =
+    const zendarc::Result<void> saved =
         editor.SaveSelectionAs(FileNames::fromPath(parts / "deel \xe9.wav"), true, 1);
-    EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_TRUE(saved.ok()) << saved.message();
     EXPECT_EQ(std::filesystem::file_size(parts / "deel \xe9.wav"), 44u + 44100u * 4u);
 }

@@ -177,7 +177,7 @@ TEST_F(EditorPeakCache, HitFillsTheWholeWaveformWithoutDecoding) {
 
         editor.setSelection(44100, 2 * 44100);
         const QString part = fixtures().path(QStringLiteral("part.wav"));
-        ASSERT_TRUE(editor.SaveSelectionAs(part, true, 1).ok);
+        ASSERT_TRUE(editor.SaveSelectionAs(part, true, 1).ok());
         const std::vector<std::int16_t> whole = AudioFixtures::ffmpegDecode(file);
         const std::vector<std::int16_t> saved = AudioFixtures::ffmpegDecode(part);
         ASSERT_EQ(saved.size(), 44100u * 2);

@@ -114,8 +114,8 @@ TEST_F(SpanEditor, SavesASelectionAcrossPartsExactly) {
     EXPECT_EQ(editor_.selectionStart(), start);
     EXPECT_EQ(editor_.selectionEnd(), end);
     const QString target = fixtures_.path(QStringLiteral("clip.wav"));
-    const SaveResult saved = editor_.SaveSelectionAs(target, true, 1);
-    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    const zendarc::Result<void> saved = editor_.SaveSelectionAs(target, true, 1);
+    ASSERT_TRUE(saved.ok()) << saved.message();
 
     int channels = 0;
     int rate = 0;
@@ -211,7 +211,7 @@ TEST_F(SpanEditor, AnUnreadableFileIsSilence) {
     for (const audio::Peak& peak : columns)
         EXPECT_TRUE(peak.min == 0 && peak.max == 0);
     editor_.setSelection(Rate, 4 * Rate);
-    const SaveResult saved =
+    const zendarc::Result<void> saved =
         editor_.SaveSelectionAs(fixtures_.path(QStringLiteral("with-silence.wav")), true, 1);
-    EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_TRUE(saved.ok()) << saved.message();
 }

@@ -82,8 +82,8 @@ TEST_P(SaveEveryKind, SavedPartIsSampleExact) {
     const qint64 end = 6 * qint64(kind.rate) + 1027;
     editor.setSelection(start, end);
     const QString target = fixtures().path(name + QStringLiteral(".part-of.wav"));
-    const SaveResult result = editor.SaveSelectionAs(target, true, 1);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const zendarc::Result<void> result = editor.SaveSelectionAs(target, true, 1);
+    ASSERT_TRUE(result.ok()) << result.message();
 
     const WavContents saved = readWav(target);
     EXPECT_EQ(saved.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
@@ -174,21 +174,21 @@ private:
 TEST_F(SaveFailures, NothingSelectedWritesNothing) {
     editor_.setSelection(1000, 1000);
     const QString target = fixtures_.path(QStringLiteral("nothing.wav"));
-    const SaveResult result = editor_.SaveSelectionAs(target, true, 1);
-    EXPECT_FALSE(result.ok);
+    const zendarc::Result<void> result = editor_.SaveSelectionAs(target, true, 1);
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(
-        result.error,
+        QString::fromStdString(result.message()),
         QStringLiteral("Er is niets geselecteerd: selecteer eerst een gedeelte van de opname."));
     EXPECT_FALSE(QFile::exists(target));
 }
 
 TEST_F(SaveFailures, MissingFolderIsReported) {
     editor_.setSelection(0, 44100);
-    const SaveResult result =
+    const zendarc::Result<void> result =
         editor_.SaveSelectionAs(fixtures_.path(QStringLiteral("gone/part.wav")), true, 1);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.contains(QStringLiteral("bestaat niet")))
-        << result.error.toStdString();
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(QString::fromStdString(result.message()).contains(QStringLiteral("bestaat niet")))
+        << result.message();
 }
 
 // A recording deleted after it was loaded cannot be saved from; the reason is given.
@@ -196,10 +196,10 @@ TEST_F(SaveFailures, DeletedSourceIsReported) {
     editor_.setSelection(0, 44100);
     ASSERT_TRUE(QFile::remove(source_));
     const QString target = fixtures_.path(QStringLiteral("from-deleted.wav"));
-    const SaveResult result = editor_.SaveSelectionAs(target, true, 1);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.contains(QStringLiteral("bestaat niet")))
-        << result.error.toStdString();
+    const zendarc::Result<void> result = editor_.SaveSelectionAs(target, true, 1);
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(QString::fromStdString(result.message()).contains(QStringLiteral("bestaat niet")))
+        << result.message();
     EXPECT_FALSE(QFile::exists(target));
     editor_.Play(AudioEditor::PlayNormal);
     editor_.Stop();
@@ -211,10 +211,11 @@ TEST_F(SaveFailures, FailedWriteKeepsExistingFileAndLeavesNoPart) {
     for (const int failingWrite : {1, 5}) {
         editor_.setWriterFactory(
             [failingWrite] { return std::make_unique<FailingWriter>(failingWrite); });
-        const SaveResult result = editor_.SaveSelectionAs(target_, true, 1);
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.error.contains(QStringLiteral("No space left on device")))
-            << result.error.toStdString();
+        const zendarc::Result<void> result = editor_.SaveSelectionAs(target_, true, 1);
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(QString::fromStdString(result.message())
+                        .contains(QStringLiteral("No space left on device")))
+            << result.message();
         EXPECT_EQ(targetContents(), QByteArray("previous contents"));
         EXPECT_TRUE(leftovers(fixtures_.path(QString())).isEmpty());
     }
@@ -230,19 +231,19 @@ TEST_F(SaveFailures, RealWriterOnFullDiskKeepsExistingFile) {
     rlimit small = previous;
     small.rlim_cur = 200 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const SaveResult result = editor_.SaveSelectionAs(target_, true, 1);
+    const zendarc::Result<void> result = editor_.SaveSelectionAs(target_, true, 1);
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(
-        result.error.startsWith(QStringLiteral("Het bestand kon niet volledig geschreven worden")))
-        << result.error.toStdString();
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(QString::fromStdString(result.message())
+                    .startsWith(QStringLiteral("Het bestand kon niet volledig geschreven worden")))
+        << result.message();
     EXPECT_EQ(targetContents(), QByteArray("previous contents"));
     EXPECT_TRUE(leftovers(fixtures_.path(QString())).isEmpty());
 
     // With room again the same save replaces the file with the complete part.
-    const SaveResult retry = editor_.SaveSelectionAs(target_, true, 1);
-    ASSERT_TRUE(retry.ok) << retry.error.toStdString();
+    const zendarc::Result<void> retry = editor_.SaveSelectionAs(target_, true, 1);
+    ASSERT_TRUE(retry.ok()) << retry.message();
     EXPECT_EQ(readWav(target_).info.frames, 3 * 44100);
 }
 
@@ -349,12 +350,14 @@ TEST(SaveFromBadSource, UnreadableStretchFailsAndKeepsTheOldFile) {
         ASSERT_TRUE(fixtures.write(QStringLiteral("deel.wav"), "previous contents").size() > 0);
         ASSERT_EQ(::truncate(source.toLocal8Bit().constData(), 44 + 5 * 44100 * 4), 0);
         editor.setSelection(44100, 9 * 44100);
-        const SaveResult result = editor.SaveSelectionAs(target, true, 1);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error.left(message.indexOf(QLatin1String("%1"))),
-                  message.left(message.indexOf(QLatin1String("%1"))));
-        EXPECT_TRUE(result.error.contains(QStringLiteral("tot 00:00:09.000 niet gelezen")))
-            << result.error.toStdString();
+        const zendarc::Result<void> result = editor.SaveSelectionAs(target, true, 1);
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(
+            QString::fromStdString(result.message()).left(message.indexOf(QLatin1String("%1"))),
+            message.left(message.indexOf(QLatin1String("%1"))));
+        EXPECT_TRUE(QString::fromStdString(result.message())
+                        .contains(QStringLiteral("tot 00:00:09.000 niet gelezen")))
+            << result.message();
         EXPECT_EQ(contentsOf(target), QByteArray("previous contents"));
         EXPECT_TRUE(leftovers(fixtures.path(QString())).isEmpty());
     }

@@ -449,13 +449,17 @@ TEST_F(ExportDialogTest, SelectionOverAnotherExistingFileIsAskedFirstWithNeeAsTh
     EXPECT_EQ(editor.saveCalls[0].path, target);
 }
 
-TEST_F(ExportDialogTest, EditorFailureOnASelectionIsShownAsTheEditorWordsIt) {
-    editor.nextSaveResult = {false, QStringLiteral("Er is geen gedeelte geselecteerd.")};
+TEST_F(ExportDialogTest, EditorFailureOnASelectionIsShownAsTheEditorWordsItAndLogged) {
+    editor.nextSaveResult = zendarc::Failure{"Er is geen gedeelte geselecteerd.",
+                                             "/opnamen/abc.wav: Input/output error"};
+    const FailureLogCapture log;
     harness.chooseSelectedPart(QStringLiteral("abc"));
     harness.save();
     ASSERT_EQ(harness.messages.messages().size(), 1);
     const RecordedMessage& message = harness.messages.messages().first();
     EXPECT_EQ(message.text, QStringLiteral("Er is geen gedeelte geselecteerd."));
+    EXPECT_EQ(log.lines(), QStringList{u"Er is geen gedeelte geselecteerd. "
+                                       u"(/opnamen/abc.wav: Input/output error)"_s});
     EXPECT_EQ(message.title, QStringLiteral("Opslaan mislukt"));
     EXPECT_EQ(message.icon, MessageIcon::Critical);
     EXPECT_TRUE(harness.dialog().isVisible());

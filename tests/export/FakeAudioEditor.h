@@ -16,7 +16,7 @@ struct SaveSelectionCall {
 class FakeAudioEditor : public AudioEditor {
 public:
     QList<SaveSelectionCall> saveCalls;
-    SaveResult nextSaveResult{true, {}};
+    zendarc::Result<void> nextSaveResult;
 
     QWidget* view() override { return &m_view; }
     bool LoadFile(const QString&) override { return true; }
@@ -25,7 +25,7 @@ public:
     void ZoomIn() override {}
     void ZoomOut() override {}
     void ZoomFull() override {}
-    SaveResult SaveSelectionAs(const QString& path, bool asPcm16, int format) override {
+    zendarc::Result<void> SaveSelectionAs(const QString& path, bool asPcm16, int format) override {
         saveCalls.append({path, asPcm16, format});
         return nextSaveResult;
     }

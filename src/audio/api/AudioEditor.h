@@ -5,18 +5,13 @@
 #pragma once
 
 #include "audio/api/AudioSpan.h"
+#include "result/Result.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 
 class QWidget;
-
-// Outcome of SaveSelectionAs: ok, or a Dutch text that names the problem for the user.
-struct SaveResult {
-    bool ok = false;
-    QString error;
-};
 
 class AudioEditor : public QObject {
     Q_OBJECT
@@ -70,7 +65,10 @@ public:
 
     // Writes the selected part as a WAV file to path. The component writes 16-bit PCM when
     // asPcm16 is true; format 1 is the PCM WAV container. Never leaves a partial file behind.
-    virtual SaveResult SaveSelectionAs(const QString& path, bool asPcm16, int format) = 0;
+    // A failure names the problem for the user in Dutch, with the path or the system's words
+    // in its detail for the log.
+    virtual zendarc::Result<void> SaveSelectionAs(const QString& path, bool asPcm16,
+                                                  int format) = 0;
 
     // View state and the two display elements: meanings are documented by the implementation.
     virtual int ViewState() const = 0;

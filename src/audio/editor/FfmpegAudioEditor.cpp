@@ -453,18 +453,19 @@ void FfmpegAudioEditor::ZoomFull() {
         view_->zoomFull();
 }
 
-SaveResult FfmpegAudioEditor::SaveSelectionAs(const QString& path, bool asPcm16, int format) {
+zendarc::Result<void> FfmpegAudioEditor::SaveSelectionAs(const QString& path, bool asPcm16,
+                                                         int format) {
     if (!loaded() && (!openingPath_.isEmpty() || spanOpening_))
-        return {false, QStringLiteral("De opname wordt nog geopend; probeer het zo opnieuw.")};
+        return zendarc::Failure{"De opname wordt nog geopend; probeer het zo opnieuw.", {}};
     if (!loaded())
-        return {false, QStringLiteral("Er is geen opname geladen.")};
+        return zendarc::Failure{"Er is geen opname geladen.", {}};
     if (!asPcm16 || format != 1)
-        return {false, QStringLiteral("Alleen 16-bit PCM WAV kan bewaard worden.")};
+        return zendarc::Failure{"Alleen 16-bit PCM WAV kan bewaard worden.", {}};
     if (!hasSelection())
-        return {false, QStringLiteral("Er is niets geselecteerd: selecteer eerst een gedeelte van "
-                                      "de opname.")};
+        return zendarc::Failure{
+            "Er is niets geselecteerd: selecteer eerst een gedeelte van de opname.", {}};
     if (saving_)
-        return {false, QStringLiteral("Er wordt al een gedeelte bewaard.")};
+        return zendarc::Failure{"Er wordt al een gedeelte bewaard.", {}};
     saving_ = true;
     const audio::SourceOpener source = sourceOpener();
     const std::filesystem::path target = FileNames::toPath(path);
@@ -486,8 +487,8 @@ SaveResult FfmpegAudioEditor::SaveSelectionAs(const QString& path, bool asPcm16,
     worker.join();
     saving_ = false;
     if (!outcome->ok())
-        return {false, QString::fromStdString(outcome->message())};
-    return {true, {}};
+        return outcome->failure();
+    return {};
 }
 
 void FfmpegAudioEditor::setViewState(int state) {

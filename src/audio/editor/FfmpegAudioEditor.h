@@ -73,7 +73,7 @@ public:
     void ZoomIn() override;
     void ZoomOut() override;
     void ZoomFull() override;
-    SaveResult SaveSelectionAs(const QString& path, bool asPcm16, int format) override;
+    zendarc::Result<void> SaveSelectionAs(const QString& path, bool asPcm16, int format) override;
     int ViewState() const override { return viewState_; }
     void setViewState(int state) override;
     int DisplayElementAMode() const override { return displayElementAMode_; }
