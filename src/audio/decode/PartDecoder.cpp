@@ -161,6 +161,10 @@ private:
             return {PartStatus::Cancelled, 0};
         if (openRange_ && part.start >= sourceEnd_)
             return {PartStatus::Skipped, 0};
+        // Side by side, a source that broke off in an earlier part is not used again: which
+        // worker takes which part is chance, and that must not decide a part's outcome.
+        if (worker.source && !sequential_ && worker.source->damaged())
+            worker.source.reset();
         if (!worker.source) {
             worker.source = openSource();
             worker.fresh = true;
