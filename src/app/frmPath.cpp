@@ -26,9 +26,9 @@ frmPath::frmPath(FolderDialogServices services, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(Twips::size(6495, 1590));
 
-    folderEdit_ = new QLineEdit(this);
-    folderEdit_->setObjectName(QStringLiteral("txtRecPath"));
-    folderEdit_->setGeometry(8, 10, width() - 16 - 36, 24);
+    // The box has no caption beside it; assistive tools name it by the dialog's title.
+    folderEdit_ = Controls::textBox(this, QStringLiteral("txtRecPath"), windowTitle(), {},
+                                    {8, 10, width() - 16 - 36, 24});
 
     browseButton_ = Controls::button(this, QStringLiteral("cmdPath"), QStringLiteral("..."),
                                      {width() - 8 - 32, 10, 32, 24});

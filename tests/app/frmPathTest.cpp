@@ -30,6 +30,7 @@ TEST_F(FolderDialogTest, LooksAsDescribed) {
     EXPECT_EQ(dialog->size(), QSize(433, 106));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     EXPECT_EQ(text(*dialog)->text(), QStringLiteral(" "));
+    EXPECT_EQ(text(*dialog)->accessibleName(), QStringLiteral("Locatie van de geluidsbestanden"));
     auto* browse = dialog->findChild<QPushButton*>(QStringLiteral("cmdPath"));
     ASSERT_NE(browse, nullptr);
     EXPECT_EQ(browse->text(), QStringLiteral("..."));
