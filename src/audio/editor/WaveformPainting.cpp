@@ -2,6 +2,7 @@
 
 #include "audio/decode/PeakStore.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -163,12 +164,24 @@ void paintRulerTicks(QPainter& painter, const QRect& area, const FrameAxis& axis
     }
 }
 
+InfoTexts fitInfoTexts(const QFontMetrics& metrics, int width, const QString& left,
+                       const QString& right) {
+    constexpr int Gap = 16;
+    const int leftWidth = metrics.horizontalAdvance(left);
+    if (leftWidth > width)
+        return {metrics.elidedText(left, Qt::ElideRight, width), {}};
+    if (leftWidth + Gap + metrics.horizontalAdvance(right) > width)
+        return {left, {}};
+    return {left, right};
+}
+
 void paintInfoTexts(QPainter& painter, const QRect& area, const QString& left,
                     const QString& right) {
     painter.setPen(wave);
     const QRect text = area.adjusted(4, 0, -4, 0);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, left);
-    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, right);
+    const InfoTexts fitted = fitInfoTexts(painter.fontMetrics(), text.width(), left, right);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fitted.left);
+    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, fitted.right);
 }
 
 } // namespace audio

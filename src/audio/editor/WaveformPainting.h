@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 namespace audio {
@@ -51,6 +52,19 @@ void paintStrip(QPainter& painter, const QRect& area);
 // The ruler's ticks over the axis with their texts in mode, each label labelWidth wide.
 void paintRulerTicks(QPainter& painter, const QRect& area, const FrameAxis& axis,
                      const WaveformRuler& ruler, const RulerTicks& ticks, int labelWidth, int mode);
+struct InfoTexts {
+    QString left;
+    QString right;
+};
+
+// The information line's texts as they fit in width without running into each other. The
+// left one (the cursor or the selection) is what a user reads while working: it keeps its
+// room and is shortened with an ellipsis only when it alone is too long. The right one (the
+// view, which the ruler shows too) stands whole beside it or is left out: a time cut short
+// would read as another time.
+InfoTexts fitInfoTexts(const QFontMetrics& metrics, int width, const QString& left,
+                       const QString& right);
+
 // The information line's texts, one at each end.
 void paintInfoTexts(QPainter& painter, const QRect& area, const QString& left,
                     const QString& right);
