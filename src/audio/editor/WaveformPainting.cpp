@@ -165,21 +165,22 @@ void paintRulerTicks(QPainter& painter, const QRect& area, const FrameAxis& axis
 }
 
 InfoTexts fitInfoTexts(const QFontMetrics& metrics, int width, const QString& left,
-                       const QString& right) {
+                       const QStringList& rightForms) {
     constexpr int Gap = 16;
     const int leftWidth = metrics.horizontalAdvance(left);
     if (leftWidth > width)
         return {metrics.elidedText(left, Qt::ElideRight, width), {}};
-    if (leftWidth + Gap + metrics.horizontalAdvance(right) > width)
-        return {left, {}};
-    return {left, right};
+    for (const QString& right : rightForms)
+        if (leftWidth + Gap + metrics.horizontalAdvance(right) <= width)
+            return {left, right};
+    return {left, {}};
 }
 
 void paintInfoTexts(QPainter& painter, const QRect& area, const QString& left,
-                    const QString& right) {
+                    const QStringList& rightForms) {
     painter.setPen(wave);
     const QRect text = area.adjusted(4, 0, -4, 0);
-    const InfoTexts fitted = fitInfoTexts(painter.fontMetrics(), text.width(), left, right);
+    const InfoTexts fitted = fitInfoTexts(painter.fontMetrics(), text.width(), left, rightForms);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fitted.left);
     painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, fitted.right);
 }

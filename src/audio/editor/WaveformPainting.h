@@ -8,6 +8,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -60,13 +61,13 @@ struct InfoTexts {
 // The information line's texts as they fit in width without running into each other. The
 // left one (the cursor or the selection) is what a user reads while working: it keeps its
 // room and is shortened with an ellipsis only when it alone is too long. The right one (the
-// view, which the ruler shows too) stands whole beside it or is left out: a time cut short
-// would read as another time.
+// view, which the ruler shows too) stands whole beside it in the first of its forms that
+// fits, longest first, or is left out: a time cut short would read as another time.
 InfoTexts fitInfoTexts(const QFontMetrics& metrics, int width, const QString& left,
-                       const QString& right);
+                       const QStringList& rightForms);
 
 // The information line's texts, one at each end.
 void paintInfoTexts(QPainter& painter, const QRect& area, const QString& left,
-                    const QString& right);
+                    const QStringList& rightForms);
 
 } // namespace audio

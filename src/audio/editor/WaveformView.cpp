@@ -311,10 +311,15 @@ void WaveformView::paintInfo(QPainter& painter) {
     audio::paintStrip(painter, area);
     if (frames_ <= 0)
         return;
-    audio::paintInfoTexts(
-        painter, area, infoText(),
-        QStringLiteral("Zicht %1 - %2")
-            .arg(positionText(viewStart_, infoMode_), positionText(viewEnd_, infoMode_)));
+    // Without the frame counts when the whole form leaves no room beside the selection.
+    const auto viewText = [this](int mode) {
+        return QStringLiteral("Zicht %1 - %2")
+            .arg(positionText(viewStart_, mode), positionText(viewEnd_, mode));
+    };
+    QStringList viewForms{viewText(infoMode_)};
+    if (infoMode_ == ClockAndFrames)
+        viewForms.append(viewText(Clock));
+    audio::paintInfoTexts(painter, area, infoText(), viewForms);
 }
 
 QString WaveformView::infoText() const {
