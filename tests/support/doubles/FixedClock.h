@@ -5,11 +5,11 @@
 
 class FixedClock : public Clock {
 public:
-    explicit FixedClock(QDateTime moment) : m_moment(std::move(moment)) {}
-    QDateTime now() const override { return m_moment; }
-    void set(const QDateTime& moment) { m_moment = moment; }
-    void advanceMs(qint64 ms) { m_moment = m_moment.addMSecs(ms); }
+    explicit FixedClock(QDateTime moment) : moment_(std::move(moment)) {}
+    QDateTime now() const override { return moment_; }
+    void set(const QDateTime& moment) { moment_ = moment; }
+    void advanceMs(qint64 ms) { moment_ = moment_.addMSecs(ms); }
 
 private:
-    QDateTime m_moment;
+    QDateTime moment_;
 };

@@ -4,22 +4,22 @@
 
 void RecordingMessageService::show(QWidget*, const QString& text, const QString& title,
                                    MessageIcon icon) {
-    m_messages.append({text, title, icon});
-    if (m_onMessage)
-        m_onMessage(m_messages.last());
+    messages_.append({text, title, icon});
+    if (onMessage_)
+        onMessage_(messages_.last());
 }
 
 MessageAnswer RecordingMessageService::ask(QWidget*, const QString& text, const QString& title,
                                            MessageIcon icon) {
-    m_messages.append({text, title, icon, true});
-    if (m_onMessage)
-        m_onMessage(m_messages.last());
-    return m_answer;
+    messages_.append({text, title, icon, true});
+    if (onMessage_)
+        onMessage_(messages_.last());
+    return answer_;
 }
 
 QStringList RecordingMessageService::texts() const {
     QStringList result;
-    for (const RecordedMessage& message : m_messages)
+    for (const RecordedMessage& message : messages_)
         result.append(message.text);
     return result;
 }

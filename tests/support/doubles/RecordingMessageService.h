@@ -23,18 +23,18 @@ public:
     // default button, as a user who presses Enter would.
     MessageAnswer ask(QWidget* parent, const QString& text, const QString& title,
                       MessageIcon icon) override;
-    void answerWith(MessageAnswer answer) { m_answer = answer; }
+    void answerWith(MessageAnswer answer) { answer_ = answer; }
 
-    const QList<RecordedMessage>& messages() const { return m_messages; }
+    const QList<RecordedMessage>& messages() const { return messages_; }
     QStringList texts() const;
-    void clear() { m_messages.clear(); }
+    void clear() { messages_.clear(); }
     // Runs after each recorded message, where a test wants to act while the box "is open".
     void onMessage(std::function<void(const RecordedMessage&)> handler) {
-        m_onMessage = std::move(handler);
+        onMessage_ = std::move(handler);
     }
 
 private:
-    QList<RecordedMessage> m_messages;
-    std::function<void(const RecordedMessage&)> m_onMessage;
-    MessageAnswer m_answer = MessageAnswer::No;
+    QList<RecordedMessage> messages_;
+    std::function<void(const RecordedMessage&)> onMessage_;
+    MessageAnswer answer_ = MessageAnswer::No;
 };

@@ -13,12 +13,12 @@
 class ScriptedDialogRunner : public DialogRunner {
 public:
     using Action = std::function<void(QDialog&)>;
-    void enqueue(Action action) { m_actions.append(std::move(action)); }
+    void enqueue(Action action) { actions_.append(std::move(action)); }
     int run(QDialog& dialog) override;
-    int pending() const { return static_cast<int>(m_actions.size()); }
-    const QStringList& shownDialogs() const { return m_shown; }
+    int pending() const { return static_cast<int>(actions_.size()); }
+    const QStringList& shownDialogs() const { return shown_; }
 
 private:
-    QList<Action> m_actions;
-    QStringList m_shown;
+    QList<Action> actions_;
+    QStringList shown_;
 };
