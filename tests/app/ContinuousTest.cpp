@@ -30,18 +30,18 @@ class SpanEditor : public RecordingAudioEditor {
 public:
     bool LoadSpan(const AudioSpan& span) override {
         spans.push_back(span);
-        m_spanStart = span.start;
-        m_frames = span.parts.empty() ? 0 : span.parts.back().endNanos * Rate / 1'000'000'000;
+        spanStart_ = span.start;
+        frames_ = span.parts.empty() ? 0 : span.parts.back().endNanos * Rate / 1'000'000'000;
         Q_EMIT LoadFinished(true);
         return true;
     }
     bool LoadFile(const QString& path) override {
-        m_spanStart = {};
-        m_frames = 0;
+        spanStart_ = {};
+        frames_ = 0;
         setPosition(0);
         return RecordingAudioEditor::LoadFile(path);
     }
-    QDateTime spanStart() const override { return m_spanStart; }
+    QDateTime spanStart() const override { return spanStart_; }
     void setVisibleRange(qint64 startFrame, qint64 endFrame) override {
         visibleRanges.push_back({startFrame, endFrame});
     }
@@ -51,15 +51,15 @@ public:
         Q_EMIT PositionChanged();
     }
     qint64 ToDisplayTime(qint64 position) const override { return position * 1000 / Rate; }
-    int sampleRate() const override { return m_spanStart.isValid() ? Rate : 0; }
-    qint64 frameCount() const override { return m_frames; }
+    int sampleRate() const override { return spanStart_.isValid() ? Rate : 0; }
+    qint64 frameCount() const override { return frames_; }
 
     std::vector<AudioSpan> spans;
     std::vector<std::pair<qint64, qint64>> visibleRanges;
 
 private:
-    QDateTime m_spanStart;
-    qint64 m_frames = 0;
+    QDateTime spanStart_;
+    qint64 frames_ = 0;
 };
 
 // Seven o'clock whole; eight in two files with ten silent minutes at the end; nine for

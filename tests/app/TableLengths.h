@@ -11,22 +11,21 @@
 class TableLengths : public timeline::DurationSource {
 public:
     TableLengths(std::map<QString, double> minutes, int rate)
-        : m_minutes(std::move(minutes)), m_rate(rate) {}
+        : minutes_(std::move(minutes)), rate_(rate) {}
     QStringList names() const {
         QStringList names;
-        for (const auto& [name, minutes] : m_minutes)
+        for (const auto& [name, minutes] : minutes_)
             names.append(name);
         return names;
     }
     zendarc::Result<timeline::SourceLength> lengthOf(const QString& path) override {
-        const auto found = m_minutes.find(QFileInfo(path).fileName());
-        if (found == m_minutes.end())
+        const auto found = minutes_.find(QFileInfo(path).fileName());
+        if (found == minutes_.end())
             return zendarc::Failure{"onleesbaar", {}};
-        return timeline::SourceLength{static_cast<std::int64_t>(found->second * 60 * m_rate),
-                                      m_rate};
+        return timeline::SourceLength{static_cast<std::int64_t>(found->second * 60 * rate_), rate_};
     }
 
 private:
-    std::map<QString, double> m_minutes;
-    int m_rate;
+    std::map<QString, double> minutes_;
+    int rate_;
 };
