@@ -12,59 +12,59 @@
 
 class RecordingAudioEditor : public AudioEditor {
 public:
-    QWidget* view() override { return m_view.get(); }
+    QWidget* view() override { return view_.get(); }
     bool LoadFile(const QString& path) override {
-        m_calls.append(QStringLiteral("LoadFile ") + path);
-        if (m_onLoad)
-            m_onLoad(path);
-        m_description = QStringLiteral("format of ") + QFileInfo(path).fileName();
+        calls_.append(QStringLiteral("LoadFile ") + path);
+        if (onLoad_)
+            onLoad_(path);
+        description_ = QStringLiteral("format of ") + QFileInfo(path).fileName();
         return true;
     }
-    void Play(int mode) override { m_calls.append(QStringLiteral("Play %1").arg(mode)); }
-    void Stop() override { m_calls.append(QStringLiteral("Stop")); }
-    void ZoomIn() override { m_calls.append(QStringLiteral("ZoomIn")); }
-    void ZoomOut() override { m_calls.append(QStringLiteral("ZoomOut")); }
-    void ZoomFull() override { m_calls.append(QStringLiteral("ZoomFull")); }
+    void Play(int mode) override { calls_.append(QStringLiteral("Play %1").arg(mode)); }
+    void Stop() override { calls_.append(QStringLiteral("Stop")); }
+    void ZoomIn() override { calls_.append(QStringLiteral("ZoomIn")); }
+    void ZoomOut() override { calls_.append(QStringLiteral("ZoomOut")); }
+    void ZoomFull() override { calls_.append(QStringLiteral("ZoomFull")); }
     zendarc::Result<void> SaveSelectionAs(const QString& path, bool, int) override {
-        m_calls.append(QStringLiteral("SaveSelectionAs ") + path);
+        calls_.append(QStringLiteral("SaveSelectionAs ") + path);
         return {};
     }
-    int ViewState() const override { return m_viewState; }
-    void setViewState(int state) override { m_viewState = state; }
-    int DisplayElementAMode() const override { return m_modeA; }
+    int ViewState() const override { return viewState_; }
+    void setViewState(int state) override { viewState_ = state; }
+    int DisplayElementAMode() const override { return modeA_; }
     void setDisplayElementAMode(int mode) override {
-        m_calls.append(QStringLiteral("DisplayElementA %1").arg(mode));
-        m_modeA = mode;
+        calls_.append(QStringLiteral("DisplayElementA %1").arg(mode));
+        modeA_ = mode;
     }
-    int DisplayElementBMode() const override { return m_modeB; }
+    int DisplayElementBMode() const override { return modeB_; }
     void setDisplayElementBMode(int mode) override {
-        m_calls.append(QStringLiteral("DisplayElementB %1").arg(mode));
-        m_modeB = mode;
+        calls_.append(QStringLiteral("DisplayElementB %1").arg(mode));
+        modeB_ = mode;
     }
-    QString FormatDescription() const override { return m_description; }
-    qint64 Position() const override { return m_position; }
+    QString FormatDescription() const override { return description_; }
+    qint64 Position() const override { return position_; }
     qint64 ToDisplayTime(qint64 position) const override { return position * 1000 / 44100; }
     void setSelection(qint64 startFrame, qint64 endFrame) override {
-        m_calls.append(QStringLiteral("setSelection %1 %2").arg(startFrame).arg(endFrame));
+        calls_.append(QStringLiteral("setSelection %1 %2").arg(startFrame).arg(endFrame));
     }
 
-    const QStringList& calls() const { return m_calls; }
-    void clearCalls() { m_calls.clear(); }
-    void onLoad(std::function<void(const QString&)> handler) { m_onLoad = std::move(handler); }
-    void setPosition(qint64 position) { m_position = position; }
+    const QStringList& calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
+    void onLoad(std::function<void(const QString&)> handler) { onLoad_ = std::move(handler); }
+    void setPosition(qint64 position) { position_ = position; }
     // Plays the end of the background read: the description takes its final text.
     void finishReading(const QString& finalDescription) {
-        m_description = finalDescription;
+        description_ = finalDescription;
         Q_EMIT FormatDescriptionChanged();
     }
 
 private:
-    std::unique_ptr<QWidget> m_view = std::make_unique<QWidget>();
-    QStringList m_calls;
-    std::function<void(const QString&)> m_onLoad;
-    QString m_description;
-    int m_viewState = 0;
-    int m_modeA = 0;
-    int m_modeB = 0;
-    qint64 m_position = 0;
+    std::unique_ptr<QWidget> view_ = std::make_unique<QWidget>();
+    QStringList calls_;
+    std::function<void(const QString&)> onLoad_;
+    QString description_;
+    int viewState_ = 0;
+    int modeA_ = 0;
+    int modeB_ = 0;
+    qint64 position_ = 0;
 };
