@@ -17,12 +17,12 @@ namespace {
 class CdRecordingPieces : public CdWindowTest {
 protected:
     void SetUp() override {
-        m_oldCache = qgetenv("XDG_CACHE_HOME");
+        oldCache_ = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", root.filePath(u"cache"_s).toLocal8Bit());
         opener->setRecordingSplitter(&clip::splitRecording);
         addDrive();
     }
-    void TearDown() override { qputenv("XDG_CACHE_HOME", m_oldCache); }
+    void TearDown() override { qputenv("XDG_CACHE_HOME", oldCache_); }
 
     QStringList fileNames() const {
         QStringList names;
@@ -36,7 +36,7 @@ protected:
     }
 
 private:
-    QByteArray m_oldCache;
+    QByteArray oldCache_;
 };
 
 TEST_F(CdRecordingPieces, theRecordingIsAddedInTracksOnTheClock) {

@@ -22,26 +22,26 @@ using namespace Qt::StringLiterals;
 namespace cdwindow_test {
 
 CountedRecorder::CountedRecorder(Config config, RecorderCounts& counts)
-    : VirtualRecorder(std::move(config)), m_counts(counts) {
-    ++m_counts.created;
+    : VirtualRecorder(std::move(config)), counts_(counts) {
+    ++counts_.created;
 }
 
 void CountedRecorder::ScanDrives() {
-    ++m_counts.scans;
-    if (m_counts.duringScan)
-        m_counts.duringScan();
+    ++counts_.scans;
+    if (counts_.duringScan)
+        counts_.duringScan();
     VirtualRecorder::ScanDrives();
 }
 
 void CountedRecorder::ReadDiscInfo() {
-    ++m_counts.discReads;
-    if (m_counts.duringDiscRead)
-        m_counts.duringDiscRead();
+    ++counts_.discReads;
+    if (counts_.duringDiscRead)
+        counts_.duringDiscRead();
     VirtualRecorder::ReadDiscInfo();
 }
 
 void CountedRecorder::Shutdown() {
-    ++m_counts.shutdowns;
+    ++counts_.shutdowns;
     VirtualRecorder::Shutdown();
 }
 
@@ -50,7 +50,7 @@ CdWindowTest::CdWindowTest() {
     opener = std::make_unique<CdWriterWindowOpener>(
         [this] {
             auto writer = std::make_unique<CountedRecorder>(config, counts);
-            m_recorder = writer.get();
+            recorder_ = writer.get();
             return writer;
         },
         CdServices{messages, clock, dialogs}, [this] { return currentRecording; });

@@ -44,7 +44,7 @@ public:
     void Shutdown() override;
 
 private:
-    RecorderCounts& m_counts;
+    RecorderCounts& counts_;
 };
 
 class CdWindowTest : public ::testing::Test {
@@ -63,7 +63,7 @@ protected:
     frmMainCD& window() const;
     // Closes the window as its close box does and lets it delete itself.
     void closeWindow();
-    CountedRecorder& recorder() const { return *m_recorder; }
+    CountedRecorder& recorder() const { return *recorder_; }
 
     QString panel(int panel) const; // 1 to 5
     QStringList rows() const;       // "<track>|<file>" per row of ListView1
@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<CdWriterWindowOpener> opener;
 
 private:
-    CountedRecorder* m_recorder = nullptr;
+    CountedRecorder* recorder_ = nullptr;
 };
 
 // Processes events until `done` holds or a generous limit passes; true when it held.

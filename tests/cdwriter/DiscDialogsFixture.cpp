@@ -44,54 +44,54 @@ void CountingRecorder::StartErase(bool quick) {
 CdWindowRig::CdWindowRig(const std::vector<DriveSetup>& drives, double paceFactor,
                          const QString& accessDeniedDrives)
     : clock(QDateTime(QDate(2026, 12, 18), QTime(11, 0, 0))) {
-    m_config.paceFactor = paceFactor;
-    m_config.accessDeniedDrives = accessDeniedDrives;
+    config_.paceFactor = paceFactor;
+    config_.accessDeniedDrives = accessDeniedDrives;
     for (std::size_t i = 0; i < drives.size(); ++i) {
-        const QString path = m_root.filePath(u"drive%1"_s.arg(i + 1));
+        const QString path = root_.filePath(u"drive%1"_s.arg(i + 1));
         QDir().mkpath(path);
         VirtualDrive drive = VirtualRecorder::folderDrive(path);
         drive.product = drives[i].product;
         drive.letter = drives[i].letter;
         drive.bufferSize = drives[i].bufferSize;
         drive.burnProof = drives[i].burnProof;
-        m_config.drives.push_back(drive);
+        config_.drives.push_back(drive);
         if (drives[i].disc)
             drives[i].disc->save(VirtualRecorder::discFile(path));
     }
-    m_window = std::make_unique<frmMainCD>(
+    window_ = std::make_unique<frmMainCD>(
         [this] {
-            auto recorder = std::make_unique<CountingRecorder>(m_config);
-            m_recorder = recorder.get();
+            auto recorder = std::make_unique<CountingRecorder>(config_);
+            recorder_ = recorder.get();
             return recorder;
         },
         CdServices{messages, clock, dialogs}, [] { return QString(); });
 }
 
 CdWindowRig::~CdWindowRig() {
-    if (m_window)
-        m_window->close();
+    if (window_)
+        window_->close();
 }
 
 void CdWindowRig::open() {
-    m_window->show();
+    window_->show();
     QEvent activate(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(m_window.get(), &activate);
+    QCoreApplication::sendEvent(window_.get(), &activate);
 }
 
 void CdWindowRig::trigger(const QString& menuItem) {
-    QAction* action = m_window->findChild<QAction*>(menuItem);
+    QAction* action = window_->findChild<QAction*>(menuItem);
     Q_ASSERT(action);
     action->trigger();
 }
 
 QString CdWindowRig::folder(int drive) const {
-    return m_config.drives[static_cast<std::size_t>(drive - 1)].folder;
+    return config_.drives[static_cast<std::size_t>(drive - 1)].folder;
 }
 
 QString CdWindowRig::panelText(int panel) const {
     static const QStringList names = {u"Disc Type"_s, u"Disk Status"_s, u"Used Space"_s,
                                       u"Estimated Used Space"_s, u"Disc total size (ATIP)"_s};
-    const auto* label = m_window->findChild<QLabel*>(names.value(panel - 1));
+    const auto* label = window_->findChild<QLabel*>(names.value(panel - 1));
     return label ? label->text() : QString();
 }
 

@@ -69,8 +69,8 @@ public:
     // The folder of drive `drive` (1-based).
     QString folder(int drive) const;
 
-    frmMainCD& window() { return *m_window; }
-    CountingRecorder& recorder() { return *m_recorder; }
+    frmMainCD& window() { return *window_; }
+    CountingRecorder& recorder() { return *recorder_; }
     // The text of the window's status bar panel `panel` (1 to 5).
     QString panelText(int panel) const;
 
@@ -79,10 +79,10 @@ public:
     ScriptedDialogRunner dialogs;
 
 private:
-    QTemporaryDir m_root;
-    VirtualRecorder::Config m_config;
-    CountingRecorder* m_recorder = nullptr;
-    std::unique_ptr<frmMainCD> m_window;
+    QTemporaryDir root_;
+    VirtualRecorder::Config config_;
+    CountingRecorder* recorder_ = nullptr;
+    std::unique_ptr<frmMainCD> window_;
 };
 
 // The objectNames of the labels (those that do not wrap), buttons and options under

@@ -58,38 +58,38 @@ void ScriptedWriter::AbortOperation() {
 }
 
 WriteTestHost::WriteTestHost(CdWriter& writer, MessageService& messages)
-    : m_writer(writer), m_messages(messages) {
+    : writer_(writer), messages_(messages) {
     QObject::connect(
         &writer, &CdWriter::ErrorEx, &writer,
         [this](std::int32_t code, const QString& description) {
             if (code != CdWriter::ErrNoDriveFound && code != CdWriter::ErrScanInterrupted)
-                m_messages.show(nullptr, QStringLiteral("Error: ") + QString::number(code) +
-                                             QStringLiteral(". ") + description);
-            m_errOperation = true;
+                messages_.show(nullptr, QStringLiteral("Error: ") + QString::number(code) +
+                                            QStringLiteral(". ") + description);
+            errOperation_ = true;
         });
     QObject::connect(&writer, &CdWriter::OperationProgress, &writer, [this](short percent) {
-        if (m_writer.CurrentOperation() != CdWriter::OperationErasing && m_dialog)
-            m_dialog->OperationProgress(percent);
+        if (writer_.CurrentOperation() != CdWriter::OperationErasing && dialog_)
+            dialog_->OperationProgress(percent);
     });
 }
 
 void WriteTestHost::RefreshDiscInfo() {
-    ++m_refreshCount;
-    m_writer.ReadDiscInfo();
+    ++refreshCount_;
+    writer_.ReadDiscInfo();
 }
 
 bool WriteTestHost::DiscWritable() {
-    m_writer.ReadDiscInfo();
-    if (m_writer.DiscPresence() == 0) {
-        m_messages.show(nullptr, QStringLiteral("Er zit geen CD in de schrijver!"));
+    writer_.ReadDiscInfo();
+    if (writer_.DiscPresence() == 0) {
+        messages_.show(nullptr, QStringLiteral("Er zit geen CD in de schrijver!"));
         return false;
     }
-    if (m_writer.DiscMediaType() != 1 && m_writer.DiscMediaType() != 2) {
-        m_messages.show(nullptr, QStringLiteral("De CD kan niet beschreven worden "));
+    if (writer_.DiscMediaType() != 1 && writer_.DiscMediaType() != 2) {
+        messages_.show(nullptr, QStringLiteral("De CD kan niet beschreven worden "));
         return false;
     }
-    if (m_writer.DiscStatus() != 0 && m_writer.DiscStatus() != 1) {
-        m_messages.show(nullptr, QStringLiteral("CD is afgesloten of kan niet beschreven worden."));
+    if (writer_.DiscStatus() != 0 && writer_.DiscStatus() != 1) {
+        messages_.show(nullptr, QStringLiteral("CD is afgesloten of kan niet beschreven worden."));
         return false;
     }
     return true;
@@ -215,44 +215,44 @@ QList<qint64> trackStarts(const QString& cueFile) {
 
 RecorderRig::RecorderRig(const std::function<void(VirtualDrive&)>& configure,
                          const VirtualDisc& disc)
-    : m_folder(QDir(m_dir.path()).filePath(QStringLiteral("recorder"))) {
-    QDir().mkpath(m_folder);
-    disc.save(VirtualRecorder::discFile(m_folder));
-    VirtualDrive drive = VirtualRecorder::folderDrive(m_folder);
+    : folder_(QDir(dir_.path()).filePath(QStringLiteral("recorder"))) {
+    QDir().mkpath(folder_);
+    disc.save(VirtualRecorder::discFile(folder_));
+    VirtualDrive drive = VirtualRecorder::folderDrive(folder_);
     if (configure)
         configure(drive);
-    m_config.drives = {drive};
-    m_config.paceFactor = 0;
+    config_.drives = {drive};
+    config_.paceFactor = 0;
 }
 
 RecorderRig::~RecorderRig() {
-    if (m_window)
-        m_window->close();
+    if (window_)
+        window_->close();
 }
 
 void RecorderRig::openWindow(const QStringList& tracks) {
     const QString current = tracks.value(0);
-    m_window = std::make_unique<frmMainCD>(
+    window_ = std::make_unique<frmMainCD>(
         [this] {
-            auto writer = std::make_unique<VirtualRecorder>(m_config);
-            m_recorder = writer.get();
+            auto writer = std::make_unique<VirtualRecorder>(config_);
+            recorder_ = writer.get();
             // Connected before the window: each report is taken as the writer gives it, and
             // completed with the dialog's display when the next one comes, by which time
             // the dialog has handled it (handling ends by letting further events run, so
             // the display is not final when the window's handler returns).
-            QObject::connect(m_recorder, &CdWriter::OperationProgress, m_recorder,
+            QObject::connect(recorder_, &CdWriter::OperationProgress, recorder_,
                              [this](short percent) { takeReport(percent); });
             return writer;
         },
         CdServices{messages, clock, dialogs}, [current] { return current; });
-    m_window->show();
-    QApplication::setActiveWindow(m_window.get());
-    pumpUntil([this] { return m_recorder != nullptr; });
-    ASSERT_NE(m_recorder, nullptr) << "the CD writer window never became active";
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    pumpUntil([this] { return recorder_ != nullptr; });
+    ASSERT_NE(recorder_, nullptr) << "the CD writer window never became active";
     for (qsizetype i = 1; i < tracks.size(); ++i)
-        m_recorder->AddTrack(tracks.at(i));
+        recorder_->AddTrack(tracks.at(i));
     messages.onMessage([this](const RecordedMessage&) {
-        if (!m_dialog)
+        if (!dialog_)
             return;
         completeReport();
         atMessage.append(withDisplay(ProgressSnapshot{}));
@@ -261,20 +261,20 @@ void RecorderRig::openWindow(const QStringList& tracks) {
 
 void RecorderRig::takeReport(short percent) {
     completeReport();
-    if (!m_dialog)
+    if (!dialog_)
         return;
     ProgressSnapshot report;
-    report.operation = m_recorder->CurrentOperation();
-    report.phase = m_recorder->WritePhase();
-    report.track = m_recorder->CurrentTrack();
+    report.operation = recorder_->CurrentOperation();
+    report.phase = recorder_->WritePhase();
+    report.track = recorder_->CurrentTrack();
     report.percent = percent;
-    m_pending = report;
+    pending_ = report;
 }
 
 void RecorderRig::completeReport() {
-    if (m_pending && m_dialog)
-        progress.append(withDisplay(*m_pending));
-    m_pending.reset();
+    if (pending_ && dialog_)
+        progress.append(withDisplay(*pending_));
+    pending_.reset();
 }
 
 void RecorderRig::withWriteDialog(const std::function<void(frmWrite&)>& steps) {
@@ -282,13 +282,13 @@ void RecorderRig::withWriteDialog(const std::function<void(frmWrite&)>& steps) {
     dialogs.enqueue([&](QDialog& shown) {
         auto* dialog = qobject_cast<frmWrite*>(&shown);
         ASSERT_NE(dialog, nullptr);
-        m_dialog = dialog;
+        dialog_ = dialog;
         ran = true;
         steps(*dialog);
     });
-    m_window->findChild<QAbstractButton*>(QStringLiteral("cmdWriteNow"))->click();
-    m_pending.reset();
-    m_dialog = nullptr;
+    window_->findChild<QAbstractButton*>(QStringLiteral("cmdWriteNow"))->click();
+    pending_.reset();
+    dialog_ = nullptr;
     EXPECT_TRUE(ran) << "the write dialog did not open";
 }
 
@@ -309,19 +309,19 @@ bool RecorderRig::pumpUntil(const std::function<bool()>& done) {
 
 bool RecorderRig::writeToTheEnd(frmWrite& dialog) {
     dialog.findChild<QAbstractButton*>(QStringLiteral("cmdWrite"))->click();
-    return pumpUntil([&] { return !dialog.isWriting() && !m_recorder->isBusy(); });
+    return pumpUntil([&] { return !dialog.isWriting() && !recorder_->isBusy(); });
 }
 
 ProgressSnapshot RecorderRig::withDisplay(ProgressSnapshot shot) const {
     const auto text = [this](const char* name) {
-        return m_dialog->findChild<QLabel*>(QLatin1String(name))->text();
+        return dialog_->findChild<QLabel*>(QLatin1String(name))->text();
     };
-    shot.caption = m_dialog->windowTitle();
+    shot.caption = dialog_->windowTitle();
     shot.operationText = text("lblDriveStatus");
     shot.phaseText = text("lblPhase");
     shot.status = text("lblStatus");
     shot.cancelEnabled =
-        m_dialog->findChild<QAbstractButton*>(QStringLiteral("cmdCancel"))->isEnabled();
+        dialog_->findChild<QAbstractButton*>(QStringLiteral("cmdCancel"))->isEnabled();
     return shot;
 }
 

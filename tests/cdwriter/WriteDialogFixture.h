@@ -147,28 +147,28 @@ class WriteTestHost : public CdWriterHost {
 public:
     explicit WriteTestHost(CdWriter& writer, MessageService& messages);
 
-    void attach(frmWrite* dialog) { m_dialog = dialog; }
-    int refreshCount() const { return m_refreshCount; }
+    void attach(frmWrite* dialog) { dialog_ = dialog; }
+    int refreshCount() const { return refreshCount_; }
 
-    CdWriter& pWriter() override { return m_writer; }
-    bool errOperation() const override { return m_errOperation; }
-    void setErrOperation(bool value) override { m_errOperation = value; }
+    CdWriter& pWriter() override { return writer_; }
+    bool errOperation() const override { return errOperation_; }
+    void setErrOperation(bool value) override { errOperation_ = value; }
     void RefreshDiscInfo() override;
     QString DiscMediaTypeString() const override { return {}; }
     QString CdStatusString() const override { return {}; }
-    bool flDiscErasable() const override { return m_writer.DiscMediaType() == 2; }
-    bool flNoDisc() const override { return m_writer.DiscPresence() == 0; }
-    bool flMediaUnrecognized() const override { return m_writer.DiscPresence() == 2; }
+    bool flDiscErasable() const override { return writer_.DiscMediaType() == 2; }
+    bool flNoDisc() const override { return writer_.DiscPresence() == 0; }
+    bool flMediaUnrecognized() const override { return writer_.DiscPresence() == 2; }
     void EraseDisc() override {}
     bool DiscWritable() override;
     bool NextDiscOfSet() override { return false; }
 
 private:
-    CdWriter& m_writer;
-    MessageService& m_messages;
-    frmWrite* m_dialog = nullptr;
-    bool m_errOperation = false;
-    int m_refreshCount = 0;
+    CdWriter& writer_;
+    MessageService& messages_;
+    frmWrite* dialog_ = nullptr;
+    bool errOperation_ = false;
+    int refreshCount_ = 0;
 };
 
 // The services, the window stand-in and the dialog, built in that order.
@@ -242,9 +242,9 @@ public:
     // Clicks "Schrijf" and lets the write run to its end.
     bool writeToTheEnd(frmWrite& dialog);
 
-    QString folder() const { return m_folder; }
-    VirtualRecorder& recorder() { return *m_recorder; }
-    frmMainCD& window() { return *m_window; }
+    QString folder() const { return folder_; }
+    VirtualRecorder& recorder() { return *recorder_; }
+    frmMainCD& window() { return *window_; }
     QList<ProgressSnapshot> progress;
     // The dialog as it was when each message was shown.
     QList<ProgressSnapshot> atMessage;
@@ -257,13 +257,13 @@ private:
     void completeReport();
     ProgressSnapshot withDisplay(ProgressSnapshot shot) const;
 
-    QTemporaryDir m_dir;
-    QString m_folder;
-    VirtualRecorder::Config m_config;
-    VirtualRecorder* m_recorder = nullptr;
-    std::unique_ptr<frmMainCD> m_window;
-    frmWrite* m_dialog = nullptr;
-    std::optional<ProgressSnapshot> m_pending;
+    QTemporaryDir dir_;
+    QString folder_;
+    VirtualRecorder::Config config_;
+    VirtualRecorder* recorder_ = nullptr;
+    std::unique_ptr<frmMainCD> window_;
+    frmWrite* dialog_ = nullptr;
+    std::optional<ProgressSnapshot> pending_;
 };
 
 } // namespace writedialog_test
