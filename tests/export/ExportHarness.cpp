@@ -34,9 +34,9 @@ ExportHarness::ExportHarness(AudioEditor& editor) {
     targetFolder = root.filePath(QStringLiteral("doel"));
     QDir().mkpath(recordingsFolder);
     QDir().mkpath(targetFolder);
-    m_dialog = std::make_unique<frmOpslaan>(
+    dialog_ = std::make_unique<frmOpslaan>(
         editor, [this] { return currentRecordingPath; }, messages);
-    m_dialog->show();
+    dialog_->show();
     Dir1()->setPath(targetFolder);
 }
 

@@ -30,9 +30,9 @@ class ExportHarness {
 public:
     explicit ExportHarness(AudioEditor& editor);
 
-    frmOpslaan& dialog() { return *m_dialog; }
+    frmOpslaan& dialog() { return *dialog_; }
     template <typename T> T* control(const char* name) {
-        return m_dialog->findChild<T*>(QString::fromLatin1(name));
+        return dialog_->findChild<T*>(QString::fromLatin1(name));
     }
     QRadioButton* wholeFile() { return control<QRadioButton>("optMethode0"); }
     QRadioButton* selectedPart() { return control<QRadioButton>("optMethode1"); }
@@ -53,5 +53,5 @@ public:
     RecordingMessageService messages;
 
 private:
-    std::unique_ptr<frmOpslaan> m_dialog;
+    std::unique_ptr<frmOpslaan> dialog_;
 };

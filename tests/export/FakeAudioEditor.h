@@ -18,7 +18,7 @@ public:
     QList<SaveSelectionCall> saveCalls;
     zendarc::Result<void> nextSaveResult;
 
-    QWidget* view() override { return &m_view; }
+    QWidget* view() override { return &view_; }
     bool LoadFile(const QString&) override { return true; }
     void Play(int) override {}
     void Stop() override {}
@@ -40,5 +40,5 @@ public:
     qint64 ToDisplayTime(qint64 position) const override { return position; }
 
 private:
-    QWidget m_view;
+    QWidget view_;
 };
