@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 IndexFixtures::IndexFixtures() {
-    QDir(m_dir.path()).mkdir(QStringLiteral("opnames"));
+    QDir(dir_.path()).mkdir(QStringLiteral("opnames"));
 }
 
 QString IndexFixtures::path(const QString& name) const {

@@ -12,9 +12,9 @@ class IndexFixtures {
 public:
     IndexFixtures();
 
-    QString folder() const { return m_dir.filePath(QStringLiteral("opnames")); }
-    QString cache() const { return m_dir.filePath(QStringLiteral("cache")); }
-    QString root() const { return m_dir.path(); }
+    QString folder() const { return dir_.filePath(QStringLiteral("opnames")); }
+    QString cache() const { return dir_.filePath(QStringLiteral("cache")); }
+    QString root() const { return dir_.path(); }
     QString path(const QString& name) const;
 
     // A recording of the signal (an ffmpeg aevalsrc expression in t), as MP3 when the name
@@ -31,7 +31,7 @@ public:
     static IndexOptions options();
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 // Counts what an updater does, and keeps the problems it reports.
