@@ -111,7 +111,8 @@ TEST(EraseDialog, EachOptionStartsItsKindOfErase) {
     CdWindowRig rig(cdRwWriter(), Unthrottled);
     rig.open();
     for (const auto& [name, quick] : {std::pair{"optEraseFull", false}, {"optEraseQuick", true}}) {
-        rig.dialogs.enqueue([&](QDialog& dialog) {
+        // Copies of the bindings: clang before 16 cannot capture a structured binding.
+        rig.dialogs.enqueue([&rig, name = name, quick = quick](QDialog& dialog) {
             option(dialog, name)->click();
             eraseButton(dialog)->click();
             EXPECT_EQ(rig.recorder().lastEraseQuick, quick) << name;
