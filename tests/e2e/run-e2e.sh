@@ -55,13 +55,17 @@ unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 # take; a number in use makes Xvfb end at once, and the next one is tried.
 display=
 for _ in $(seq 20); do
-  candidate=:$((200 + RANDOM % 800))
+  number=$((200 + RANDOM % 800))
+  candidate=:$number
   Xvfb "$candidate" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do
     kill -0 "$xvfb" 2>/dev/null || break
-    # Alive after the answer too: the answer came from this server, not from another one.
-    if xdpyinfo -display "$candidate" >/dev/null 2>&1 && kill -0 "$xvfb" 2>/dev/null; then
+    # The display's lock file names the server that holds it. A run that drew the same
+    # number a moment later gets an answer from the other run's server while its own has
+    # not yet given up, and would lose its display when that run ends.
+    if [ "$(tr -d ' \n' <"/tmp/.X$number-lock" 2>/dev/null)" = "$xvfb" ] &&
+      xdpyinfo -display "$candidate" >/dev/null 2>&1; then
       display=$candidate
       break
     fi
