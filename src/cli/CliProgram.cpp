@@ -3,7 +3,7 @@
 #include "burn/CdLayout.h"
 #include "burn/VirtualRecorder.h"
 #include "cli/CliSettings.h"
-#include "clip/ClipExporter.h"
+#include "cli/JobRun.h"
 #include "clip/ClockTracks.h"
 #include "clip/DecoderDurationSource.h"
 #include "clip/Evidence.h"
@@ -11,6 +11,8 @@
 #include "index/ArchiveIndex.h"
 #include "index/ArchiveSettings.h"
 #include "index/HoursReport.h"
+#include "operations/ExportStretch.h"
+#include "operations/Job.h"
 #include "platform/UserFolders.h"
 #include "result/FailureLog.h"
 #include "timeline/ClockText.h"
@@ -51,17 +53,18 @@ std::optional<Duration> rollSeconds(const QString& text) {
     return static_cast<Duration>(std::llround(seconds * 1000.0)) * timeline::NanosPerMillisecond;
 }
 
-int exitCodeOf(clip::ClipError error) {
-    switch (error) {
-    case clip::ClipError::None:
-        return Success;
-    case clip::ClipError::NoAudio:
+int exitCodeOf(zendarc::FailureKind kind) {
+    switch (kind) {
+    case zendarc::FailureKind::NoAudio:
         return NoAudio;
-    case clip::ClipError::TargetNotWritable:
-    case clip::ClipError::TargetIsSource:
+    case zendarc::FailureKind::Refused:
+    case zendarc::FailureKind::WriteFailed:
         return Unwritable;
-    case clip::ClipError::SourceFailed:
-    case clip::ClipError::Cancelled:
+    case zendarc::FailureKind::BadRequest:
+        return BadDateOrTime;
+    case zendarc::FailureKind::Unspecified:
+    case zendarc::FailureKind::Cancelled:
+    case zendarc::FailureKind::SourceFailed:
         break;
     }
     return Failed;
@@ -113,7 +116,8 @@ QString usageText() {
         "geschreven, CD-image niet geschreven of afwijkend bij de controle), 2 verkeerde\n"
         "opdracht, 3 ongeldige datum of tijd (of meer dan 99 tracks of dan op een CD\n"
         "past), 4 geen opname, 5 doel niet schrijfbaar, 6 opnamemap niet ingesteld of\n"
-        "niet gevonden.\n");
+        "niet gevonden, 128 + het nummer van het signaal (130 Ctrl+C, 143 SIGTERM, 129\n"
+        "SIGHUP) afgebroken door een signaal; er blijft dan niets achter.\n");
 }
 
 CliProgram::CliProgram(CliContext context, QTextStream& out, QTextStream& err)
@@ -144,6 +148,12 @@ void CliProgram::warn(const zendarc::Failure& failure) {
     err_ << QStringLiteral("zendarc-cli: ") << zendarc::messageText(failure) << u'\n';
     if (!failure.detail.empty())
         err_ << QStringLiteral("zendarc-cli: (") << zendarc::detailText(failure) << u')' << u'\n';
+}
+
+int CliProgram::stopped(int signal) {
+    return fail(
+        StoppedBySignal + signal,
+        QStringLiteral("afgebroken door signaal %1; er is niets achtergelaten.").arg(signal));
 }
 
 int CliProgram::fail(int exitCode, const zendarc::Failure& failure) {
@@ -326,51 +336,44 @@ int CliProgram::exportClip(const CliRequest& request) {
         return exitCode;
 
     clip::DecoderDurationSource durations;
-    const timeline::TimelineBuilder builder(folder, durations, clock);
-    const timeline::Timeline range = builder.build(from - *preroll, to + *postroll);
-    const QString target = QFileInfo(request.output).absoluteFilePath();
-    const clip::ClipResult<clip::WrittenClip> exported = clip::ClipExporter().write(range, target);
-    if (!exported.result) {
-        if (exported.error == clip::ClipError::NoAudio)
-            return fail(NoAudio,
-                        QStringLiteral("Er is geen opname van %1 tot %2.")
-                            .arg(localMoment(range.from(), clock), localMoment(range.to(), clock)));
-        return fail(exitCodeOf(exported.error), exported.result.failure());
+    const operations::ExportStretch exporter(durations, clock);
+    operations::ExportRequest exportRequest;
+    exportRequest.target = QFileInfo(request.output).absoluteFilePath();
+    exportRequest.recordingsFolder = folder;
+    if (request.evidence)
+        exportRequest.evidence =
+            operations::evidenceFacts(readSettings(context_.settingsFile).station, context_.now);
+    const operations::ClockStretch stretch{from, to, *preroll, *postroll};
+    operations::Operation<operations::ExportedStretch> job([&](operations::JobControl& control) {
+        return exporter.run(exportRequest, stretch, control);
+    });
+    if (const int signal = runJob(job, queue_); signal != 0)
+        return stopped(signal);
+    const zendarc::Result<operations::ExportedStretch>& exported = *job.result();
+    if (!exported) {
+        if (exported.failure().kind == zendarc::FailureKind::NoAudio)
+            return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
+                                     .arg(localMoment(from - *preroll, clock),
+                                          localMoment(to + *postroll, clock)));
+        return fail(exitCodeOf(exported.failure().kind), exported.failure());
     }
-    const clip::WrittenClip& outcome = *exported.result;
+    const clip::WrittenClip& outcome = exported->clip;
     warnOfGaps(outcome.gaps, QStringLiteral("in het fragment"));
-    if (outcome.missingFrames > 0)
-        err_ << QStringLiteral("zendarc-cli: let op: een bron leverde %1 monsters minder dan "
-                               "verwacht; die zijn met stilte aangevuld.\n")
-                    .arg(outcome.missingFrames);
+    for (const clip::Shortfall& shortfall : outcome.shortfalls)
+        err_ << QStringLiteral("zendarc-cli: let op: %1 leverde %2 monsters minder dan verwacht; "
+                               "van %3 tot %4 staat stilte in het fragment.\n")
+                    .arg(shortfall.fileName)
+                    .arg(shortfall.frames)
+                    .arg(localMoment(shortfall.start, clock), localMoment(shortfall.end, clock));
     out_ << QStringLiteral("Geschreven: %1 (%2, %3 Hz, %4 kanalen)\n")
-                .arg(QDir::toNativeSeparators(target),
+                .arg(QDir::toNativeSeparators(exportRequest.target),
                      timeline::lengthText(outcome.to - outcome.from))
                 .arg(outcome.sampleRate)
                 .arg(outcome.channels);
-    if (!request.evidence)
-        return Success;
-
-    clip::EvidenceRequest evidence;
-    evidence.station = readSettings(context_.settingsFile).station;
-    evidence.requestedFrom = from;
-    evidence.requestedTo = to;
-    evidence.preroll = *preroll;
-    evidence.postroll = *postroll;
-    evidence.exportedAt = context_.now;
-    evidence.user = clip::currentUser();
-    evidence.host = clip::currentHost();
-    evidence.version = clip::programVersion();
-    const zendarc::Result<clip::WrittenEvidence> written =
-        clip::writeEvidence(evidence, outcome, clock);
-    if (!written)
-        return fail(Failed,
-                    zendarc::failure(zendarc::messageText(written.failure()) +
-                                         QStringLiteral(" Het fragment zelf is geschreven."),
-                                     zendarc::detailText(written.failure())));
-    out_ << QStringLiteral("Controlegegevens: %1, %2\n")
-                .arg(QDir::toNativeSeparators(written->paths.text),
-                     QDir::toNativeSeparators(written->paths.checksums));
+    if (exported->evidence)
+        out_ << QStringLiteral("Controlegegevens: %1, %2\n")
+                    .arg(QDir::toNativeSeparators(exported->evidence->paths.text),
+                         QDir::toNativeSeparators(exported->evidence->paths.checksums));
     return Success;
 }
 
@@ -441,15 +444,15 @@ int CliProgram::writeCdImage(const CliRequest& request) {
                                 .arg(QDir::toNativeSeparators(cacheFolder())));
     clip::DecoderDurationSource durations;
     const timeline::TimelineBuilder builder(folder, durations, clock);
-    const clip::ClipResult<clip::ClockTracks> written = clip::writeClockTracks(
+    const zendarc::Result<clip::ClockTracks> written = clip::writeClockTracks(
         builder.build(pieces.front().start, to), pieces, tracksFolder.path(), clock);
-    if (!written.result) {
-        if (written.error == clip::ClipError::NoAudio)
+    if (!written) {
+        if (written.failure().kind == zendarc::FailureKind::NoAudio)
             return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
                                      .arg(localMoment(from, clock), localMoment(to, clock)));
-        return fail(Failed, written.result.failure());
+        return fail(Failed, written.failure());
     }
-    const clip::ClockTracks& tracks = *written.result;
+    const clip::ClockTracks& tracks = *written;
     warnOfGaps(tracks.gaps, QStringLiteral("op de CD"));
     for (const clip::ClockPiece& silent : tracks.silent)
         err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 is er geen opname; die track "

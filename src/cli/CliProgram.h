@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cli/CliArguments.h"
+#include "operations/WorkQueue.h"
 #include "result/Result.h"
 #include "timeline/LocalClock.h"
 #include "timeline/Timeline.h"
@@ -26,6 +27,8 @@ enum ExitCode {
     NoAudio = 4,       // no recording covers the date or the range
     Unwritable = 5,    // the target cannot be written (or is a recording itself)
     NoRecordings = 6,  // the recordings folder is not set or does not exist
+    // 128 + the signal's number: a signal stopped the command, which left nothing behind.
+    StoppedBySignal = 128,
 };
 
 // Longest clip, so a typing error cannot fill a disk.
@@ -65,10 +68,13 @@ private:
     // The failure's message as above, and its detail on the line after it.
     int fail(int exitCode, const zendarc::Failure& failure);
     void warn(const zendarc::Failure& failure);
+    // The message for a command that a signal stopped, and its exit code.
+    int stopped(int signal);
     // Warns of each gap that stands as silence in the result (`where`: "in het fragment").
     void warnOfGaps(const std::vector<timeline::TimelineEntry>& gaps, const QString& where);
 
     CliContext context_;
+    operations::WorkQueue queue_{1};
     QTextStream& out_;
     QTextStream& err_;
 };

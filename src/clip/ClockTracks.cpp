@@ -1,6 +1,8 @@
 #include "clip/ClockTracks.h"
 
 #include "clip/DecoderDurationSource.h"
+#include "files/FileNames.h"
+#include "files/ReplacingFile.h"
 #include "result/FailureLog.h"
 #include "timeline/ClockText.h"
 #include "timeline/RecordingNames.h"
@@ -95,14 +97,15 @@ std::optional<timeline::Timeline> recordingTimeline(const QString& path,
     return timeline::Timeline(entry.start, entry.end, {entry}, {});
 }
 
-ClipResult<ClockTracks> writeClockTracks(const timeline::Timeline& range,
-                                         const std::vector<ClockPiece>& pieces,
-                                         const QString& folder, const timeline::LocalClock& clock) {
+zendarc::Result<ClockTracks> writeClockTracks(const timeline::Timeline& range,
+                                              const std::vector<ClockPiece>& pieces,
+                                              const QString& folder,
+                                              const timeline::LocalClock& clock) {
     ClockTracks outcome;
-    const auto fail = [&](ClipError error, zendarc::Failure failure) {
+    const auto fail = [&](zendarc::Failure failure) {
         for (const QString& file : outcome.files)
             QFile::remove(file);
-        return ClipResult<ClockTracks>{std::move(failure), error};
+        return zendarc::Result<ClockTracks>{std::move(failure)};
     };
     const ClipExporter exporter(CdFormat);
     for (const ClockPiece& piece : pieces) {
@@ -112,20 +115,26 @@ ClipResult<ClockTracks> writeClockTracks(const timeline::Timeline& range,
             continue;
         }
         const QString target = QDir(folder).filePath(clockTrackName(piece.start, clock));
-        const ClipResult<WrittenClip> written = exporter.write(part, target);
-        if (!written.result)
-            return fail(written.error, written.result.failure());
+        ReplacingFile staged(FileNames::toPath(target));
+        const zendarc::Result<WrittenClip> written = exporter.write(part, staged, clock);
+        if (!written)
+            return fail(written.failure());
+        if (!staged.commit())
+            return fail(zendarc::withKind(
+                zendarc::failure(QStringLiteral("De track %1 kon niet geschreven worden: %2")
+                                     .arg(target, staged.error()),
+                                 target + QStringLiteral(": ") + staged.error()),
+                zendarc::FailureKind::WriteFailed));
         outcome.files.append(target);
         outcome.pieces.push_back(piece);
-        outcome.gaps.insert(outcome.gaps.end(), written.result->gaps.begin(),
-                            written.result->gaps.end());
+        outcome.gaps.insert(outcome.gaps.end(), written->gaps.begin(), written->gaps.end());
     }
     if (outcome.files.isEmpty())
-        return fail(
-            ClipError::NoAudio,
+        return fail(zendarc::withKind(
             zendarc::failure(QStringLiteral("Er is geen opname in het gekozen tijdvak."),
-                             QStringLiteral("%1: every track would be silent").arg(folder)));
-    return {std::move(outcome)};
+                             QStringLiteral("%1: every track would be silent").arg(folder)),
+            zendarc::FailureKind::NoAudio));
+    return outcome;
 }
 
 zendarc::Result<QStringList> splitRecording(const QString& path, int minutes,
@@ -139,13 +148,13 @@ zendarc::Result<QStringList> splitRecording(const QString& path, int minutes,
                            "gelezen worden.")
                 .arg(QFileInfo(path).fileName()),
             path + QStringLiteral(": no date and hour in the name, or no decodable audio"));
-    ClipResult<ClockTracks> outcome = writeClockTracks(
+    zendarc::Result<ClockTracks> outcome = writeClockTracks(
         *range,
         clockPieces(range->from(), range->to(), Duration{minutes} * 60 * NanosPerSecond, clock),
         folder, clock);
-    if (!outcome.result)
-        return outcome.result.failure();
-    return std::move(outcome.result).value().files;
+    if (!outcome)
+        return outcome.failure();
+    return std::move(outcome).value().files;
 }
 
 } // namespace clip

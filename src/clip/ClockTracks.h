@@ -62,9 +62,10 @@ std::optional<timeline::Timeline> recordingTimeline(const QString& path,
 // must reach back to the first piece's start. A piece
 // that no recording covers is left out (a silent track says nothing). On failure the files
 // already written are removed.
-ClipResult<ClockTracks> writeClockTracks(const timeline::Timeline& range,
-                                         const std::vector<ClockPiece>& pieces,
-                                         const QString& folder, const timeline::LocalClock& clock);
+zendarc::Result<ClockTracks> writeClockTracks(const timeline::Timeline& range,
+                                              const std::vector<ClockPiece>& pieces,
+                                              const QString& folder,
+                                              const timeline::LocalClock& clock);
 
 // The recording at `path` (named by the recorder's rule) as CD tracks of `minutes` minutes
 // on the clock in `folder`, for the CD writer window: the files written, in clock order.

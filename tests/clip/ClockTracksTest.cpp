@@ -105,8 +105,8 @@ TEST(ClockTracksExport, piecesAreCdWavFilesWithTheSourcesFramesAndSilentPiecesLe
     const TimelineBuilder builder(fixtures.folder(), durations, Amsterdam);
     const auto written = clip::writeClockTracks(builder.build(pieces.front().start, to), pieces,
                                                 fixtures.path(QStringLiteral("cd")), Amsterdam);
-    ASSERT_TRUE(written.result) << written.result.message();
-    const clip::ClockTracks& outcome = *written.result;
+    ASSERT_TRUE(written) << written.message();
+    const clip::ClockTracks& outcome = *written;
     EXPECT_EQ(outcome.files, (QStringList{fixtures.path(QStringLiteral("cd/04032026085930.wav")),
                                           fixtures.path(QStringLiteral("cd/040320260900.wav"))}));
     EXPECT_EQ(piecesText(outcome.silent, Amsterdam),
@@ -141,20 +141,20 @@ TEST(ClockTracksExport, aConvertedSourceBecomesCdFormatAndNothingStaysOnFailure)
     ASSERT_TRUE(QDir(fixtures.folder()).mkdir(QStringLiteral("cd")));
     const auto written =
         clip::writeClockTracks(range, pieces, fixtures.path(QStringLiteral("cd")), Amsterdam);
-    ASSERT_TRUE(written.result) << written.result.message();
-    ASSERT_EQ(written.result->files.size(), 2);
-    const PcmContents converted = ClipFixtures::read(written.result->files[1]);
+    ASSERT_TRUE(written) << written.message();
+    ASSERT_EQ(written->files.size(), 2);
+    const PcmContents converted = ClipFixtures::read(written->files[1]);
     EXPECT_EQ(converted.sampleRate, 44100);
     EXPECT_EQ(converted.channels, 2);
     EXPECT_EQ(converted.frames, 10 * 44100);
 
     const auto refused =
         clip::writeClockTracks(range, pieces, fixtures.path(QStringLiteral("nergens")), Amsterdam);
-    ASSERT_FALSE(refused.result);
-    EXPECT_EQ(refused.error, clip::ClipError::TargetNotWritable);
-    EXPECT_TRUE(QString::fromStdString(refused.result.failure().detail)
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().kind, zendarc::FailureKind::WriteFailed);
+    EXPECT_TRUE(QString::fromStdString(refused.failure().detail)
                     .startsWith(fixtures.path(QStringLiteral("nergens: "))))
-        << refused.result.failure().detail;
+        << refused.failure().detail;
     EXPECT_FALSE(QFileInfo::exists(fixtures.path(QStringLiteral("nergens"))));
 }
 
@@ -179,8 +179,8 @@ TEST(ClockTracksExport, aRecordingOnItsOwnIsSplitFromTheStartItsNameGives) {
     ASSERT_TRUE(QDir(fixtures.folder()).mkdir(QStringLiteral("cd")));
     const auto written =
         clip::writeClockTracks(*range, pieces, fixtures.path(QStringLiteral("cd")), Amsterdam);
-    ASSERT_TRUE(written.result) << written.result.message();
-    const clip::ClockTracks& outcome = *written.result;
+    ASSERT_TRUE(written) << written.message();
+    const clip::ClockTracks& outcome = *written;
     ASSERT_EQ(outcome.files.size(), 2);
     EXPECT_EQ(QFileInfo(outcome.files[1]).fileName(), QStringLiteral("040320260900.wav"));
     // Only the recording's own 15 s, not the next file's audio.
@@ -218,8 +218,8 @@ TEST(ClockTracksExport, theRepeatedHoursPiecesGetNamesOfTheirOwn) {
     ASSERT_TRUE(QDir(fixtures.folder()).mkdir(QStringLiteral("cd")));
     const auto written =
         clip::writeClockTracks(range, pieces, fixtures.path(QStringLiteral("cd")), Amsterdam);
-    ASSERT_TRUE(written.result) << written.result.message();
-    const clip::ClockTracks& outcome = *written.result;
+    ASSERT_TRUE(written) << written.message();
+    const clip::ClockTracks& outcome = *written;
     EXPECT_EQ(outcome.files,
               (QStringList{fixtures.path(QStringLiteral("cd/251020260200+0200.wav")),
                            fixtures.path(QStringLiteral("cd/251020260200+0100.wav"))}));
