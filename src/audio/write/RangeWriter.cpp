@@ -30,8 +30,8 @@ zendarc::Result<WrittenRange> writeRange(const SourceOpener& open, std::int64_t 
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::error_code fsError;
     if (!std::filesystem::is_directory(folder, fsError))
-        return failed("De map " + folder.string() + " bestaat niet.", folder.string() + ": not a folder",
-                      FailureKind::WriteFailed);
+        return failed("De map " + folder.string() + " bestaat niet.",
+                      folder.string() + ": not a folder", FailureKind::WriteFailed);
     auto opened = open(options.cancel);
     if (!opened)
         return zendarc::withKind(opened.failure(), FailureKind::SourceFailed);

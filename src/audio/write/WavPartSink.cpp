@@ -10,8 +10,8 @@ constexpr std::size_t WriteBytes = 64 * 1024;
 
 } // namespace
 
-WavPartSink::WavPartSink(PcmFileWriter& writer, const std::vector<FrameRange>& parts,
-                         int channels, std::size_t window, Progress progress)
+WavPartSink::WavPartSink(PcmFileWriter& writer, const std::vector<FrameRange>& parts, int channels,
+                         std::size_t window, Progress progress)
     : writer_(writer), ranges_(parts), parts_(parts.size()),
       width_(static_cast<std::size_t>(channels)), window_(window), progress_(std::move(progress)) {}
 
