@@ -2,7 +2,6 @@
 
 #include "burn/CdLayout.h"
 #include "burn/VirtualRecorder.h"
-#include "cli/CliSettings.h"
 #include "clip/ClipExporter.h"
 #include "clip/ClockTracks.h"
 #include "clip/DecoderDurationSource.h"
@@ -13,6 +12,7 @@
 #include "index/HoursReport.h"
 #include "platform/UserFolders.h"
 #include "result/FailureLog.h"
+#include "settings/ZendarcSettings.h"
 #include "timeline/ClockText.h"
 #include "timeline/TimelineBuilder.h"
 
@@ -176,7 +176,7 @@ int CliProgram::run(const QStringList& arguments) {
 }
 
 bool CliProgram::recordingsFolder(QString& folder, int& exitCode) {
-    folder = readSettings(context_.settingsFile).recordingsFolder;
+    folder = ZendarcSettings::read(context_.settingsFile).recordingsFolder;
     if (folder.isEmpty()) {
         exitCode = fail(NoRecordings,
                         QStringLiteral("De opnamemap is niet ingesteld: zet RecPath onder [Files] "
@@ -212,7 +212,7 @@ int CliProgram::listHours(const CliRequest& request) {
     int exitCode = Success;
     if (!dayAndFolder(request.date, date, folder, exitCode))
         return exitCode;
-    const CliSettings settings = readSettings(context_.settingsFile);
+    const ZendarcSettings settings = ZendarcSettings::read(context_.settingsFile);
     ArchiveRules rules = ArchiveSettings::rules(settings.retentionDays, settings.silenceMinutes,
                                                 settings.silenceLevel);
     rules.zone = context_.clock.zone();
@@ -352,7 +352,7 @@ int CliProgram::exportClip(const CliRequest& request) {
         return Success;
 
     clip::EvidenceRequest evidence;
-    evidence.station = readSettings(context_.settingsFile).station;
+    evidence.station = ZendarcSettings::read(context_.settingsFile).station;
     evidence.requestedFrom = from;
     evidence.requestedTo = to;
     evidence.preroll = *preroll;
@@ -469,7 +469,7 @@ int CliProgram::writeCdImage(const CliRequest& request) {
         recorder.AddTrack(file);
     recorder.setWriteMode(2);
     recorder.setCdText(request.cdText);
-    recorder.setStationName(readSettings(context_.settingsFile).station);
+    recorder.setStationName(ZendarcSettings::read(context_.settingsFile).station);
     recorder.setVerifyAfterWrite(true);
 
     std::optional<std::pair<std::int32_t, QString>> writeError;
