@@ -2,7 +2,6 @@
 
 #include "burn/CdLayout.h"
 #include "burn/VirtualRecorder.h"
-#include "cli/CliSettings.h"
 #include "cli/JobRun.h"
 #include "clip/ClockTracks.h"
 #include "clip/DecoderDurationSource.h"
@@ -15,6 +14,7 @@
 #include "operations/Job.h"
 #include "platform/UserFolders.h"
 #include "result/FailureLog.h"
+#include "settings/ZendarcSettings.h"
 #include "timeline/ClockText.h"
 #include "timeline/TimelineBuilder.h"
 
@@ -186,7 +186,7 @@ int CliProgram::run(const QStringList& arguments) {
 }
 
 bool CliProgram::recordingsFolder(QString& folder, int& exitCode) {
-    folder = readSettings(context_.settingsFile).recordingsFolder;
+    folder = ZendarcSettings::read(context_.settingsFile).recordingsFolder;
     if (folder.isEmpty()) {
         exitCode = fail(NoRecordings,
                         QStringLiteral("De opnamemap is niet ingesteld: zet RecPath onder [Files] "
@@ -222,7 +222,7 @@ int CliProgram::listHours(const CliRequest& request) {
     int exitCode = Success;
     if (!dayAndFolder(request.date, date, folder, exitCode))
         return exitCode;
-    const CliSettings settings = readSettings(context_.settingsFile);
+    const ZendarcSettings settings = ZendarcSettings::read(context_.settingsFile);
     ArchiveRules rules = ArchiveSettings::rules(settings.retentionDays, settings.silenceMinutes,
                                                 settings.silenceLevel);
     rules.zone = context_.clock.zone();
@@ -342,7 +342,7 @@ int CliProgram::exportClip(const CliRequest& request) {
     exportRequest.recordingsFolder = folder;
     if (request.evidence)
         exportRequest.evidence =
-            operations::evidenceFacts(readSettings(context_.settingsFile).station, context_.now);
+            operations::evidenceFacts(ZendarcSettings::read(context_.settingsFile).station, context_.now);
     const operations::ClockStretch stretch{from, to, *preroll, *postroll};
     operations::Operation<operations::ExportedStretch> job([&](operations::JobControl& control) {
         return exporter.run(exportRequest, stretch, control);
@@ -472,7 +472,7 @@ int CliProgram::writeCdImage(const CliRequest& request) {
         recorder.AddTrack(file);
     recorder.setWriteMode(2);
     recorder.setCdText(request.cdText);
-    recorder.setStationName(readSettings(context_.settingsFile).station);
+    recorder.setStationName(ZendarcSettings::read(context_.settingsFile).station);
     recorder.setVerifyAfterWrite(true);
 
     std::optional<std::pair<std::int32_t, QString>> writeError;
