@@ -1,7 +1,7 @@
 #include "app/frmPath.h"
 
 #include "app/Global.h"
-#include "archive/FileList.h"
+#include "recordings/FileList.h"
 #include "result/FailureLog.h"
 #include "settings/IniFile.h"
 #include "ui/AppState.h"

@@ -1,8 +1,8 @@
 #include "timeline/TimelineBuilder.h"
 
-#include "archive/FileList.h"
-#include "archive/NameRule.h"
-#include "timeline/RecordingNames.h"
+#include "recordings/FileList.h"
+#include "recordings/NameRule.h"
+#include "recordings/RecordingName.h"
 
 #include <algorithm>
 #include <map>
@@ -83,13 +83,13 @@ Timeline TimelineBuilder::build(Instant from, Instant to) const {
     const QDate firstDay = clock_.toLocal(from - Lookback).date();
     const QDate lastDay = clock_.toLocal(to).date();
     for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
-        list.setPattern(dayPattern(day));
+        list.setPattern(recordings::dayPattern(day));
         std::map<int, std::vector<HourFile>> hours;
         for (const QString& name : list.names()) {
-            const auto named = parseRecordingName(name);
+            const auto named = recordings::parse(name);
             if (!named || named->date != day)
                 continue;
-            hours[named->hour].push_back({name, named->secondsAfterHour, SourceLength{}});
+            hours[named->hour].push_back({name, named->secondsAfterHour(), SourceLength{}});
         }
         for (auto& [hour, files] : hours) {
             const Instant hourStart = clock_.hourStart(day, hour);
