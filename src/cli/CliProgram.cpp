@@ -134,6 +134,27 @@ void CliProgram::warnOfGaps(const std::vector<timeline::TimelineEntry>& gaps,
                          where);
 }
 
+void CliProgram::warnOfNotes(const timeline::Timeline& line) {
+    const timeline::LocalClock& clock = context_.clock;
+    for (const timeline::PlacementNote& note : line.notes()) {
+        err_ << QStringLiteral("zendarc-cli: let op: ");
+        switch (note.reason) {
+        case timeline::PlacementNote::Reason::SharedStart:
+            err_ << QStringLiteral("%1 begint volgens zijn naam om %2, net als een eerder "
+                                   "bestand van dat uur; het ligt daarom na %3, vanaf %4.\n")
+                        .arg(note.fileName, localMoment(note.named, clock), note.beside,
+                             localMoment(note.start, clock));
+            break;
+        case timeline::PlacementNote::Reason::Covered:
+            err_ << QStringLiteral("%1 is weggelaten: het valt van %2 tot %3 helemaal binnen "
+                                   "%4.\n")
+                        .arg(note.fileName, localMoment(note.start, clock),
+                             localMoment(note.end, clock), note.beside);
+            break;
+        }
+    }
+}
+
 int CliProgram::fail(int exitCode, const QString& message) {
     err_ << QStringLiteral("zendarc-cli: ") << message << u'\n';
     err_.flush();
@@ -245,6 +266,7 @@ int CliProgram::listTimeline(const CliRequest& request) {
     const timeline::TimelineBuilder builder(folder, durations, context_.clock);
     const timeline::Timeline day = builder.buildDay(date);
     const timeline::LocalClock& clock = context_.clock;
+    warnOfNotes(day);
     if (!day.hasAudio()) {
         for (const timeline::UnreadableFile& file : day.unreadable())
             err_ << QStringLiteral("zendarc-cli: onleesbaar: ") << file.fileName
@@ -339,6 +361,7 @@ int CliProgram::exportClip(const CliRequest& request) {
     }
     const clip::WrittenClip& outcome = *exported.result;
     warnOfGaps(outcome.gaps, QStringLiteral("in het fragment"));
+    warnOfNotes(range);
     if (outcome.missingFrames > 0)
         err_ << QStringLiteral("zendarc-cli: let op: een bron leverde %1 monsters minder dan "
                                "verwacht; die zijn met stilte aangevuld.\n")
@@ -441,8 +464,9 @@ int CliProgram::writeCdImage(const CliRequest& request) {
                                 .arg(QDir::toNativeSeparators(cacheFolder())));
     clip::DecoderDurationSource durations;
     const timeline::TimelineBuilder builder(folder, durations, clock);
-    const clip::ClipResult<clip::ClockTracks> written = clip::writeClockTracks(
-        builder.build(pieces.front().start, to), pieces, tracksFolder.path(), clock);
+    const timeline::Timeline range = builder.build(pieces.front().start, to);
+    const clip::ClipResult<clip::ClockTracks> written =
+        clip::writeClockTracks(range, pieces, tracksFolder.path(), clock);
     if (!written.result) {
         if (written.error == clip::ClipError::NoAudio)
             return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
@@ -451,6 +475,7 @@ int CliProgram::writeCdImage(const CliRequest& request) {
     }
     const clip::ClockTracks& tracks = *written.result;
     warnOfGaps(tracks.gaps, QStringLiteral("op de CD"));
+    warnOfNotes(range);
     for (const clip::ClockPiece& silent : tracks.silent)
         err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 is er geen opname; die track "
                                "is weggelaten.\n")

@@ -67,6 +67,8 @@ private:
     void warn(const zendarc::Failure& failure);
     // Warns of each gap that stands as silence in the result (`where`: "in het fragment").
     void warnOfGaps(const std::vector<timeline::TimelineEntry>& gaps, const QString& where);
+    // Warns of each file the timeline lays elsewhere than its name alone says, or leaves out.
+    void warnOfNotes(const timeline::Timeline& line);
 
     CliContext context_;
     QTextStream& out_;

@@ -216,6 +216,63 @@ TEST_F(CliProcess, ExportWritesTheClipAndItsProofAndWarnsOfGaps) {
     EXPECT_TRUE(evidence.contains(QStringLiteral("\nBron 2: 0403202609.wav\n")));
 }
 
+// Three files of 10:00 whose names all claim 10:00, as a recorder that restarts within the
+// hour leaves them: they follow each other in name order, every command finds all 45 s, and
+// the timeline says which files were laid after another.
+TEST_F(CliProcess, FilesThatClaimTheSameStartFollowEachOther) {
+    const char* names[] = {"040320261000a.wav", "040320261000b.wav", "040320261000c.wav"};
+    for (int i = 0; i < 3; ++i)
+        recording(QString::fromLatin1(names[i]), 15, 7 + i);
+    const std::string notes =
+        "zendarc-cli: let op: 040320261000b.wav begint volgens zijn naam om 04-03-2026 "
+        "10:00:00.000+01:00, net als een eerder bestand van dat uur; het ligt daarom na "
+        "040320261000a.wav, vanaf 04-03-2026 10:00:15.000+01:00.\n"
+        "zendarc-cli: let op: 040320261000c.wav begint volgens zijn naam om 04-03-2026 "
+        "10:00:00.000+01:00, net als een eerder bestand van dat uur; het ligt daarom na "
+        "040320261000b.wav, vanaf 04-03-2026 10:00:30.000+01:00.\n";
+
+    const Finished timeline = run(words({"timeline", "04-03-2026"}));
+    EXPECT_EQ(timeline.exitCode, 0);
+    EXPECT_TRUE(timeline.out.contains(QStringLiteral(
+        "10:00:00.000+01:00  10:00:15.000+01:00  00:00:15.000  opname  040320261000a.wav vanaf "
+        "00:00:00.000\n"
+        "10:00:15.000+01:00  10:00:30.000+01:00  00:00:15.000  opname  040320261000b.wav vanaf "
+        "00:00:00.000\n"
+        "10:00:30.000+01:00  10:00:45.000+01:00  00:00:15.000  opname  040320261000c.wav vanaf "
+        "00:00:00.000\n")))
+        << timeline.out.toStdString();
+    EXPECT_TRUE(timeline.out.contains(QStringLiteral("Opgenomen: 00:02:45.000,")))
+        << timeline.out.toStdString();
+    EXPECT_EQ(timeline.err.toStdString(), notes);
+
+    const Finished exported = run(words(
+        {"export", "--from", "04-03-2026 10:00", "--to", "04-03-2026 10:00:45", "-o", "uur.wav"}));
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.err.toStdString(), notes);
+    const PcmContents clip = ClipFixtures::read(path(QStringLiteral("uur.wav")));
+    std::vector<std::int16_t> expected;
+    for (const char* name : names) {
+        const PcmContents source =
+            ClipFixtures::read(path(QStringLiteral("opnames/") + QString::fromLatin1(name)));
+        expected.insert(expected.end(), source.samples.begin(), source.samples.end());
+    }
+    EXPECT_EQ(clip.frames, 45 * 8000);
+    EXPECT_TRUE(clip.samples == expected);
+
+    // The archive index gives the hour the same 45 s.
+    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const char* name : names) {
+        QFile file(path(QStringLiteral("opnames/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+    }
+    const Finished hours = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(hours.exitCode, 0) << hours.err.toStdString();
+    const QStringList lines = hours.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 24) << hours.out.toStdString();
+    EXPECT_EQ(lines[10], QStringLiteral("10 - 11 uur  gedeeltelijk   0:45"));
+}
+
 TEST_F(CliProcess, ARepeatedTimeIsTheFirstUnlessAnOffsetSaysOtherwise) {
     const Finished first = run(words(
         {"export", "--from", "25-10-2026 02:30", "--to", "25-10-2026 02:40+01:00", "-o", "a.wav"}));
