@@ -12,6 +12,7 @@
 #include "index/ArchiveSettings.h"
 #include "index/HoursReport.h"
 #include "platform/UserFolders.h"
+#include "recordings/RecordingName.h"
 #include "result/FailureLog.h"
 #include "timeline/ClockText.h"
 #include "timeline/TimelineBuilder.h"
@@ -145,6 +146,21 @@ void CliProgram::warnOfNotes(const timeline::Timeline& line) {
                         .arg(note.fileName, localMoment(note.named, clock), note.beside,
                              localMoment(note.start, clock));
             break;
+        case timeline::PlacementNote::Reason::SkippedTime: {
+            const std::optional<recordings::RecordingName> name = recordings::parse(note.fileName);
+            const QTime time = name ? name->clockTime() : QTime();
+            err_ << QStringLiteral("%1 draagt een tijd die niet bestaat (%2 %3 wordt bij het "
+                                   "ingaan van de zomertijd overgeslagen); het is gelezen als %4")
+                        .arg(note.fileName, name ? timeline::dateText(name->date) : QString(),
+                             time.toString(time.second() == 0 ? QStringLiteral("HH:mm")
+                                                              : QStringLiteral("HH:mm:ss")),
+                             localMoment(note.named, clock));
+            if (!note.beside.isEmpty())
+                err_ << QStringLiteral(" en ligt daarom na %1, vanaf %2")
+                            .arg(note.beside, localMoment(note.start, clock));
+            err_ << QStringLiteral(".\n");
+            break;
+        }
         case timeline::PlacementNote::Reason::Covered:
             err_ << QStringLiteral("%1 is weggelaten: het valt van %2 tot %3 helemaal binnen "
                                    "%4.\n")

@@ -19,7 +19,15 @@ struct HourFile {
     QString name;
     Instant named = 0;       // the start its name gives: the hour's start without minutes
     bool givesStart = false; // the name gives minutes
+    bool skipped = false;    // the name's time does not occur; named is the time after it
     zendarc::Result<SourceLength> length = SourceLength{};
+};
+
+// The files the clock puts in one hour: those named for it, in name order, then those named
+// for a time the clock skipped that reads as a time of this hour.
+struct HourFiles {
+    std::vector<HourFile> named;
+    std::vector<HourFile> skipped;
 };
 
 struct Placed {
@@ -27,6 +35,7 @@ struct Placed {
     Instant named = 0;
     Instant start = 0;
     zendarc::Result<SourceLength> length = SourceLength{};
+    bool skipped = false;
     int order = 0; // name order across the whole stretch, to break ties
 };
 
@@ -45,7 +54,7 @@ std::vector<std::optional<Instant>> pinnedStarts(const std::vector<HourFile>& fi
     std::vector<std::optional<Instant>> pinned(files.size());
     std::vector<Instant> given;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (i > 0 && !files[i].givesStart)
+        if (files[i].skipped || (i > 0 && !files[i].givesStart))
             continue;
         if (std::find(given.begin(), given.end(), files[i].named) != given.end())
             continue;
@@ -62,10 +71,14 @@ void placeHour(const std::vector<HourFile>& files, Instant hourStart, Instant ne
     Instant cursor = hourStart;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const HourFile& file = files[i];
-        const Instant start = pinned[i].value_or(cursor);
-        placed.push_back({file.name, file.named, start, file.length, order++});
+        const Instant start =
+            file.skipped ? std::max(file.named, cursor) : pinned[i].value_or(cursor);
+        placed.push_back({file.name, file.named, start, file.length, file.skipped, order++});
         cursor = start + lengthOf(file.length);
-        if (file.givesStart && !pinned[i])
+        if (file.skipped)
+            notes.push_back({PlacementNote::Reason::SkippedTime, file.name, file.named, start,
+                             cursor, i > 0 && start > file.named ? files[i - 1].name : QString()});
+        else if (file.givesStart && !pinned[i])
             notes.push_back({PlacementNote::Reason::SharedStart, file.name, file.named, start,
                              cursor, files[i - 1].name});
         if (usable(file.length))
@@ -105,27 +118,38 @@ Timeline TimelineBuilder::build(Instant from, Instant to) const {
     const QDate lastDay = clock_.toLocal(to).date();
     for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
         list.setPattern(recordings::dayPattern(day));
-        std::map<int, std::vector<HourFile>> hours;
+        std::map<int, HourFiles> hours;
         for (const QString& name : list.names()) {
             const auto named = recordings::parse(name);
             if (!named || named->date != day)
                 continue;
-            hours[named->hour].push_back({name, namedStart(*named, clock_).instant,
-                                          named->minute.has_value(), SourceLength{}});
+            const NamedStart start = namedStart(*named, clock_);
+            const HourFile file{name, start.instant, named->minute.has_value(), start.skipped,
+                                SourceLength{}};
+            // A skipped time reads as a later time of the same day.
+            if (start.skipped)
+                hours[clock_.toLocal(start.instant).time().hour()].skipped.push_back(file);
+            else
+                hours[named->hour].named.push_back(file);
         }
-        for (auto& [hour, files] : hours) {
+        for (auto& [hour, hourFiles] : hours) {
             const Instant hourStart = clock_.hourStart(day, hour);
             const Instant nextHour =
                 hour < 23 ? clock_.hourStart(day, hour + 1) : clock_.dayStart(day.addDays(1));
             if (hourStart >= to || hourStart < from - Lookback)
                 continue;
+            std::vector<HourFile> files = std::move(hourFiles.named);
+            files.insert(files.end(), hourFiles.skipped.begin(), hourFiles.skipped.end());
             for (HourFile& file : files)
                 file.length = durations_.lengthOf(NameRule::RecordingPath(folder_, file.name));
             placeHour(files, hourStart, nextHour, placed, notes, order);
         }
     }
+    // A file named for its place goes before one read from a skipped time that starts with it.
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return a.start != b.start ? a.start < b.start : a.order < b.order;
+        if (a.start != b.start)
+            return a.start < b.start;
+        return a.skipped != b.skipped ? b.skipped : a.order < b.order;
     });
 
     std::vector<TimelineEntry> audio;

@@ -44,6 +44,9 @@ struct PlacementNote {
         // Its name gives the start that an earlier file of its hour gives: it follows the
         // file before it.
         SharedStart,
+        // Its name's clock time does not occur that day (summer time starts): it is read as
+        // the time the clock shows after the change, and laid after what that hour holds.
+        SkippedTime,
         // Recordings before it cover its whole time: it is left out.
         Covered,
     };
@@ -53,7 +56,8 @@ struct PlacementNote {
     Instant named = 0; // where its name puts its start
     Instant start = 0; // where it lies (Covered: where it would lie)
     Instant end = 0;
-    // The file it follows (SharedStart) or the one that covers it (Covered).
+    // The file it follows (SharedStart; SkippedTime unless it lies where it is read) or the
+    // one that covers it (Covered).
     QString beside;
 };
 

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTimeZone>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -375,6 +376,50 @@ QStringList outputLines(const QString& program, const QStringList& arguments) {
     if (!ClipFixtures::run(program, arguments, &output))
         return {QStringLiteral("failed: ") + output};
     return output.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// 02:00 does not exist on 29-03-2026 in Europe/Amsterdam: a file named for it reads as
+// 03:00 and lies after the recording of 03:00 in the timeline, the export and on a CD,
+// instead of hiding it, and every command says so.
+TEST_F(CliProcess, AFileNamedForTheSkippedHourLiesAfterTheRealOne) {
+    const QString real =
+        fixtures_.writeWav(QStringLiteral("opnames/2903202603.wav"), 44100, 2, 6, 10);
+    const QString skipped =
+        fixtures_.writeWav(QStringLiteral("opnames/2903202602.wav"), 44100, 2, 4, 11);
+    const std::string note =
+        "zendarc-cli: let op: 2903202602.wav draagt een tijd die niet bestaat (29-03-2026 02:00 "
+        "wordt bij het ingaan van de zomertijd overgeslagen); het is gelezen als 29-03-2026 "
+        "03:00:00.000+02:00 en ligt daarom na 2903202603.wav, vanaf 29-03-2026 "
+        "03:00:06.000+02:00.\n";
+
+    const Finished timeline = run(words({"timeline", "29-03-2026"}));
+    EXPECT_EQ(timeline.exitCode, 0);
+    EXPECT_TRUE(timeline.out.contains(QStringLiteral(
+        "03:00:00.000+02:00  03:00:06.000+02:00  00:00:06.000  opname  2903202603.wav vanaf "
+        "00:00:00.000\n"
+        "03:00:06.000+02:00  03:00:10.000+02:00  00:00:04.000  opname  2903202602.wav vanaf "
+        "00:00:00.000\n")))
+        << timeline.out.toStdString();
+    EXPECT_EQ(timeline.err.toStdString(), note);
+
+    std::vector<std::int16_t> expected = ClipFixtures::read(real).samples;
+    const std::vector<std::int16_t> after = ClipFixtures::read(skipped).samples;
+    expected.insert(expected.end(), after.begin(), after.end());
+    const Finished exported = run(words(
+        {"export", "--from", "29-03-2026 03:00", "--to", "29-03-2026 03:00:10", "-o", "uur.wav"}));
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.err.toStdString(), note);
+    EXPECT_TRUE(ClipFixtures::read(path(QStringLiteral("uur.wav"))).samples == expected);
+
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd")));
+    const Finished cd = run(words(
+        {"cd-image", "--from", "29-03-2026 03:00", "--to", "29-03-2026 03:00:10", "--out", "cd"}));
+    EXPECT_EQ(cd.exitCode, 0) << cd.err.toStdString();
+    EXPECT_EQ(cd.err.toStdString(), note);
+    const QByteArray image = readAll(path(QStringLiteral("cd/disc.bin")));
+    ASSERT_EQ(image.size(), static_cast<qsizetype>(expected.size() * sizeof(std::int16_t)));
+    EXPECT_EQ(
+        std::memcmp(image.constData(), expected.data(), static_cast<std::size_t>(image.size())), 0);
 }
 
 // Two recordings in CD format around 11:00, written as an image in 5-minute clock tracks:

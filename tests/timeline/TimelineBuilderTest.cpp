@@ -56,8 +56,9 @@ QStringList describe(const Timeline& line) {
         rows.append(row);
     }
     for (const PlacementNote& note : line.notes()) {
-        const char* reason =
-            note.reason == PlacementNote::Reason::SharedStart ? "follows" : "covered";
+        const char* reason = note.reason == PlacementNote::Reason::SharedStart   ? "follows"
+                             : note.reason == PlacementNote::Reason::SkippedTime ? "skipped"
+                                                                                 : "covered";
         rows.append(QStringLiteral("note: %1 %2 named %3 lies %4-%5 beside %6")
                         .arg(QString::fromLatin1(reason), note.fileName, at(note.named),
                              at(note.start), at(note.end), note.beside));
@@ -186,6 +187,31 @@ INSTANTIATE_TEST_SUITE_P(
             "29-03-2026 04:00",
             {"00:30:00+01-01:00:00+01 gap", "01:00:00+01-03:00:00+02 2903202601.mp3@0",
              "03:00:00+02-04:00:00+02 2903202603.mp3@0"}},
+        Row{"summer time starts: a file named for the skipped hour lies after that of 03:00",
+            {{"2903202602.mp3", 1800}, {"2903202603.mp3", 1800}},
+            "29-03-2026 03:00",
+            "29-03-2026 04:30",
+            {"03:00:00+02-03:30:00+02 2903202603.mp3@0", "03:30:00+02-04:00:00+02 2903202602.mp3@0",
+             "04:00:00+02-04:30:00+02 gap",
+             "note: skipped 2903202602.mp3 named 03:00:00+02 lies 03:30:00+02-04:00:00+02 "
+             "beside 2903202603.mp3"}},
+        Row{"summer time starts: a skipped time lies where it reads when that is free",
+            {{"2903202603.mp3", 600}, {"290320260230.mp3", 600}},
+            "29-03-2026 03:00",
+            "29-03-2026 04:00",
+            {"03:00:00+02-03:10:00+02 2903202603.mp3@0", "03:10:00+02-03:30:00+02 gap",
+             "03:30:00+02-03:40:00+02 290320260230.mp3@0", "03:40:00+02-04:00:00+02 gap",
+             "note: skipped 290320260230.mp3 named 03:30:00+02 lies 03:30:00+02-03:40:00+02 "
+             "beside "}},
+        Row{"summer time starts: a file named for its place goes before one read from 02:00",
+            {{"2903202602.mp3", 3600}, {"2903202603.mp3", 3600}, {"2903202604.mp3", 3600}},
+            "29-03-2026 03:00",
+            "29-03-2026 05:00",
+            {"03:00:00+02-04:00:00+02 2903202603.mp3@0", "04:00:00+02-05:00:00+02 2903202604.mp3@0",
+             "note: skipped 2903202602.mp3 named 03:00:00+02 lies 04:00:00+02-05:00:00+02 "
+             "beside 2903202603.mp3",
+             "note: covered 2903202602.mp3 named 03:00:00+02 lies 04:00:00+02-05:00:00+02 "
+             "beside 2903202604.mp3"}},
         Row{"summer time ends: one file of two hours holds both 02:00 hours",
             {{"2510202602.mp3", 7200}, {"2510202603.mp3", 3600}},
             "25-10-2026 02:00",
