@@ -7,8 +7,8 @@
 //
 // The folder (default: zendarc-lookup-bench in the system's temp folder) is filled once with
 // empty files named after the hours of about eleven years, one file an hour.
-#include "archive/FileList.h"
-#include "archive/NameRule.h"
+#include "recordings/FileList.h"
+#include "recordings/NameRule.h"
 
 #include <QDate>
 #include <QDir>

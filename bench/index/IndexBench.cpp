@@ -70,10 +70,10 @@ void warmIndex(const QString& work) {
             return;
         }
         for (int hour = 0; hour < hours; ++hour) {
-            const RecordingHour when{first.addDays(hour / 24), hour % 24};
+            const recordings::RecordingHour when{first.addDays(hour / 24), hour % 24};
             for (int station = 0; station < Stations; ++station) {
                 const QString name =
-                    recordingPrefix(when) + QStringLiteral("_zender%1.mp3").arg(station);
+                    recordings::hourPrefix(when) + QStringLiteral("_zender%1.mp3").arg(station);
                 QFile file(QDir(folder).filePath(name));
                 file.open(QIODevice::WriteOnly);
                 file.close();
@@ -202,8 +202,9 @@ void firstIndex(const QString& work, int hours) {
     QDir(cache).removeRecursively();
     QDir().mkpath(folder);
     for (int i = 0; i < hours; ++i) {
-        const RecordingHour when{QDate(2026, 3, 1).addDays(i / 24), i % 24};
-        const QString link = QDir(folder).filePath(recordingPrefix(when) + QStringLiteral(".mp3"));
+        const recordings::RecordingHour when{QDate(2026, 3, 1).addDays(i / 24), i % 24};
+        const QString link =
+            QDir(folder).filePath(recordings::hourPrefix(when) + QStringLiteral(".mp3"));
         if (::link(QFile::encodeName(hour).constData(), QFile::encodeName(link).constData()) != 0)
             QFile::copy(hour, link);
     }

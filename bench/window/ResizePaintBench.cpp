@@ -9,8 +9,8 @@
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "index/ArchiveIndex.h"
-#include "index/RecordingName.h"
 #include "marks/ArchiveMarksHost.h"
+#include "recordings/RecordingName.h"
 #include "support/doubles/RecordingMessageService.h"
 #include "support/doubles/ScriptedDialogRunner.h"
 #include "ui/Clock.h"
@@ -55,8 +55,9 @@ void linkHours(const QString& hour, const QString& folder, int hours) {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     for (int i = 0; i < hours; ++i) {
-        const RecordingHour when{FirstDay.addDays(i / 24), i % 24};
-        const QString link = QDir(folder).filePath(recordingPrefix(when) + QStringLiteral(".mp3"));
+        const recordings::RecordingHour when{FirstDay.addDays(i / 24), i % 24};
+        const QString link =
+            QDir(folder).filePath(recordings::hourPrefix(when) + QStringLiteral(".mp3"));
         if (::link(QFile::encodeName(hour).constData(), QFile::encodeName(link).constData()) != 0)
             QFile::copy(hour, link);
     }

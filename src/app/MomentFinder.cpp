@@ -1,7 +1,7 @@
 #include "app/MomentFinder.h"
 
+#include "recordings/RecordingName.h"
 #include "timeline/ClockText.h"
-#include "timeline/RecordingNames.h"
 #include "timeline/TimelineBuilder.h"
 
 #include <QRegularExpression>
@@ -32,8 +32,7 @@ MomentAnswer MomentFinder::find(const QString& folder, const QString& dateText,
     const timeline::Timeline line = timeline::TimelineBuilder(folder, durations_, clock_)
                                         .build(instant, instant + timeline::NanosPerSecond);
     const auto position = line.locate(instant);
-    const auto named =
-        position ? timeline::parseRecordingName(position->entry->fileName) : std::nullopt;
+    const auto named = position ? recordings::parse(position->entry->fileName) : std::nullopt;
     if (!named)
         return {std::nullopt,
                 QStringLiteral("Geen opname op %1 om %2.")

@@ -5,7 +5,7 @@
 // and the menu commands.
 #pragma once
 
-#include "archive/FileList.h"
+#include "recordings/FileList.h"
 
 #include <QList>
 #include <QMainWindow>

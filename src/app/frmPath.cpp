@@ -1,7 +1,7 @@
 #include "app/frmPath.h"
 
-#include "archive/FileList.h"
 #include "files/FileNames.h"
+#include "recordings/FileList.h"
 #include "result/FailureLog.h"
 #include "settings/ZendarcSettings.h"
 #include "ui/AppState.h"

@@ -1,8 +1,8 @@
 #include "archive/BroadcastLookup.h"
 
-#include "archive/FileList.h"
-#include "archive/NameRule.h"
 #include "archive/RecordingLoader.h"
+#include "recordings/FileList.h"
+#include "recordings/NameRule.h"
 #include "ui/Clock.h"
 #include "ui/LedLabel.h"
 #include "ui/LedPanel.h"

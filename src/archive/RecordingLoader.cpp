@@ -1,9 +1,9 @@
 #include "archive/RecordingLoader.h"
 
 #include "archive/ContinuousMode.h"
-#include "archive/FileList.h"
-#include "archive/NameRule.h"
 #include "audio/api/AudioEditor.h"
+#include "recordings/FileList.h"
+#include "recordings/NameRule.h"
 #include "ui/AppState.h"
 #include "ui/PlayButton.h"
 

@@ -1,11 +1,11 @@
 #include "burn/CdText.h"
 
+#include "recordings/RecordingName.h"
 #include "timeline/ClockText.h"
 #include "timeline/LocalClock.h"
-#include "timeline/RecordingNames.h"
+#include "timeline/NamedStart.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
 
@@ -16,19 +16,8 @@ namespace {
 constexpr int CdFramesPerSecond = 44100;
 constexpr int PackTextBytes = 12;
 
-std::optional<timeline::NamedStart> recordingStart(const QString& path) {
-    return timeline::parseRecordingName(QFileInfo(path).fileName());
-}
-
-// The offset from UTC that a name gives after its clock time, "251020260200+0100.wav".
-std::optional<int> nameOffsetSeconds(const QString& fileName) {
-    static const QRegularExpression offsetTail(
-        QStringLiteral("^\\d{10}(?:\\d{2}|\\d{4})([+-])(\\d{2})(\\d{2})(?:\\D|$)"));
-    const QRegularExpressionMatch match = offsetTail.match(fileName);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const int seconds = match.captured(2).toInt() * 3600 + match.captured(3).toInt() * 60;
-    return match.captured(1) == QLatin1String("-") ? -seconds : seconds;
+std::optional<recordings::RecordingName> recordingName(const QString& path) {
+    return recordings::parse(QFileInfo(path).fileName());
 }
 
 // "HH:mm" of the instant, with the zone's abbreviation ("02:00 CET") when the clock shows
@@ -61,13 +50,10 @@ QString latin1Text(const QString& text, int maxChars) {
 }
 
 QString trackTitle(const QString& path, std::int64_t frames, const timeline::LocalClock& clock) {
-    const std::optional<timeline::NamedStart> named = recordingStart(path);
+    const std::optional<recordings::RecordingName> named = recordingName(path);
     if (!named)
         return QFileInfo(path).completeBaseName();
-    const QTime startTime = QTime(named->hour, 0).addSecs(named->secondsAfterHour.value_or(0));
-    timeline::Instant start = clock.instantOf(named->date, startTime);
-    if (const std::optional<int> offset = nameOffsetSeconds(QFileInfo(path).fileName()))
-        start = clock.instantWithOffset(named->date, startTime, *offset).value_or(start);
+    const timeline::Instant start = timeline::namedStart(*named, clock).instant;
     // The end to the nearest minute: a recording of 59:59.98 ends at the full hour.
     const timeline::Instant end = start + timeline::durationOfFrames(frames, CdFramesPerSecond) +
                                   30 * timeline::NanosPerSecond;
@@ -85,7 +71,7 @@ DiscText discText(const QString& station, const QStringList& files,
     DiscText text;
     QDate date = writeDate;
     for (const QString& file : files)
-        if (const std::optional<timeline::NamedStart> named = recordingStart(file)) {
+        if (const std::optional<recordings::RecordingName> named = recordingName(file)) {
             date = named->date;
             break;
         }

@@ -13,6 +13,7 @@
 #include "operations/ExportStretch.h"
 #include "operations/Job.h"
 #include "platform/UserFolders.h"
+#include "recordings/RecordingName.h"
 #include "result/FailureLog.h"
 #include "settings/ZendarcSettings.h"
 #include "timeline/ClockText.h"
@@ -138,6 +139,42 @@ void CliProgram::warnOfGaps(const std::vector<timeline::TimelineEntry>& gaps,
                          where);
 }
 
+void CliProgram::warnOfNotes(const std::vector<timeline::PlacementNote>& notes) {
+    const timeline::LocalClock& clock = context_.clock;
+    for (const timeline::PlacementNote& note : notes) {
+        err_ << QStringLiteral("zendarc-cli: let op: ");
+        switch (note.reason) {
+        case timeline::PlacementNote::Reason::SharedStart:
+            err_ << QStringLiteral("%1 begint volgens zijn naam om %2, net als een eerder "
+                                   "bestand van dat uur; het ligt daarom na %3, vanaf %4.\n")
+                        .arg(note.fileName, localMoment(note.named, clock), note.beside,
+                             localMoment(note.start, clock));
+            break;
+        case timeline::PlacementNote::Reason::SkippedTime: {
+            const std::optional<recordings::RecordingName> name = recordings::parse(note.fileName);
+            const QTime time = name ? name->clockTime() : QTime();
+            err_ << QStringLiteral("%1 draagt een tijd die niet bestaat (%2 %3 wordt bij het "
+                                   "ingaan van de zomertijd overgeslagen); het is gelezen als %4")
+                        .arg(note.fileName, name ? timeline::dateText(name->date) : QString(),
+                             time.toString(time.second() == 0 ? QStringLiteral("HH:mm")
+                                                              : QStringLiteral("HH:mm:ss")),
+                             localMoment(note.named, clock));
+            if (!note.beside.isEmpty())
+                err_ << QStringLiteral(" en ligt daarom na %1, vanaf %2")
+                            .arg(note.beside, localMoment(note.start, clock));
+            err_ << QStringLiteral(".\n");
+            break;
+        }
+        case timeline::PlacementNote::Reason::Covered:
+            err_ << QStringLiteral("%1 is weggelaten: het valt van %2 tot %3 helemaal binnen "
+                                   "%4.\n")
+                        .arg(note.fileName, localMoment(note.start, clock),
+                             localMoment(note.end, clock), note.beside);
+            break;
+        }
+    }
+}
+
 int CliProgram::fail(int exitCode, const QString& message) {
     err_ << QStringLiteral("zendarc-cli: ") << message << u'\n';
     err_.flush();
@@ -255,6 +292,7 @@ int CliProgram::listTimeline(const CliRequest& request) {
     const timeline::TimelineBuilder builder(folder, durations, context_.clock);
     const timeline::Timeline day = builder.buildDay(date);
     const timeline::LocalClock& clock = context_.clock;
+    warnOfNotes(day.notes());
     if (!day.hasAudio()) {
         for (const timeline::UnreadableFile& file : day.unreadable())
             err_ << QStringLiteral("zendarc-cli: onleesbaar: ") << file.fileName
@@ -341,8 +379,8 @@ int CliProgram::exportClip(const CliRequest& request) {
     exportRequest.target = QFileInfo(request.output).absoluteFilePath();
     exportRequest.recordingsFolder = folder;
     if (request.evidence)
-        exportRequest.evidence =
-            operations::evidenceFacts(ZendarcSettings::read(context_.settingsFile).station, context_.now);
+        exportRequest.evidence = operations::evidenceFacts(
+            ZendarcSettings::read(context_.settingsFile).station, context_.now);
     const operations::ClockStretch stretch{from, to, *preroll, *postroll};
     operations::Operation<operations::ExportedStretch> job([&](operations::JobControl& control) {
         return exporter.run(exportRequest, stretch, control);
@@ -365,6 +403,7 @@ int CliProgram::exportClip(const CliRequest& request) {
                     .arg(shortfall.fileName)
                     .arg(shortfall.frames)
                     .arg(localMoment(shortfall.start, clock), localMoment(shortfall.end, clock));
+    warnOfNotes(exported->notes);
     out_ << QStringLiteral("Geschreven: %1 (%2, %3 Hz, %4 kanalen)\n")
                 .arg(QDir::toNativeSeparators(exportRequest.target),
                      timeline::lengthText(outcome.to - outcome.from))
@@ -444,8 +483,9 @@ int CliProgram::writeCdImage(const CliRequest& request) {
                                 .arg(QDir::toNativeSeparators(cacheFolder())));
     clip::DecoderDurationSource durations;
     const timeline::TimelineBuilder builder(folder, durations, clock);
-    const zendarc::Result<clip::ClockTracks> written = clip::writeClockTracks(
-        builder.build(pieces.front().start, to), pieces, tracksFolder.path(), clock);
+    const timeline::Timeline range = builder.build(pieces.front().start, to);
+    const zendarc::Result<clip::ClockTracks> written =
+        clip::writeClockTracks(range, pieces, tracksFolder.path(), clock);
     if (!written) {
         if (written.failure().kind == zendarc::FailureKind::NoAudio)
             return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
@@ -454,6 +494,7 @@ int CliProgram::writeCdImage(const CliRequest& request) {
     }
     const clip::ClockTracks& tracks = *written;
     warnOfGaps(tracks.gaps, QStringLiteral("op de CD"));
+    warnOfNotes(range.notes());
     for (const clip::ClockPiece& silent : tracks.silent)
         err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 is er geen opname; die track "
                                "is weggelaten.\n")

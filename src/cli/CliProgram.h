@@ -72,6 +72,8 @@ private:
     int stopped(int signal);
     // Warns of each gap that stands as silence in the result (`where`: "in het fragment").
     void warnOfGaps(const std::vector<timeline::TimelineEntry>& gaps, const QString& where);
+    // Warns of each file the timeline lays elsewhere than its name alone says, or leaves out.
+    void warnOfNotes(const std::vector<timeline::PlacementNote>& notes);
 
     CliContext context_;
     operations::WorkQueue queue_{1};

@@ -3,9 +3,9 @@
 #include "clip/DecoderDurationSource.h"
 #include "files/FileNames.h"
 #include "files/ReplacingFile.h"
+#include "recordings/RecordingName.h"
 #include "result/FailureLog.h"
-#include "timeline/ClockText.h"
-#include "timeline/RecordingNames.h"
+#include "timeline/NamedStart.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,20 +66,24 @@ std::vector<ClockPiece> clockPieces(Instant from, Instant to, Duration trackLeng
 
 QString clockTrackName(Instant start, const timeline::LocalClock& clock) {
     const QDateTime local = clock.toLocal(start);
-    const QString format = local.time().second() == 0 ? QStringLiteral("ddMMyyyyHHmm")
-                                                      : QStringLiteral("ddMMyyyyHHmmss");
-    QString name = local.toString(format);
+    recordings::RecordingName name;
+    name.date = local.date();
+    name.hour = local.time().hour();
+    name.minute = local.time().minute();
+    if (local.time().second() != 0)
+        name.second = local.time().second();
     // A clock time that the end of summer time shows twice says which time it is.
     if (clock.occurrences(local.date(), local.time()).size() > 1)
-        name += timeline::offsetText(start, clock).remove(u':');
-    return name + QStringLiteral(".wav");
+        name.utcOffsetSeconds = clock.offsetAt(start);
+    name.rest = QStringLiteral(".wav");
+    return recordings::format(name);
 }
 
 std::optional<timeline::Timeline> recordingTimeline(const QString& path,
                                                     timeline::DurationSource& durations,
                                                     const timeline::LocalClock& clock) {
     const QString fileName = QFileInfo(path).fileName();
-    const std::optional<timeline::NamedStart> named = timeline::parseRecordingName(fileName);
+    const std::optional<recordings::RecordingName> named = recordings::parse(fileName);
     if (!named)
         return std::nullopt;
     const zendarc::Result<timeline::SourceLength> length = durations.lengthOf(path);
@@ -87,8 +91,7 @@ std::optional<timeline::Timeline> recordingTimeline(const QString& path,
         return std::nullopt;
     timeline::TimelineEntry entry;
     entry.kind = timeline::TimelineEntry::Kind::Audio;
-    entry.start = clock.hourStart(named->date, named->hour) +
-                  Duration{named->secondsAfterHour.value_or(0)} * NanosPerSecond;
+    entry.start = timeline::namedStart(*named, clock).instant;
     entry.end = entry.start + timeline::durationOfFrames(length->frames, length->sampleRate);
     entry.path = path;
     entry.fileName = fileName;

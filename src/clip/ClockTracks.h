@@ -52,7 +52,8 @@ struct ClockTracks {
 };
 
 // One recording on its own as a timeline: from the start its name gives (the hour, or the
-// minutes and seconds after it) for its decoded length. Nothing for a file that the name
+// minutes and seconds after it, in the pass of a repeated hour that its offset from UTC
+// names) for its decoded length. Nothing for a file that the name
 // rule does not date or that cannot be decoded.
 std::optional<timeline::Timeline> recordingTimeline(const QString& path,
                                                     timeline::DurationSource& durations,

@@ -1,6 +1,6 @@
 #include "clip/RecordingPlace.h"
 
-#include "timeline/RecordingNames.h"
+#include "recordings/RecordingName.h"
 #include "timeline/TimelineBuilder.h"
 
 #include <QFileInfo>
@@ -18,7 +18,7 @@ std::optional<RecordingPlace> placeOfRecording(const QString& path,
                                                timeline::DurationSource& durations,
                                                const timeline::LocalClock& clock) {
     const QFileInfo file(path);
-    const auto named = timeline::parseRecordingName(file.fileName());
+    const auto named = recordings::parse(file.fileName());
     if (!named)
         return std::nullopt;
     const zendarc::Result<timeline::SourceLength> length = durations.lengthOf(path);

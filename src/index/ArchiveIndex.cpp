@@ -2,6 +2,7 @@
 
 #include "index/IndexStore.h"
 #include "index/IndexUpdater.h"
+#include "recordings/RecordingName.h"
 
 #include <QDir>
 #include <QFileSystemWatcher>
@@ -128,8 +129,8 @@ void ArchiveIndex::onScanned(bool reachable, const std::vector<IndexEntry>& curr
             }
             for (const QString& name : pending) {
                 pendingNames_.insert(name);
-                const auto hour = recordingHourOf(name);
-                byHour_[hourKey(hour->date, hour->hour)].append(name);
+                const auto named = recordings::parse(name);
+                byHour_[hourKey(named->date, named->hour)].append(name);
             }
         }
     }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "index/QuietRuns.h"
-#include "index/RecordingName.h"
+#include "recordings/RecordingName.h"
 
 #include <QString>
 #include <cstdint>
@@ -17,7 +17,7 @@ struct FileStamp {
 
 struct IndexEntry {
     QString fileName; // without folder
-    RecordingHour hour;
+    recordings::RecordingHour hour;
     FileStamp stamp;
     bool openable = false;   // false: the file cannot be opened as audio
     bool gapInside = false;  // opened, but a damaged stretch inside was skipped

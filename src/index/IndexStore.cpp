@@ -1,6 +1,7 @@
 #include "index/IndexStore.h"
 
 #include "index/Checksum.h"
+#include "recordings/RecordingName.h"
 #include "result/FailureLog.h"
 
 #include <QCryptographicHash>
@@ -315,15 +316,15 @@ std::vector<IndexEntry> IndexStore::loadEntries() {
         entry.channels = query.value(7).toInt();
         entry.format = query.value(8).toString();
         const auto quiet = quietTable(query.value(9).toByteArray());
-        const auto hour = recordingHourOf(entry.fileName);
+        const auto named = recordings::parse(entry.fileName);
         if (quiet)
             entry.quietRuns = *quiet;
-        if (!quiet || !hour ||
+        if (!quiet || !named ||
             asColumn(checksumOf(recordBytes(entry))) != query.value(10).toLongLong()) {
             damaged.append(entry.fileName);
             continue;
         }
-        entry.hour = *hour;
+        entry.hour = named->recordingHour();
         entry.format = *formats.insert(entry.format);
         entries.push_back(std::move(entry));
     }

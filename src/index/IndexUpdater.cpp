@@ -2,6 +2,7 @@
 
 #include "audio/decode/FfmpegSetup.h"
 #include "index/RecordingAnalyser.h"
+#include "recordings/RecordingName.h"
 #include "result/FailureLog.h"
 
 #include <QDateTime>
@@ -55,11 +56,12 @@ bool IndexUpdater::listFolder(std::vector<FoundFile>& files) const {
     while (entries.hasNext()) {
         entries.next();
         const QFileInfo info = entries.fileInfo();
-        const auto hour = recordingHourOf(info.fileName());
-        if (!hour)
+        const auto named = recordings::parse(info.fileName());
+        if (!named)
             continue;
-        files.push_back(
-            {info.fileName(), *hour, {info.size(), info.lastModified().toMSecsSinceEpoch()}});
+        files.push_back({info.fileName(),
+                         named->recordingHour(),
+                         {info.size(), info.lastModified().toMSecsSinceEpoch()}});
     }
     // The folder may have gone while it was read (a network share that dropped).
     return folder.exists();

@@ -39,7 +39,7 @@ public:
 private:
     struct FoundFile {
         QString name;
-        RecordingHour hour;
+        recordings::RecordingHour hour;
         FileStamp stamp;
     };
     bool openStore();

@@ -9,16 +9,16 @@ QDateTime clockHour(const QDate& date, int hour, const QTimeZone& zone) {
     return QDateTime(date, QTime(hour - 1, 0), zone).addSecs(3600);
 }
 
-QDateTime hourEnd(const RecordingHour& hour, const QTimeZone& zone) {
+QDateTime hourEnd(const recordings::RecordingHour& hour, const QTimeZone& zone) {
     return hour.hour == 23 ? clockHour(hour.date.addDays(1), 0, zone)
                            : clockHour(hour.date, hour.hour + 1, zone);
 }
 
-std::optional<QDateTime> keptUntil(const RecordingHour& hour, std::optional<int> days,
+std::optional<QDateTime> keptUntil(const recordings::RecordingHour& hour, std::optional<int> days,
                                    const QTimeZone& zone) {
     if (!days || *days < 0)
         return std::nullopt;
-    const RecordingHour later{hour.date.addDays(*days), hour.hour};
+    const recordings::RecordingHour later{hour.date.addDays(*days), hour.hour};
     return hourEnd(later, zone);
 }
 

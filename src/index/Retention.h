@@ -2,7 +2,7 @@
 // calendar of the local time zone, so a daylight-saving change moves no recording an hour.
 #pragma once
 
-#include "index/RecordingName.h"
+#include "recordings/RecordingName.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -16,11 +16,11 @@ inline constexpr int WarningDays = 2;
 // change to summer time) is the moment it skips to.
 QDateTime clockHour(const QDate& date, int hour, const QTimeZone& zone);
 // The end of a recorded hour: the next hour on the clock, the next day after hour 23.
-QDateTime hourEnd(const RecordingHour& hour, const QTimeZone& zone);
+QDateTime hourEnd(const recordings::RecordingHour& hour, const QTimeZone& zone);
 
 // The moment the recording of the hour is due to go: the end of the hour, days later; nothing
 // when no retention is set.
-std::optional<QDateTime> keptUntil(const RecordingHour& hour, std::optional<int> days,
+std::optional<QDateTime> keptUntil(const recordings::RecordingHour& hour, std::optional<int> days,
                                    const QTimeZone& zone);
 
 // True from WarningDays before the end on, and after it.

@@ -1,8 +1,8 @@
 #include "marks/RetentionNotice.h"
 
 #include "index/ArchiveTexts.h"
-#include "index/RecordingName.h"
 #include "index/Retention.h"
+#include "recordings/RecordingName.h"
 #include "ui/Clock.h"
 #include "ui/MessageService.h"
 
@@ -18,10 +18,10 @@ std::optional<QDateTime> RetentionNotice::keptUntil(const QString& recordingPath
     // The path may carry the recordings folder as typed, with a backslash before the name.
     QString name = QFileInfo(recordingPath).fileName();
     name = name.mid(name.lastIndexOf(u'\\') + 1);
-    const auto hour = recordingHourOf(name);
-    if (!hour)
+    const auto named = recordings::parse(name);
+    if (!named)
         return std::nullopt;
-    return Retention::keptUntil(*hour, retentionDays_, zone_);
+    return Retention::keptUntil(named->recordingHour(), retentionDays_, zone_);
 }
 
 QString RetentionNotice::keptUntilLine(const QString& recordingPath) const {

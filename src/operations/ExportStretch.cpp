@@ -144,7 +144,7 @@ zendarc::Result<ExportedStretch> ExportStretch::write(const ExportRequest& reque
     if (!written)
         return written.failure();
 
-    ExportedStretch outcome{std::move(*written), std::nullopt};
+    ExportedStretch outcome{std::move(*written), std::nullopt, range.notes()};
     std::optional<clip::StagedEvidence> proof;
     if (evidence) {
         control.setTask(QStringLiteral("De controlegegevens worden geschreven ..."));

@@ -65,6 +65,8 @@ struct ExportRequest {
 struct ExportedStretch {
     clip::WrittenClip clip;
     std::optional<clip::WrittenEvidence> evidence;
+    // How the timeline placed files whose names alone would not (see Timeline::notes).
+    std::vector<timeline::PlacementNote> notes;
 };
 
 class ExportStretch {

@@ -14,12 +14,18 @@ void Job::start(WorkQueue& queue) {
     {
         std::lock_guard lock(mutex_);
         running_ = true;
+        emitting_ = true;
     }
     queue.post([this] {
         run(control_);
+        {
+            std::lock_guard lock(mutex_);
+            running_ = false;
+        }
         Q_EMIT finished();
+        // After the emission nothing here touches the job, which may go from now on.
         std::lock_guard lock(mutex_);
-        running_ = false;
+        emitting_ = false;
         ended_.notify_all();
     });
 }
@@ -35,12 +41,10 @@ bool Job::isRunning() const {
 
 void Job::wait() const {
     std::unique_lock lock(mutex_);
-    ended_.wait(lock, [this] { return !running_; });
+    ended_.wait(lock, [this] { return !emitting_; });
 }
 
 void Job::cancelAndWait() {
-    if (!isRunning())
-        return;
     cancel();
     wait();
 }

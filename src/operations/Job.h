@@ -30,8 +30,8 @@ public:
     void start(WorkQueue& queue);
     void cancel();
     bool isRunning() const;
-    // Blocks until the work has ended; for tests and for a caller that must not go on
-    // before it has.
+    // Blocks until the work has ended and finished() has gone out; for a caller that must
+    // not go on before it has.
     void wait() const;
 
 Q_SIGNALS:
@@ -50,7 +50,8 @@ private:
     JobControl control_;
     mutable std::mutex mutex_;
     mutable std::condition_variable ended_;
-    bool running_ = false;
+    bool running_ = false;  // the work has not yet given its result
+    bool emitting_ = false; // the work's thread still uses the job
 };
 
 // A job whose work is one function giving a Result<T>.

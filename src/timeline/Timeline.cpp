@@ -41,11 +41,17 @@ TimelineEntry gap(Instant start, Instant end, const std::vector<UnreadableFile>&
 } // namespace
 
 Timeline::Timeline(Instant from, Instant to, std::vector<TimelineEntry> audio,
-                   std::vector<UnreadableFile> unreadable)
+                   std::vector<UnreadableFile> unreadable, std::vector<PlacementNote> notes)
     : from_(from), to_(std::max(from, to)) {
     for (UnreadableFile& file : unreadable)
         if (file.start >= from_ && file.start < to_)
             unreadable_.push_back(std::move(file));
+    for (PlacementNote& note : notes)
+        if (note.start >= from_ && note.start < to_)
+            notes_.push_back(std::move(note));
+    std::stable_sort(
+        notes_.begin(), notes_.end(),
+        [](const PlacementNote& a, const PlacementNote& b) { return a.start < b.start; });
     Instant covered = from_;
     for (const TimelineEntry& entry : audio) {
         const auto part = clipped(entry, from_, to_);
@@ -100,7 +106,7 @@ Timeline Timeline::slice(Instant from, Instant to) const {
     for (const TimelineEntry& entry : entries_)
         if (entry.isAudio())
             audio.push_back(entry);
-    return Timeline(from, to, std::move(audio), unreadable_);
+    return Timeline(from, to, std::move(audio), unreadable_, notes_);
 }
 
 } // namespace timeline

@@ -15,15 +15,19 @@ class Timeline {
 public:
     Timeline() = default;
     // audio: entries of kind Audio, sorted by start, not overlapping. The gaps of [from, to)
-    // are filled in; audio outside [from, to) is cut off.
+    // are filled in; audio outside [from, to) is cut off, and so are the unreadable files and
+    // the notes whose start lies outside it.
     Timeline(Instant from, Instant to, std::vector<TimelineEntry> audio,
-             std::vector<UnreadableFile> unreadable);
+             std::vector<UnreadableFile> unreadable, std::vector<PlacementNote> notes = {});
 
     Instant from() const { return from_; }
     Instant to() const { return to_; }
     const std::vector<TimelineEntry>& entries() const { return entries_; }
     // Files that cannot be decoded and whose place falls within [from, to).
     const std::vector<UnreadableFile>& unreadable() const { return unreadable_; }
+    // The files that do not lie where their names alone put them (laid after another file,
+    // or left out), by start.
+    const std::vector<PlacementNote>& notes() const { return notes_; }
     bool hasAudio() const;
     Duration audioLength() const;
 
@@ -45,6 +49,7 @@ private:
     Instant to_ = 0;
     std::vector<TimelineEntry> entries_;
     std::vector<UnreadableFile> unreadable_;
+    std::vector<PlacementNote> notes_;
 };
 
 // Shortest stretch listed as a gap; smaller differences are rounding between a file's

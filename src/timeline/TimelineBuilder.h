@@ -1,12 +1,20 @@
 // Builds the timeline of a stretch of clock time from the recordings folder.
 //
-// Each hour's files (found by the name rule, in name order) are placed on the clock: the
-// first one at the start of the hour, one whose name carries minutes (and seconds) at that
-// time, any other right after the file before it. After a file that cannot be decoded the
-// rest of the hour's run is placed so that it ends where the next known start lies (the next
-// named file or the next hour), when it fits there; the unreadable file then marks a gap.
-// Where files overlap, the earlier one keeps its audio and the later one starts where the
-// earlier one ends; a file wholly covered by another is left out.
+// Each hour's files (found by the name rule, in name order) are placed on the clock: one
+// whose name carries minutes (and seconds) at that time, in the pass of a repeated hour that
+// its offset from UTC names; the first one without them at the start of the hour; any other
+// right after the file before it. A name that gives the start an earlier file of its hour
+// already gave counts as one without: files that all claim 10:00 follow each other from
+// 10:00 in name order instead of lying over each other. A name whose time the clock skips
+// when summer time starts (2903202602.wav in Europe/Amsterdam) is read as the time the clock
+// shows after the change (03:00) and laid after the files named for that hour, when they
+// reach past it, not over them. After a file that cannot be decoded
+// the rest of the hour's run is placed so that it ends where the next known start lies (the
+// next file placed by its name, or the next hour), when it fits there; the unreadable file
+// then marks a gap. Where files overlap, the earlier one keeps its audio and the later one
+// starts where the earlier one ends; a file wholly covered by another is left out. The
+// timeline's notes name the files that follow another for a shared start, those read from a
+// skipped time and those left out.
 // Hours that begin up to two hours before the stretch are read too, since their files may
 // run into it.
 #pragma once

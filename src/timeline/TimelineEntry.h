@@ -38,4 +38,27 @@ struct UnreadableFile {
     QString reason;
 };
 
+// A file the timeline does not place where its name alone would put it, or leaves out.
+struct PlacementNote {
+    enum class Reason {
+        // Its name gives the start that an earlier file of its hour gives: it follows the
+        // file before it.
+        SharedStart,
+        // Its name's clock time does not occur that day (summer time starts): it is read as
+        // the time the clock shows after the change, and laid after what that hour holds.
+        SkippedTime,
+        // Recordings before it cover its whole time: it is left out.
+        Covered,
+    };
+
+    Reason reason = Reason::SharedStart;
+    QString fileName;
+    Instant named = 0; // where its name puts its start
+    Instant start = 0; // where it lies (Covered: where it would lie)
+    Instant end = 0;
+    // The file it follows (SharedStart; SkippedTime unless it lies where it is read) or the
+    // one that covers it (Covered).
+    QString beside;
+};
+
 } // namespace timeline

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/frmPath.h"
-#include "archive/FileList.h"
+#include "recordings/FileList.h"
 #include "support/AudioFixtures.h"
 #include "support/doubles/RecordingMessageService.h"
 #include "support/doubles/ScriptedDialogRunner.h"

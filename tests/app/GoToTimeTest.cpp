@@ -6,7 +6,7 @@
 #include "app/TableLengths.h"
 #include "app/frmGaNaar.h"
 #include "archive/BroadcastLookup.h"
-#include "archive/FileList.h"
+#include "recordings/FileList.h"
 #include "ui/LedLabel.h"
 #include "ui/LedPanel.h"
 #include "ui/PlayButton.h"

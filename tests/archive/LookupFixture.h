@@ -4,9 +4,9 @@
 #pragma once
 
 #include "archive/BroadcastLookup.h"
-#include "archive/FileList.h"
-#include "archive/NameRule.h"
 #include "archive/RecordingLoader.h"
+#include "recordings/FileList.h"
+#include "recordings/NameRule.h"
 #include "support/AudioFixtures.h"
 #include "support/doubles/FixedClock.h"
 #include "support/doubles/RecordingMessageService.h"

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimeZone>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -225,6 +226,63 @@ TEST_F(CliProcess, ExportWritesTheClipAndItsProofAndWarnsOfGaps) {
     EXPECT_TRUE(evidence.contains(QStringLiteral("\nBron 2: 0403202609.wav\n")));
 }
 
+// Three files of 10:00 whose names all claim 10:00, as a recorder that restarts within the
+// hour leaves them: they follow each other in name order, every command finds all 45 s, and
+// the timeline says which files were laid after another.
+TEST_F(CliProcess, FilesThatClaimTheSameStartFollowEachOther) {
+    const char* names[] = {"040320261000a.wav", "040320261000b.wav", "040320261000c.wav"};
+    for (int i = 0; i < 3; ++i)
+        recording(QString::fromLatin1(names[i]), 15, 7 + i);
+    const std::string notes =
+        "zendarc-cli: let op: 040320261000b.wav begint volgens zijn naam om 04-03-2026 "
+        "10:00:00.000+01:00, net als een eerder bestand van dat uur; het ligt daarom na "
+        "040320261000a.wav, vanaf 04-03-2026 10:00:15.000+01:00.\n"
+        "zendarc-cli: let op: 040320261000c.wav begint volgens zijn naam om 04-03-2026 "
+        "10:00:00.000+01:00, net als een eerder bestand van dat uur; het ligt daarom na "
+        "040320261000b.wav, vanaf 04-03-2026 10:00:30.000+01:00.\n";
+
+    const Finished timeline = run(words({"timeline", "04-03-2026"}));
+    EXPECT_EQ(timeline.exitCode, 0);
+    EXPECT_TRUE(timeline.out.contains(QStringLiteral(
+        "10:00:00.000+01:00  10:00:15.000+01:00  00:00:15.000  opname  040320261000a.wav vanaf "
+        "00:00:00.000\n"
+        "10:00:15.000+01:00  10:00:30.000+01:00  00:00:15.000  opname  040320261000b.wav vanaf "
+        "00:00:00.000\n"
+        "10:00:30.000+01:00  10:00:45.000+01:00  00:00:15.000  opname  040320261000c.wav vanaf "
+        "00:00:00.000\n")))
+        << timeline.out.toStdString();
+    EXPECT_TRUE(timeline.out.contains(QStringLiteral("Opgenomen: 00:02:45.000,")))
+        << timeline.out.toStdString();
+    EXPECT_EQ(timeline.err.toStdString(), notes);
+
+    const Finished exported = run(words(
+        {"export", "--from", "04-03-2026 10:00", "--to", "04-03-2026 10:00:45", "-o", "uur.wav"}));
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.err.toStdString(), notes);
+    const PcmContents clip = ClipFixtures::read(path(QStringLiteral("uur.wav")));
+    std::vector<std::int16_t> expected;
+    for (const char* name : names) {
+        const PcmContents source =
+            ClipFixtures::read(path(QStringLiteral("opnames/") + QString::fromLatin1(name)));
+        expected.insert(expected.end(), source.samples.begin(), source.samples.end());
+    }
+    EXPECT_EQ(clip.frames, 45 * 8000);
+    EXPECT_TRUE(clip.samples == expected);
+
+    // The archive index gives the hour the same 45 s.
+    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const char* name : names) {
+        QFile file(path(QStringLiteral("opnames/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+    }
+    const Finished hours = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(hours.exitCode, 0) << hours.err.toStdString();
+    const QStringList lines = hours.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 24) << hours.out.toStdString();
+    EXPECT_EQ(lines[10], QStringLiteral("10 - 11 uur  gedeeltelijk   0:45"));
+}
+
 TEST_F(CliProcess, ARepeatedTimeIsTheFirstUnlessAnOffsetSaysOtherwise) {
     const Finished first = run(words(
         {"export", "--from", "25-10-2026 02:30", "--to", "25-10-2026 02:40+01:00", "-o", "a.wav"}));
@@ -327,6 +385,50 @@ QStringList outputLines(const QString& program, const QStringList& arguments) {
     if (!ClipFixtures::run(program, arguments, &output))
         return {QStringLiteral("failed: ") + output};
     return output.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// 02:00 does not exist on 29-03-2026 in Europe/Amsterdam: a file named for it reads as
+// 03:00 and lies after the recording of 03:00 in the timeline, the export and on a CD,
+// instead of hiding it, and every command says so.
+TEST_F(CliProcess, AFileNamedForTheSkippedHourLiesAfterTheRealOne) {
+    const QString real =
+        fixtures_.writeWav(QStringLiteral("opnames/2903202603.wav"), 44100, 2, 6, 10);
+    const QString skipped =
+        fixtures_.writeWav(QStringLiteral("opnames/2903202602.wav"), 44100, 2, 4, 11);
+    const std::string note =
+        "zendarc-cli: let op: 2903202602.wav draagt een tijd die niet bestaat (29-03-2026 02:00 "
+        "wordt bij het ingaan van de zomertijd overgeslagen); het is gelezen als 29-03-2026 "
+        "03:00:00.000+02:00 en ligt daarom na 2903202603.wav, vanaf 29-03-2026 "
+        "03:00:06.000+02:00.\n";
+
+    const Finished timeline = run(words({"timeline", "29-03-2026"}));
+    EXPECT_EQ(timeline.exitCode, 0);
+    EXPECT_TRUE(timeline.out.contains(QStringLiteral(
+        "03:00:00.000+02:00  03:00:06.000+02:00  00:00:06.000  opname  2903202603.wav vanaf "
+        "00:00:00.000\n"
+        "03:00:06.000+02:00  03:00:10.000+02:00  00:00:04.000  opname  2903202602.wav vanaf "
+        "00:00:00.000\n")))
+        << timeline.out.toStdString();
+    EXPECT_EQ(timeline.err.toStdString(), note);
+
+    std::vector<std::int16_t> expected = ClipFixtures::read(real).samples;
+    const std::vector<std::int16_t> after = ClipFixtures::read(skipped).samples;
+    expected.insert(expected.end(), after.begin(), after.end());
+    const Finished exported = run(words(
+        {"export", "--from", "29-03-2026 03:00", "--to", "29-03-2026 03:00:10", "-o", "uur.wav"}));
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.err.toStdString(), note);
+    EXPECT_TRUE(ClipFixtures::read(path(QStringLiteral("uur.wav"))).samples == expected);
+
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd")));
+    const Finished cd = run(words(
+        {"cd-image", "--from", "29-03-2026 03:00", "--to", "29-03-2026 03:00:10", "--out", "cd"}));
+    EXPECT_EQ(cd.exitCode, 0) << cd.err.toStdString();
+    EXPECT_EQ(cd.err.toStdString(), note);
+    const QByteArray image = readAll(path(QStringLiteral("cd/disc.bin")));
+    ASSERT_EQ(image.size(), static_cast<qsizetype>(expected.size() * sizeof(std::int16_t)));
+    EXPECT_EQ(
+        std::memcmp(image.constData(), expected.data(), static_cast<std::size_t>(image.size())), 0);
 }
 
 // Two recordings in CD format around 11:00, written as an image in 5-minute clock tracks:

@@ -45,7 +45,7 @@ bool IndexFixtures::touch(const QString& path, int seconds) {
 }
 
 QString IndexFixtures::name(const QDate& date, int hour, const QString& rest) {
-    return recordingPrefix({date, hour}) + rest;
+    return recordings::hourPrefix({date, hour}) + rest;
 }
 
 IndexOptions IndexFixtures::options() {

@@ -18,7 +18,7 @@ TEST(Retention, KeptUntilTheEndOfTheHourDaysLaterOnTheLocalClock) {
     ASSERT_TRUE(Amsterdam.isValid());
     const struct {
         const char* what;
-        RecordingHour hour;
+        recordings::RecordingHour hour;
         int days;
         QDateTime until;
         qint64 hoursLater; // from the end of the recorded hour

@@ -1,7 +1,7 @@
 // Wall-clock times of Europe/Amsterdam, the texts users type for them, and the starts that
-// recording names give.
+// recording names give on that clock.
 #include "timeline/ClockText.h"
-#include "timeline/RecordingNames.h"
+#include "timeline/NamedStart.h"
 
 #include <gtest/gtest.h>
 
@@ -117,27 +117,31 @@ TEST(ClockText, LengthsAndDates) {
               QStringLiteral("04-03-2026 08:00:00.000"));
 }
 
-TEST(RecordingNames, StartsGivenByNames) {
+TEST(NamedStart, TheInstantANameGivesOnTheClock) {
     const struct {
         const char* name;
-        bool valid;
-        int hour;
-        int seconds; // -1: none
+        Instant instant;
+        bool skipped;
     } rows[] = {
-        {"0403202608.mp3", true, 8, -1},       {"040320260830.mp3", true, 8, 1800},
-        {"04032026083015.wav", true, 8, 1815}, {"0403202608301.mp3", true, 8, -1},
-        {"040320260875.mp3", true, 8, -1},     {"0403202623", true, 23, -1},
-        {"0403202624.mp3", false, 0, -1},      {"0403192608.mp3", false, 0, -1},
-        {"3002202608.mp3", false, 0, -1},      {"040320260", false, 0, -1},
+        {"0403202608.mp3", utc(2026, 3, 4, 7, 0), false},
+        {"04032026083015.wav", utc(2026, 3, 4, 7, 30) + 15 * NanosPerSecond, false},
+        // Summer time starts: 02:00-03:00 does not exist and reads as the hour after.
+        {"2903202602.wav", utc(2026, 3, 29, 1, 0), true},
+        {"290320260230.wav", utc(2026, 3, 29, 1, 30), true},
+        {"2903202603.wav", utc(2026, 3, 29, 1, 0), false},
+        // Summer time ends: the first pass, unless the offset names the second.
+        {"2510202602.mp3", utc(2026, 10, 25, 0, 0), false},
+        {"251020260200+0200.wav", utc(2026, 10, 25, 0, 0), false},
+        {"251020260200+0100.wav", utc(2026, 10, 25, 1, 0), false},
+        {"251020260250-0100.wav", utc(2026, 10, 25, 0, 50), false},
+        {"171220260810+0100.wav", utc(2026, 12, 17, 7, 10), false},
     };
     for (const auto& row : rows) {
-        const auto parsed = parseRecordingName(QString::fromLatin1(row.name));
-        ASSERT_EQ(parsed.has_value(), row.valid) << row.name;
-        if (!parsed)
-            continue;
-        EXPECT_EQ(parsed->date, QDate(2026, 3, 4)) << row.name;
-        EXPECT_EQ(parsed->hour, row.hour) << row.name;
-        EXPECT_EQ(parsed->secondsAfterHour.value_or(-1), row.seconds) << row.name;
+        const auto name = recordings::parse(QString::fromLatin1(row.name));
+        ASSERT_TRUE(name) << row.name;
+        const NamedStart start = namedStart(*name, Amsterdam);
+        EXPECT_EQ(start.instant, row.instant) << row.name;
+        EXPECT_EQ(start.skipped, row.skipped) << row.name;
     }
 }
 

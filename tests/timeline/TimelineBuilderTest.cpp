@@ -1,7 +1,8 @@
 // Placing an hour's files on the clock, as tables: files with the lengths a duration source
 // reports, the stretch asked for, and every entry of the timeline that results, written as
 // "start-end file@first frame" or "start-end gap", with the UTC offset so that the hours a
-// daylight-saving change repeats can be told apart.
+// daylight-saving change repeats can be told apart, and after them the timeline's notes on
+// files that do not lie where their names alone put them.
 #include "timeline/TimelineBuilder.h"
 
 #include "timeline/CachedDurationSource.h"
@@ -54,6 +55,14 @@ QStringList describe(const Timeline& line) {
                                              : u' ' + entry.unreadable.join(QStringLiteral(", ")));
         rows.append(row);
     }
+    for (const PlacementNote& note : line.notes()) {
+        const char* reason = note.reason == PlacementNote::Reason::SharedStart   ? "follows"
+                             : note.reason == PlacementNote::Reason::SkippedTime ? "skipped"
+                                                                                 : "covered";
+        rows.append(QStringLiteral("note: %1 %2 named %3 lies %4-%5 beside %6")
+                        .arg(QString::fromLatin1(reason), note.fileName, at(note.named),
+                             at(note.start), at(note.end), note.beside));
+    }
     return rows;
 }
 
@@ -86,7 +95,8 @@ TEST_P(Placing, GivesTheExpectedEntries) {
     QStringList expected;
     for (const char* line : row.expected)
         expected.append(QString::fromLatin1(line));
-    EXPECT_EQ(describe(builder.build(*from, *to)).join(u'\n'), expected.join(u'\n'));
+    EXPECT_EQ(describe(builder.build(*from, *to)).join(u'\n').toStdString(),
+              expected.join(u'\n').toStdString());
 }
 
 // The last Sundays of March and October 2026 are the 29th and the 25th.
@@ -122,7 +132,29 @@ INSTANTIATE_TEST_SUITE_P(
             "04-03-2026 08:00",
             "04-03-2026 10:00",
             {"08:00:00+01-09:01:00+01 0403202608.mp3@0",
-             "09:01:00+01-10:00:00+01 0403202609.mp3@60000"}},
+             "09:01:00+01-10:00:00+01 0403202609.mp3@60000",
+             "note: covered 040320260810.mp3 named 08:10:00+01 lies 08:10:00+01-08:11:00+01 "
+             "beside 0403202608.mp3"}},
+        Row{"files that claim the same start follow each other from it in name order",
+            {{"040320261000c.wav", 15}, {"040320261000a.mp3", 15}, {"040320261000b.ogg", 15}},
+            "04-03-2026 10:00",
+            "04-03-2026 10:01",
+            {"10:00:00+01-10:00:15+01 040320261000a.mp3@0",
+             "10:00:15+01-10:00:30+01 040320261000b.ogg@0",
+             "10:00:30+01-10:00:45+01 040320261000c.wav@0", "10:00:45+01-10:01:00+01 gap",
+             "note: follows 040320261000b.ogg named 10:00:00+01 lies 10:00:15+01-10:00:30+01 "
+             "beside 040320261000a.mp3",
+             "note: follows 040320261000c.wav named 10:00:00+01 lies 10:00:30+01-10:00:45+01 "
+             "beside 040320261000b.ogg"}},
+        Row{"a name without minutes claims the hour's start; a later start of its own still holds",
+            {{"0403202608.mp3", 600}, {"040320260800_2.mp3", 300}, {"040320260815.mp3", 600}},
+            "04-03-2026 08:00",
+            "04-03-2026 08:30",
+            {"08:00:00+01-08:10:00+01 0403202608.mp3@0",
+             "08:10:00+01-08:15:00+01 040320260800_2.mp3@0",
+             "08:15:00+01-08:25:00+01 040320260815.mp3@0", "08:25:00+01-08:30:00+01 gap",
+             "note: follows 040320260800_2.mp3 named 08:00:00+01 lies 08:10:00+01-08:15:00+01 "
+             "beside 0403202608.mp3"}},
         Row{"gaps: a short hour and a missing hour",
             {{"0403202608.mp3", 1800}, {"0403202610.mp3", 3600}},
             "04-03-2026 08:00",
@@ -155,6 +187,31 @@ INSTANTIATE_TEST_SUITE_P(
             "29-03-2026 04:00",
             {"00:30:00+01-01:00:00+01 gap", "01:00:00+01-03:00:00+02 2903202601.mp3@0",
              "03:00:00+02-04:00:00+02 2903202603.mp3@0"}},
+        Row{"summer time starts: a file named for the skipped hour lies after that of 03:00",
+            {{"2903202602.mp3", 1800}, {"2903202603.mp3", 1800}},
+            "29-03-2026 03:00",
+            "29-03-2026 04:30",
+            {"03:00:00+02-03:30:00+02 2903202603.mp3@0", "03:30:00+02-04:00:00+02 2903202602.mp3@0",
+             "04:00:00+02-04:30:00+02 gap",
+             "note: skipped 2903202602.mp3 named 03:00:00+02 lies 03:30:00+02-04:00:00+02 "
+             "beside 2903202603.mp3"}},
+        Row{"summer time starts: a skipped time lies where it reads when that is free",
+            {{"2903202603.mp3", 600}, {"290320260230.mp3", 600}},
+            "29-03-2026 03:00",
+            "29-03-2026 04:00",
+            {"03:00:00+02-03:10:00+02 2903202603.mp3@0", "03:10:00+02-03:30:00+02 gap",
+             "03:30:00+02-03:40:00+02 290320260230.mp3@0", "03:40:00+02-04:00:00+02 gap",
+             "note: skipped 290320260230.mp3 named 03:30:00+02 lies 03:30:00+02-03:40:00+02 "
+             "beside "}},
+        Row{"summer time starts: a file named for its place goes before one read from 02:00",
+            {{"2903202602.mp3", 3600}, {"2903202603.mp3", 3600}, {"2903202604.mp3", 3600}},
+            "29-03-2026 03:00",
+            "29-03-2026 05:00",
+            {"03:00:00+02-04:00:00+02 2903202603.mp3@0", "04:00:00+02-05:00:00+02 2903202604.mp3@0",
+             "note: skipped 2903202602.mp3 named 03:00:00+02 lies 04:00:00+02-05:00:00+02 "
+             "beside 2903202603.mp3",
+             "note: covered 2903202602.mp3 named 03:00:00+02 lies 04:00:00+02-05:00:00+02 "
+             "beside 2903202604.mp3"}},
         Row{"summer time ends: one file of two hours holds both 02:00 hours",
             {{"2510202602.mp3", 7200}, {"2510202603.mp3", 3600}},
             "25-10-2026 02:00",

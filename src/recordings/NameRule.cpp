@@ -1,4 +1,4 @@
-#include "archive/NameRule.h"
+#include "recordings/NameRule.h"
 
 namespace NameRule {
 

@@ -1,9 +1,9 @@
 // The hidden file list: which names it lists, in which order, and its current entry.
-#include "archive/FileList.h"
+#include "recordings/FileList.h"
 
-#include "archive/NameRule.h"
 #include "archive/QtPrinters.h"
 #include "files/FileNames.h"
+#include "recordings/NameRule.h"
 #include "support/AudioFixtures.h"
 #include "support/UnprivilegedRun.h"
 

@@ -1,7 +1,7 @@
-#include "archive/FileList.h"
+#include "recordings/FileList.h"
 
-#include "archive/NameRule.h"
 #include "files/FileNames.h"
+#include "recordings/NameRule.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The recorder's name rule and the wildcard match, as tables.
-#include "archive/NameRule.h"
+#include "recordings/NameRule.h"
 
 #include "archive/QtPrinters.h"
 
