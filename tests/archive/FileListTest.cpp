@@ -2,9 +2,9 @@
 #include "archive/FileList.h"
 
 #include "archive/NameRule.h"
-#include "archive/QtPrinters.h"
 #include "files/FileNames.h"
 #include "support/AudioFixtures.h"
+#include "support/QtPrinters.h"
 #include "support/UnprivilegedRun.h"
 
 #include <QDir>
