@@ -8,6 +8,8 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 # The format check takes seconds: a formatting slip fails before the long builds.
 ./scripts/check-format.sh
+# The layers check reads the sources only: every include against scripts/layers.txt.
+./scripts/check-layers.sh
 # The naming check needs only a configured tree (its compile commands), not a build: no
 # source it checks includes a generated header. It checks the tests and benchmarks too.
 cmake -S . -B build-naming -DZENDARC_BUILD_TESTS=ON -DZENDARC_BUILD_BENCH=ON >/dev/null

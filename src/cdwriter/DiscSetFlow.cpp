@@ -1,8 +1,8 @@
 #include "cdwriter/DiscSetFlow.h"
 
 #include "burn/api/CdWriter.h"
-#include "cdwriter/CdNumberFormat.h"
 #include "cdwriter/CdWriterHost.h"
+#include "cdwriter/rules/CdNumberFormat.h"
 #include "ui/MessageService.h"
 
 #include <QLocale>

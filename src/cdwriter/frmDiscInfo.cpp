@@ -1,7 +1,7 @@
 #include "cdwriter/frmDiscInfo.h"
 
 #include "burn/api/CdWriter.h"
-#include "cdwriter/DiscDialogTexts.h"
+#include "cdwriter/rules/DiscDialogTexts.h"
 #include "ui/Controls.h"
 #include "ui/Twips.h"
 

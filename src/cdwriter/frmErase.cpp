@@ -1,7 +1,7 @@
 #include "cdwriter/frmErase.h"
 
 #include "burn/api/CdWriter.h"
-#include "cdwriter/ElapsedTime.h"
+#include "cdwriter/rules/ElapsedTime.h"
 #include "ui/Clock.h"
 #include "ui/Controls.h"
 #include "ui/MessageService.h"

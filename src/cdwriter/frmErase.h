@@ -13,9 +13,9 @@
 // from EraseDisc, and passes progress to the dialog it keeps until that one is unloaded.
 #pragma once
 
-#include "cdwriter/BlinkingStatus.h"
 #include "cdwriter/CdWriterHost.h"
 #include "cdwriter/UnloadOnCloseDialog.h"
+#include "cdwriter/rules/BlinkingStatus.h"
 
 #include <QDateTime>
 

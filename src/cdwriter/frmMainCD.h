@@ -4,9 +4,9 @@
 // activation until it closes; every dialog reaches the writer through this window.
 #pragma once
 
-#include "cdwriter/CdCapacity.h"
 #include "cdwriter/CdWriterHost.h"
 #include "cdwriter/DiscSetFlow.h"
+#include "cdwriter/rules/CdCapacity.h"
 #include "result/Result.h"
 
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 #include "cdwriter/frmWrite.h"
 
 #include "burn/api/CdWriter.h"
-#include "cdwriter/ElapsedTime.h"
-#include "cdwriter/WriteProgressTexts.h"
+#include "cdwriter/rules/ElapsedTime.h"
+#include "cdwriter/rules/WriteProgressTexts.h"
 #include "ui/Clock.h"
 #include "ui/Controls.h"
 #include "ui/MessageService.h"

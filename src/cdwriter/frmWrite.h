@@ -5,8 +5,8 @@
 // creating it resets the writer's write method to automatic.
 #pragma once
 
-#include "cdwriter/BlinkingStatus.h"
 #include "cdwriter/CdWriterHost.h"
+#include "cdwriter/rules/BlinkingStatus.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -2,8 +2,8 @@
 // for the run. Root may write anywhere, so as root the test runs itself again as the
 // unprivileged user "nobody".
 #include "app/FolderDialogFixture.h"
-#include "archive/QtPrinters.h"
 #include "support/FailureLogCapture.h"
+#include "support/QtPrinters.h"
 #include "support/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The recordings folder dialog: what it shows, where browsing starts, and what its closing
 // steps store and apply for each way of closing it.
 #include "app/FolderDialogFixture.h"
-#include "archive/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "ui/FolderPicker.h"
 
 #include <QCoreApplication>

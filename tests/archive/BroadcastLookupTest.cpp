@@ -1,10 +1,10 @@
 // Choosing a date and an hour: hour texts and panel colours, the order of MaakNaam's steps,
 // the current-hour refusal, and what 0, 1, 3 and broken recordings do with the real editor.
 #include "archive/LookupFixture.h"
-#include "archive/QtPrinters.h"
 #include "archive/RecordingAudioEditor.h"
 #include "audio/editor/FfmpegAudioEditor.h"
 #include "files/FileNames.h"
+#include "support/QtPrinters.h"
 #include "support/UnprivilegedRun.h"
 
 #include <cstdio>

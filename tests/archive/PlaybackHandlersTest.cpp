@@ -3,8 +3,8 @@
 #include "archive/PlaybackHandlers.h"
 
 #include "archive/LookupFixture.h"
-#include "archive/QtPrinters.h"
 #include "archive/RecordingAudioEditor.h"
+#include "support/QtPrinters.h"
 #include "ui/LedGauge.h"
 #include "ui/TimeDisplay.h"
 

@@ -4,8 +4,8 @@
 #include "archive/RecordingLoader.h"
 
 #include "archive/LookupFixture.h"
-#include "archive/QtPrinters.h"
 #include "archive/RecordingAudioEditor.h"
+#include "support/QtPrinters.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The blinking status line of the erase and write dialogs: when it changes, and to what.
-#include "cdwriter/BlinkingStatus.h"
+#include "cdwriter/rules/BlinkingStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "cdwriter/CdWindowFixture.h"
 
-#include "cdwriter/DiscPanels.h"
 #include "cdwriter/RectangleShape.h"
 #include "cdwriter/frmMainCD.h"
+#include "cdwriter/rules/DiscPanels.h"
 
 #include <QAction>
 #include <QCoreApplication>

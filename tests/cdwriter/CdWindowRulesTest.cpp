@@ -1,10 +1,10 @@
 // The pure rules behind the CD writer window: number patterns, the capacity bar, the disc
 // codes, the five status panels and the audio file filter.
-#include "cdwriter/AudioFileFilter.h"
-#include "cdwriter/CdCapacity.h"
-#include "cdwriter/CdNumberFormat.h"
-#include "cdwriter/DiscCodes.h"
-#include "cdwriter/DiscPanels.h"
+#include "cdwriter/rules/AudioFileFilter.h"
+#include "cdwriter/rules/CdCapacity.h"
+#include "cdwriter/rules/CdNumberFormat.h"
+#include "cdwriter/rules/DiscCodes.h"
+#include "cdwriter/rules/DiscPanels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The texts of the recorder and disc information dialogs, as pure functions.
-#include "cdwriter/DiscDialogTexts.h"
+#include "cdwriter/rules/DiscDialogTexts.h"
 
 #include <gtest/gtest.h>
 

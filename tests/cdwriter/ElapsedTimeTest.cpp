@@ -1,5 +1,5 @@
 // The running clock of the erase and write dialogs.
-#include "cdwriter/ElapsedTime.h"
+#include "cdwriter/rules/ElapsedTime.h"
 
 #include <gtest/gtest.h>
 

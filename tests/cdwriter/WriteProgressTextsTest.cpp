@@ -1,4 +1,4 @@
-#include "cdwriter/WriteProgressTexts.h"
+#include "cdwriter/rules/WriteProgressTexts.h"
 
 #include <gtest/gtest.h>
 

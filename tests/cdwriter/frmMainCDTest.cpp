@@ -4,8 +4,8 @@
 #include "cdwriter/frmMainCD.h"
 
 #include "cdwriter/CdWindowFixture.h"
-#include "cdwriter/DiscPanels.h"
 #include "cdwriter/RectangleShape.h"
+#include "cdwriter/rules/DiscPanels.h"
 #include "ui/Twips.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // The hidden file list: which names it lists, in which order, and its current entry.
 #include "recordings/FileList.h"
 
-#include "archive/QtPrinters.h"
 #include "files/FileNames.h"
 #include "recordings/NameRule.h"
 #include "support/AudioFixtures.h"
+#include "support/QtPrinters.h"
 #include "support/UnprivilegedRun.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The recorder's name rule and the wildcard match, as tables.
 #include "recordings/NameRule.h"
 
-#include "archive/QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

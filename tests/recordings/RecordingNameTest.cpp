@@ -1,7 +1,7 @@
 // What the recorder's file names say, read and written, as tables.
 #include "recordings/RecordingName.h"
 
-#include "archive/QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // changes the one value and nothing else, byte for byte.
 #include "settings/IniFile.h"
 
-#include "archive/QtPrinters.h"
 #include "support/AudioFixtures.h"
+#include "support/QtPrinters.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // reads as, and that the windows' two writers change their one value and nothing else.
 #include "settings/ZendarcSettings.h"
 
-#include "archive/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "support/AudioFixtures.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "cdwriter/DiscDialogTexts.h"
+#include "cdwriter/rules/DiscDialogTexts.h"
 
-#include "cdwriter/CdNumberFormat.h"
+#include "cdwriter/rules/CdNumberFormat.h"
 
 using namespace Qt::StringLiterals;
 

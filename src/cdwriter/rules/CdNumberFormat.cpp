@@ -1,4 +1,4 @@
-#include "cdwriter/CdNumberFormat.h"
+#include "cdwriter/rules/CdNumberFormat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "cdwriter/BlinkingStatus.h"
+#include "cdwriter/rules/BlinkingStatus.h"
 
 #include <cstdlib>
 

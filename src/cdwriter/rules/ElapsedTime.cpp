@@ -1,4 +1,4 @@
-#include "cdwriter/ElapsedTime.h"
+#include "cdwriter/rules/ElapsedTime.h"
 
 #include <algorithm>
 

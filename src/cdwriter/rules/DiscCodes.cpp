@@ -1,4 +1,4 @@
-#include "cdwriter/DiscCodes.h"
+#include "cdwriter/rules/DiscCodes.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "cdwriter/AudioFileFilter.h"
+#include "cdwriter/rules/AudioFileFilter.h"
 
 namespace AudioFileFilter {
 

@@ -1,4 +1,4 @@
-#include "cdwriter/CdCapacity.h"
+#include "cdwriter/rules/CdCapacity.h"
 
 #include <cmath>
 

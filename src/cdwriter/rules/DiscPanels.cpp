@@ -1,7 +1,7 @@
-#include "cdwriter/DiscPanels.h"
+#include "cdwriter/rules/DiscPanels.h"
 
-#include "cdwriter/CdNumberFormat.h"
-#include "cdwriter/DiscCodes.h"
+#include "cdwriter/rules/CdNumberFormat.h"
+#include "cdwriter/rules/DiscCodes.h"
 
 namespace {
 constexpr int StatusUnknown = 3;
