@@ -3,7 +3,6 @@
 // of day are "hh:mm", "hh:mm:ss" or "hh:mm:ss.mmm" on a 24-hour clock.
 #pragma once
 
-#include "timeline/Instant.h"
 #include "timeline/LocalClock.h"
 
 #include <QDate>

@@ -1,20 +1,20 @@
-#include "timeline/LocalClock.h"
+#include "units/LocalClock.h"
+
+#include "units/Calendar.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace timeline {
+namespace units {
 
 namespace {
 
-Instant fromMilliseconds(qint64 milliseconds) {
-    return milliseconds * NanosPerMillisecond;
-}
-
-qint64 toMilliseconds(Instant instant) {
-    // Rounded towards the earlier millisecond, also before the epoch.
-    return instant >= 0 ? instant / NanosPerMillisecond
-                        : -((-instant + NanosPerMillisecond - 1) / NanosPerMillisecond);
+// The wall-clock reading as if it were UTC.
+Instant readingAsUtc(const QDate& date, const QTime& time) {
+    const QDate held = std::clamp(date, QDate(FirstYear, 1, 1), QDate(LastYear, 12, 31));
+    return utcInstant({held.year(), held.month(), held.day(), time.hour(), time.minute(),
+                       time.second(), time.msec()})
+        .value_or(0);
 }
 
 } // namespace
@@ -23,13 +23,12 @@ LocalClock::LocalClock(QTimeZone zone) : zone_(std::move(zone)) {}
 
 int LocalClock::offsetAt(Instant instant) const {
     return zone_.offsetFromUtc(
-        QDateTime::fromMSecsSinceEpoch(toMilliseconds(instant), QTimeZone::utc()));
+        QDateTime::fromMSecsSinceEpoch(millisecondsOf(instant), QTimeZone::utc()));
 }
 
 std::vector<Instant> LocalClock::occurrences(const QDate& date, const QTime& time) const {
-    // The wall-clock reading as if it were UTC; each offset in force near it is tried.
-    const Instant naive =
-        fromMilliseconds(QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch());
+    // Each offset in force near the reading is tried.
+    const Instant naive = readingAsUtc(date, time);
     const Instant around = 6 * NanosPerHour;
     std::vector<Instant> found;
     for (const int offset : {offsetAt(naive - around), offsetAt(naive + around)}) {
@@ -44,9 +43,7 @@ std::vector<Instant> LocalClock::occurrences(const QDate& date, const QTime& tim
 
 std::optional<Instant> LocalClock::instantWithOffset(const QDate& date, const QTime& time,
                                                      int offsetSeconds) const {
-    const Instant naive =
-        fromMilliseconds(QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch());
-    const Instant candidate = naive - Instant{offsetSeconds} * NanosPerSecond;
+    const Instant candidate = readingAsUtc(date, time) - Instant{offsetSeconds} * NanosPerSecond;
     if (offsetAt(candidate) != offsetSeconds)
         return std::nullopt;
     return candidate;
@@ -56,8 +53,7 @@ Instant LocalClock::instantOf(const QDate& date, const QTime& time) const {
     const std::vector<Instant> found = occurrences(date, time);
     if (!found.empty())
         return found.front();
-    const Instant naive =
-        fromMilliseconds(QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch());
+    const Instant naive = readingAsUtc(date, time);
     return naive - Instant{offsetAt(naive - 6 * NanosPerHour)} * NanosPerSecond;
 }
 
@@ -70,7 +66,13 @@ Instant LocalClock::dayStart(const QDate& date) const {
 }
 
 QDateTime LocalClock::toLocal(Instant instant) const {
-    return QDateTime::fromMSecsSinceEpoch(toMilliseconds(instant), zone_);
+    return QDateTime::fromMSecsSinceEpoch(millisecondsOf(instant), zone_);
 }
 
-} // namespace timeline
+Instant instantOf(const QDateTime& moment) {
+    return durationOfMilliseconds(std::clamp<std::int64_t>(moment.toMSecsSinceEpoch(),
+                                                           millisecondsOf(FirstHeldInstant),
+                                                           millisecondsOf(LastHeldInstant)));
+}
+
+} // namespace units
