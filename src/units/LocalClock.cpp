@@ -27,9 +27,11 @@ int LocalClock::offsetAt(Instant instant) const {
 }
 
 std::vector<Instant> LocalClock::occurrences(const QDate& date, const QTime& time) const {
-    // Each offset in force near the reading is tried.
+    // Each offset in force near the reading is tried: a day before and after the reading
+    // taken as UTC lie before and after its instants in every zone (offsets stay within 14
+    // hours), and no zone changes its clock twice in two days.
     const Instant naive = readingAsUtc(date, time);
-    const Instant around = 6 * NanosPerHour;
+    const Instant around = NanosPerDay;
     std::vector<Instant> found;
     for (const int offset : {offsetAt(naive - around), offsetAt(naive + around)}) {
         const Instant candidate = naive - Instant{offset} * NanosPerSecond;
@@ -54,7 +56,7 @@ Instant LocalClock::instantOf(const QDate& date, const QTime& time) const {
     if (!found.empty())
         return found.front();
     const Instant naive = readingAsUtc(date, time);
-    return naive - Instant{offsetAt(naive - 6 * NanosPerHour)} * NanosPerSecond;
+    return naive - Instant{offsetAt(naive - NanosPerDay)} * NanosPerSecond;
 }
 
 Instant LocalClock::hourStart(const QDate& date, int hour) const {

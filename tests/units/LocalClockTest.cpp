@@ -28,6 +28,15 @@ TEST(LocalClock, ASkippedHourStartsWhereTheClockSkipsTo) {
         {"Europe/Amsterdam", {2026, 10, 25}, 3, utc(2026, 10, 25, 2), "after the repeat"},
         {"America/Sao_Paulo", {2018, 11, 4}, 0, utc(2018, 11, 4, 3), "midnight skipped to 01:00"},
         {"America/Sao_Paulo", {2018, 11, 4}, 1, utc(2018, 11, 4, 3), "01:00 summer time"},
+        // Zones far from UTC: the change lies hours away from the reading taken as UTC.
+        {"Australia/Lord_Howe",
+         {2026, 10, 4},
+         2,
+         utc(2026, 10, 3, 15, 30),
+         "half an hour skipped: 02:00 is 02:30"},
+        {"Pacific/Auckland", {2026, 9, 27}, 2, utc(2026, 9, 26, 14), "02:00 skipped to 03:00"},
+        {"America/Los_Angeles", {2026, 3, 8}, 2, utc(2026, 3, 8, 10), "02:00 skipped to 03:00"},
+        {"America/Los_Angeles", {2026, 11, 1}, 1, utc(2026, 11, 1, 8), "repeated: the first"},
     };
     for (const auto& row : rows) {
         const QTimeZone zone(row.zone);
@@ -38,6 +47,10 @@ TEST(LocalClock, ASkippedHourStartsWhereTheClockSkipsTo) {
     }
     EXPECT_EQ(LocalClock(QTimeZone("America/Sao_Paulo")).dayStart(QDate(2018, 11, 4)),
               utc(2018, 11, 4, 3));
+    const LocalClock losAngeles(QTimeZone("America/Los_Angeles"));
+    EXPECT_EQ(losAngeles.occurrences(QDate(2026, 11, 1), QTime(1, 30)),
+              (std::vector<Instant>{utc(2026, 11, 1, 8, 30), utc(2026, 11, 1, 9, 30)}));
+    EXPECT_TRUE(losAngeles.occurrences(QDate(2026, 3, 8), QTime(2, 30)).empty());
 }
 
 TEST(LocalClock, DatesBeyondTheYearsHeldStayAtTheirEdge) {
