@@ -1,5 +1,7 @@
 #include "burn/AudioVerifier.h"
 
+#include "units/CdUnits.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -9,10 +11,11 @@ namespace audioverify {
 
 namespace {
 
-constexpr std::int64_t FramesPerSector = 588;
-constexpr std::int64_t FrameBytes = 4;
-constexpr std::int64_t SectorBytes = FramesPerSector * FrameBytes;
-constexpr std::int64_t ChunkFrames = 44100;
+using units::cd::FrameBytes;
+using units::cd::FramesPerSector;
+using units::cd::SectorBytes;
+
+constexpr std::int64_t ChunkFrames = units::cd::SampleRate; // a second
 
 enum class ReadOutcome { Ok, Error };
 
@@ -88,7 +91,8 @@ Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
         const std::int64_t trackFrame = tracks[i].startSector * FramesPerSector;
         const std::int64_t probeStart =
             std::max<std::int64_t>(*sounding, MaxOffsetFrames - trackFrame);
-        const std::int64_t probeFrames = std::min(FramesPerSector, tracks[i].frames - probeStart);
+        const std::int64_t probeFrames =
+            std::min<std::int64_t>(FramesPerSector, tracks[i].frames - probeStart);
         const QByteArray probe = expected[i].mid(probeStart * FrameBytes, probeFrames * FrameBytes);
         const std::int64_t at = trackFrame + probeStart;
         if (probeFrames <= 0 || !firstSoundingFrame(probe) ||
