@@ -1,6 +1,7 @@
 #include "burn/AudioVerifier.h"
 
 #include "units/CdUnits.h"
+#include "units/DurationText.h"
 
 #include <QFile>
 #include <algorithm>
@@ -59,11 +60,7 @@ std::optional<std::int64_t> firstSoundingFrame(const QByteArray& audio) {
 } // namespace
 
 QString positionText(std::int64_t frames) {
-    const std::int64_t ms = frames * 1000 / 44100;
-    return QStringLiteral("%1:%2.%3")
-        .arg(ms / 60000)
-        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
-        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    return units::minutesMillisecondsText(units::durationOfFrames(frames, units::cd::SampleRate));
 }
 
 Result verify(const std::vector<Track>& tracks, SectorReader& reader) {

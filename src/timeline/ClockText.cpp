@@ -1,5 +1,7 @@
 #include "timeline/ClockText.h"
 
+#include "units/DurationText.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -9,11 +11,6 @@ namespace {
 
 QString twoDigits(qint64 value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
-QString clockReading(qint64 hours, qint64 minutes, qint64 seconds, qint64 milliseconds) {
-    return twoDigits(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(seconds) + u'.' +
-           QStringLiteral("%1").arg(milliseconds, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -103,9 +100,7 @@ QString offsetText(Instant instant, const LocalClock& clock) {
 }
 
 QString lengthText(Duration length) {
-    const qint64 milliseconds = length / NanosPerMillisecond;
-    return clockReading(milliseconds / 3'600'000, milliseconds / 60'000 % 60,
-                        milliseconds / 1000 % 60, milliseconds % 1000);
+    return units::clockText(length);
 }
 
 } // namespace timeline

@@ -4,8 +4,9 @@
 #include "audio/decode/FfmpegSetup.h"
 #include "audio/decode/PartDecoder.h"
 #include "audio/decode/WavLayout.h"
-#include "audio/editor/FormatText.h"
 #include "files/ReplacingFile.h"
+#include "units/DurationText.h"
+#include "units/Frames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -218,7 +219,8 @@ private:
 };
 
 std::string clockOf(std::int64_t frame, int sampleRate) {
-    return clockText(sampleRate > 0 ? frame * 1000 / sampleRate : 0).toStdString();
+    return units::clockText(sampleRate > 0 ? units::durationOfFrames(frame, sampleRate) : 0)
+        .toStdString();
 }
 
 } // namespace
