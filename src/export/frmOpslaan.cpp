@@ -15,6 +15,7 @@
 #include "ui/Controls.h"
 #include "ui/MessageService.h"
 #include "ui/Twips.h"
+#include "units/LocalClock.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -425,8 +426,7 @@ void frmOpslaan::saveSpanSelection(const QString& target) {
     if (withEvidence && !evidenceTargetsAllowed(target))
         return;
     const timeline::LocalClock clock;
-    const timeline::Instant spanStart =
-        editor_.spanStart().toMSecsSinceEpoch() * timeline::NanosPerMillisecond;
+    const timeline::Instant spanStart = units::instantOf(editor_.spanStart());
     const timeline::Instant from = spanStart + timeline::durationOfFrames(first, rate);
     const timeline::Instant to = spanStart + timeline::durationOfFrames(end, rate);
     const timeline::Duration preroll =
