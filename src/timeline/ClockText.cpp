@@ -1,5 +1,6 @@
 #include "timeline/ClockText.h"
 
+#include "units/Calendar.h"
 #include "units/DurationText.h"
 
 #include <QRegularExpression>
@@ -13,22 +14,42 @@ QString twoDigits(qint64 value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-} // namespace
+struct WrittenDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
 
-std::optional<QDate> parseDate(const QString& text) {
+// The fields of a date in one of the forms read, whether or not that date exists.
+std::optional<WrittenDate> writtenDate(const QString& text) {
     static const QRegularExpression dutch(QStringLiteral("^(\\d{1,2})-(\\d{1,2})-(\\d{4})$"));
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
     const QString trimmed = text.trimmed();
-    QDate date;
     if (const auto match = dutch.match(trimmed); match.hasMatch())
-        date =
-            QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
-    else if (const auto isoMatch = iso.match(trimmed); isoMatch.hasMatch())
-        date = QDate(isoMatch.captured(1).toInt(), isoMatch.captured(2).toInt(),
-                     isoMatch.captured(3).toInt());
+        return WrittenDate{match.captured(3).toInt(), match.captured(2).toInt(),
+                           match.captured(1).toInt()};
+    if (const auto match = iso.match(trimmed); match.hasMatch())
+        return WrittenDate{match.captured(1).toInt(), match.captured(2).toInt(),
+                           match.captured(3).toInt()};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDate> parseDate(const QString& text) {
+    const auto written = writtenDate(text);
+    if (!written || !units::holdsYear(written->year))
+        return std::nullopt;
+    const QDate date(written->year, written->month, written->day);
     if (!date.isValid())
         return std::nullopt;
     return date;
+}
+
+bool isOutsideYears(const QString& text) {
+    const QString first = text.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+    const auto written = writtenDate(first);
+    return written && !units::holdsYear(written->year);
 }
 
 std::optional<QTime> parseTimeOfDay(const QString& text) {
