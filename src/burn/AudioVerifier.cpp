@@ -1,5 +1,8 @@
 #include "burn/AudioVerifier.h"
 
+#include "units/CdUnits.h"
+#include "units/DurationText.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -9,10 +12,11 @@ namespace audioverify {
 
 namespace {
 
-constexpr std::int64_t FramesPerSector = 588;
-constexpr std::int64_t FrameBytes = 4;
-constexpr std::int64_t SectorBytes = FramesPerSector * FrameBytes;
-constexpr std::int64_t ChunkFrames = 44100;
+using units::cd::FrameBytes;
+using units::cd::FramesPerSector;
+using units::cd::SectorBytes;
+
+constexpr std::int64_t ChunkFrames = units::cd::SampleRate; // a second
 
 enum class ReadOutcome { Ok, Error };
 
@@ -56,11 +60,7 @@ std::optional<std::int64_t> firstSoundingFrame(const QByteArray& audio) {
 } // namespace
 
 QString positionText(std::int64_t frames) {
-    const std::int64_t ms = frames * 1000 / 44100;
-    return QStringLiteral("%1:%2.%3")
-        .arg(ms / 60000)
-        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
-        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    return units::minutesMillisecondsText(units::durationOfFrames(frames, units::cd::SampleRate));
 }
 
 Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
@@ -88,7 +88,8 @@ Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
         const std::int64_t trackFrame = tracks[i].startSector * FramesPerSector;
         const std::int64_t probeStart =
             std::max<std::int64_t>(*sounding, MaxOffsetFrames - trackFrame);
-        const std::int64_t probeFrames = std::min(FramesPerSector, tracks[i].frames - probeStart);
+        const std::int64_t probeFrames =
+            std::min<std::int64_t>(FramesPerSector, tracks[i].frames - probeStart);
         const QByteArray probe = expected[i].mid(probeStart * FrameBytes, probeFrames * FrameBytes);
         const std::int64_t at = trackFrame + probeStart;
         if (probeFrames <= 0 || !firstSoundingFrame(probe) ||

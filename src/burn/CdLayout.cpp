@@ -5,12 +5,6 @@
 
 namespace cdlayout {
 
-std::int64_t sectorsForFrames(std::int64_t frames) {
-    if (frames <= 0)
-        return 0;
-    return (frames + FramesPerSector - 1) / FramesPerSector;
-}
-
 int gapBeforeTrack(int index, int mode) {
     return mode == ModeTrackAtOnce && index > 0 ? GapSectors : 0;
 }

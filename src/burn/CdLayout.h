@@ -4,18 +4,22 @@
 // capacities are given in (an 80-minute disc: 359 846 blocks, 702.82 MB).
 #pragma once
 
+#include "units/CdUnits.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace cdlayout {
 
-constexpr int SectorBytes = 2352;    // one CD-DA sector
-constexpr int FramesPerSector = 588; // stereo 16-bit frames per sector
+using units::cd::FramesPerSector;
+using units::cd::GapSectors;
+using units::cd::SectorBytes;
+using units::cd::sectorsForFrames;
+using units::cd::SectorsPerSecond;
+
 constexpr int ReportedBlockBytes = 2048;
-constexpr int SectorsPerSecond = 75;
-constexpr int MinTrackSectors = 300; // 4 seconds
+constexpr int MinTrackSectors = 4 * SectorsPerSecond;
 constexpr int MaxTracks = 99;
-constexpr int GapSectors = 150; // the 2-second pause between Track-At-Once tracks
 constexpr int FirstLeadOutSectors = 6750;
 constexpr int LaterLeadInSectors = 4500;
 constexpr int LaterLeadOutSectors = 2250;
@@ -23,8 +27,6 @@ constexpr int LaterLeadOutSectors = 2250;
 constexpr int ModeTrackAtOnce = 0;
 constexpr int ModeSessionAtOnce = 1;
 constexpr int ModeDiscAtOnce = 2;
-
-std::int64_t sectorsForFrames(std::int64_t frames);
 
 // Sectors a session of these tracks takes: Track-At-Once pads tracks to 4 seconds and adds a
 // gap before every track but the first; Session- and Disc-At-Once write the tracks gapless.

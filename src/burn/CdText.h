@@ -5,15 +5,13 @@
 // is shortened by whole characters so that every title of the disc fits in one CD-TEXT block.
 #pragma once
 
+#include "timeline/LocalClock.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <vector>
-
-namespace timeline {
-class LocalClock;
-}
 
 namespace cdtext {
 

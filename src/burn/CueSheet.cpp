@@ -1,13 +1,14 @@
 #include "burn/CueSheet.h"
 
 #include "burn/CdText.h"
+#include "units/CdUnits.h"
 
 namespace cuesheet {
 
 QString msf(std::int64_t sectors) {
-    const std::int64_t frames = sectors % 75;
-    const std::int64_t seconds = sectors / 75 % 60;
-    const std::int64_t minutes = sectors / 75 / 60;
+    const std::int64_t frames = sectors % units::cd::SectorsPerSecond;
+    const std::int64_t seconds = sectors / units::cd::SectorsPerSecond % 60;
+    const std::int64_t minutes = sectors / units::cd::SectorsPerSecond / 60;
     return QStringLiteral("%1:%2:%3")
         .arg(minutes, 2, 10, QLatin1Char('0'))
         .arg(seconds, 2, 10, QLatin1Char('0'))

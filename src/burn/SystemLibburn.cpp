@@ -1,5 +1,7 @@
 #include "burn/SystemLibburn.h"
 
+#include "units/CdUnits.h"
+
 #include <QDir>
 #include <QFile>
 #include <chrono>
@@ -389,7 +391,7 @@ bool SystemLibburn::lastSessionTracks(burn_drive* drive, std::vector<int>* track
 
 int SystemLibburn::readAudio(burn_drive* drive, int lba, int sectors, QByteArray* data) {
     constexpr int NoErrorMessage = 2;
-    data->resize(qsizetype{sectors} * 2352);
+    data->resize(qsizetype{sectors} * units::cd::SectorBytes);
     off_t count = 0;
     const int result =
         burn_read_audio(drive, lba, data->data(), data->size(), &count, NoErrorMessage);

@@ -1,6 +1,7 @@
 #include "burn/TrackLengthCache.h"
 
 #include "audio/decode/AudioDecoder.h"
+#include "units/CdUnits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,7 +132,7 @@ std::int64_t TrackLengthCache::estimatedFrames(const QString& path) {
         const std::int64_t sourceFrames = audio::estimateLength(info).frames;
         // In CD frames: the source rate turned into 44.1 kHz.
         if (info.sampleRate > 0 && sourceFrames > 0)
-            frames = sourceFrames * 44100 / info.sampleRate;
+            frames = sourceFrames * units::cd::SampleRate / info.sampleRate;
     }
     std::lock_guard lock(mutex_);
     estimates_.insert_or_assign(key, frames);

@@ -6,6 +6,7 @@
 #include "burn/TrackLengthCache.h"
 #include "files/FileNames.h"
 #include "result/FailureLog.h"
+#include "units/CdUnits.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,7 +209,7 @@ bool TrackPreparer::makeCacheDir(QString* error) {
     return true;
 }
 
-std::atomic<std::int64_t> TrackPreparer::minimumPartFrames_{30 * 44100};
+std::atomic<std::int64_t> TrackPreparer::minimumPartFrames_{30 * units::cd::SampleRate};
 
 void TrackPreparer::setMinimumPartFrames(std::int64_t frames) {
     minimumPartFrames_ = std::max<std::int64_t>(1, frames);

@@ -8,6 +8,7 @@
 #include "burn/VirtualImageReader.h"
 #include "result/FailureLog.h"
 #include "settings/IniFile.h"
+#include "units/CdUnits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ constexpr int PacedIntervalMs = 100;
 constexpr int MediaPollMs = 1000;
 constexpr std::int64_t SectorsPerIo = 256;
 constexpr double QuickEraseSeconds = 90;
-constexpr double EraseSectorsPerSecond = 75 * 4;
+constexpr double EraseSectorsPerSecond = units::cd::SectorsPerSecond * 4;
 
 const QString sessionPartName = QStringLiteral("session.part");
 

@@ -18,6 +18,7 @@
 #include "settings/ZendarcSettings.h"
 #include "timeline/ClockText.h"
 #include "timeline/TimelineBuilder.h"
+#include "units/Calendar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +41,14 @@ QString localTime(Instant instant, const timeline::LocalClock& clock) {
 
 QString localMoment(Instant instant, const timeline::LocalClock& clock) {
     return timeline::dateTimeText(instant, clock) + timeline::offsetText(instant, clock);
+}
+
+QString outsideYearsText(const QString& text) {
+    return QStringLiteral("\"%1\" ligt buiten de jaren %2 tot en met %3; kies een datum "
+                          "daartussen.")
+        .arg(text)
+        .arg(units::FirstYear)
+        .arg(units::LastYear);
 }
 
 std::optional<Duration> rollSeconds(const QString& text) {
@@ -244,9 +253,11 @@ bool CliProgram::dayAndFolder(const QString& text, QDate& date, QString& folder,
     const auto parsed = timeline::parseDate(text);
     if (!parsed) {
         exitCode = fail(BadDateOrTime,
-                        QStringLiteral("\"%1\" is geen geldige datum; schrijf dd-mm-jjjj of "
-                                       "jjjj-mm-dd.")
-                            .arg(text));
+                        timeline::isOutsideYears(text)
+                            ? outsideYearsText(text)
+                            : QStringLiteral("\"%1\" is geen geldige datum; schrijf dd-mm-jjjj "
+                                             "of jjjj-mm-dd.")
+                                  .arg(text));
         return false;
     }
     date = *parsed;
@@ -335,9 +346,12 @@ std::optional<int> CliProgram::readRange(const CliRequest& request, Instant& fro
          {std::pair{fromMoment, request.from}, std::pair{toMoment, request.to}}) {
         if (!moment)
             return fail(BadDateOrTime,
-                        QStringLiteral("\"%1\" is geen geldige datum en tijd; schrijf "
-                                       "\"dd-mm-jjjj uu:mm[:ss]\" of \"jjjj-mm-dd uu:mm[:ss]\".")
-                            .arg(text));
+                        timeline::isOutsideYears(text)
+                            ? outsideYearsText(text)
+                            : QStringLiteral("\"%1\" is geen geldige datum en tijd; schrijf "
+                                             "\"dd-mm-jjjj uu:mm[:ss]\" of \"jjjj-mm-dd "
+                                             "uu:mm[:ss]\".")
+                                  .arg(text));
         if (moment->repeated)
             err_ << QStringLiteral("zendarc-cli: let op: %1 komt twee keer voor (einde van de "
                                    "zomertijd); de eerste keer (UTC%2) is genomen. Schrijf de "

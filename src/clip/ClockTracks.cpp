@@ -38,11 +38,12 @@ std::vector<ClockPiece> clockPieces(Instant from, Instant to, Duration trackLeng
     std::vector<ClockPiece> pieces;
     if (to <= from)
         return pieces;
-    // Back to the start of the sector: the sector number in the second, then its start,
-    // rounded to the nanosecond (well within half a frame).
+    // Tracks start on a CD sector. Back to the start of the sector: the sector number in
+    // the second, then its start, rounded to the nanosecond (well within half a frame).
     const Duration inSecond = floorMod(wallNanos(from, clock), NanosPerSecond);
-    const Duration sector = inSecond * SectorsPerSecond / NanosPerSecond;
-    from -= inSecond - (sector * NanosPerSecond + SectorsPerSecond / 2) / SectorsPerSecond;
+    const Duration sector = inSecond * units::cd::SectorsPerSecond / NanosPerSecond;
+    from -= inSecond - (sector * NanosPerSecond + units::cd::SectorsPerSecond / 2) /
+                           units::cd::SectorsPerSecond;
     Instant start = from;
     while (start < to) {
         Instant end = to;

@@ -10,6 +10,7 @@
 #include "timeline/DurationSource.h"
 #include "timeline/LocalClock.h"
 #include "timeline/Timeline.h"
+#include "units/CdUnits.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,9 +26,7 @@ struct ClockPiece {
 
 // A CD track must last at least this long.
 inline constexpr timeline::Duration MinimumTrackLength = 4 * timeline::NanosPerSecond;
-// Tracks start on a CD sector, 1/75 s.
-inline constexpr int SectorsPerSecond = 75;
-inline constexpr ClipFormat CdFormat{44100, 2};
+inline constexpr ClipFormat CdFormat{units::cd::SampleRate, units::cd::Channels};
 
 // The pieces of [from, to) cut wherever the local clock shows a whole multiple of
 // `trackLength` after the hour (trackLength a divisor of an hour; 0 gives one piece). A

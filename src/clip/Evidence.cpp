@@ -3,6 +3,7 @@
 #include "files/ReplacingFile.h"
 #include "result/FailureLog.h"
 #include "timeline/ClockText.h"
+#include "units/LocalClock.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -29,7 +30,7 @@ QString secondsText(timeline::Duration duration) {
 }
 
 QString momentText(const QDateTime& moment, const timeline::LocalClock& clock) {
-    return clockText(moment.toMSecsSinceEpoch() * timeline::NanosPerMillisecond, clock);
+    return clockText(units::instantOf(moment), clock);
 }
 
 QString line(const QString& field, const QString& value) {

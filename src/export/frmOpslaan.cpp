@@ -15,6 +15,7 @@
 #include "ui/JobProgressDialog.h"
 #include "ui/MessageService.h"
 #include "ui/Twips.h"
+#include "units/LocalClock.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -432,8 +433,7 @@ void frmOpslaan::saveSpanSelection(const QString& target) {
     const bool withEvidence = evidenceCheck_->isChecked();
     if (withEvidence && !evidenceTargetsAllowed(target))
         return;
-    const timeline::Instant spanStart =
-        editor_.spanStart().toMSecsSinceEpoch() * timeline::NanosPerMillisecond;
+    const timeline::Instant spanStart = units::instantOf(editor_.spanStart());
     operations::ClockStretch stretch;
     stretch.from = spanStart + timeline::durationOfFrames(first, rate);
     stretch.to = spanStart + timeline::durationOfFrames(end, rate);

@@ -1,10 +1,11 @@
 #include "index/ArchiveTexts.h"
 
+#include "units/DurationText.h"
+
 namespace ArchiveTexts {
 
 QString lengthText(std::int64_t milliseconds) {
-    const std::int64_t seconds = milliseconds / 1000;
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return units::minutesText(units::durationOfMilliseconds(milliseconds));
 }
 
 QString hourText(const HourSummary& summary, const HourRules& rules) {

@@ -1,5 +1,7 @@
 #include "index/IndexedPeaks.h"
 
+#include "audio/decode/FfmpegSetup.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -9,7 +11,6 @@ namespace {
 
 constexpr std::uint32_t Magic = 0x5a504b31; // "ZPK1"
 constexpr int HeaderBytes = 4 + 2 + 4 + 8 + 4;
-constexpr int MaxChannels = 64;
 
 } // namespace
 
@@ -79,7 +80,7 @@ std::optional<IndexedPeaks> IndexedPeaks::deserialize(const QByteArray& bytes) {
     peaks.sampleRate_ = static_cast<int>(qFromLittleEndian<std::uint32_t>(in + 6));
     peaks.frames_ = qFromLittleEndian<std::int64_t>(in + 10);
     const auto values = qFromLittleEndian<std::uint32_t>(in + 18);
-    if (peaks.channels_ < 1 || peaks.channels_ > MaxChannels || peaks.sampleRate_ <= 0 ||
+    if (peaks.channels_ < 1 || peaks.channels_ > audio::MaxChannels || peaks.sampleRate_ <= 0 ||
         peaks.frames_ < 0 || values % static_cast<std::uint32_t>(peaks.channels_) != 0 ||
         static_cast<qsizetype>(values) * 4 != bytes.size() - HeaderBytes)
         return std::nullopt;

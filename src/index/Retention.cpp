@@ -1,17 +1,13 @@
 #include "index/Retention.h"
 
+#include "units/LocalClock.h"
+
 namespace Retention {
 
-QDateTime clockHour(const QDate& date, int hour, const QTimeZone& zone) {
-    const QDateTime moment(date, QTime(hour, 0), zone);
-    if (moment.isValid() || hour == 0)
-        return moment;
-    return QDateTime(date, QTime(hour - 1, 0), zone).addSecs(3600);
-}
-
 QDateTime hourEnd(const recordings::RecordingHour& hour, const QTimeZone& zone) {
-    return hour.hour == 23 ? clockHour(hour.date.addDays(1), 0, zone)
-                           : clockHour(hour.date, hour.hour + 1, zone);
+    const units::LocalClock clock(zone);
+    return clock.toLocal(hour.hour == 23 ? clock.dayStart(hour.date.addDays(1))
+                                         : clock.hourStart(hour.date, hour.hour + 1));
 }
 
 std::optional<QDateTime> keptUntil(const recordings::RecordingHour& hour, std::optional<int> days,

@@ -12,10 +12,8 @@ namespace Retention {
 
 inline constexpr int WarningDays = 2;
 
-// The moment the local clock shows hour:00 on date; an hour that the clock skips (the
-// change to summer time) is the moment it skips to.
-QDateTime clockHour(const QDate& date, int hour, const QTimeZone& zone);
-// The end of a recorded hour: the next hour on the clock, the next day after hour 23.
+// The end of a recorded hour: the start of the next hour on the clock (the next day's
+// midnight after hour 23), by the local clock's rule for an hour that the clock skips.
 QDateTime hourEnd(const recordings::RecordingHour& hour, const QTimeZone& zone);
 
 // The moment the recording of the hour is due to go: the end of the hour, days later; nothing

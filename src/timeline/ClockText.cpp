@@ -1,5 +1,8 @@
 #include "timeline/ClockText.h"
 
+#include "units/Calendar.h"
+#include "units/DurationText.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -11,27 +14,42 @@ QString twoDigits(qint64 value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-QString clockReading(qint64 hours, qint64 minutes, qint64 seconds, qint64 milliseconds) {
-    return twoDigits(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(seconds) + u'.' +
-           QStringLiteral("%1").arg(milliseconds, 3, 10, QLatin1Char('0'));
+struct WrittenDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+// The fields of a date in one of the forms read, whether or not that date exists.
+std::optional<WrittenDate> writtenDate(const QString& text) {
+    static const QRegularExpression dutch(QStringLiteral("^(\\d{1,2})-(\\d{1,2})-(\\d{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    const QString trimmed = text.trimmed();
+    if (const auto match = dutch.match(trimmed); match.hasMatch())
+        return WrittenDate{match.captured(3).toInt(), match.captured(2).toInt(),
+                           match.captured(1).toInt()};
+    if (const auto match = iso.match(trimmed); match.hasMatch())
+        return WrittenDate{match.captured(1).toInt(), match.captured(2).toInt(),
+                           match.captured(3).toInt()};
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<QDate> parseDate(const QString& text) {
-    static const QRegularExpression dutch(QStringLiteral("^(\\d{1,2})-(\\d{1,2})-(\\d{4})$"));
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
-    const QString trimmed = text.trimmed();
-    QDate date;
-    if (const auto match = dutch.match(trimmed); match.hasMatch())
-        date =
-            QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
-    else if (const auto isoMatch = iso.match(trimmed); isoMatch.hasMatch())
-        date = QDate(isoMatch.captured(1).toInt(), isoMatch.captured(2).toInt(),
-                     isoMatch.captured(3).toInt());
+    const auto written = writtenDate(text);
+    if (!written || !units::holdsYear(written->year))
+        return std::nullopt;
+    const QDate date(written->year, written->month, written->day);
     if (!date.isValid())
         return std::nullopt;
     return date;
+}
+
+bool isOutsideYears(const QString& text) {
+    const QString first = text.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+    const auto written = writtenDate(first);
+    return written && !units::holdsYear(written->year);
 }
 
 std::optional<QTime> parseTimeOfDay(const QString& text) {
@@ -103,9 +121,7 @@ QString offsetText(Instant instant, const LocalClock& clock) {
 }
 
 QString lengthText(Duration length) {
-    const qint64 milliseconds = length / NanosPerMillisecond;
-    return clockReading(milliseconds / 3'600'000, milliseconds / 60'000 % 60,
-                        milliseconds / 1000 % 60, milliseconds % 1000);
+    return units::clockText(length);
 }
 
 } // namespace timeline

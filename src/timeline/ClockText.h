@@ -1,9 +1,9 @@
 // Dates, times of day and lengths as the user reads and types them. Dates are written as
 // the calendar shows them, "dd-mm-yyyy"; typed dates may also be ISO "yyyy-mm-dd". Times
-// of day are "hh:mm", "hh:mm:ss" or "hh:mm:ss.mmm" on a 24-hour clock.
+// of day are "hh:mm", "hh:mm:ss" or "hh:mm:ss.mmm" on a 24-hour clock. Only dates of the
+// years an Instant holds (units::FirstYear to units::LastYear) are read.
 #pragma once
 
-#include "timeline/Instant.h"
 #include "timeline/LocalClock.h"
 
 #include <QDate>
@@ -14,6 +14,9 @@
 namespace timeline {
 
 std::optional<QDate> parseDate(const QString& text);
+// True when text starts with a date in one of the forms read whose year lies outside the
+// years held: the reason parseDate and parseMoment refuse it.
+bool isOutsideYears(const QString& text);
 std::optional<QTime> parseTimeOfDay(const QString& text);
 // A date and a time of day separated by blanks ("17-12-2026 08:57"), read as local time.
 // The time may carry the offset from UTC ("02:30+01:00"), which picks one of the two

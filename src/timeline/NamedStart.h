@@ -2,7 +2,6 @@
 #pragma once
 
 #include "recordings/RecordingName.h"
-#include "timeline/Instant.h"
 #include "timeline/LocalClock.h"
 
 namespace timeline {

@@ -6,11 +6,6 @@ namespace timeline {
 
 namespace {
 
-// Frames wholly elapsed after span at rate.
-std::int64_t framesElapsed(Duration span, int rate) {
-    return span / NanosPerSecond * rate + span % NanosPerSecond * rate / NanosPerSecond;
-}
-
 // The part of an audio entry within [from, to); frames are cut at the nearest boundary.
 std::optional<TimelineEntry> clipped(const TimelineEntry& audio, Instant from, Instant to) {
     TimelineEntry part = audio;
@@ -88,8 +83,7 @@ std::optional<Timeline::Position> Timeline::locate(Instant instant) const {
     const TimelineEntry& entry = *std::prev(after);
     if (!entry.isAudio() || instant >= entry.end)
         return std::nullopt;
-    const std::int64_t frame =
-        entry.firstFrame + framesElapsed(instant - entry.start, entry.sampleRate);
+    const std::int64_t frame = entry.firstFrame + frameAt(instant - entry.start, entry.sampleRate);
     return Position{&entry, std::min(frame, entry.endFrame - 1)};
 }
 

@@ -3,7 +3,6 @@
 // no recording covers. Maps a clock instant to a file and a frame, and back.
 #pragma once
 
-#include "timeline/Instant.h"
 #include "timeline/TimelineEntry.h"
 
 #include <optional>

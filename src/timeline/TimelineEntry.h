@@ -1,7 +1,7 @@
 // One stretch of the timeline: part of a recording, or a gap where none is heard.
 #pragma once
 
-#include "timeline/Instant.h"
+#include "timeline/LocalClock.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,7 @@
 #include "ui/TimeDisplay.h"
 
+#include "units/DurationText.h"
+
 #include <QFontDatabase>
 #include <QPainter>
 
@@ -13,10 +15,7 @@ TimeDisplay::TimeDisplay(QWidget* parent) : QWidget(parent), text_(formatTime(0)
 }
 
 QString TimeDisplay::formatTime(qint64 milliseconds) {
-    const qint64 ms = qMax<qint64>(0, milliseconds);
-    const auto two = [](qint64 number) { return QString::number(number).rightJustified(2, u'0'); };
-    return two(ms / 3600000) + u':' + two(ms / 60000 % 60) + u':' + two(ms / 1000 % 60) + u'.' +
-           QString::number(ms % 1000).rightJustified(3, u'0');
+    return units::clockText(units::durationOfMilliseconds(milliseconds));
 }
 
 void TimeDisplay::ShowTime(qint64 milliseconds) {

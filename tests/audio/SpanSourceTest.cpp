@@ -6,6 +6,7 @@
 #include "audio/decode/PeakBuilder.h"
 #include "audio/decode/PeakStore.h"
 #include "support/AudioFixtures.h"
+#include "units/Frames.h"
 
 #include <QTest>
 #include <cmath>
@@ -193,7 +194,7 @@ TEST_F(SpanFiles, SpansReadAsTheirPartsLaidEndToEnd) {
         const auto layout = std::make_shared<audio::SpanLayout>(audio::makeSpanLayout(c.pieces));
         EXPECT_EQ(layout->sampleRate, 44100);
         EXPECT_EQ(layout->channels, 2);
-        EXPECT_EQ(layout->frames(), audio::framesAtNanos(c.pieces.back().endNanos, 44100));
+        EXPECT_EQ(layout->frames(), units::framesIn(c.pieces.back().endNanos, 44100));
         audio::SpanSource source(layout, nullptr);
         source.setOutput({audio::SampleType::Int16, 0, 0});
         std::vector<std::int64_t> firsts;
@@ -406,9 +407,4 @@ TEST(SpanLayout, TakesTheHighestRateAndTheMostChannels) {
         EXPECT_EQ(layout.sampleRate, c.rate);
         EXPECT_EQ(layout.channels, c.channels);
     }
-    EXPECT_EQ(audio::framesAtNanos(3600 * Second, 48000), 3600LL * 48000);
-    EXPECT_EQ(audio::framesAtNanos(11'337, 44100), 0); // 0.49995 frames
-    EXPECT_EQ(audio::framesAtNanos(11'338, 44100), 1); // 0.50001 frames
-    EXPECT_EQ(audio::framesAtNanos(30LL * 24 * 3600 * Second + 1, 192000),
-              30LL * 24 * 3600 * 192000);
 }

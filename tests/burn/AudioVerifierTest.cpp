@@ -120,7 +120,7 @@ TEST_F(VerifyOnRecorder, eachFaultFailsTheWriteNamingTheTrack) {
         {"read error in track 2",
          [](VirtualDrive& drive, VerifyOnRecorder&) {
              // Disc-At-Once: track 2 starts right after the 4.2 s of track 1.
-             drive.readErrorAtSector = cdlayout::sectorsForFrames(4.2 * 44100) + 100;
+             drive.readErrorAtSector = cdlayout::sectorsForFrames(42 * 44100 / 10) + 100;
          },
          -145, QStringLiteral("CD niet gecontroleerd: leesfout in track 2 bij ")},
     };

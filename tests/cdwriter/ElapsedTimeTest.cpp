@@ -16,8 +16,9 @@ TEST(ElapsedTime, HoursMinutesAndSecondsOfTwoDigitsEach) {
         {3'600'000, "01:00:00"},
         {(2 * 3600 + 3 * 60 + 4) * 1000LL, "02:03:04"},
         {45'296'000, "12:34:56"},
-        // The hours are those of a time of day.
-        {25 * 3600 * 1000LL, "01:00:00"},
+        // A write or erase that runs past a day goes on counting hours.
+        {25 * 3600 * 1000LL, "25:00:00"},
+        {100 * 3600 * 1000LL + 1000, "100:00:01"},
         // A clock set back shows no negative time.
         {-5000, "00:00:00"},
     };

@@ -108,6 +108,20 @@ TEST_F(CliProcess, RefusalsHaveTheirOwnExitCodesAndMessages) {
          "of \"jjjj-mm-dd uu:mm[:ss]\"."},
         {words({"export", "--from", "04-03-2026 08:01", "--to", "04-03-2026 08:00", "-o", "a.wav"}),
          3, "Het einde (04-03-2026 08:00) ligt niet na het begin (04-03-2026 08:01)."},
+        // Beyond the years the program counts in, refused rather than wrapped round to
+        // another year.
+        {words({"export", "--from", "23-09-2610 10:00", "--to", "23-09-2610 10:01", "-o", "a.wav"}),
+         3,
+         "\"23-09-2610 10:00\" ligt buiten de jaren 1678 tot en met 2261; kies een datum "
+         "daartussen."},
+        {words({"export", "--from", "04-03-2026 08:00", "--to", "2262-01-01 00:00", "-o", "a.wav"}),
+         3,
+         "\"2262-01-01 00:00\" ligt buiten de jaren 1678 tot en met 2261; kies een datum "
+         "daartussen."},
+        {words({"timeline", "31-12-1677"}), 3,
+         "\"31-12-1677\" ligt buiten de jaren 1678 tot en met 2261; kies een datum daartussen."},
+        {words({"hours", "04-03-2610"}), 3,
+         "\"04-03-2610\" ligt buiten de jaren 1678 tot en met 2261; kies een datum daartussen."},
         {words({"export", "--from", "04-03-2026 08:00", "--to", "05-03-2026 08:00:01", "-o",
                 "a.wav"}),
          3, "Een fragment is ten hoogste 24 uur lang."},

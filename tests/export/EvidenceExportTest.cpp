@@ -159,8 +159,7 @@ TEST_F(EvidenceExportTest, WholeCopyGetsItsProofOfOriginBesideIt) {
         {u"Bron 1 pad"_s, recording},
         {u"Bron 1 grootte"_s, QString::number(recordingBytes.size()) + u" bytes"_s},
         {u"Bron 1 SHA-256"_s, sha256Of(recording)},
-        {u"Gemaakt op"_s,
-         clockText(ExportedAt.toMSecsSinceEpoch() * timeline::NanosPerMillisecond)},
+        {u"Gemaakt op"_s, clockText(units::instantOf(ExportedAt))},
         {u"Programma"_s, u"Zendarc 1.2.0"_s},
     };
     for (const auto& [field, value] : expected)

@@ -84,6 +84,17 @@ TEST(Retention, AnHourEndingInTheSkippedHourIsKeptUntilTheClockPassesIt) {
     EXPECT_EQ(until->toUTC(), QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc()));
 }
 
+TEST(Retention, AnHourEndingAtASkippedMidnightIsKeptUntilTheClockPassesIt) {
+    // 4 November 2018 the clock of Sao Paulo went from 00:00 to 01:00: the last hour of
+    // 3 November ends at 01:00 summer time, the instant the clock skipped to.
+    const QTimeZone saoPaulo("America/Sao_Paulo");
+    ASSERT_TRUE(saoPaulo.isValid());
+    const auto until = Retention::keptUntil({QDate(2018, 10, 27), 23}, 7, saoPaulo);
+    ASSERT_TRUE(until && until->isValid());
+    EXPECT_EQ(until->toUTC(), QDateTime(QDate(2018, 11, 4), QTime(3, 0), QTimeZone::utc()));
+    EXPECT_EQ(ArchiveTexts::keptUntilText(*until), QStringLiteral("Bewaard tot 04-11-2018 01:00"));
+}
+
 TEST(Retention, TheWarningStartsTwoDaysBeforeTheEnd) {
     const QDateTime until(QDate(2026, 3, 31), QTime(9, 0), Amsterdam); // summer time
     const struct {

@@ -2,8 +2,8 @@
 // reads as, and that the windows' two writers change their one value and nothing else.
 #include "settings/ZendarcSettings.h"
 
-#include "support/QtPrinters.h"
 #include "support/AudioFixtures.h"
+#include "support/QtPrinters.h"
 
 #include <QFile>
 #include <QTemporaryDir>

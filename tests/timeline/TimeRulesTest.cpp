@@ -50,6 +50,11 @@ TEST(ClockText, TypedDatesAndTimes) {
         {"32-01-2026", {}},
         {"17/12/2026", {}},
         {"17-12-26", {}},
+        {"01-01-1678", {1678, 1, 1}},
+        {"2261-12-31", {2261, 12, 31}},
+        {"31-12-1677", {}},
+        {"01-01-2262", {}},
+        {"23-09-2610", {}},
         {"", {}},
         {"gisteren", {}},
     };
@@ -76,6 +81,26 @@ TEST(ClockText, TypedDatesAndTimes) {
     EXPECT_EQ(parseDateTime(QStringLiteral("17-12-2026  08:57"), Amsterdam),
               utc(2026, 12, 17, 7, 57));
     EXPECT_FALSE(parseDateTime(QStringLiteral("17-12-2026"), Amsterdam));
+}
+
+TEST(ClockText, MomentsBeyondTheYearsHeldAreRefusedAndSaidToBe) {
+    const struct {
+        const char* text;
+        bool outside;
+    } rows[] = {
+        {"23-09-2610 10:00", true},  {"2262-01-01 00:00", true},   {" 31-12-1677  23:59 ", true},
+        {"01-01-0001 00:00", true},  {"31-02-2610 10:00", true},   {"17-12-2026 08:57", false},
+        {"31-02-2026 08:57", false}, {"23-09-26100 10:00", false}, {"gisteren 10:00", false},
+    };
+    for (const auto& row : rows) {
+        const QString text = QString::fromLatin1(row.text);
+        EXPECT_EQ(isOutsideYears(text), row.outside) << row.text;
+        EXPECT_EQ(isOutsideYears(text.trimmed().section(u' ', 0, 0)), row.outside) << row.text;
+        if (row.outside) {
+            EXPECT_FALSE(parseMoment(text, Amsterdam)) << row.text;
+        }
+    }
+    EXPECT_TRUE(parseMoment(QStringLiteral("31-12-2261 23:59:59.999"), Amsterdam));
 }
 
 TEST(ClockText, AnOffsetPicksTheOccurrenceOfARepeatedTime) {

@@ -1,11 +1,12 @@
 #include "audio/decode/CdAudioSource.h"
 
 #include "audio/decode/AudioDecoder.h"
+#include "units/CdUnits.h"
 
 namespace {
 
-constexpr int CdSampleRate = 44100;
-constexpr int CdChannels = 2;
+using units::cd::Channels;
+using units::cd::SampleRate;
 
 const char* damagedText() {
     return "Het bestand is beschadigd: niet alles kon gelezen worden.";
@@ -19,12 +20,12 @@ const char* cancelledText() {
 // off): written as it decodes it would make a shorter track without a word. The header
 // counts frames at the file's own rate; the resampler may end a few frames early.
 bool cutShort(const audio::StreamInfo& info, std::int64_t cdFrames) {
-    if (info.sampleRate == CdSampleRate)
+    if (info.sampleRate == SampleRate)
         return audio::holdsLessThanClaimed(info, cdFrames);
     if (info.sampleRate <= 0)
         return false;
     const std::int64_t slack = info.sampleRate / 100;
-    return audio::holdsLessThanClaimed(info, cdFrames * info.sampleRate / CdSampleRate + slack);
+    return audio::holdsLessThanClaimed(info, cdFrames * info.sampleRate / SampleRate + slack);
 }
 
 // Hands the blocks of a one-part decode on to a chunk sink.
@@ -74,13 +75,13 @@ CdAudioSource::Result CdAudioSource::decode(const std::filesystem::path& file,
     std::unique_ptr<audio::AudioDecoder> first = std::move(*opened);
     const audio::StreamInfo info = first->info();
     audio::PartsRequest request;
-    if (info.sampleRate == CdSampleRate && info.claimedFrames > 0)
+    if (info.sampleRate == SampleRate && info.claimedFrames > 0)
         request.parts = audio::splitRange(0, info.claimedFrames, parts, minimumPartFrames);
     if (request.parts.empty())
         request.parts.push_back({0, audio::ToSourceEnd});
     request.parts.back().end = audio::ToSourceEnd;
     request.workers = static_cast<unsigned>(request.parts.size());
-    request.output = {audio::SampleType::Int16, CdSampleRate, CdChannels};
+    request.output = {audio::SampleType::Int16, SampleRate, Channels};
     request.cancel = cancel;
     const auto summary =
         audio::decodeInParts(audio::fileSource(file), std::move(first), request, sink);

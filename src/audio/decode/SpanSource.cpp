@@ -1,5 +1,7 @@
 #include "audio/decode/SpanSource.h"
 
+#include "units/Frames.h"
+
 #include <algorithm>
 
 extern "C" {
@@ -11,7 +13,6 @@ namespace audio {
 
 namespace {
 
-constexpr std::int64_t NanosPerSecond = 1'000'000'000;
 constexpr std::int64_t SilenceBlockFrames = 4096;
 constexpr std::int64_t ResamplerLeadIn = 256; // frames of the file
 
@@ -31,16 +32,11 @@ std::size_t sampleBytes(SampleType type) {
 
 } // namespace
 
-std::int64_t framesAtNanos(std::int64_t nanos, int rate) {
-    return nanos / NanosPerSecond * rate +
-           (nanos % NanosPerSecond * rate + NanosPerSecond / 2) / NanosPerSecond;
-}
-
 std::int64_t SpanLayout::pieceStart(std::size_t piece, int rate) const {
     if (pieces.empty())
         return 0;
-    return piece < pieces.size() ? framesAtNanos(pieces[piece].startNanos, rate)
-                                 : framesAtNanos(pieces.back().endNanos, rate);
+    return piece < pieces.size() ? units::framesIn(pieces[piece].startNanos, rate)
+                                 : units::framesIn(pieces.back().endNanos, rate);
 }
 
 std::int64_t SpanLayout::frames() const {

@@ -47,9 +47,6 @@ struct SpanLayout {
 // 44.1 kHz stereo when every piece is a gap.
 SpanLayout makeSpanLayout(std::vector<SpanPiece> pieces);
 
-// round(nanos * rate / 1e9) for nanos >= 0, without overflow.
-std::int64_t framesAtNanos(std::int64_t nanos, int rate);
-
 class SpanSource : public SampleSource {
 public:
     using FileOpen = DecoderOpen;

@@ -1,22 +1,12 @@
 #include "audio/editor/FormatText.h"
 
+#include "units/DurationText.h"
+#include "units/Frames.h"
+
 #include <QStringList>
 #include <cmath>
 
 namespace audio {
-
-QString clockText(qint64 milliseconds) {
-    milliseconds = std::max<qint64>(milliseconds, 0);
-    const qint64 hours = milliseconds / 3'600'000;
-    const qint64 minutes = milliseconds / 60'000 % 60;
-    const qint64 seconds = milliseconds / 1000 % 60;
-    const qint64 rest = milliseconds % 1000;
-    return QStringLiteral("%1:%2:%3.%4")
-        .arg(hours, 2, 10, QLatin1Char('0'))
-        .arg(minutes, 2, 10, QLatin1Char('0'))
-        .arg(seconds, 2, 10, QLatin1Char('0'))
-        .arg(rest, 3, 10, QLatin1Char('0'));
-}
 
 QString codecText(const StreamInfo& info) {
     const QString codec = QString::fromStdString(info.codecName);
@@ -54,6 +44,12 @@ QString codecText(const StreamInfo& info) {
 }
 
 namespace {
+
+// "duur hh:mm:ss.mmm" of frames at rate; nothing is known of a rate of 0.
+QString durationText(qint64 frames, int sampleRate) {
+    return QStringLiteral("duur %1").arg(
+        units::clockText(sampleRate > 0 ? units::durationOfFrames(frames, sampleRate) : 0));
+}
 
 QString channelText(int channels) {
     if (channels == 1)
@@ -94,8 +90,7 @@ QString describeFormat(const StreamInfo& info, qint64 frames, bool shorterThanCl
     if (bitRate > 0)
         parts
             << QStringLiteral("%1 kbit/s").arg(std::llround(static_cast<double>(bitRate) / 1000.0));
-    const qint64 milliseconds = info.sampleRate > 0 ? frames * 1000 / info.sampleRate : 0;
-    QString duration = QStringLiteral("duur %1").arg(clockText(milliseconds));
+    QString duration = durationText(frames, info.sampleRate);
     if (shorterThanClaimed)
         duration += QStringLiteral(" (afgebroken: korter dan de kop van het bestand aangeeft)");
     if (info.lengthFromFileSize)
@@ -111,8 +106,7 @@ QString describeSpan(int files, int gaps, int unreadable, int sampleRate, int ch
     parts << (files == 1 ? QStringLiteral("Doorlopend: 1 bestand")
                          : QStringLiteral("Doorlopend: %1 bestanden").arg(files));
     parts << QStringLiteral("%1 Hz").arg(sampleRate) << channelText(channels);
-    parts << QStringLiteral("duur %1").arg(
-        clockText(sampleRate > 0 ? frames * 1000 / sampleRate : 0));
+    parts << durationText(frames, sampleRate);
     if (gaps > 0)
         parts << (gaps == 1 ? QStringLiteral("1 stuk zonder opname")
                             : QStringLiteral("%1 stukken zonder opname").arg(gaps));

@@ -1,4 +1,4 @@
-// Texts the editor shows the user: the format description and clock times.
+// Texts the editor shows the user on a file's or a span's format.
 #pragma once
 
 #include "audio/decode/AudioDecoder.h"
@@ -6,9 +6,6 @@
 #include <QString>
 
 namespace audio {
-
-// hh:mm:ss.mmm for a time in milliseconds (negative times count as zero).
-QString clockText(qint64 milliseconds);
 
 // One line on a file's audio: codec, sample rate, channels, bit rate and length.
 // shorterThanClaimed adds a note that the file holds less than its header says; a length

@@ -1,9 +1,10 @@
 #include "audio/editor/SelectionWriter.h"
 
 #include "audio/decode/AudioDecoder.h"
-#include "audio/editor/FormatText.h"
 #include "audio/write/RangeWriter.h"
 #include "files/ReplacingFile.h"
+#include "units/DurationText.h"
+#include "units/Frames.h"
 
 namespace audio {
 
@@ -23,7 +24,8 @@ SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t
     options.threads = threads;
     options.pieceFrames = pieceFrames;
     options.placeOf = [](std::int64_t frame, int sampleRate) {
-        return clockText(sampleRate > 0 ? frame * 1000 / sampleRate : 0).toStdString();
+        return units::clockText(sampleRate > 0 ? units::durationOfFrames(frame, sampleRate) : 0)
+            .toStdString();
     };
     ReplacingFile output(target);
     const zendarc::Result<WrittenRange> written =

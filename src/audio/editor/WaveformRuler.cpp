@@ -1,15 +1,20 @@
 #include "audio/editor/WaveformRuler.h"
 
-#include "audio/editor/FormatText.h"
 #include "audio/editor/WaveformView.h"
+#include "units/DurationText.h"
+#include "units/Frames.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace audio {
 
+units::Duration WaveformRuler::durationOf(qint64 frames) const {
+    return sampleRate_ > 0 ? units::durationOfFrames(frames, sampleRate_) : 0;
+}
+
 qint64 WaveformRuler::millisecondsOf(qint64 frame) const {
-    return sampleRate_ > 0 ? frame * 1000 / sampleRate_ : 0;
+    return units::millisecondsOf(durationOf(frame));
 }
 
 QString WaveformRuler::positionText(qint64 frame, int mode) const {
@@ -33,14 +38,13 @@ QString WaveformRuler::infoPositionText(qint64 frame, int mode, qint64 sameDayAs
 }
 
 QString WaveformRuler::lengthText(qint64 frames, int mode) const {
-    const qint64 milliseconds = millisecondsOf(frames);
     switch (mode) {
     case WaveformView::Frames:
         return QString::number(frames);
     case WaveformView::Clock:
-        return clockText(milliseconds);
+        return units::clockText(durationOf(frames));
     case WaveformView::ClockAndFrames:
-        return QStringLiteral("%1 (%2)").arg(clockText(milliseconds)).arg(frames);
+        return QStringLiteral("%1 (%2)").arg(units::clockText(durationOf(frames))).arg(frames);
     default:
         return {};
     }

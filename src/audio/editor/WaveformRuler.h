@@ -4,6 +4,8 @@
 // clockStart) positions read as the time of day; lengths always count from zero.
 #pragma once
 
+#include "units/Instant.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -35,6 +37,8 @@ public:
     RulerTicks ticks(qint64 viewStart, qint64 viewEnd, int width, int labelWidth, int mode) const;
 
 private:
+    // From frame 0; frames >= 0.
+    units::Duration durationOf(qint64 frames) const;
     qint64 millisecondsOf(qint64 frame) const;
 
     int sampleRate_;

@@ -5,8 +5,8 @@
 
 namespace ElapsedTime {
 
-// A duration as "hh:mm:ss", two digits each. The hours are those of a time of day and wrap
-// at 24; a negative duration (the clock was set back) shows as zero.
+// A duration as "hh:mm:ss", two digits each; the hours go on past 24. A negative duration
+// (the clock was set back) shows as zero.
 QString text(qint64 milliseconds);
 
 } // namespace ElapsedTime
