@@ -26,12 +26,12 @@ enum ExitCode {
     NoAudio = 4,       // no recording covers the date or the range
     Unwritable = 5,    // the target cannot be written (or is a recording itself)
     NoRecordings = 6,  // the recordings folder is not set or does not exist
+    Interrupted = 128, // plus the number of the signal that stopped the command
 };
 
 // Longest clip, so a typing error cannot fill a disk.
 inline constexpr int MaximumClipHours = 24;
 inline constexpr double MaximumRollSeconds = 60.0;
-inline constexpr int MaximumCdTracks = 99;
 
 QString usageText();
 
@@ -53,6 +53,8 @@ private:
     int listHours(const CliRequest& request);
     int exportClip(const CliRequest& request);
     int writeCdImage(const CliRequest& request);
+    // The message and exit code of a command stopped by a signal.
+    int interrupted(int signalNumber);
     // The typed range, or the exit code of a refusal (after its message).
     std::optional<int> readRange(const CliRequest& request, timeline::Instant& from,
                                  timeline::Instant& to);

@@ -1,12 +1,8 @@
 #include "clip/ClockTracks.h"
 
-#include "clip/DecoderDurationSource.h"
-#include "result/FailureLog.h"
 #include "timeline/ClockText.h"
 #include "timeline/RecordingNames.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace clip {
@@ -93,59 +89,6 @@ std::optional<timeline::Timeline> recordingTimeline(const QString& path,
     entry.sampleRate = length->sampleRate;
     entry.endFrame = length->frames;
     return timeline::Timeline(entry.start, entry.end, {entry}, {});
-}
-
-ClipResult<ClockTracks> writeClockTracks(const timeline::Timeline& range,
-                                         const std::vector<ClockPiece>& pieces,
-                                         const QString& folder, const timeline::LocalClock& clock) {
-    ClockTracks outcome;
-    const auto fail = [&](ClipError error, zendarc::Failure failure) {
-        for (const QString& file : outcome.files)
-            QFile::remove(file);
-        return ClipResult<ClockTracks>{std::move(failure), error};
-    };
-    const ClipExporter exporter(CdFormat);
-    for (const ClockPiece& piece : pieces) {
-        const timeline::Timeline part = range.slice(piece.start, piece.end);
-        if (!part.hasAudio()) {
-            outcome.silent.push_back(piece);
-            continue;
-        }
-        const QString target = QDir(folder).filePath(clockTrackName(piece.start, clock));
-        const ClipResult<WrittenClip> written = exporter.write(part, target);
-        if (!written.result)
-            return fail(written.error, written.result.failure());
-        outcome.files.append(target);
-        outcome.pieces.push_back(piece);
-        outcome.gaps.insert(outcome.gaps.end(), written.result->gaps.begin(),
-                            written.result->gaps.end());
-    }
-    if (outcome.files.isEmpty())
-        return fail(
-            ClipError::NoAudio,
-            zendarc::failure(QStringLiteral("Er is geen opname in het gekozen tijdvak."),
-                             QStringLiteral("%1: every track would be silent").arg(folder)));
-    return {std::move(outcome)};
-}
-
-zendarc::Result<QStringList> splitRecording(const QString& path, int minutes,
-                                            const QString& folder) {
-    const timeline::LocalClock clock;
-    DecoderDurationSource durations;
-    const std::optional<timeline::Timeline> range = recordingTimeline(path, durations, clock);
-    if (!range)
-        return zendarc::failure(
-            QStringLiteral("%1 is geen opname met datum en uur in de naam, of kan niet "
-                           "gelezen worden.")
-                .arg(QFileInfo(path).fileName()),
-            path + QStringLiteral(": no date and hour in the name, or no decodable audio"));
-    ClipResult<ClockTracks> outcome = writeClockTracks(
-        *range,
-        clockPieces(range->from(), range->to(), Duration{minutes} * 60 * NanosPerSecond, clock),
-        folder, clock);
-    if (!outcome.result)
-        return outcome.result.failure();
-    return std::move(outcome.result).value().files;
 }
 
 } // namespace clip
