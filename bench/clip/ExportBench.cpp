@@ -1,11 +1,11 @@
-// Times a 10-minute clip export (timeline built from the folder, then the clip written)
+// Times a 10-minute clip export (the export operation: timeline built from the folder, then the
+// clip written)
 // that crosses from one file into the next hour's, against the same 10 minutes taken from
 // the middle of a single file, in the same run, for MP3 128 kbit/s and 16-bit WAV.
 // Usage: clip_export_bench [work folder] [rounds]  (default: a temporary folder, 5 rounds)
-#include "clip/ClipExporter.h"
 #include "clip/DecoderDurationSource.h"
+#include "operations/ExportStretch.h"
 #include "timeline/ClockText.h"
-#include "timeline/TimelineBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,15 +46,17 @@ double exportSeconds(const QString& folder, const char* from, const char* to, co
     QElapsedTimer timer;
     timer.start();
     clip::DecoderDurationSource durations;
-    const TimelineBuilder builder(folder, durations, clock);
-    const Timeline range = builder.build(*parseDateTime(QString::fromLatin1(from), clock),
-                                         *parseDateTime(QString::fromLatin1(to), clock));
-    const clip::ClipResult<clip::WrittenClip> outcome = clip::ClipExporter().write(range, target);
+    const operations::ExportStretch exporter(durations, clock);
+    operations::JobControl control;
+    const auto outcome = exporter.run({target, folder, std::nullopt},
+                                      {*parseDateTime(QString::fromLatin1(from), clock),
+                                       *parseDateTime(QString::fromLatin1(to), clock), 0, 0},
+                                      control);
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    *frames = outcome.result ? outcome.result->frames : 0;
-    if (!outcome.result)
-        std::fprintf(stderr, "export failed: %s (%s)\n", outcome.result.message().c_str(),
-                     outcome.result.failure().detail.c_str());
+    *frames = outcome ? outcome->clip.frames : 0;
+    if (!outcome)
+        std::fprintf(stderr, "export failed: %s (%s)\n", outcome.message().c_str(),
+                     outcome.failure().detail.c_str());
     QFile::remove(target);
     return seconds;
 }

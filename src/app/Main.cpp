@@ -1,9 +1,9 @@
 #include "app/Main.h"
 
-#include "app/Global.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
+#include "platform/SettingsLocation.h"
 #include "ui/BoxMessageService.h"
 #include "ui/Clock.h"
 #include "ui/DialogRunner.h"
@@ -47,7 +47,7 @@ void Main() {
     QCoreApplication::processEvents();
 
     running->program = std::make_unique<Program>(
-        ProgramServices{running->messages, running->dialogs, running->clock, SettingsFilePath()});
+        ProgramServices{running->messages, running->dialogs, running->clock, settingsFileInUse()});
     frmMain& mainWindow = running->program->mainWindow();
     mainWindow.Form_Load(splash);
     mainWindow.show();

@@ -15,43 +15,23 @@
 #include "operations/SplitIntoClockTracks.h"
 #include "operations/WorkQueue.h"
 #include "platform/UserFolders.h"
-#include "settings/IniFile.h"
+#include "settings/ZendarcSettings.h"
 #include "timeline/CachedDurationSource.h"
 #include "ui/Clock.h"
 
 namespace {
 
-// The archive rules of section Archive: the recorder's retention in days and the
-// silent-hour rule (minutes below a level in dBFS); a missing key keeps its default.
+// The archive rules: the recorder's retention in days and the silent-hour rule (minutes
+// below a level in dBFS); a setting not given keeps its default.
 ArchiveRules archiveRules(const QString& settingsFile) {
-    IniFile ini;
-    ini.setFile(settingsFile);
-    ini.setSection(QStringLiteral("Archive"));
-    const auto value = [&ini](const QString& key) {
-        ini.setKey(key);
-        return ini.value();
-    };
-    return ArchiveSettings::rules(value(QStringLiteral("RetentionDays")),
-                                  value(QStringLiteral("SilenceMinutes")),
-                                  value(QStringLiteral("SilenceLevel")));
+    const ZendarcSettings settings = ZendarcSettings::read(settingsFile);
+    return ArchiveSettings::rules(settings.retentionDays, settings.silenceMinutes,
+                                  settings.silenceLevel);
 }
 
-QString settingValue(const QString& settingsFile, const QString& section, const QString& key) {
-    IniFile ini;
-    ini.setFile(settingsFile);
-    ini.setSection(section);
-    ini.setKey(key);
-    return ini.value();
-}
-
-// The station's name for the proof of origin of an export.
+// The station's name for the proof of origin of an export, as the settings file has it now.
 QString stationName(const QString& settingsFile) {
-    return settingValue(settingsFile, QStringLiteral("Station"), QStringLiteral("Name"));
-}
-
-// The folder of the virtual recorder.
-QString imageFolder(const QString& settingsFile) {
-    return settingValue(settingsFile, QStringLiteral("CDWriter"), QStringLiteral("ImageFolder"));
+    return ZendarcSettings::read(settingsFile).station;
 }
 
 } // namespace
@@ -74,7 +54,8 @@ Program::Program(ProgramServices services)
     const auto recordingsFolder = [this] { return state_.RecordingsFolder; };
     cdWriterWindow_ = std::make_unique<CdWriterWindowOpener>(
         [settingsFile = services_.settingsFile, lengths = trackLengths_] {
-            return createCdWriter(imageFolder(settingsFile), stationName(settingsFile), lengths);
+            const ZendarcSettings settings = ZendarcSettings::read(settingsFile);
+            return createCdWriter(settings.imageFolder, settings.station, lengths);
         },
         CdServices{services_.messages, services_.clock, services_.dialogs}, currentRecordingPath);
     cdWriterWindow_->setRecordingSplitter(&operations::splitRecordingIntoClockTracks, *workQueue_);

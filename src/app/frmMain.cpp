@@ -1,6 +1,5 @@
 #include "app/frmMain.h"
 
-#include "app/Global.h"
 #include "app/MomentFinder.h"
 #include "app/frmGaNaar.h"
 #include "app/frmPath.h"
@@ -11,7 +10,9 @@
 #include "archive/PlaybackHandlers.h"
 #include "archive/RecordingLoader.h"
 #include "audio/api/AudioEditor.h"
+#include "files/FileNames.h"
 #include "result/FailureLog.h"
+#include "settings/ZendarcSettings.h"
 #include "ui/AppState.h"
 #include "ui/ButtonIcons.h"
 #include "ui/Clock.h"
@@ -36,18 +37,6 @@
 #include <stdexcept>
 
 namespace {
-// Whether the main window shows the hours around the chosen one as one recording.
-const QString PlayerSection = QStringLiteral("Player");
-const QString ContinuousKey = QStringLiteral("Doorlopend");
-
-IniFile continuousSetting(const QString& settingsFile) {
-    IniFile ini;
-    ini.setFile(settingsFile);
-    ini.setSection(PlayerSection);
-    ini.setKey(ContinuousKey);
-    return ini;
-}
-
 constexpr int ClientWidth = Twips::toPixels(9705);
 constexpr int ClientHeight = Twips::toPixels(9885);
 const QColor Yellow(255, 255, 0);
@@ -265,8 +254,11 @@ QWidget* frmMain::buildPlayerFrame(QWidget* client) {
 void frmMain::Form_Load(QWidget* splash) {
     splash_ = splash;
     AppState& state = services_.state;
-    ReadSettings(state, iniFile_, services_.settingsFile);
-    if (FolderExists(state.RecordingsFolder)) {
+    const ZendarcSettings settings = ZendarcSettings::read(services_.settingsFile);
+    // A folder not set is a single space, which the folder dialog shows as it is.
+    state.RecordingsFolder =
+        settings.recordingsFolder.isEmpty() ? QStringLiteral(" ") : settings.recordingsFolder;
+    if (FileNames::isFolder(state.RecordingsFolder)) {
         fileList_.setPath(state.RecordingsFolder);
     } else {
         services_.messages.show(
@@ -274,9 +266,8 @@ void frmMain::Form_Load(QWidget* splash) {
             QStringLiteral("Mededeling"), MessageIcon::Exclamation);
         showFolderDialog();
     }
-    const bool continuous = continuousSetting(services_.settingsFile).value() == u"1";
-    continuousAction_->setChecked(continuous);
-    continuous_->setOn(continuous);
+    continuousAction_->setChecked(settings.continuous);
+    continuous_->setOn(settings.continuous);
     calendar_->setDate(services_.clock.now().date());
     services_.editor.setDisplayElementAMode(2);
     services_.editor.setDisplayElementBMode(3);
@@ -285,9 +276,8 @@ void frmMain::Form_Load(QWidget* splash) {
 }
 
 void frmMain::showFolderDialog() {
-    frmPath dialog(FolderDialogServices{services_.state, fileList_, iniFile_,
-                                        services_.settingsFile, services_.messages,
-                                        services_.dialogs},
+    frmPath dialog(FolderDialogServices{services_.state, fileList_, services_.settingsFile,
+                                        services_.messages, services_.dialogs},
                    this);
     services_.dialogs.run(dialog);
 }
@@ -344,9 +334,8 @@ void frmMain::mnuGaNaar_Click() {
 }
 
 void frmMain::mnuDoorlopend_Click(bool on) {
-    IniFile setting = continuousSetting(services_.settingsFile);
     if (const zendarc::Result<void> saved =
-            setting.write(on ? QStringLiteral("1") : QStringLiteral("0"));
+            ZendarcSettings::writeContinuous(services_.settingsFile, on);
         !saved)
         services_.messages.show(
             this,

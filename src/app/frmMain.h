@@ -6,7 +6,6 @@
 #pragma once
 
 #include "archive/FileList.h"
-#include "settings/IniFile.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -95,7 +94,6 @@ private:
 
     MainWindowServices services_;
     FileList fileList_;
-    IniFile iniFile_;
 
     QGroupBox* selectionFrame_ = nullptr;
     MonthCalendar* calendar_ = nullptr;

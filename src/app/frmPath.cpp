@@ -1,9 +1,9 @@
 #include "app/frmPath.h"
 
-#include "app/Global.h"
 #include "archive/FileList.h"
+#include "files/FileNames.h"
 #include "result/FailureLog.h"
-#include "settings/IniFile.h"
+#include "settings/ZendarcSettings.h"
 #include "ui/AppState.h"
 #include "ui/ButtonIcons.h"
 #include "ui/Controls.h"
@@ -12,7 +12,6 @@
 #include "ui/Twips.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,15 +97,12 @@ void frmPath::done(int result) {
 void frmPath::closingSteps() {
     AppState& state = services_.state;
     state.RecordingsFolder = folderEdit_->text();
-    if (!FolderExists(state.RecordingsFolder))
+    if (!FileNames::isFolder(state.RecordingsFolder))
         return;
     keepPlaceWhileReading(services_.File1, state.RecordingsFolder);
-    IniFile& iniFile = services_.iniFile;
-    PointAtRecordingsFolder(iniFile, services_.settingsFile);
-    // The settings file in the user's configuration folder is in a folder of its own, which
-    // the first write makes.
-    QDir().mkpath(QFileInfo(services_.settingsFile).absolutePath());
-    if (const zendarc::Result<void> saved = iniFile.write(state.RecordingsFolder); !saved)
+    if (const zendarc::Result<void> saved =
+            ZendarcSettings::writeRecordingsFolder(services_.settingsFile, state.RecordingsFolder);
+        !saved)
         services_.messages.show(
             this,
             QStringLiteral(

@@ -11,7 +11,6 @@
 class DialogRunner;
 class FileList;
 class FolderPicker;
-class IniFile;
 class MessageService;
 class QLineEdit;
 class QPushButton;
@@ -20,7 +19,6 @@ struct AppState;
 struct FolderDialogServices {
     AppState& state;
     FileList& File1;
-    IniFile& iniFile;
     QString settingsFile;
     MessageService& messages;
     DialogRunner& dialogs;

@@ -3,7 +3,7 @@
 // closes it; it unloads when it closes.
 #pragma once
 
-#include "app/Global.h"
+#include "platform/SettingsLocation.h"
 
 #include <QWidget>
 
@@ -12,7 +12,8 @@ class QLabel;
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSplash(const QString& settingsFile = SettingsFilePath(), QWidget* parent = nullptr);
+    explicit frmSplash(const QString& settingsFile = settingsFileInUse(),
+                       QWidget* parent = nullptr);
 
     // Major, minor and revision of the program, each a plain number: "1.2.0".
     static QString VersionText();

@@ -2,10 +2,10 @@
 
 #include "files/FileNames.h"
 #include "files/ReplacingFile.h"
+#include "settings/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -95,34 +95,24 @@ struct Parsed {
     }
 };
 
-Parsed parseFields(const QString& text) {
+Parsed parseFields(const QByteArray& content) {
     Parsed parsed;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
-            line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('[')))
-            continue;
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Manufacturer")) {
-            parsed.disc.manufacturer = value;
-            parsed.manufacturerSeen = true;
-            continue;
-        }
-        for (std::size_t i = 0; i < numericFields.size(); ++i) {
-            const Field& field = numericFields[i];
-            if (key != QLatin1String(field.key))
-                continue;
-            bool ok = false;
-            const qlonglong number = value.toLongLong(&ok);
-            if (ok) {
-                field.assign(parsed.disc, number);
-                parsed.valid[i] = number >= field.low && number <= field.high;
-            }
+    IniFile ini;
+    ini.setSection(QStringLiteral("Disc"));
+    ini.setKey(QStringLiteral("Manufacturer"));
+    if (const std::optional<QString> manufacturer = ini.valueIn(content)) {
+        parsed.disc.manufacturer = *manufacturer;
+        parsed.manufacturerSeen = true;
+    }
+    for (std::size_t i = 0; i < numericFields.size(); ++i) {
+        const Field& field = numericFields[i];
+        ini.setKey(QLatin1String(field.key));
+        const std::optional<QString> value = ini.valueIn(content);
+        bool ok = false;
+        const qlonglong number = value ? value->toLongLong(&ok) : 0;
+        if (ok) {
+            field.assign(parsed.disc, number);
+            parsed.valid[i] = number >= field.low && number <= field.high;
         }
     }
     return parsed;
@@ -131,11 +121,11 @@ Parsed parseFields(const QString& text) {
 } // namespace
 
 VirtualDisc VirtualDisc::parse(const QString& text) {
-    return parseFields(text).disc;
+    return parseFields(text.toUtf8()).disc;
 }
 
-std::optional<VirtualDisc> VirtualDisc::parseComplete(const QString& text) {
-    const Parsed parsed = parseFields(text);
+std::optional<VirtualDisc> VirtualDisc::parseComplete(const QByteArray& content) {
+    const Parsed parsed = parseFields(content);
     if (!parsed.complete())
         return std::nullopt;
     return parsed.disc;
@@ -169,7 +159,7 @@ std::optional<VirtualDisc> VirtualDisc::load(const QString& file) {
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError || bytes.size() != in.size())
         return damagedFile();
-    return parseComplete(QString::fromUtf8(bytes)).value_or(damagedFile());
+    return parseComplete(bytes).value_or(damagedFile());
 }
 
 bool VirtualDisc::save(const QString& file) const {

@@ -1,6 +1,7 @@
 // The disc in a virtual recorder, kept as a small text file "disc.ini" in the recorder's
-// folder beside the disc image (disc.cue, disc.bin). One "Key=Value" a line under [Disc];
-// lines starting with ';' or '#' are comments. Keys and their values:
+// folder beside the disc image (disc.cue, disc.bin). One "Key=Value" a line under [Disc],
+// read as IniFile reads every INI file; lines starting with ';' or '#' are comments. Keys
+// and their values:
 //   Present      1 a disc lies in the tray, 0 the tray is empty, 2 a disc the recorder
 //                cannot read. A missing file means an empty tray.
 //   TrayOpen     1 after an eject: the recorder then reports no disc until the tray closes.
@@ -20,6 +21,7 @@
 // recognise, and nothing writes over it (it may describe an image that is still there).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -52,7 +54,7 @@ struct VirtualDisc {
     // Lenient: a missing key or a malformed number keeps the default.
     static VirtualDisc parse(const QString& text);
     // Strict: nullopt unless every key is there with a valid value.
-    static std::optional<VirtualDisc> parseComplete(const QString& text);
+    static std::optional<VirtualDisc> parseComplete(const QByteArray& content);
     QString toText() const;
 
     bool operator==(const VirtualDisc&) const = default;

@@ -7,10 +7,10 @@
 #include "burn/TrackPreparer.h"
 #include "burn/VirtualImageReader.h"
 #include "result/FailureLog.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <algorithm>
 #include <cmath>
 
@@ -97,19 +97,18 @@ VirtualDrive VirtualRecorder::folderDrive(const QString& folder) {
     VirtualDrive drive;
     drive.folder = folder;
     drive.letter = folder;
-    const QString faults = QDir(folder).filePath(QStringLiteral("drive.ini"));
-    if (QFileInfo::exists(faults)) {
-        const QSettings ini(faults, QSettings::IniFormat);
-        const auto number = [&ini](const char* key, std::int64_t otherwise) {
-            bool ok = false;
-            const std::int64_t value =
-                ini.value(QLatin1String("Drive/") + QLatin1String(key)).toLongLong(&ok);
-            return ok ? value : otherwise;
-        };
-        drive.readOffsetFrames = static_cast<int>(number("ReadOffsetFrames", 0));
-        drive.readErrorAtSector = number("ReadErrorAtSector", -1);
-        drive.misreadByte = number("MisreadByte", -1);
-    }
+    IniFile faults;
+    faults.setFile(QDir(folder).filePath(QStringLiteral("drive.ini")));
+    faults.setSection(QStringLiteral("Drive"));
+    const auto number = [&faults](const char* key, std::int64_t otherwise) {
+        faults.setKey(QLatin1String(key));
+        bool ok = false;
+        const std::int64_t value = faults.value().toLongLong(&ok);
+        return ok ? value : otherwise;
+    };
+    drive.readOffsetFrames = static_cast<int>(number("ReadOffsetFrames", 0));
+    drive.readErrorAtSector = number("ReadErrorAtSector", -1);
+    drive.misreadByte = number("MisreadByte", -1);
     return drive;
 }
 

@@ -648,9 +648,15 @@ void frmMainCD::AddCurrentRecordingInPieces(int minutes) {
             return splitter(path, minutes, control);
         });
     connect(split_.get(), &operations::Job::finished, this, &frmMainCD::recordingSplitEnded);
-    splitProgress_ =
-        new JobProgressDialog(*split_, QStringLiteral("Opname in delen toevoegen"),
-                              QStringLiteral("De opname wordt in delen gezet ..."), this);
+    auto* progress = new JobProgressDialog(QStringLiteral("Opname in delen toevoegen"), this);
+    progress->setTask(QStringLiteral("De opname wordt in delen gezet ..."));
+    // The job reports from the queue's thread; these come queued to this one.
+    connect(split_.get(), &operations::Job::progressChanged, progress,
+            &JobProgressDialog::setProgress);
+    connect(split_.get(), &operations::Job::taskChanged, progress, &JobProgressDialog::setTask);
+    connect(progress, &JobProgressDialog::cancelRequested, split_.get(), &operations::Job::cancel);
+    splitProgress_ = progress;
+    progress->show();
     split_->start(*workQueue_);
 }
 

@@ -3,9 +3,8 @@
 #include "burn/BurnErrors.h"
 #include "burn/CdLayout.h"
 #include "burn/ImageFolderWriter.h"
-#include "cli/CliSettings.h"
 #include "cli/CommandSignals.h"
-#include "clip/ClipExporter.h"
+#include "cli/JobRun.h"
 #include "clip/ClockTracks.h"
 #include "clip/DecoderDurationSource.h"
 #include "clip/Evidence.h"
@@ -13,12 +12,13 @@
 #include "index/ArchiveIndex.h"
 #include "index/ArchiveSettings.h"
 #include "index/HoursReport.h"
+#include "operations/ExportStretch.h"
 #include "operations/Job.h"
 #include "operations/SplitIntoClockTracks.h"
-#include "operations/WorkQueue.h"
 #include "operations/WriteDisc.h"
 #include "platform/UserFolders.h"
 #include "result/FailureLog.h"
+#include "settings/ZendarcSettings.h"
 #include "timeline/ClockText.h"
 #include "timeline/TimelineBuilder.h"
 
@@ -26,7 +26,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <cmath>
-#include <csignal>
 
 namespace cli {
 
@@ -56,33 +55,21 @@ std::optional<Duration> rollSeconds(const QString& text) {
     return static_cast<Duration>(std::llround(seconds * 1000.0)) * timeline::NanosPerMillisecond;
 }
 
-int exitCodeOf(clip::ClipError error) {
-    switch (error) {
-    case clip::ClipError::None:
-        return Success;
-    case clip::ClipError::NoAudio:
+int exitCodeOf(zendarc::FailureKind kind) {
+    switch (kind) {
+    case zendarc::FailureKind::NoAudio:
         return NoAudio;
-    case clip::ClipError::TargetNotWritable:
-    case clip::ClipError::TargetIsSource:
+    case zendarc::FailureKind::Refused:
+    case zendarc::FailureKind::WriteFailed:
         return Unwritable;
-    case clip::ClipError::SourceFailed:
-    case clip::ClipError::Cancelled:
+    case zendarc::FailureKind::BadRequest:
+        return BadDateOrTime;
+    case zendarc::FailureKind::Unspecified:
+    case zendarc::FailureKind::Cancelled:
+    case zendarc::FailureKind::SourceFailed:
         break;
     }
     return Failed;
-}
-
-QString signalName(int signalNumber) {
-    switch (signalNumber) {
-    case SIGHUP:
-        return QStringLiteral("SIGHUP");
-    case SIGINT:
-        return QStringLiteral("SIGINT");
-    case SIGTERM:
-        return QStringLiteral("SIGTERM");
-    default:
-        return QStringLiteral("signaal %1").arg(signalNumber);
-    }
 }
 
 } // namespace
@@ -131,8 +118,8 @@ QString usageText() {
         "geschreven, CD-image niet geschreven of afwijkend bij de controle), 2 verkeerde\n"
         "opdracht, 3 ongeldige datum of tijd (of meer dan 99 tracks of dan op een CD\n"
         "past), 4 geen opname, 5 doel niet schrijfbaar, 6 opnamemap niet ingesteld of\n"
-        "niet gevonden, 128+N afgebroken door signaal N (129 SIGHUP, 130 SIGINT of\n"
-        "Ctrl+C, 143 SIGTERM; een afgebroken cd-image laat niets achter).\n");
+        "niet gevonden, 128 + het nummer van het signaal (130 Ctrl+C, 143 SIGTERM, 129\n"
+        "SIGHUP) afgebroken door een signaal; er blijft dan niets achter.\n");
 }
 
 CliProgram::CliProgram(CliContext context, QTextStream& out, QTextStream& err)
@@ -165,6 +152,12 @@ void CliProgram::warn(const zendarc::Failure& failure) {
         err_ << QStringLiteral("zendarc-cli: (") << zendarc::detailText(failure) << u')' << u'\n';
 }
 
+int CliProgram::stopped(int signal) {
+    return fail(
+        StoppedBySignal + signal,
+        QStringLiteral("afgebroken door signaal %1; er is niets achtergelaten.").arg(signal));
+}
+
 int CliProgram::fail(int exitCode, const zendarc::Failure& failure) {
     warn(failure);
     err_.flush();
@@ -195,7 +188,7 @@ int CliProgram::run(const QStringList& arguments) {
 }
 
 bool CliProgram::recordingsFolder(QString& folder, int& exitCode) {
-    folder = readSettings(context_.settingsFile).recordingsFolder;
+    folder = ZendarcSettings::read(context_.settingsFile).recordingsFolder;
     if (folder.isEmpty()) {
         exitCode = fail(NoRecordings,
                         QStringLiteral("De opnamemap is niet ingesteld: zet RecPath onder [Files] "
@@ -231,7 +224,7 @@ int CliProgram::listHours(const CliRequest& request) {
     int exitCode = Success;
     if (!dayAndFolder(request.date, date, folder, exitCode))
         return exitCode;
-    const CliSettings settings = readSettings(context_.settingsFile);
+    const ZendarcSettings settings = ZendarcSettings::read(context_.settingsFile);
     ArchiveRules rules = ArchiveSettings::rules(settings.retentionDays, settings.silenceMinutes,
                                                 settings.silenceLevel);
     rules.zone = context_.clock.zone();
@@ -345,51 +338,44 @@ int CliProgram::exportClip(const CliRequest& request) {
         return exitCode;
 
     clip::DecoderDurationSource durations;
-    const timeline::TimelineBuilder builder(folder, durations, clock);
-    const timeline::Timeline range = builder.build(from - *preroll, to + *postroll);
-    const QString target = QFileInfo(request.output).absoluteFilePath();
-    const clip::ClipResult<clip::WrittenClip> exported = clip::ClipExporter().write(range, target);
-    if (!exported.result) {
-        if (exported.error == clip::ClipError::NoAudio)
-            return fail(NoAudio,
-                        QStringLiteral("Er is geen opname van %1 tot %2.")
-                            .arg(localMoment(range.from(), clock), localMoment(range.to(), clock)));
-        return fail(exitCodeOf(exported.error), exported.result.failure());
+    const operations::ExportStretch exporter(durations, clock);
+    operations::ExportRequest exportRequest;
+    exportRequest.target = QFileInfo(request.output).absoluteFilePath();
+    exportRequest.recordingsFolder = folder;
+    if (request.evidence)
+        exportRequest.evidence = operations::evidenceFacts(
+            ZendarcSettings::read(context_.settingsFile).station, context_.now);
+    const operations::ClockStretch stretch{from, to, *preroll, *postroll};
+    operations::Operation<operations::ExportedStretch> job([&](operations::JobControl& control) {
+        return exporter.run(exportRequest, stretch, control);
+    });
+    if (const int signal = runJob(job, queue_); signal != 0)
+        return stopped(signal);
+    const zendarc::Result<operations::ExportedStretch>& exported = *job.result();
+    if (!exported) {
+        if (exported.failure().kind == zendarc::FailureKind::NoAudio)
+            return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
+                                     .arg(localMoment(from - *preroll, clock),
+                                          localMoment(to + *postroll, clock)));
+        return fail(exitCodeOf(exported.failure().kind), exported.failure());
     }
-    const clip::WrittenClip& outcome = *exported.result;
+    const clip::WrittenClip& outcome = exported->clip;
     warnOfGaps(outcome.gaps, QStringLiteral("in het fragment"));
-    if (outcome.missingFrames > 0)
-        err_ << QStringLiteral("zendarc-cli: let op: een bron leverde %1 monsters minder dan "
-                               "verwacht; die zijn met stilte aangevuld.\n")
-                    .arg(outcome.missingFrames);
+    for (const clip::Shortfall& shortfall : outcome.shortfalls)
+        err_ << QStringLiteral("zendarc-cli: let op: %1 leverde %2 monsters minder dan verwacht; "
+                               "van %3 tot %4 staat stilte in het fragment.\n")
+                    .arg(shortfall.fileName)
+                    .arg(shortfall.frames)
+                    .arg(localMoment(shortfall.start, clock), localMoment(shortfall.end, clock));
     out_ << QStringLiteral("Geschreven: %1 (%2, %3 Hz, %4 kanalen)\n")
-                .arg(QDir::toNativeSeparators(target),
+                .arg(QDir::toNativeSeparators(exportRequest.target),
                      timeline::lengthText(outcome.to - outcome.from))
                 .arg(outcome.sampleRate)
                 .arg(outcome.channels);
-    if (!request.evidence)
-        return Success;
-
-    clip::EvidenceRequest evidence;
-    evidence.station = readSettings(context_.settingsFile).station;
-    evidence.requestedFrom = from;
-    evidence.requestedTo = to;
-    evidence.preroll = *preroll;
-    evidence.postroll = *postroll;
-    evidence.exportedAt = context_.now;
-    evidence.user = clip::currentUser();
-    evidence.host = clip::currentHost();
-    evidence.version = clip::programVersion();
-    const zendarc::Result<clip::WrittenEvidence> written =
-        clip::writeEvidence(evidence, outcome, clock);
-    if (!written)
-        return fail(Failed,
-                    zendarc::failure(zendarc::messageText(written.failure()) +
-                                         QStringLiteral(" Het fragment zelf is geschreven."),
-                                     zendarc::detailText(written.failure())));
-    out_ << QStringLiteral("Controlegegevens: %1, %2\n")
-                .arg(QDir::toNativeSeparators(written->paths.text),
-                     QDir::toNativeSeparators(written->paths.checksums));
+    if (exported->evidence)
+        out_ << QStringLiteral("Controlegegevens: %1, %2\n")
+                    .arg(QDir::toNativeSeparators(exported->evidence->paths.text),
+                         QDir::toNativeSeparators(exported->evidence->paths.checksums));
     return Success;
 }
 
@@ -440,13 +426,12 @@ int CliProgram::writeCdImage(const CliRequest& request) {
     // From here on a signal cancels the step that runs; the command returns once that step
     // has cleaned up after itself.
     CommandSignals stops;
-    operations::WorkQueue queue(1);
     operations::Operation<operations::ClockTrackFiles> split([&](operations::JobControl& control) {
         return operations::splitIntoClockTracks(range, pieces, clock, control);
     });
-    stops.runToEnd(split, [&] { split.start(queue); });
+    stops.runToEnd(split, [&] { split.start(queue_); });
     if (stops.received())
-        return interrupted(stops.received());
+        return stopped(stops.received());
     if (!*split.result())
         return fail(Failed, split.result()->failure());
     const operations::ClockTrackFiles tracks = **split.result();
@@ -457,7 +442,7 @@ int CliProgram::writeCdImage(const CliRequest& request) {
         return fail(Unwritable, image.failure());
     operations::WriteDisc disc((*image)->writer(),
                                {tracks.files, cdlayout::ModeDiscAtOnce, request.cdText,
-                                readSettings(context_.settingsFile).station, true});
+                                ZendarcSettings::read(context_.settingsFile).station, true});
     stops.runToEnd(disc, [&] {
         disc.start();
         if (!disc.isRunning())
@@ -470,7 +455,7 @@ int CliProgram::writeCdImage(const CliRequest& request) {
         err_.flush();
     });
     if (stops.received())
-        return interrupted(stops.received());
+        return stopped(stops.received());
     const zendarc::Result<operations::WrittenDisc>& written = *disc.result();
     switch (disc.ending()) {
     case operations::WriteDisc::Ending::Written:
@@ -501,13 +486,6 @@ int CliProgram::writeCdImage(const CliRequest& request) {
     }
     out_ << written->verifyReport << u'\n';
     return Success;
-}
-
-int CliProgram::interrupted(int signalNumber) {
-    return fail(Interrupted + signalNumber,
-                QStringLiteral("Afgebroken door signaal %1 (%2); er is niets geschreven.")
-                    .arg(signalNumber)
-                    .arg(signalName(signalNumber)));
 }
 
 } // namespace cli

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cli/CliArguments.h"
+#include "operations/WorkQueue.h"
 #include "result/Result.h"
 #include "timeline/LocalClock.h"
 #include "timeline/Timeline.h"
@@ -26,7 +27,8 @@ enum ExitCode {
     NoAudio = 4,       // no recording covers the date or the range
     Unwritable = 5,    // the target cannot be written (or is a recording itself)
     NoRecordings = 6,  // the recordings folder is not set or does not exist
-    Interrupted = 128, // plus the number of the signal that stopped the command
+    // 128 + the signal's number: a signal stopped the command, which left nothing behind.
+    StoppedBySignal = 128,
 };
 
 // Longest clip, so a typing error cannot fill a disk.
@@ -53,8 +55,6 @@ private:
     int listHours(const CliRequest& request);
     int exportClip(const CliRequest& request);
     int writeCdImage(const CliRequest& request);
-    // The message and exit code of a command stopped by a signal.
-    int interrupted(int signalNumber);
     // The typed range, or the exit code of a refusal (after its message).
     std::optional<int> readRange(const CliRequest& request, timeline::Instant& from,
                                  timeline::Instant& to);
@@ -67,10 +67,13 @@ private:
     // The failure's message as above, and its detail on the line after it.
     int fail(int exitCode, const zendarc::Failure& failure);
     void warn(const zendarc::Failure& failure);
+    // The message for a command that a signal stopped, and its exit code.
+    int stopped(int signal);
     // Warns of each gap that stands as silence in the result (`where`: "in het fragment").
     void warnOfGaps(const std::vector<timeline::TimelineEntry>& gaps, const QString& where);
 
     CliContext context_;
+    operations::WorkQueue queue_{1};
     QTextStream& out_;
     QTextStream& err_;
 };

@@ -141,10 +141,42 @@ QString currentHost() {
     return QSysInfo::machineHostName();
 }
 
-zendarc::Result<WrittenEvidence> writeEvidence(const EvidenceRequest& request,
-                                               const WrittenClip& clip,
-                                               const timeline::LocalClock& clock) {
-    WrittenEvidence outcome;
+namespace {
+
+const QString TextUnwritable = QStringLiteral("De controlegegevens %1 konden niet geschreven "
+                                              "worden: %2");
+const QString ChecksumsUnwritable =
+    QStringLiteral("Het controlebestand %1 kon niet geschreven worden: %2");
+
+zendarc::Failure unwritable(const QString& sentence, const ReplacingFile& file) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(file.target().native()));
+    return zendarc::failure(sentence.arg(path, file.error()),
+                            path + QStringLiteral(": ") + file.error());
+}
+
+zendarc::Result<std::unique_ptr<ReplacingFile>>
+stagedWith(const QString& path, const QByteArray& bytes, const QString& sentence) {
+    auto file = std::make_unique<ReplacingFile>(native(path));
+    if (!file->open() || !file->write(bytes))
+        return unwritable(sentence, *file);
+    return file;
+}
+
+} // namespace
+
+zendarc::Result<void> StagedEvidence::commit() {
+    if (!text->commit())
+        return unwritable(TextUnwritable, *text);
+    if (!checksums->commit())
+        return unwritable(ChecksumsUnwritable, *checksums);
+    return {};
+}
+
+zendarc::Result<StagedEvidence> stageEvidence(const EvidenceRequest& request,
+                                              const WrittenClip& clip, const QString& clipBytes,
+                                              const timeline::LocalClock& clock) {
+    StagedEvidence staged;
+    WrittenEvidence& outcome = staged.written;
     outcome.paths = evidencePathsFor(clip.target);
     for (const QString& path : {outcome.paths.text, outcome.paths.checksums})
         for (const ClipSource& source : clip.sources) {
@@ -155,7 +187,7 @@ zendarc::Result<WrittenEvidence> writeEvidence(const EvidenceRequest& request,
                         .arg(path),
                     path + QStringLiteral(": the same file as ") + source.path);
         }
-    const auto clipDigest = digestOf(clip.target);
+    const auto clipDigest = digestOf(clipBytes);
     if (!clipDigest)
         return zendarc::failure(
             QStringLiteral("Het fragment %1 kan niet gelezen worden.").arg(clip.target),
@@ -170,24 +202,31 @@ zendarc::Result<WrittenEvidence> writeEvidence(const EvidenceRequest& request,
         sources.push_back(*digest);
     }
     const QByteArray text = evidenceText(request, clip, *clipDigest, sources, clock).toUtf8();
-    const QString textError = replaceFileWith(native(outcome.paths.text), text);
-    if (!textError.isEmpty())
-        return zendarc::failure(
-            QStringLiteral("De controlegegevens %1 konden niet geschreven worden: %2")
-                .arg(outcome.paths.text, textError),
-            outcome.paths.text + QStringLiteral(": ") + textError);
+    auto textFile = stagedWith(outcome.paths.text, text, TextUnwritable);
+    if (!textFile)
+        return textFile.failure();
+    staged.text = std::move(*textFile);
     const QString textSha =
         QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
     const QString checksums = checksumLine(clipDigest->sha256, QFileInfo(clip.target).fileName()) +
                               checksumLine(textSha, QFileInfo(outcome.paths.text).fileName());
-    const QString sumError = replaceFileWith(native(outcome.paths.checksums), checksums.toUtf8());
-    if (!sumError.isEmpty())
-        return zendarc::failure(
-            QStringLiteral("Het controlebestand %1 kon niet geschreven worden: %2")
-                .arg(outcome.paths.checksums, sumError),
-            outcome.paths.checksums + QStringLiteral(": ") + sumError);
+    auto sumFile = stagedWith(outcome.paths.checksums, checksums.toUtf8(), ChecksumsUnwritable);
+    if (!sumFile)
+        return sumFile.failure();
+    staged.checksums = std::move(*sumFile);
     outcome.clipSha256 = clipDigest->sha256;
-    return outcome;
+    return staged;
+}
+
+zendarc::Result<WrittenEvidence> writeEvidence(const EvidenceRequest& request,
+                                               const WrittenClip& clip,
+                                               const timeline::LocalClock& clock) {
+    zendarc::Result<StagedEvidence> staged = stageEvidence(request, clip, clip.target, clock);
+    if (!staged)
+        return staged.failure();
+    if (const zendarc::Result<void> committed = staged->commit(); !committed)
+        return committed.failure();
+    return staged->written;
 }
 
 } // namespace clip

@@ -7,11 +7,13 @@
 
 #include "clip/ClipExporter.h"
 #include "clip/FileDigest.h"
+#include "files/ReplacingFile.h"
 #include "result/Result.h"
 #include "timeline/LocalClock.h"
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace clip {
@@ -56,6 +58,23 @@ struct WrittenEvidence {
     EvidencePaths paths;
     QString clipSha256;
 };
+
+// The text and the checksum file of a clip, complete beside their targets, to go into place
+// together with the clip they describe.
+struct StagedEvidence {
+    WrittenEvidence written;
+    std::unique_ptr<ReplacingFile> text;
+    std::unique_ptr<ReplacingFile> checksums;
+
+    // Renames both into place; the failure names the file that could not be.
+    zendarc::Result<void> commit();
+};
+
+// Writes the text and the checksum file of a clip beside their targets without putting them
+// in place. clipBytes is where the clip's bytes are now (its own staged file, or the clip).
+zendarc::Result<StagedEvidence> stageEvidence(const EvidenceRequest& request,
+                                              const WrittenClip& clip, const QString& clipBytes,
+                                              const timeline::LocalClock& clock);
 
 // Writes the text and the checksum file beside a written clip, each beside its target
 // first and renamed when complete.

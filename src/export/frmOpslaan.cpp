@@ -1,18 +1,18 @@
 #include "export/frmOpslaan.h"
 
 #include "audio/api/AudioEditor.h"
-#include "clip/ClipExporter.h"
 #include "clip/DecoderDurationSource.h"
 #include "clip/ProgramVersion.h"
 #include "export/DriveList.h"
-#include "export/ExportTarget.h"
 #include "export/FileCopy.h"
 #include "export/FolderList.h"
 #include "files/FileNames.h"
+#include "operations/ExportTarget.h"
 #include "result/FailureLog.h"
-#include "timeline/TimelineBuilder.h"
+#include "timeline/ClockText.h"
 #include "ui/ButtonIcons.h"
 #include "ui/Controls.h"
+#include "ui/JobProgressDialog.h"
 #include "ui/MessageService.h"
 #include "ui/Twips.h"
 
@@ -279,12 +279,20 @@ void frmOpslaan::saveWholeFile(const QString& folder) {
     }
     const QString name = fileNameOf(source);
     const QString target = folder + u'/' + name;
-    if (judgeExportTarget(target, source, protectedFolders()) == ExportTarget::InRecordingsFolder) {
+    const ExportTarget judged = judgeExportTarget(target, source, protectedFolders());
+    if (judged == ExportTarget::InRecordingsFolder) {
         messages_.show(this,
                        u"Het bestand "_s + target +
                            u" staat al in de opnamemap, en daar wordt nooit een bestand "
                            u"vervangen. Kies een andere map; er is niets gekopieerd."_s,
                        NotReplacedTitle, MessageIcon::Exclamation);
+        return;
+    }
+    if (judged == ExportTarget::IntoRecordingsFolder || judged == ExportTarget::NotRegularFile) {
+        const zendarc::Result<void> refused = operations::refuseUnsafeTarget(
+            target, {}, protectedFolders(), QStringLiteral("er is niets gekopieerd"));
+        messages_.show(this, QString::fromStdString(refused.message()), NotReplacedTitle,
+                       MessageIcon::Exclamation);
         return;
     }
     std::optional<clip::RecordingPlace> place;
@@ -424,54 +432,89 @@ void frmOpslaan::saveSpanSelection(const QString& target) {
     const bool withEvidence = evidenceCheck_->isChecked();
     if (withEvidence && !evidenceTargetsAllowed(target))
         return;
-    const timeline::LocalClock clock;
     const timeline::Instant spanStart =
         editor_.spanStart().toMSecsSinceEpoch() * timeline::NanosPerMillisecond;
-    const timeline::Instant from = spanStart + timeline::durationOfFrames(first, rate);
-    const timeline::Instant to = spanStart + timeline::durationOfFrames(end, rate);
-    const timeline::Duration preroll =
-        withEvidence ? preRollBox_->value() * timeline::NanosPerSecond : 0;
-    const timeline::Duration postroll =
-        withEvidence ? postRollBox_->value() * timeline::NanosPerSecond : 0;
-    const QString folder =
+    operations::ClockStretch stretch;
+    stretch.from = spanStart + timeline::durationOfFrames(first, rate);
+    stretch.to = spanStart + timeline::durationOfFrames(end, rate);
+    stretch.preroll = withEvidence ? preRollBox_->value() * timeline::NanosPerSecond : 0;
+    stretch.postroll = withEvidence ? postRollBox_->value() * timeline::NanosPerSecond : 0;
+    operations::ExportRequest request;
+    request.target = target;
+    request.recordingsFolder =
         recordingsFolder_ ? recordingsFolder_() : folderOf(currentRecordingPath_());
-    const timeline::Timeline range =
-        timeline::TimelineBuilder(folder, *evidenceSettings_.durations, clock)
-            .build(from - preroll, to + postroll);
-    const clip::ClipResult<clip::WrittenClip> exported = clip::ClipExporter().write(range, target);
-    if (!exported.result) {
-        messages_.show(this, zendarc::reportFailure(exported.result.failure()), SaveFailedTitle,
-                       MessageIcon::Critical);
+    if (withEvidence)
+        request.evidence = operations::evidenceFacts(
+            evidenceSettings_.station ? evidenceSettings_.station() : QString(),
+            evidenceSettings_.now ? evidenceSettings_.now() : QDateTime::currentDateTime());
+    timeline::DurationSource& durations = *evidenceSettings_.durations;
+    spanTarget_ = target;
+    spanExport_ = std::make_unique<operations::Operation<operations::ExportedStretch>>(
+        [&durations, request, stretch](operations::JobControl& control) {
+            return operations::ExportStretch(durations, timeline::LocalClock())
+                .run(request, stretch, control);
+        });
+    progress_ = new JobProgressDialog(QStringLiteral("Opslaan"), this);
+    connect(spanExport_.get(), &operations::Job::progressChanged, progress_,
+            &JobProgressDialog::setProgress);
+    connect(spanExport_.get(), &operations::Job::taskChanged, progress_,
+            &JobProgressDialog::setTask);
+    connect(progress_, &JobProgressDialog::cancelRequested, spanExport_.get(),
+            &operations::Job::cancel);
+    connect(spanExport_.get(), &operations::Job::finished, this, &frmOpslaan::spanSelectionSaved);
+    saveButton_->setEnabled(false);
+    progress_->show();
+    spanExport_->start(queue_);
+}
+
+void frmOpslaan::spanSelectionSaved() {
+    const std::unique_ptr<operations::Operation<operations::ExportedStretch>> job =
+        std::move(spanExport_);
+    job->wait();
+    progress_->deleteLater();
+    progress_ = nullptr;
+    saveButton_->setEnabled(true);
+    const zendarc::Result<operations::ExportedStretch>& outcome = *job->result();
+    if (!outcome) {
+        // A cancel is the user's own wish: nothing to report.
+        if (outcome.failure().kind != zendarc::FailureKind::Cancelled)
+            messages_.show(this, zendarc::reportFailure(outcome.failure()), SaveFailedTitle,
+                           MessageIcon::Critical);
+        Q_EMIT saveEnded();
         return;
     }
-    const clip::WrittenClip& clip = *exported.result;
-    if (!withEvidence)
-        return;
-    clip::EvidenceRequest request;
-    request.station = evidenceSettings_.station ? evidenceSettings_.station() : QString();
-    request.requestedFrom = from;
-    request.requestedTo = to;
-    request.preroll = preroll;
-    request.postroll = postroll;
-    request.exportedAt =
-        evidenceSettings_.now ? evidenceSettings_.now() : QDateTime::currentDateTime();
-    request.user = clip::currentUser();
-    request.host = clip::currentHost();
-    request.version = clip::programVersion();
-    const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + target + u'.';
-    const zendarc::Result<clip::WrittenEvidence> evidence =
-        clip::writeEvidence(request, clip, clock);
-    if (!evidence) {
+    const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + spanTarget_ + u'.';
+    const QString silence = silenceReport(outcome->clip);
+    if (outcome->evidence)
         messages_.show(this,
-                       saved + u"\nDe controlegegevens zijn niet geschreven: "_s +
-                           zendarc::reportFailure(evidence.failure()),
-                       EvidenceTitle, MessageIcon::Critical);
-        return;
-    }
-    messages_.show(this,
-                   saved + u"\nControlegegevens: "_s + evidence->paths.text + u" en "_s +
-                       evidence->paths.checksums,
-                   QStringLiteral("Mededeling"), MessageIcon::Information);
+                       saved + silence + u"\nControlegegevens: "_s + outcome->evidence->paths.text +
+                           u" en "_s + outcome->evidence->paths.checksums,
+                       QStringLiteral("Mededeling"), MessageIcon::Information);
+    else if (!silence.isEmpty())
+        messages_.show(this, saved + silence, QStringLiteral("Mededeling"),
+                       MessageIcon::Information);
+    Q_EMIT saveEnded();
+}
+
+QString frmOpslaan::silenceReport(const clip::WrittenClip& clip) const {
+    const timeline::LocalClock clock;
+    const auto moment = [&clock](timeline::Instant instant) {
+        return timeline::dateTimeText(instant, clock) + timeline::offsetText(instant, clock);
+    };
+    QString report;
+    for (const timeline::TimelineEntry& gap : clip.gaps)
+        report += u"\nVan "_s + moment(gap.start) + u" tot "_s + moment(gap.end) + u" ("_s +
+                  timeline::lengthText(gap.length()) + u") is er "_s +
+                  (gap.unreadable.isEmpty()
+                       ? u"geen opname"_s
+                       : u"een onleesbaar bestand ("_s + gap.unreadable.join(u"; "_s) + u')') +
+                  u"; daar staat stilte in het fragment."_s;
+    for (const clip::Shortfall& shortfall : clip.shortfalls)
+        report += u"\n"_s + shortfall.fileName + u" leverde "_s +
+                  QString::number(shortfall.frames) + u" monsters minder dan verwacht; van "_s +
+                  moment(shortfall.start) + u" tot "_s + moment(shortfall.end) +
+                  u" staat stilte in het fragment."_s;
+    return report;
 }
 
 bool frmOpslaan::evidenceTargetsAllowed(const QString& target) {
@@ -540,6 +583,13 @@ bool frmOpslaan::selectionTargetAllowed(const QString& target) {
                        u"Kies een andere naam of map; er is niets opgeslagen."_s,
                    NotReplacedTitle);
         return false;
+    case ExportTarget::IntoRecordingsFolder:
+    case ExportTarget::NotRegularFile: {
+        const zendarc::Result<void> refused = operations::refuseUnsafeTarget(
+            target, {}, protectedFolders(), QStringLiteral("er is niets opgeslagen"));
+        refuseName(QString::fromStdString(refused.message()), NotReplacedTitle);
+        return false;
+    }
     case ExportTarget::Exists:
         break;
     }

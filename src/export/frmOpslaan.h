@@ -8,6 +8,9 @@
 #pragma once
 
 #include "export/ExportEvidence.h"
+#include "operations/ExportStretch.h"
+#include "operations/Job.h"
+#include "operations/WorkQueue.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -49,6 +52,13 @@ public:
     // tells the time.
     void setEvidenceSettings(EvidenceSettings settings);
 
+    // True while an export runs on the work queue; the dialog shows its progress meanwhile.
+    bool isSaving() const { return spanExport_ != nullptr; }
+
+Q_SIGNALS:
+    // A save that ran on the work queue has ended and its messages are shown.
+    void saveEnded();
+
 private:
     void Drive1_Change();
     void optMethode_Click(int index);
@@ -58,6 +68,9 @@ private:
     // A selection of a span loaded in the editor: its stretch of clock time written from the
     // recordings folder's timeline, as the command line exports it.
     void saveSpanSelection(const QString& target);
+    void spanSelectionSaved();
+    // The gaps and the shortfalls a clip holds as silence, one line each; empty when none.
+    QString silenceReport(const clip::WrittenClip& clip) const;
     void refuseName(const QString& text, const QString& title);
     // Whether a selection may be written to target: refused over the loaded recording or a
     // file of a recordings folder, asked over any other existing file.
@@ -79,6 +92,10 @@ private:
     MessageService& messages_;
     EvidenceSettings evidenceSettings_;
     std::unique_ptr<timeline::DurationSource> ownDurations_;
+    operations::WorkQueue queue_{1};
+    std::unique_ptr<operations::Operation<operations::ExportedStretch>> spanExport_;
+    QString spanTarget_;
+    class JobProgressDialog* progress_ = nullptr;
 
     QGroupBox* methodFrame_;
     QButtonGroup* methodGroup_;

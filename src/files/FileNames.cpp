@@ -1,6 +1,7 @@
 #include "files/FileNames.h"
 
 #include <iterator>
+#include <system_error>
 
 namespace FileNames {
 
@@ -128,6 +129,13 @@ bool isWithin(const std::filesystem::path& path, const std::filesystem::path& fo
             return false;
     }
     return inPath != path.end() && !inPath->empty();
+}
+
+bool isFolder(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    std::error_code error;
+    return std::filesystem::is_directory(toPath(text), error);
 }
 
 } // namespace FileNames

@@ -26,4 +26,8 @@ inline QString fromPath(const std::filesystem::path& path) {
 // /a/bc is not inside /a/b); give both in canonical form for a judgement on real paths.
 bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder);
 
+// True when text names a folder that is there (a link to one counts); false for an empty
+// text and for anything the check cannot reach.
+bool isFolder(QStringView text);
+
 } // namespace FileNames

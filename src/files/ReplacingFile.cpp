@@ -2,15 +2,29 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::size_t ChunkBytes = 64 * 1024;
 constexpr int TemporaryNameAttempts = 16;
+constexpr const char* TemporaryPrefix = ".zendarc-";
+constexpr const char* TemporarySuffix = ".part";
+// A file younger than this may belong to a writer between creating it and locking it.
+constexpr auto SweepAge = std::chrono::seconds(10);
+
+bool isTemporaryName(const std::string& name) {
+    const std::string prefix = TemporaryPrefix;
+    const std::string suffix = TemporarySuffix;
+    return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) &&
+           name.ends_with(suffix);
+}
 
 std::filesystem::path folderOf(const std::filesystem::path& target) {
     return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
@@ -35,6 +49,30 @@ ReplacingFile::~ReplacingFile() {
         ::close(descriptor_);
     if (!committed_ && !temporary_.empty())
         ::unlink(temporary_.c_str());
+    if (lock_ >= 0)
+        ::close(lock_);
+}
+
+void ReplacingFile::sweepAbandoned(const std::filesystem::path& folder) {
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::filesystem::path path = entry.path();
+        if (!isTemporaryName(path.filename().string()) || !entry.is_regular_file(error) ||
+            entry.is_symlink(error) || now - entry.last_write_time(error) < SweepAge)
+            continue;
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // Only a file no writer locks, and still the one under that name, goes.
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &opened) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
+            opened.st_dev == named.st_dev)
+            ::unlink(path.c_str());
+        ::close(descriptor);
+    }
 }
 
 bool ReplacingFile::fail(Step step) {
@@ -50,10 +88,16 @@ QString ReplacingFile::error() const {
 bool ReplacingFile::open() {
     // The name does not hold the target's, which may already be as long as names may be.
     for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-        const auto candidate = folderOf(target_) / (".zendarc-" + randomSuffix() + ".part");
+        const auto candidate =
+            folderOf(target_) / (TemporaryPrefix + randomSuffix() + TemporarySuffix);
         descriptor_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor_ >= 0) {
             temporary_ = candidate;
+            // A lock of its own, kept through the close before the rename. A file system
+            // without locks only means its leftovers are not swept.
+            lock_ = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC);
+            if (lock_ >= 0)
+                ::flock(lock_, LOCK_EX | LOCK_NB);
             return true;
         }
         if (errno != EEXIST)

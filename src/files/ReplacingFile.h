@@ -3,7 +3,9 @@
 // exclusively, so no other writer shares it and any target name the folder takes works),
 // are synced to the disk, and commit() renames the file over the target and syncs the
 // folder. A failure at any step leaves no partial file and an existing target as it was:
-// the temporary file is removed unless commit() succeeded. Needs Qt Core only for the texts.
+// the temporary file is removed unless commit() succeeded. While it is written the temporary
+// file holds a lock, so sweepAbandoned() can tell what a killed run left behind from what
+// another writer is writing now. Needs Qt Core only for the texts.
 #pragma once
 
 #include <QByteArray>
@@ -34,6 +36,10 @@ public:
     // Syncs, closes and renames onto the target, then syncs the folder.
     bool commit();
 
+    // Removes the temporary files in folder that no writer holds any more: what a run that
+    // was killed before it could clean up left behind.
+    static void sweepAbandoned(const std::filesystem::path& folder);
+
     const std::filesystem::path& target() const { return target_; }
     Step failedStep() const { return failedStep_; }
     std::error_code errorCode() const { return errorCode_; }
@@ -46,6 +52,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     int descriptor_ = -1;
+    int lock_ = -1; // holds the temporary file's lock until it is renamed or removed
     bool committed_ = false;
     Step failedStep_ = Step::None;
     std::error_code errorCode_;

@@ -2,9 +2,10 @@
 
 #include "audio/decode/AudioDecoder.h"
 #include "audio/decode/SpanSource.h"
+#include "audio/write/SndfileWriter.h"
 #include "burn/CdCacheFolder.h"
 #include "clip/DecoderDurationSource.h"
-#include "operations/WavTrackWriter.h"
+#include "files/ReplacingFile.h"
 #include "result/FailureLog.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ using timeline::TimelineEntry;
 namespace {
 
 constexpr int Channels = clip::CdFormat.channels;
+constexpr std::size_t SilenceFrames = 16 * 1024;
 
 std::filesystem::path native(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -40,9 +42,11 @@ zendarc::Result<audio::SpanLayout> spanOf(const timeline::Timeline& stretch, Ins
             if (known == formats.end()) {
                 const auto decoder = audio::AudioDecoder::open(native(entry.path));
                 if (!decoder)
-                    return zendarc::failure(entry.fileName + QStringLiteral(": ") +
-                                                zendarc::messageText(decoder.failure()),
-                                            zendarc::detailText(decoder.failure()));
+                    return zendarc::withKind(
+                        zendarc::failure(entry.fileName + QStringLiteral(": ") +
+                                             zendarc::messageText(decoder.failure()),
+                                         zendarc::detailText(decoder.failure())),
+                        zendarc::FailureKind::SourceFailed);
                 audio::SpanPiece format;
                 format.file = native(entry.path);
                 format.fileRate = (*decoder)->info().sampleRate;
@@ -108,9 +112,57 @@ private:
     std::size_t pendingFrames_ = 0;
 };
 
+// One track written beside its place and renamed onto it when complete, so a track that is
+// not finished leaves no file.
+class TrackFile {
+public:
+    explicit TrackFile(const QString& path) : staged_(native(path)) {}
+
+    bool open(std::int64_t frames) {
+        if (!staged_.open())
+            return failed(staged_.error());
+        return writer_.open(staged_.temporary(), clip::CdFormat.sampleRate, Channels, frames) ||
+               failed(QString::fromStdString(writer_.error()));
+    }
+    bool write(const std::int16_t* samples, std::size_t frames) {
+        return writer_.write(samples, frames) || failed(QString::fromStdString(writer_.error()));
+    }
+    bool writeSilence(std::int64_t frames) {
+        if (silence_.empty())
+            silence_.assign(SilenceFrames * Channels, 0);
+        for (std::int64_t done = 0; done < frames;) {
+            const auto count = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(SilenceFrames), frames - done));
+            if (!write(silence_.data(), count))
+                return false;
+            done += static_cast<std::int64_t>(count);
+        }
+        return true;
+    }
+    bool commit() {
+        if (!writer_.close())
+            return failed(QString::fromStdString(writer_.error()));
+        return staged_.commit() || failed(staged_.error());
+    }
+    const QString& error() const { return error_; }
+
+private:
+    bool failed(const QString& reason) {
+        error_ = reason;
+        return false;
+    }
+
+    ReplacingFile staged_;
+    audio::SndfileWriter writer_;
+    std::vector<std::int16_t> silence_;
+    QString error_;
+};
+
 zendarc::Failure cancelledFailure() {
-    return zendarc::failure(QStringLiteral("Het in delen zetten werd afgebroken."),
-                            QStringLiteral("clock tracks: cancelled"));
+    return zendarc::withKind(
+        zendarc::failure(QStringLiteral("Het in delen zetten werd afgebroken."),
+                         QStringLiteral("clock tracks: cancelled")),
+        zendarc::FailureKind::Cancelled);
 }
 
 } // namespace
@@ -124,8 +176,10 @@ zendarc::Result<ClockTrackFiles> splitIntoClockTracks(const timeline::Timeline& 
     for (const clip::ClockPiece& piece : pieces)
         hasAudio.push_back(range.slice(piece.start, piece.end).hasAudio());
     if (std::find(hasAudio.begin(), hasAudio.end(), true) == hasAudio.end())
-        return zendarc::failure(QStringLiteral("Er is geen opname in het gekozen tijdvak."),
-                                QStringLiteral("clock tracks: every track would be silent"));
+        return zendarc::withKind(
+            zendarc::failure(QStringLiteral("Er is geen opname in het gekozen tijdvak."),
+                             QStringLiteral("clock tracks: every track would be silent")),
+            zendarc::FailureKind::NoAudio);
 
     const Instant start = pieces.front().start;
     const zendarc::Result<audio::SpanLayout> layout =
@@ -183,15 +237,17 @@ zendarc::Result<ClockTrackFiles> splitIntoClockTracks(const timeline::Timeline& 
         }
         const QString target =
             QDir(outcome.folder->path()).filePath(clip::clockTrackName(piece.start, clock));
-        WavTrackWriter track(target);
+        TrackFile track(target);
         const auto unwritable = [&] {
-            return zendarc::failure(
-                QStringLiteral("De track %1 kon niet geschreven worden in %2: %3")
-                    .arg(QFileInfo(target).fileName(),
-                         QDir::toNativeSeparators(outcome.folder->path()), track.error()),
-                target + QStringLiteral(": ") + track.error());
+            return zendarc::withKind(
+                zendarc::failure(QStringLiteral("De track %1 kon niet geschreven worden in %2: %3")
+                                     .arg(QFileInfo(target).fileName(),
+                                          QDir::toNativeSeparators(outcome.folder->path()),
+                                          track.error()),
+                                 target + QStringLiteral(": ") + track.error()),
+                zendarc::FailureKind::WriteFailed);
         };
-        if (!track.open())
+        if (!track.open(length))
             return unwritable();
         const bool taken = frames.take(
             length,

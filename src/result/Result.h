@@ -11,10 +11,29 @@
 
 namespace zendarc {
 
+// What kind of failure it is, where a caller answers kinds differently (the command line's
+// exit codes); most failures are Unspecified.
+enum class FailureKind {
+    Unspecified,
+    Cancelled,    // the user or a signal stopped it; nothing was written
+    NoAudio,      // no recording covers what was asked for
+    Refused,      // the request itself is refused: a protected or unusable target
+    SourceFailed, // a recording cannot be read, or is damaged where it was needed
+    WriteFailed,  // the target could not be written
+    BadRequest,   // a date, time or range that cannot be used
+};
+
 struct Failure {
     std::string message; // Dutch, for the user
     std::string detail;  // for the log; may be empty
+    FailureKind kind = FailureKind::Unspecified;
 };
+
+// The failure as it is, given a kind.
+inline Failure withKind(Failure failure, FailureKind kind) {
+    failure.kind = kind;
+    return failure;
+}
 
 template <class T> class [[nodiscard]] Result {
 public:

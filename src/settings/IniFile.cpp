@@ -162,7 +162,11 @@ std::optional<QString> IniFile::read() const {
     QFile file(filePath_);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const Layout layout = parse(file.readAll(), section_, key_);
+    return valueIn(file.readAll());
+}
+
+std::optional<QString> IniFile::valueIn(const QByteArray& content) const {
+    const Layout layout = parse(content, section_, key_);
     if (!layout.valueBegin)
         return std::nullopt;
     return layout.value;

@@ -31,6 +31,8 @@ public:
     std::optional<QString> read() const;
     // Empty when there is no value.
     QString value() const { return read().value_or(QString()); }
+    // The value as read() finds it, in the content of a file read once for several keys.
+    std::optional<QString> valueIn(const QByteArray& content) const;
 
     // Fails when the file cannot be written, with the reason in Dutch as the part of a
     // sentence ("de schijf is vol") and the file and the system's words as the detail; the

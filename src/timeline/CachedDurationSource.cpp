@@ -8,6 +8,7 @@ zendarc::Result<SourceLength> CachedDurationSource::lengthOf(const QString& path
     const QFileInfo file(path);
     const qint64 size = file.size();
     const QDateTime modified = file.lastModified();
+    const std::lock_guard lock(mutex_);
     const auto found = known_.constFind(path);
     if (found != known_.constEnd() && found->size == size && found->modified == modified)
         return found->length;

@@ -1,8 +1,7 @@
-// The progress window of a long job: its title, what the job does now, how far it is, and
-// "Annuleren", which asks the job to stop. It is modal to the window that started the job,
-// which keeps painting while the job runs on the work queue; the dialog runs no event loop
-// of its own and closes when the job has ended. Escape and the close box cancel as
-// "Annuleren" does.
+// The one progress window of a long operation: its title, what it does now, how far it is,
+// and "Annuleren", which asks the operation to stop. It is shown while the operation runs on
+// its work queue and closed when it ends, without an event loop of its own, so the window
+// behind it keeps painting and the operation's end arrives as any other event.
 #pragma once
 
 #include <QDialog>
@@ -11,24 +10,23 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace operations {
-class Job;
-}
-
 class JobProgressDialog : public QDialog {
     Q_OBJECT
 public:
-    // Shown at once; `task` stands until the job tells what it does.
-    JobProgressDialog(operations::Job& job, const QString& title, const QString& task,
-                      QWidget* parent);
+    JobProgressDialog(const QString& title, QWidget* parent);
 
+    void setTask(const QString& task);
+    void setProgress(int percent);
+
+Q_SIGNALS:
+    // "Annuleren" or the window's close button; the dialog stays until the operation ends.
+    void cancelRequested();
+
+protected:
     void reject() override;
 
 private:
-    void cancel();
-
-    operations::Job& job_;
-    QLabel* task_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    QPushButton* cancelButton_ = nullptr;
+    QLabel* task_;
+    QProgressBar* bar_;
+    QPushButton* cancel_;
 };

@@ -129,6 +129,17 @@ TEST_F(ContinuousTest, IsOffByDefaultAndKeptInTheSettingsFile) {
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+// An installed program keeps its settings in a folder of their own, which may not be there
+// yet when the first setting the user changes is "Doorlopend".
+TEST_F(ContinuousTest, IsKeptInASettingsFolderNotMadeYet) {
+    settingsFile = programFolder.filePath(QStringLiteral("config/zendarc/zendarc.ini"));
+    auto window = open();
+    messages.clear();
+    item(*window).trigger();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(setting(), QStringLiteral("1"));
+}
+
 TEST_F(ContinuousTest, LooksUpTheThreeHoursAroundTheChosenOneWithTheirGaps) {
     auto window = open();
     item(*window).trigger();

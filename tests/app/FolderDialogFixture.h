@@ -4,7 +4,6 @@
 
 #include "app/frmPath.h"
 #include "archive/FileList.h"
-#include "settings/IniFile.h"
 #include "support/AudioFixtures.h"
 #include "support/doubles/RecordingMessageService.h"
 #include "support/doubles/ScriptedDialogRunner.h"
@@ -22,7 +21,7 @@ struct FolderDialogFixture {
 
     std::unique_ptr<frmPath> open() {
         return std::make_unique<frmPath>(
-            FolderDialogServices{state, files, ini, settingsFile, messages, dialogs}, nullptr);
+            FolderDialogServices{state, files, settingsFile, messages, dialogs}, nullptr);
     }
     QByteArray settings() const {
         QFile file(settingsFile);
@@ -38,7 +37,6 @@ struct FolderDialogFixture {
     AppState state;
     FileList files;
     QString startFolder;
-    IniFile ini;
     RecordingMessageService messages;
     ScriptedDialogRunner dialogs;
 };

@@ -6,6 +6,7 @@
 #include "archive/FileList.h"
 #include "archive/QtPrinters.h"
 #include "audio/editor/FfmpegAudioEditor.h"
+#include "settings/IniFile.h"
 #include "ui/LedGauge.h"
 #include "ui/LedLabel.h"
 #include "ui/LedPanel.h"

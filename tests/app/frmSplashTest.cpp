@@ -1,6 +1,8 @@
 // The splash window: its texts, its look, and the ways it closes.
 #include "app/frmSplash.h"
 
+#include "platform/SettingsLocation.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -74,5 +76,5 @@ TEST(Splash, WithoutAPathGivenNamesTheFileOfThisRun) {
     frmSplash splash;
     auto* settings = splash.findChild<QLabel*>(QStringLiteral("lblSettings"));
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->toolTip(), QStringLiteral("Instellingen: ") + SettingsFilePath());
+    EXPECT_EQ(settings->toolTip(), QStringLiteral("Instellingen: ") + settingsFileInUse());
 }

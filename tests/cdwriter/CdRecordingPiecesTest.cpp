@@ -42,7 +42,7 @@ protected:
         return QDir(root.filePath(u"cache/zendarc"_s)).entryList({u"zendarc-cd-*"_s}, QDir::Dirs);
     }
     JobProgressDialog* progress() const {
-        return window().findChild<JobProgressDialog*>(u"frmJobProgress"_s);
+        return window().findChild<JobProgressDialog*>(u"frmVoortgang"_s);
     }
     // Runs the menu item and waits until its split has ended.
     void split(const char* menuItem) {
@@ -134,14 +134,14 @@ TEST_F(CdRecordingPieces, aRunningSplitShowsItsProgressAndCancelAddsNothing) {
     trigger("mnuFileAddPieces5");
     ASSERT_TRUE(pumpUntil([&] {
         return started && progress() != nullptr &&
-               progress()->findChild<QProgressBar*>(u"ProgressBar"_s)->value() == 40;
+               progress()->findChild<QProgressBar*>(u"barVoortgang"_s)->value() == 40;
     }));
     JobProgressDialog& dialog = *progress();
     EXPECT_EQ(dialog.windowTitle(), u"Opname in delen toevoegen"_s);
-    EXPECT_EQ(dialog.findChild<QLabel*>(u"lblTask"_s)->text(), u"Deel 1 van 1"_s);
+    EXPECT_EQ(dialog.findChild<QLabel*>(u"lblTaak"_s)->text(), u"Deel 1 van 1"_s);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(window().cursor().shape(), Qt::ArrowCursor);
-    QPushButton* cancel = dialog.findChild<QPushButton*>(u"cmdCancel"_s);
+    QPushButton* cancel = dialog.findChild<QPushButton*>(u"cmdAnnuleren"_s);
     EXPECT_EQ(cancel->text(), u"Annuleren"_s);
     cancel->click();
     ASSERT_TRUE(pumpUntil([this] { return progress() == nullptr; }));

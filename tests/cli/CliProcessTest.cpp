@@ -2,16 +2,24 @@
 // zendarc.ini beside it, its standard output, its Dutch messages and its exit codes.
 #include "clip/ClipFixtures.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 #include <QTimeZone>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -473,7 +481,7 @@ TEST_F(CliProcess, CdImageStoppedByASignalLeavesNothingBehind) {
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << what;
         EXPECT_EQ(process.exitCode(), 128 + row.signalNumber) << what;
         EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
-                        .startsWith(QStringLiteral("zendarc-cli: Afgebroken door signaal %1")
+                        .startsWith(QStringLiteral("zendarc-cli: afgebroken door signaal %1;")
                                         .arg(row.signalNumber)))
             << what;
         EXPECT_EQ(cacheFolders(), QStringList()) << what;
@@ -631,6 +639,175 @@ TEST_F(CliProcess, CdImageRefusalsLeaveTheFolderAsItWas) {
     EXPECT_EQ(QDir(path(QStringLiteral("vol"))).entryList(QDir::Files),
               QStringList{QStringLiteral("disc.cue")});
     EXPECT_EQ(cacheFolders(), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// Every target an export may not write: each is refused with exit code 5 before anything is
+// written, and what stood there stands as it was.
+TEST_F(CliProcess, ExportNeverWritesIntoTheArchiveOrOverWhatIsNoRegularFile) {
+    const QString recordings = path(QStringLiteral("opnames"));
+    const QString otherHour = recordings + QStringLiteral("/0403202609.wav");
+    const QByteArray otherHourBytes = [&] {
+        QFile file(otherHour);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("uit")));
+    const QString pipe = path(QStringLiteral("uit/pijp.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path(QStringLiteral("uit/null.wav"))));
+    ASSERT_TRUE(QFile::link(recordings, path(QStringLiteral("archief"))));
+    const struct {
+        QString target;
+        const char* messageStart;
+    } rows[] = {
+        {otherHour, "Het bestand "},
+        {recordings + QStringLiteral("/nieuw.wav"), ""},
+        {path(QStringLiteral("archief/nieuw.wav")), ""},
+        {pipe, ""},
+        {path(QStringLiteral("uit/null.wav")), ""},
+    };
+    for (const auto& row : rows) {
+        const Finished result = run({QStringLiteral("export"), QStringLiteral("--from"),
+                                     QStringLiteral("04-03-2026 08:00:01"), QStringLiteral("--to"),
+                                     QStringLiteral("04-03-2026 08:00:03"), QStringLiteral("-o"),
+                                     row.target, QStringLiteral("--evidence")});
+        EXPECT_EQ(result.exitCode, 5) << row.target.toStdString() << result.err.toStdString();
+        EXPECT_TRUE(result.err.startsWith(QStringLiteral("zendarc-cli: ") +
+                                          QString::fromLatin1(row.messageStart)))
+            << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("er is niets geschreven")))
+            << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    }
+    QFile file(otherHour);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), otherHourBytes);
+    EXPECT_EQ(QDir(recordings).entryList(QDir::Files | QDir::Hidden).size(), 5);
+    EXPECT_TRUE(QFileInfo(pipe).isReadable() && !QFileInfo(pipe).isFile());
+    EXPECT_EQ(
+        QDir(path(QStringLiteral("uit"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        (QStringList{QStringLiteral("null.wav"), QStringLiteral("pijp.wav")}));
+}
+
+// A damaged stretch in the middle of an MP3 is never written over as if nothing happened:
+// the export fails, names the clock times it could not read, and leaves nothing.
+TEST_F(CliProcess, ExportAcrossADamagedRecordingFailsAndNamesWhere) {
+    const QString source = path(QStringLiteral("bron.wav"));
+    fixtures_.writeWav(QStringLiteral("bron.wav"), 44100, 2, 120, 7);
+    const QString mp3 = fixtures_.encode(QStringLiteral("opnames/0503202610.mp3"), source,
+                                         {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                                          QStringLiteral("-b:a"), QStringLiteral("128k")});
+    ASSERT_FALSE(mp3.isEmpty());
+    QFile file(mp3);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    for (qsizetype i = bytes.size() / 3; i < bytes.size() / 2; ++i)
+        bytes[i] = char((i * 7919) & 0xff);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    const Finished result = run(words({"export", "--from", "05-03-2026 10:00:10", "--to",
+                                       "05-03-2026 10:01:50", "-o", "fragment.wav", "--evidence"}));
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.startsWith(
+        QStringLiteral("zendarc-cli: Het fragment is niet geschreven: de opname kon van 10:0")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("niet gelezen worden")));
+    EXPECT_TRUE(result.out.isEmpty());
+    for (const char* name : {"fragment.wav", "fragment.txt", "fragment.sha256"})
+        EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(name)))) << name;
+    EXPECT_TRUE(
+        QDir(fixtures_.folder()).entryList({QStringLiteral(".zendarc-*")}, QDir::Hidden).isEmpty());
+}
+
+// The proof of origin belongs to one clip: an export over a clip without --evidence takes
+// the old proof away, and an export with it replaces clip and proof together.
+TEST_F(CliProcess, AnExportOverAClipNeverLeavesTheOldProofBesideIt) {
+    const auto exportTo = [&](const char* to, bool evidence) {
+        QStringList arguments =
+            words({"export", "--from", "04-03-2026 08:00:01", "--to", to, "-o", "fragment.wav"});
+        if (evidence)
+            arguments << QStringLiteral("--evidence");
+        return run(arguments);
+    };
+    ASSERT_EQ(exportTo("04-03-2026 08:00:03", true).exitCode, 0);
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("fragment.sha256"))));
+    const Finished replaced = exportTo("04-03-2026 08:00:05", true);
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    QString output;
+    EXPECT_TRUE(ClipFixtures::run(QStringLiteral("sha256sum"),
+                                  {QStringLiteral("-c"), QStringLiteral("fragment.sha256")},
+                                  &output, fixtures_.folder()))
+        << output.toStdString();
+    const Finished bare = exportTo("04-03-2026 08:00:04", false);
+    ASSERT_EQ(bare.exitCode, 0) << bare.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("fragment.txt"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("fragment.sha256"))));
+    EXPECT_EQ(ClipFixtures::read(path(QStringLiteral("fragment.wav"))).frames, 3 * 8000);
+}
+
+// SIGINT, SIGTERM and SIGHUP end a running export through its cancel path: the exit status
+// tells the signal, and neither the clip nor its hidden part stays. A part left by a run that
+// was killed outright is swept by the next export into that folder; one that a writer still
+// holds is not.
+TEST_F(CliProcess, ASignalEndsAnExportAndLeavesNothingBehind) {
+    for (const char* hour : {"0603202610.wav", "0603202611.wav", "0603202612.wav"})
+        fixtures_.writeWav(QStringLiteral("opnames/") + QString::fromLatin1(hour), 44100, 2, 3600,
+                           3);
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("uit")));
+    const QString out = path(QStringLiteral("uit"));
+    const auto parts = [&out] {
+        return QDir(out).entryList({QStringLiteral(".zendarc-*.part")}, QDir::Files | QDir::Hidden);
+    };
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Amsterdam"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(fixtures_.folder());
+        process.start(program(), words({"export", "--from", "06-03-2026 10:00", "--to",
+                                        "06-03-2026 13:00", "-o", "uit/drie-uur.wav"}));
+        ASSERT_TRUE(process.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (parts().isEmpty() && process.state() == QProcess::Running &&
+               waited.elapsed() < 30'000)
+            QThread::msleep(1);
+        ASSERT_EQ(process.state(), QProcess::Running) << "the export ended before the signal";
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(30'000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+        EXPECT_TRUE(
+            QString::fromUtf8(process.readAllStandardError())
+                .startsWith(QStringLiteral("zendarc-cli: afgebroken door signaal %1").arg(signal)));
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty()) << signal;
+    }
+
+    // A killed run's part, old enough not to be one a writer is just creating.
+    const QString abandoned = out + QStringLiteral("/.zendarc-verlaten.part");
+    const QString held = out + QStringLiteral("/.zendarc-bezet.part");
+    for (const QString& name : {abandoned, held}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half");
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                         QFileDevice::FileModificationTime);
+    }
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const Finished result = run(words({"export", "--from", "04-03-2026 08:00:01", "--to",
+                                       "04-03-2026 08:00:02", "-o", "uit/kort.wav"}));
+    ::close(holder);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(abandoned));
+    EXPECT_TRUE(QFile::exists(held));
 }
 
 } // namespace

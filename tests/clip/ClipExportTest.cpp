@@ -1,9 +1,11 @@
 // Exporting a stretch of clock time across files and hours: exactly the frames a straight
 // decode of each source holds for that stretch, silence of the exact length in gaps, one
-// format where the sources differ; and refusals that leave nothing behind.
+// format where the sources differ; a file that ends early reported where its silence stands.
 #include "clip/ClipExporter.h"
 #include "clip/ClipFixtures.h"
 #include "clip/DecoderDurationSource.h"
+#include "files/FileNames.h"
+#include "files/ReplacingFile.h"
 #include "timeline/ClockText.h"
 #include "timeline/TimelineBuilder.h"
 
@@ -12,7 +14,6 @@
 #include <gtest/gtest.h>
 
 using namespace timeline;
-using clip::ClipError;
 
 namespace {
 
@@ -20,12 +21,18 @@ Instant at(const char* dateTime) {
     return *parseDateTime(QString::fromLatin1(dateTime), Amsterdam);
 }
 
-clip::ClipResult<clip::WrittenClip> exportRange(const ClipFixtures& fixtures, const char* from,
-                                                const char* to, const QString& target,
-                                                const clip::ClipExporter::Progress& progress = {}) {
+// Writes the clip and puts it in place, as the export operation does.
+zendarc::Result<clip::WrittenClip> exportRange(const ClipFixtures& fixtures, const char* from,
+                                               const char* to, const QString& target,
+                                               const clip::ClipControl& control = {}) {
     clip::DecoderDurationSource durations;
     const TimelineBuilder builder(fixtures.folder(), durations, Amsterdam);
-    return clip::ClipExporter().write(builder.build(at(from), at(to)), target, progress);
+    ReplacingFile staged(FileNames::toPath(target));
+    auto written =
+        clip::ClipExporter().write(builder.build(at(from), at(to)), staged, Amsterdam, control);
+    if (written && !staged.commit())
+        return zendarc::Failure{"commit failed", staged.error().toStdString()};
+    return written;
 }
 
 QStringList leftovers(const QString& folder) {
@@ -45,15 +52,16 @@ TEST(ClipExport, ACrossHourClipHoldsExactlyTheFramesOfBothSources) {
     const QString after = fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 2, 60, 2);
     const QString target = fixtures.path(QStringLiteral("fragment.wav"));
     std::int64_t reported = 0;
-    const auto exported = exportRange(fixtures, "04-03-2026 08:59:50.125", "04-03-2026 09:00:10",
-                                      target, [&](std::int64_t written, std::int64_t total) {
-                                          EXPECT_GT(written, reported);
-                                          EXPECT_EQ(total, 159'000);
-                                          reported = written;
-                                          return true;
-                                      });
-    ASSERT_TRUE(exported.result) << exported.result.message();
-    const clip::WrittenClip& outcome = *exported.result;
+    clip::ClipControl control;
+    control.progress = [&](std::int64_t written, std::int64_t total) {
+        EXPECT_GT(written, reported);
+        EXPECT_EQ(total, 159'000);
+        reported = written;
+    };
+    const auto exported =
+        exportRange(fixtures, "04-03-2026 08:59:50.125", "04-03-2026 09:00:10", target, control);
+    ASSERT_TRUE(exported) << exported.message();
+    const clip::WrittenClip& outcome = *exported;
     EXPECT_EQ(reported, 159'000);
 
     const PcmContents clip = ClipFixtures::read(target);
@@ -80,8 +88,8 @@ TEST(ClipExport, AcrossTheHourThatSummerTimeSkips) {
     const QString target = fixtures.path(QStringLiteral("fragment.wav"));
     const auto exported =
         exportRange(fixtures, "29-03-2026 01:59:50", "29-03-2026 03:00:10", target);
-    ASSERT_TRUE(exported.result) << exported.result.message();
-    const clip::WrittenClip& outcome = *exported.result;
+    ASSERT_TRUE(exported) << exported.message();
+    const clip::WrittenClip& outcome = *exported;
     const PcmContents clip = ClipFixtures::read(target);
     EXPECT_EQ(clip.frames, 20 * 8000);
     EXPECT_EQ(clip.samples,
@@ -99,8 +107,8 @@ TEST(ClipExport, AcrossTheFilesOfOneHourAndAGapOfSilence) {
     const QString target = fixtures.path(QStringLiteral("fragment.wav"));
     const auto exported =
         exportRange(fixtures, "04-03-2026 08:00:10", "04-03-2026 08:01:05", target);
-    ASSERT_TRUE(exported.result) << exported.result.message();
-    const clip::WrittenClip& outcome = *exported.result;
+    ASSERT_TRUE(exported) << exported.message();
+    const clip::WrittenClip& outcome = *exported;
 
     const PcmContents clip = ClipFixtures::read(target);
     std::vector<std::int16_t> expected =
@@ -128,8 +136,8 @@ TEST(ClipExport, SourcesOfDifferentFormatsBecomeOneFormat) {
     const QString target = fixtures.path(QStringLiteral("fragment.wav"));
     const auto exported =
         exportRange(fixtures, "04-03-2026 08:59:58", "04-03-2026 09:00:03", target);
-    ASSERT_TRUE(exported.result) << exported.result.message();
-    const clip::WrittenClip& outcome = *exported.result;
+    ASSERT_TRUE(exported) << exported.message();
+    const clip::WrittenClip& outcome = *exported;
 
     const PcmContents clip = ClipFixtures::read(target);
     EXPECT_EQ(clip.sampleRate, 44100);
@@ -144,80 +152,35 @@ TEST(ClipExport, SourcesOfDifferentFormatsBecomeOneFormat) {
     EXPECT_EQ(outcome.missingFrames, 0);
 }
 
-TEST(ClipExport, RefusalsNameTheReasonAndWriteNothing) {
+// A file shorter than the timeline placed it (cut while the clip was made, or a header that
+// promised more) is silence to its end on the clock, and that stretch is named.
+TEST(ClipExport, ASourceThatEndsEarlyIsSilenceThatIsNamed) {
     ClipFixtures fixtures;
-    const QString source = fixtures.writeWav(QStringLiteral("0403202608.wav"), 8000, 1, 10, 8);
-    QFile existing(fixtures.path(QStringLiteral("oud.wav")));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("vorige inhoud");
-    existing.close();
-    QDir(fixtures.folder()).mkdir(QStringLiteral("map.wav"));
-    const struct {
-        const char* from;
-        const char* to;
-        QString target;
-        ClipError error;
-        const char* messagePart;
-        QString detailPart; // the path the log names
-    } rows[] = {
-        {"04-03-2026 08:00:20",
-         "04-03-2026 08:00:30",
-         fixtures.path(QStringLiteral("a.wav")),
-         ClipError::NoAudio,
-         "geen opname",
-         {}},
-        {"04-03-2026 08:00:00", "04-03-2026 08:00:05",
-         fixtures.path(QStringLiteral("nergens/a.wav")), ClipError::TargetNotWritable,
-         "bestaat niet", fixtures.path(QStringLiteral("nergens: "))},
-        {"04-03-2026 08:00:00", "04-03-2026 08:00:05", QStringLiteral("/proc/zendarc-test.wav"),
-         ClipError::TargetNotWritable, "kan niet geschreven", QStringLiteral("/proc: ")},
-        {"04-03-2026 08:00:00", "04-03-2026 08:00:05", fixtures.path(QStringLiteral("map.wav")),
-         ClipError::TargetNotWritable, "is een map", fixtures.path(QStringLiteral("map.wav: "))},
-        {"04-03-2026 08:00:00", "04-03-2026 08:00:05", source, ClipError::TargetIsSource,
-         "een van de opnames", source},
-    };
-    const QByteArray sourceBytes = [&] {
-        QFile file(source);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }();
-    for (const auto& row : rows) {
-        const auto outcome = exportRange(fixtures, row.from, row.to, row.target);
-        ASSERT_FALSE(outcome.result) << row.target.toStdString();
-        EXPECT_EQ(outcome.error, row.error) << row.target.toStdString();
-        const QString message = QString::fromStdString(outcome.result.message());
-        EXPECT_TRUE(message.contains(QString::fromLatin1(row.messagePart)))
-            << message.toStdString();
-        const QString detail = QString::fromStdString(outcome.result.failure().detail);
-        EXPECT_TRUE(detail.startsWith(row.detailPart)) << detail.toStdString();
-        // A reason the message gives after its colon, the system's, is in the log too.
-        if (!message.endsWith(u'.')) {
-            EXPECT_TRUE(detail.endsWith(message.section(u':', -1).trimmed()))
-                << detail.toStdString();
-        }
-    }
-    EXPECT_FALSE(QFile::exists(fixtures.path(QStringLiteral("a.wav"))));
-    QFile file(source);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), sourceBytes);
-    EXPECT_TRUE(leftovers(fixtures.folder()).isEmpty());
-
-    // A cancelled export leaves no file and the earlier one as it was.
-    const auto cancelled = exportRange(fixtures, "04-03-2026 08:00:00", "04-03-2026 08:00:02",
-                                       fixtures.path(QStringLiteral("oud.wav")),
-                                       [](std::int64_t, std::int64_t) { return false; });
-    EXPECT_FALSE(cancelled.result);
-    EXPECT_EQ(cancelled.error, ClipError::Cancelled);
-    QFile old(fixtures.path(QStringLiteral("oud.wav")));
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("vorige inhoud"));
-    EXPECT_TRUE(leftovers(fixtures.folder()).isEmpty());
-
-    // An existing target is replaced only by a complete clip.
-    const auto replaced = exportRange(fixtures, "04-03-2026 08:00:00", "04-03-2026 08:00:02",
-                                      fixtures.path(QStringLiteral("oud.wav")));
-    ASSERT_TRUE(replaced.result) << replaced.result.message();
-    EXPECT_EQ(ClipFixtures::read(fixtures.path(QStringLiteral("oud.wav"))).frames, 16'000);
+    const QString first = fixtures.writeWav(QStringLiteral("0403202608.wav"), 8000, 1, 20, 1);
+    fixtures.writeWav(QStringLiteral("040320260801.wav"), 8000, 1, 20, 2);
+    clip::DecoderDurationSource durations;
+    const TimelineBuilder builder(fixtures.folder(), durations, Amsterdam);
+    const Timeline range = builder.build(at("04-03-2026 08:00:05"), at("04-03-2026 08:01:05"));
+    // The first recording loses its last 5 seconds after the timeline was read.
+    fixtures.writeWav(QStringLiteral("0403202608.wav"), 8000, 1, 15, 1);
+    const QString target = fixtures.path(QStringLiteral("fragment.wav"));
+    ReplacingFile staged(FileNames::toPath(target));
+    const auto exported = clip::ClipExporter().write(range, staged, Amsterdam);
+    ASSERT_TRUE(exported) << exported.message();
+    ASSERT_TRUE(staged.commit());
+    ASSERT_EQ(exported->shortfalls.size(), 1u);
+    const clip::Shortfall& shortfall = exported->shortfalls[0];
+    EXPECT_EQ(shortfall.fileName, QStringLiteral("0403202608.wav"));
+    EXPECT_EQ(shortfall.start, at("04-03-2026 08:00:15"));
+    EXPECT_EQ(shortfall.end, at("04-03-2026 08:00:20"));
+    EXPECT_EQ(exported->missingFrames, 5 * 8000);
+    // Every later moment stays at its own place: the second file starts 55 s before the end.
+    const PcmContents clip = ClipFixtures::read(target);
+    ASSERT_EQ(clip.frames, 60 * 8000);
+    EXPECT_EQ(ClipFixtures::frames(clip, 0, 10 * 8000),
+              ClipFixtures::frames(ClipFixtures::read(first), 5 * 8000, 15 * 8000));
+    EXPECT_EQ(ClipFixtures::frames(clip, 10 * 8000, 15 * 8000),
+              std::vector<std::int16_t>(5 * 8000, 0));
 }
 
 } // namespace

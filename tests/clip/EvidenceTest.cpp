@@ -5,6 +5,8 @@
 
 #include "clip/ClipFixtures.h"
 #include "clip/DecoderDurationSource.h"
+#include "files/FileNames.h"
+#include "files/ReplacingFile.h"
 #include "timeline/ClockText.h"
 #include "timeline/TimelineBuilder.h"
 
@@ -42,7 +44,7 @@ std::map<QString, QString> fields(const QString& text) {
 
 struct Written {
     clip::EvidenceRequest request;
-    std::optional<clip::ClipResult<clip::WrittenClip>> clip;
+    std::optional<zendarc::Result<clip::WrittenClip>> clip;
     std::optional<zendarc::Result<clip::WrittenEvidence>> evidence;
 };
 
@@ -64,9 +66,10 @@ Written exportWithEvidence(const ClipFixtures& fixtures, const QString& name, co
     const TimelineBuilder builder(fixtures.folder(), durations, Amsterdam);
     const Timeline range = builder.build(written.request.requestedFrom - written.request.preroll,
                                          written.request.requestedTo + written.request.postroll);
-    written.clip = clip::ClipExporter().write(range, fixtures.path(name));
-    if (written.clip->result)
-        written.evidence = clip::writeEvidence(written.request, *written.clip->result, Amsterdam);
+    ReplacingFile staged(FileNames::toPath(fixtures.path(name)));
+    written.clip = clip::ClipExporter().write(range, staged, Amsterdam);
+    if (*written.clip && staged.commit())
+        written.evidence = clip::writeEvidence(written.request, **written.clip, Amsterdam);
     return written;
 }
 
@@ -77,7 +80,7 @@ TEST(Evidence, ChecksumsVerifyWithSha256sumAndCatchAChange) {
         fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 2, 60, 2);
         const Written written = exportWithEvidence(fixtures, QString::fromUtf8(name),
                                                    "04-03-2026 08:59:55", "04-03-2026 09:00:05");
-        ASSERT_TRUE(written.clip->result) << written.clip->result.message();
+        ASSERT_TRUE(*written.clip) << written.clip->message();
         ASSERT_TRUE(*written.evidence) << written.evidence->message();
         const QString sums = QFileInfo((*written.evidence)->paths.checksums).fileName();
         QString output;
@@ -86,7 +89,7 @@ TEST(Evidence, ChecksumsVerifyWithSha256sumAndCatchAChange) {
             << name << ": " << output.toStdString();
         EXPECT_EQ(output.count(QStringLiteral(": OK")), 2) << output.toStdString();
 
-        QFile clipFile(written.clip->result->target);
+        QFile clipFile((*written.clip)->target);
         ASSERT_TRUE(clipFile.open(QIODevice::Append));
         clipFile.write("x");
         clipFile.close();
@@ -103,7 +106,7 @@ TEST(Evidence, TheTextHoldsEveryFieldWithItsValue) {
     const QString third = fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 2, 60, 3);
     const Written written = exportWithEvidence(fixtures, QStringLiteral("fragment.wav"),
                                                "04-03-2026 08:59:50", "04-03-2026 09:00:10");
-    ASSERT_TRUE(written.clip->result) << written.clip->result.message();
+    ASSERT_TRUE(*written.clip) << written.clip->message();
     ASSERT_TRUE(*written.evidence) << written.evidence->message();
     const clip::WrittenEvidence& evidence = **written.evidence;
     EXPECT_EQ(evidence.paths.text, fixtures.path(QStringLiteral("fragment.txt")));
@@ -131,11 +134,10 @@ TEST(Evidence, TheTextHoldsEveryFieldWithItsValue) {
         {QStringLiteral("Naloop"), QStringLiteral("1,500 s")},
         {QStringLiteral("Fragment"), QStringLiteral("fragment.wav")},
         {QStringLiteral("Fragment grootte"),
-         QString::number(QFileInfo(written.clip->result->target).size()) +
-             QStringLiteral(" bytes")},
+         QString::number(QFileInfo((*written.clip)->target).size()) + QStringLiteral(" bytes")},
         {QStringLiteral("Fragment opmaak"),
          QStringLiteral("WAV, 16 bits PCM, 8000 Hz, 2 kanalen, 188000 monsters per kanaal")},
-        {QStringLiteral("Fragment SHA-256"), sha256sum(written.clip->result->target)},
+        {QStringLiteral("Fragment SHA-256"), sha256sum((*written.clip)->target)},
         {QStringLiteral("Bron 1"), QStringLiteral("040320260859.wav")},
         {QStringLiteral("Bron 1 pad"), first},
         {QStringLiteral("Bron 1 grootte"),
@@ -182,7 +184,7 @@ TEST(Evidence, AnEvidenceFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
     ASSERT_TRUE(QDir(fixtures.folder()).mkpath(QStringLiteral("fragment.txt/bezet")));
     const Written written = exportWithEvidence(fixtures, QStringLiteral("fragment.wav"),
                                                "04-03-2026 09:00:10", "04-03-2026 09:00:20");
-    ASSERT_TRUE(written.clip->result) << written.clip->result.message();
+    ASSERT_TRUE(*written.clip) << written.clip->message();
     ASSERT_FALSE(*written.evidence);
     const QString textFile = fixtures.path(QStringLiteral("fragment.txt"));
     const zendarc::Failure& failure = written.evidence->failure();

@@ -411,14 +411,21 @@ TEST_F(ExportDialogTest, SelectionNeverReplacesTheRecordingOrAFileOfTheRecording
     EXPECT_EQ(readAll(harness.currentRecordingPath), recording);
     EXPECT_EQ(readAll(harness.recordingsFolder + u"/0403202609.wav"_s), other);
 
-    // A new name in the recordings folder replaces nothing and is written without a question.
+    // A new name in the recordings folder is refused as well: the timeline would read the new
+    // file as a recording.
     harness.messages.clear();
     ASSERT_TRUE(harness.Dir1()->setPath(harness.recordingsFolder));
     harness.chooseSelectedPart(u"0403202608 deel"_s);
     harness.save();
-    EXPECT_TRUE(harness.messages.messages().isEmpty());
-    ASSERT_EQ(editor.saveCalls.size(), 1);
-    EXPECT_EQ(editor.saveCalls[0].path, harness.recordingsFolder + u"/0403202608 deel.wav"_s);
+    EXPECT_TRUE(editor.saveCalls.isEmpty());
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    EXPECT_EQ(harness.messages.messages().first().text,
+              harness.recordingsFolder +
+                  u"/0403202608 deel.wav ligt in de opnamemap, en daar schrijft Zendarc nooit "
+                  u"iets bij: de tijdlijn zou het als opname lezen. Kies een andere map; er is "
+                  u"niets opgeslagen."_s);
+    EXPECT_EQ(harness.messages.messages().first().title, u"Bestand wordt niet vervangen"_s);
+    EXPECT_FALSE(QFileInfo::exists(harness.recordingsFolder + u"/0403202608 deel.wav"_s));
 }
 
 TEST_F(ExportDialogTest, SelectionOverAnotherExistingFileIsAskedFirstWithNeeAsTheAnswer) {
@@ -584,6 +591,7 @@ TEST_F(ExportDialogTest, FailedCopyIsNamedAndLeavesTheTargetFolderAsItWas) {
         const char* situation;
         std::function<void()> arrange;
         std::function<QString()> expectedText;
+        QString title = CopyFailedTitle;
     };
     const QString recordingName = QStringLiteral("rec.mp3");
     const QString source = harness.recordingsFolder + u'/' + recordingName;
@@ -606,9 +614,10 @@ TEST_F(ExportDialogTest, FailedCopyIsNamedAndLeavesTheTargetFolderAsItWas) {
              QDir().mkpath(target + u"/inhoud"_s);
          },
          [&] {
-             return u"Het bestand "_s + target +
-                    u" kan niet vervangen worden; er is niets gekopieerd."_s;
-         }},
+             return target + u" is een map, geen bestand. Kies een andere naam; er is niets "
+                             u"gekopieerd."_s;
+         },
+         u"Bestand wordt niet vervangen"_s},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.situation);
@@ -628,7 +637,7 @@ TEST_F(ExportDialogTest, FailedCopyIsNamedAndLeavesTheTargetFolderAsItWas) {
         ASSERT_EQ(harness.messages.messages().size(), 1);
         const RecordedMessage& message = harness.messages.messages().first();
         EXPECT_EQ(message.text, row.expectedText());
-        EXPECT_EQ(message.title, CopyFailedTitle);
+        EXPECT_EQ(message.title, row.title);
         EXPECT_NE(message.icon, MessageIcon::Information);
         EXPECT_TRUE(harness.dialog().isVisible());
     }

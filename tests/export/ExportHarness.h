@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <memory>
 
 QByteArray readAll(const QString& path);
@@ -44,7 +45,11 @@ public:
     void chooseSelectedPart(const QString& typedName);
     // As chooseSelectedPart; a name that keys cannot type (beyond ASCII) is put in whole.
     void enterName(const QString& name);
-    void save() { QTest::mouseClick(cmdSave(), Qt::LeftButton); }
+    // Clicks "Bestand opslaan" and waits until an export it started on the work queue ends.
+    void save() {
+        QTest::mouseClick(cmdSave(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog_->isSaving(); }, 60'000));
+    }
 
     QTemporaryDir root;
     QString recordingsFolder;

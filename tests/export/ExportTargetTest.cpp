@@ -1,10 +1,13 @@
 // What an export target would replace, judged on real paths: "dir/.", linked folders and
-// linked files lead to the same answer as the plain path.
-#include "export/ExportTarget.h"
+// linked files lead to the same answer as the plain path; nothing new goes into the
+// recordings folder, and nothing that is not a regular file is ever replaced.
+#include "operations/ExportTarget.h"
 
 #include "export/ExportHarness.h"
+#include "files/FileNames.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +30,10 @@ TEST(ExportTarget, IsJudgedOnRealPaths) {
     ASSERT_TRUE(QFile::link(recordings + u"/0403202609.wav"_s, elsewhere + u"/naar-andere.wav"_s));
     ASSERT_TRUE(QFile::link(elsewhere + u"/deel.wav"_s, recordings + u"/naar-buiten.wav"_s));
     ASSERT_TRUE(QFile::link(root.filePath(u"nergens"_s), elsewhere + u"/los.wav"_s));
+    const QString pipe = elsewhere + u"/pijp.wav"_s;
+    ASSERT_EQ(::mkfifo(FileNames::toLocal(pipe).c_str(), 0600), 0);
+    QDir().mkpath(elsewhere + u"/map.wav"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/null"_s, elsewhere + u"/naar-null.wav"_s));
 
     const struct {
         const char* situation;
@@ -34,7 +41,16 @@ TEST(ExportTarget, IsJudgedOnRealPaths) {
         ExportTarget expected;
     } rows[] = {
         {"new name elsewhere", elsewhere + u"/nieuw.wav"_s, ExportTarget::Free},
-        {"new name in the recordings folder", recordings + u"/nieuw.wav"_s, ExportTarget::Free},
+        {"new name in the recordings folder", recordings + u"/nieuw.wav"_s,
+         ExportTarget::IntoRecordingsFolder},
+        {"new name below the recordings folder", recordings + u"/archief/nieuw.wav"_s,
+         ExportTarget::IntoRecordingsFolder},
+        {"new name through a linked recordings folder", linkedRecordings + u"/nieuw.wav"_s,
+         ExportTarget::IntoRecordingsFolder},
+        {"a pipe", pipe, ExportTarget::NotRegularFile},
+        {"a folder", elsewhere + u"/map.wav"_s, ExportTarget::NotRegularFile},
+        {"a device", u"/dev/null"_s, ExportTarget::NotRegularFile},
+        {"a link to a device", elsewhere + u"/naar-null.wav"_s, ExportTarget::NotRegularFile},
         {"the recording", recording, ExportTarget::LoadedRecording},
         {"the recording through dir/.", recordings + u"/./0403202608.wav"_s,
          ExportTarget::LoadedRecording},

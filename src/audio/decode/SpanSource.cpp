@@ -64,8 +64,9 @@ SpanLayout makeSpanLayout(std::vector<SpanPiece> pieces) {
 }
 
 SpanSource::SpanSource(std::shared_ptr<const SpanLayout> layout, const std::atomic<bool>* cancel,
-                       FileOpen open)
-    : layout_(std::move(layout)), cancel_(cancel), open_(std::move(open)) {
+                       FileOpen open, std::shared_ptr<SpanShortfalls> shortfalls)
+    : layout_(std::move(layout)), cancel_(cancel), open_(std::move(open)),
+      shortfalls_(std::move(shortfalls)) {
     for (std::size_t i = 0; i <= layout_->pieces.size(); ++i)
         starts_.push_back(layout_->pieceStart(i, layout_->sampleRate));
     end_ = starts_.back();
@@ -76,10 +77,12 @@ SpanSource::~SpanSource() {
     swr_free(&resampler_);
 }
 
-SourceOpener SpanSource::opener(std::shared_ptr<const SpanLayout> layout, FileOpen open) {
-    return [layout = std::move(layout), open = std::move(open)](
+SourceOpener SpanSource::opener(std::shared_ptr<const SpanLayout> layout, FileOpen open,
+                                std::shared_ptr<SpanShortfalls> shortfalls) {
+    return [layout = std::move(layout), open = std::move(open), shortfalls = std::move(shortfalls)](
                const std::atomic<bool>* cancel) -> zendarc::Result<std::unique_ptr<SampleSource>> {
-        return std::unique_ptr<SampleSource>(std::make_unique<SpanSource>(layout, cancel, open));
+        return std::unique_ptr<SampleSource>(
+            std::make_unique<SpanSource>(layout, cancel, open, shortfalls));
     };
 }
 
@@ -235,6 +238,8 @@ DecodedBlock SpanSource::readSpan() {
             const DecodedBlock decoded = decoder_->read();
             if (decoded.frames == 0) {
                 pieceExhausted_ = true;
+                if (shortfalls_ && !cancelled())
+                    shortfalls_->record(piece, position_, pieceEnd);
                 continue;
             }
             auto drop = static_cast<std::size_t>(

@@ -3,12 +3,14 @@
 // a part lies at frames [round(startNanos * rate / 1e9), round(endNanos * rate / 1e9)), its
 // file is resampled where its format differs and padded with silence or cut to exactly that
 // many frames. A gap, and a file that cannot be opened or read, is silence; the latter
-// counts as damage. Files are opened as reading reaches them, one at a time. Output at
-// another rate (the sound card's) goes through one resampler for the whole span, so part
-// boundaries stay seamless; positions are always frames of the span's axis.
+// counts as damage; a file that ends before its piece does is silence to the piece's end,
+// recorded in the span's shortfalls when it has a record. Files are opened as reading reaches them,
+// one at a time. Output at another rate (the sound card's) goes through one resampler for the whole
+// span, so part boundaries stay seamless; positions are always frames of the span's axis.
 #pragma once
 
 #include "audio/decode/AudioDecoder.h"
+#include "audio/decode/SpanShortfalls.h"
 
 #include <filesystem>
 #include <functional>
@@ -53,14 +55,16 @@ public:
     using FileOpen = DecoderOpen;
 
     SpanSource(std::shared_ptr<const SpanLayout> layout, const std::atomic<bool>* cancel,
-               FileOpen open = AudioDecoder::open);
+               FileOpen open = AudioDecoder::open,
+               std::shared_ptr<SpanShortfalls> shortfalls = nullptr);
     ~SpanSource() override;
     SpanSource(const SpanSource&) = delete;
     SpanSource& operator=(const SpanSource&) = delete;
 
     // An opener for the editor's readers; opening a span source itself never fails.
     static SourceOpener opener(std::shared_ptr<const SpanLayout> layout,
-                               FileOpen open = AudioDecoder::open);
+                               FileOpen open = AudioDecoder::open,
+                               std::shared_ptr<SpanShortfalls> shortfalls = nullptr);
 
     int sampleRate() const override { return layout_->sampleRate; }
     int channels() const override { return layout_->channels; }
@@ -87,6 +91,7 @@ private:
     std::shared_ptr<const SpanLayout> layout_;
     const std::atomic<bool>* cancel_;
     FileOpen open_;
+    std::shared_ptr<SpanShortfalls> shortfalls_;
     OutputFormat output_;
     OutputFormat inner_; // the span's rate; floating point when it is resampled for output_
     std::vector<std::int64_t> starts_; // piece starts on the span's axis, and the end

@@ -1,0 +1,181 @@
+#include "operations/ExportStretch.h"
+
+#include "clip/ProgramVersion.h"
+#include "files/FileNames.h"
+#include "files/ReplacingFile.h"
+#include "operations/ExportTarget.h"
+#include "result/FailureLog.h"
+#include "timeline/TimelineBuilder.h"
+
+#include <QFileInfo>
+#include <filesystem>
+
+namespace operations {
+
+using zendarc::FailureKind;
+
+namespace {
+
+const QString NothingWritten = QStringLiteral("er is niets geschreven");
+
+// A recording's stretch as a timeline of one entry: on the clock where its place is known,
+// from the epoch otherwise (only the proof of origin needs real times).
+timeline::Timeline recordingRange(const RecordingStretch& stretch) {
+    timeline::TimelineEntry entry;
+    entry.kind = timeline::TimelineEntry::Kind::Audio;
+    const timeline::Instant zero = stretch.place ? stretch.place->start : 0;
+    entry.start = zero + timeline::durationOfFrames(stretch.firstFrame, stretch.sampleRate);
+    entry.end = zero + timeline::durationOfFrames(stretch.endFrame, stretch.sampleRate);
+    entry.path = stretch.path;
+    entry.fileName = QFileInfo(stretch.path).fileName();
+    entry.sampleRate = stretch.sampleRate;
+    entry.firstFrame = stretch.firstFrame;
+    entry.endFrame = stretch.endFrame;
+    return timeline::Timeline(entry.start, entry.end, {entry}, {});
+}
+
+clip::EvidenceRequest evidenceRequest(const EvidenceFacts& facts) {
+    clip::EvidenceRequest request;
+    request.station = facts.station;
+    request.exportedAt = facts.exportedAt;
+    request.user = facts.user;
+    request.host = facts.host;
+    request.version = facts.version;
+    return request;
+}
+
+// Proofs of an earlier clip of the same name would no longer describe the new one.
+void removeStaleEvidence(const QString& target) {
+    const clip::EvidencePaths paths = clip::evidencePathsFor(target);
+    for (const QString& path : {paths.text, paths.checksums}) {
+        std::error_code error;
+        const std::filesystem::path file = FileNames::toPath(path);
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)))
+            std::filesystem::remove(file, error);
+    }
+}
+
+} // namespace
+
+EvidenceFacts evidenceFacts(const QString& station, const QDateTime& now) {
+    return {station, clip::currentUser(), clip::currentHost(), clip::programVersion(), now};
+}
+
+ExportStretch::ExportStretch(timeline::DurationSource& durations, timeline::LocalClock clock)
+    : durations_(durations), clock_(std::move(clock)) {}
+
+zendarc::Result<ExportedStretch> ExportStretch::run(const ExportRequest& request,
+                                                    const ClockStretch& stretch,
+                                                    JobControl& control) const {
+    control.setTask(QStringLiteral("De opnames van het tijdvak worden opgezocht ..."));
+    const timeline::Timeline range =
+        timeline::TimelineBuilder(request.recordingsFolder, durations_, clock_)
+            .build(stretch.from - stretch.preroll, stretch.to + stretch.postroll);
+    std::optional<clip::EvidenceRequest> evidence;
+    if (request.evidence) {
+        evidence = evidenceRequest(*request.evidence);
+        evidence->requestedFrom = stretch.from;
+        evidence->requestedTo = stretch.to;
+        evidence->preroll = stretch.preroll;
+        evidence->postroll = stretch.postroll;
+    }
+    return write(request, range, std::move(evidence), control);
+}
+
+zendarc::Result<ExportedStretch> ExportStretch::run(const ExportRequest& request,
+                                                    const RecordingStretch& stretch,
+                                                    JobControl& control) const {
+    if (stretch.endFrame <= stretch.firstFrame || stretch.sampleRate <= 0)
+        return zendarc::Failure{
+            "Er is niets geselecteerd: selecteer eerst een gedeelte van de opname.",
+            {},
+            FailureKind::BadRequest};
+    std::optional<clip::EvidenceRequest> evidence;
+    if (request.evidence) {
+        if (!stretch.place)
+            return zendarc::withKind(
+                zendarc::failure(QStringLiteral("Van de opname %1 is niet bekend wanneer ze "
+                                                "opgenomen werd; zonder tijden geen "
+                                                "controlegegevens. Er is niets geschreven.")
+                                     .arg(stretch.path),
+                                 stretch.path + QStringLiteral(": no place on the clock")),
+                FailureKind::BadRequest);
+        evidence = evidenceRequest(*request.evidence);
+        evidence->requestedFrom = stretch.place->instantOf(stretch.askedFirst);
+        evidence->requestedTo = stretch.place->instantOf(stretch.askedEnd);
+        evidence->preroll = evidence->requestedFrom - stretch.place->instantOf(stretch.firstFrame);
+        evidence->postroll = stretch.place->instantOf(stretch.endFrame) - evidence->requestedTo;
+    }
+    return write(request, recordingRange(stretch), std::move(evidence), control);
+}
+
+zendarc::Result<ExportedStretch> ExportStretch::write(const ExportRequest& request,
+                                                      const timeline::Timeline& range,
+                                                      std::optional<clip::EvidenceRequest> evidence,
+                                                      JobControl& control) const {
+    QStringList sources;
+    for (const timeline::TimelineEntry& entry : range.entries())
+        if (entry.isAudio())
+            sources.append(entry.path);
+    QStringList targets{request.target};
+    if (evidence) {
+        const clip::EvidencePaths paths = clip::evidencePathsFor(request.target);
+        targets << paths.text << paths.checksums;
+    }
+    const QStringList recordingsFolders{request.recordingsFolder};
+    for (const QString& target : targets)
+        if (const zendarc::Result<void> refused =
+                refuseUnsafeTarget(target, sources, recordingsFolders, NothingWritten);
+            !refused)
+            return refused.failure();
+
+    const std::filesystem::path target = FileNames::toPath(request.target);
+    ReplacingFile::sweepAbandoned(target.has_parent_path() ? target.parent_path()
+                                                           : std::filesystem::path("."));
+    control.setTask(QStringLiteral("Het fragment wordt geschreven ..."));
+    ReplacingFile staged(target);
+    clip::ClipControl clipControl;
+    clipControl.cancel = &control.cancelFlag();
+    clipControl.progress = [&control](std::int64_t written, std::int64_t total) {
+        control.setProgress(written, total);
+    };
+    zendarc::Result<clip::WrittenClip> written =
+        clip::ClipExporter().write(range, staged, clock_, clipControl);
+    if (!written)
+        return written.failure();
+
+    ExportedStretch outcome{std::move(*written), std::nullopt};
+    std::optional<clip::StagedEvidence> proof;
+    if (evidence) {
+        control.setTask(QStringLiteral("De controlegegevens worden geschreven ..."));
+        zendarc::Result<clip::StagedEvidence> staging = clip::stageEvidence(
+            *evidence, outcome.clip, FileNames::fromPath(staged.temporary()), clock_);
+        if (!staging)
+            return staging.failure();
+        proof.emplace(std::move(*staging));
+    }
+    if (control.cancelled())
+        return zendarc::Failure{"Het schrijven werd afgebroken; er is niets bewaard.",
+                                request.target.toStdString() + ": cancelled",
+                                FailureKind::Cancelled};
+    if (!staged.commit())
+        return zendarc::withKind(
+            zendarc::failure(QStringLiteral("Het fragment kon niet onder zijn naam %1 bewaard "
+                                            "worden: %2")
+                                 .arg(request.target, staged.error()),
+                             request.target + QStringLiteral(": ") + staged.error()),
+            FailureKind::WriteFailed);
+    if (proof) {
+        if (const zendarc::Result<void> committed = proof->commit(); !committed)
+            return zendarc::failure(zendarc::messageText(committed.failure()) +
+                                        QStringLiteral(" Het fragment zelf is geschreven."),
+                                    zendarc::detailText(committed.failure()));
+        outcome.evidence = proof->written;
+    } else {
+        removeStaleEvidence(request.target);
+    }
+    control.setProgress(100);
+    return outcome;
+}
+
+} // namespace operations

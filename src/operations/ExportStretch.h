@@ -1,0 +1,89 @@
+// Exporting a stretch as a WAV clip, for the window and the command line alike: a stretch of
+// the clock read from the recordings folder across files and hours (with pre- and post-roll),
+// or a stretch of one recording. The operation owns the protections: it never writes into the
+// recordings folder, over a source, or over anything that is not a regular file; the clip and
+// its proof of origin are staged beside their targets and go into place together (an export
+// without proof removes an old proof beside the target, which would no longer describe it);
+// a cancel or a failure leaves nothing behind, and leftovers of a killed run in the target's
+// folder are swept first.
+#pragma once
+
+#include "clip/ClipExporter.h"
+#include "clip/Evidence.h"
+#include "clip/RecordingPlace.h"
+#include "operations/JobControl.h"
+#include "result/Result.h"
+#include "timeline/DurationSource.h"
+#include "timeline/LocalClock.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace operations {
+
+// Who made the proof of origin, where and when.
+struct EvidenceFacts {
+    QString station;
+    QString user;
+    QString host;
+    QString version;
+    QDateTime exportedAt;
+};
+
+// The facts of this run of the program: the account, the computer and the version.
+EvidenceFacts evidenceFacts(const QString& station, const QDateTime& now);
+
+// A stretch of the clock [from, to), widened by the rolls, read from the recordings folder.
+struct ClockStretch {
+    timeline::Instant from = 0;
+    timeline::Instant to = 0;
+    timeline::Duration preroll = 0;
+    timeline::Duration postroll = 0;
+};
+
+// Frames [firstFrame, endFrame) of one recording, asked for as [askedFirst, askedEnd) before
+// the rolls widened it; place is where it lies on the clock, when that is known (a proof of
+// origin needs it).
+struct RecordingStretch {
+    QString path;
+    std::int64_t firstFrame = 0;
+    std::int64_t endFrame = 0;
+    std::int64_t askedFirst = 0;
+    std::int64_t askedEnd = 0;
+    int sampleRate = 0;
+    std::optional<clip::RecordingPlace> place;
+};
+
+struct ExportRequest {
+    QString target;
+    // Protected always; a clock stretch is read from it.
+    QString recordingsFolder;
+    std::optional<EvidenceFacts> evidence;
+};
+
+struct ExportedStretch {
+    clip::WrittenClip clip;
+    std::optional<clip::WrittenEvidence> evidence;
+};
+
+class ExportStretch {
+public:
+    ExportStretch(timeline::DurationSource& durations, timeline::LocalClock clock);
+
+    zendarc::Result<ExportedStretch> run(const ExportRequest& request, const ClockStretch& stretch,
+                                         JobControl& control) const;
+    zendarc::Result<ExportedStretch>
+    run(const ExportRequest& request, const RecordingStretch& stretch, JobControl& control) const;
+
+private:
+    zendarc::Result<ExportedStretch> write(const ExportRequest& request,
+                                           const timeline::Timeline& range,
+                                           std::optional<clip::EvidenceRequest> evidence,
+                                           JobControl& control) const;
+
+    timeline::DurationSource& durations_;
+    timeline::LocalClock clock_;
+};
+
+} // namespace operations
