@@ -6,13 +6,14 @@
 #include "burn/TrackLengthCache.h"
 #include "cdwriter/CdWriterHost.h"
 #include "cdwriter/CdWriterWindowOpener.h"
-#include "clip/ClockTracks.h"
 #include "clip/DecoderDurationSource.h"
 #include "export/ExportDialog.h"
 #include "index/ArchivePeakCache.h"
 #include "index/ArchiveSettings.h"
 #include "marks/ArchiveMarksHost.h"
 #include "marks/RetentionNotice.h"
+#include "operations/SplitIntoClockTracks.h"
+#include "operations/WorkQueue.h"
 #include "platform/UserFolders.h"
 #include "settings/ZendarcSettings.h"
 #include "timeline/CachedDurationSource.h"
@@ -36,7 +37,8 @@ QString stationName(const QString& settingsFile) {
 } // namespace
 
 Program::Program(ProgramServices services)
-    : services_(std::move(services)), editor_(std::make_unique<FfmpegAudioEditor>()),
+    : services_(std::move(services)), workQueue_(std::make_unique<operations::WorkQueue>()),
+      editor_(std::make_unique<FfmpegAudioEditor>()),
       decodedLengths_(std::make_unique<clip::DecoderDurationSource>()),
       lengths_(std::make_unique<timeline::CachedDurationSource>(*decodedLengths_)),
       trackLengths_(std::make_shared<TrackLengthCache>()) {
@@ -56,7 +58,7 @@ Program::Program(ProgramServices services)
             return createCdWriter(settings.imageFolder, settings.station, lengths);
         },
         CdServices{services_.messages, services_.clock, services_.dialogs}, currentRecordingPath);
-    cdWriterWindow_->setRecordingSplitter(&clip::splitRecording);
+    cdWriterWindow_->setRecordingSplitter(&operations::splitRecordingIntoClockTracks, *workQueue_);
     mainWindow_ = std::make_unique<frmMain>(MainWindowServices{
         *editor_, services_.messages, services_.clock, services_.dialogs, state_,
         services_.settingsFile,

@@ -24,6 +24,9 @@ class frmMain;
 namespace clip {
 class DecoderDurationSource;
 }
+namespace operations {
+class WorkQueue;
+}
 namespace timeline {
 class CachedDurationSource;
 }
@@ -53,6 +56,8 @@ public:
 private:
     ProgramServices services_;
     AppState state_;
+    // The one queue of the long operations the windows start; it outlives them.
+    std::unique_ptr<operations::WorkQueue> workQueue_;
     std::unique_ptr<FfmpegAudioEditor> editor_;
     // The recordings' lengths for "Ga naar tijd" and the proof of origin of an export.
     std::unique_ptr<clip::DecoderDurationSource> decodedLengths_;

@@ -1,6 +1,7 @@
-// The folder that holds one write's CD-DA cache (hundreds of MB): location()/zendarc-cd-<pid>-
-// XXXXXX, where location() is the program's cache folder ($XDG_CACHE_HOME/zendarc, else
-// ~/.cache/zendarc), not /tmp, which is often kept in memory. Its owner
+// The folder that holds one write's CD-DA cache or one split's clock tracks (hundreds of MB):
+// location()/zendarc-cd-<pid>-XXXXXX, where location() is the program's cache folder
+// ($XDG_CACHE_HOME/zendarc, else ~/.cache/zendarc), not /tmp, which is often kept in
+// memory. Its owner
 // keeps an flock on the file "lock" inside for as long as the folder lives and removes the
 // folder when it is done with it. A run that crashed leaves its folder behind; removeStale()
 // takes away each folder whose lock nobody holds and whose owner process is gone, so two

@@ -1,5 +1,7 @@
 #include "burn/CdLayout.h"
 
+#include "burn/api/CdWriter.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -40,7 +42,7 @@ ListCheck checkTrackList(const std::vector<std::int64_t>& trackFrames, int mode,
         check.problem = ListProblem::NoTracks;
         return check;
     }
-    if (trackFrames.size() > static_cast<std::size_t>(MaxTracks)) {
+    if (trackFrames.size() > static_cast<std::size_t>(CdWriter::MaxTracks)) {
         check.problem = ListProblem::TooManyTracks;
         return check;
     }

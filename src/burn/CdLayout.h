@@ -19,7 +19,6 @@ using units::cd::SectorsPerSecond;
 
 constexpr int ReportedBlockBytes = 2048;
 constexpr int MinTrackSectors = 4 * SectorsPerSecond;
-constexpr int MaxTracks = 99;
 constexpr int FirstLeadOutSectors = 6750;
 constexpr int LaterLeadInSectors = 4500;
 constexpr int LaterLeadOutSectors = 2250;

@@ -19,7 +19,7 @@ void CdWriterWindowOpener::open() {
         window_ = new frmMainCD(createWriter_, services_, currentRecordingPath_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         if (splitter_)
-            window_->setRecordingSplitter(splitter_);
+            window_->setRecordingSplitter(splitter_, *workQueue_);
     }
     window_->show();
     window_->raise();

@@ -17,9 +17,10 @@ public:
     CdWriterWindowOpener(const CdWriterWindowOpener&) = delete;
     CdWriterWindowOpener& operator=(const CdWriterWindowOpener&) = delete;
 
-    // Given to every window opened from then on.
-    void setRecordingSplitter(frmMainCD::RecordingSplitter splitter) {
+    // Given to every window opened from then on; the splits run on `queue`.
+    void setRecordingSplitter(frmMainCD::RecordingSplitter splitter, operations::WorkQueue& queue) {
         splitter_ = std::move(splitter);
+        workQueue_ = &queue;
     }
     void open();
     // The open window, or null.
@@ -30,5 +31,6 @@ private:
     CdServices services_;
     frmMainCD::RecordingPath currentRecordingPath_;
     frmMainCD::RecordingSplitter splitter_;
+    operations::WorkQueue* workQueue_ = nullptr;
     QPointer<frmMainCD> window_;
 };

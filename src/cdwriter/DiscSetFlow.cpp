@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int DiscEmpty = 0;
-constexpr int MaxTracksPerDisc = 99;
 
 } // namespace
 
@@ -41,13 +40,13 @@ bool DiscSetFlow::offer() {
     int first = 1;
     for (int disc = 1; disc <= discs.size(); ++disc) {
         const int count = discs[disc - 1];
-        if (count > MaxTracksPerDisc) {
+        if (count > CdWriter::MaxTracks) {
             messages_.show(
                 window_, QStringLiteral("%1 zou %2 tracks krijgen; op een CD passen er ten hoogste "
                                         "%3. Kies langere tracks.")
                              .arg(discName(disc))
                              .arg(count)
-                             .arg(MaxTracksPerDisc));
+                             .arg(CdWriter::MaxTracks));
             setTracks_.clear();
             return false;
         }

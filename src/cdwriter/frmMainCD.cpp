@@ -15,6 +15,7 @@
 #include "result/FailureLog.h"
 #include "ui/Controls.h"
 #include "ui/DialogRunner.h"
+#include "ui/JobProgressDialog.h"
 #include "ui/MessageService.h"
 #include "ui/Twips.h"
 
@@ -31,7 +32,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace {
@@ -93,6 +93,7 @@ frmMainCD::frmMainCD(WriterFactory createWriter, CdServices services,
 }
 
 frmMainCD::~frmMainCD() {
+    dropRecordingSplit();
     unloadWriter();
 }
 
@@ -327,7 +328,9 @@ void frmMainCD::FirstActivate() {
 
 void frmMainCD::closeEvent(QCloseEvent* event) {
     unloaded_ = true;
+    dropRecordingSplit();
     unloadWriter();
+    splitTracks_.clear();
     QMainWindow::closeEvent(event);
 }
 
@@ -610,8 +613,9 @@ void frmMainCD::AddCurrentRecording() {
     RefreshCDSpaceInfo();
 }
 
-void frmMainCD::setRecordingSplitter(RecordingSplitter splitter) {
+void frmMainCD::setRecordingSplitter(RecordingSplitter splitter, operations::WorkQueue& queue) {
     splitter_ = std::move(splitter);
+    workQueue_ = &queue;
     if (!splitter_ || addPiecesMenu_ != nullptr)
         return;
     // After "Toevoegen ...", before the separator.
@@ -630,39 +634,60 @@ void frmMainCD::setRecordingSplitter(RecordingSplitter splitter) {
     }
 }
 
+// The split runs on the work queue behind its progress window; the tracks join the list
+// when it has ended.
 void frmMainCD::AddCurrentRecordingInPieces(int minutes) {
     const QString path = currentRecordingPath_ ? currentRecordingPath_() : QString();
     if (path.isEmpty() || !splitter_) {
         services_.messages.show(this, QStringLiteral("Er is geen opname geladen."));
         return;
     }
-    if (!piecesFolder_) {
-        QDir().mkpath(cacheFolder());
-        piecesFolder_ = std::make_unique<QTemporaryDir>(
-            cacheFolder() + QStringLiteral("/zendarc-cd-tracks-XXXXXX"));
-    }
-    if (!piecesFolder_->isValid()) {
-        services_.messages.show(this, QStringLiteral("In de cachemap %1 kan niet geschreven "
-                                                     "worden.")
-                                          .arg(QDir::toNativeSeparators(cacheFolder())));
-        piecesFolder_.reset();
+    if (split_)
         return;
-    }
-    // One folder per split, so the same recording split twice gets files of its own.
-    const QString folder = QDir(piecesFolder_->path()).filePath(QString::number(++splitCount_));
-    QDir().mkpath(folder);
-    setCursor(Qt::WaitCursor);
-    const zendarc::Result<QStringList> tracks = splitter_(path, minutes, folder);
-    unsetCursor();
+    split_ = std::make_unique<operations::Operation<operations::ClockTrackFiles>>(
+        [splitter = splitter_, path, minutes](operations::JobControl& control) {
+            return splitter(path, minutes, control);
+        });
+    connect(split_.get(), &operations::Job::finished, this, &frmMainCD::recordingSplitEnded);
+    auto* progress = new JobProgressDialog(QStringLiteral("Opname in delen toevoegen"), this);
+    progress->setTask(QStringLiteral("De opname wordt in delen gezet ..."));
+    // The job reports from the queue's thread; these come queued to this one.
+    connect(split_.get(), &operations::Job::progressChanged, progress,
+            &JobProgressDialog::setProgress);
+    connect(split_.get(), &operations::Job::taskChanged, progress, &JobProgressDialog::setTask);
+    connect(progress, &JobProgressDialog::cancelRequested, split_.get(), &operations::Job::cancel);
+    splitProgress_ = progress;
+    progress->show();
+    split_->start(*workQueue_);
+}
+
+void frmMainCD::recordingSplitEnded() {
+    if (!split_)
+        return;
+    // Its end waits for the last steps of the work, which has already finished.
+    const std::unique_ptr<operations::Operation<operations::ClockTrackFiles>> split =
+        std::move(split_);
+    delete splitProgress_.data();
+    // A cancelled split has left nothing behind and has nothing to say.
+    if (split->cancelled() || !writer_)
+        return;
+    const zendarc::Result<operations::ClockTrackFiles>& tracks = *split->result();
     if (!tracks) {
         services_.messages.show(this, QStringLiteral("De opname kon niet in delen gezet worden: ") +
                                           zendarc::reportFailure(tracks.failure()));
         return;
     }
-    for (const QString& track : *tracks)
+    splitTracks_.push_back(*tracks);
+    for (const QString& track : tracks->files)
         writer_->AddTrack(track);
     RefreshTrackList();
     RefreshCDSpaceInfo();
+}
+
+// The window goes: a split that still runs is cancelled and waited for, and its files go.
+void frmMainCD::dropRecordingSplit() {
+    delete splitProgress_.data();
+    split_.reset();
 }
 
 void frmMainCD::DeleteAudioFile() {

@@ -7,6 +7,9 @@
 #include "cdwriter/CdWriterHost.h"
 #include "cdwriter/DiscSetFlow.h"
 #include "cdwriter/rules/CdCapacity.h"
+#include "operations/Job.h"
+#include "operations/SplitIntoClockTracks.h"
+#include "operations/WorkQueue.h"
 #include "result/Result.h"
 
 #include <QMainWindow>
@@ -15,12 +18,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+class JobProgressDialog;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QTemporaryDir;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -36,10 +40,10 @@ class frmMainCD : public QMainWindow, public CdWriterHost {
 public:
     using WriterFactory = std::function<std::unique_ptr<CdWriter>()>;
     using RecordingPath = std::function<QString()>;
-    // Writes the recording as CD tracks of `minutes` minutes on the clock into `folder` and
-    // answers their files in order, or why it cannot.
-    using RecordingSplitter = std::function<zendarc::Result<QStringList>(
-        const QString& recording, int minutes, const QString& folder)>;
+    // Writes the recording as CD tracks of `minutes` minutes on the clock and answers their
+    // files in order, or why it cannot; it runs as a job on the work queue.
+    using RecordingSplitter = std::function<zendarc::Result<operations::ClockTrackFiles>(
+        const QString& recording, int minutes, operations::JobControl& control)>;
 
     // `createWriter` runs at the first activation; `currentRecordingPath` gives the
     // recording loaded in the main window (empty when none).
@@ -47,8 +51,9 @@ public:
               QWidget* parent = nullptr);
     ~frmMainCD() override;
 
-    // Without one the window offers no split of the recording.
-    void setRecordingSplitter(RecordingSplitter splitter);
+    // Without one the window offers no split of the recording. The split runs on `queue`,
+    // which must outlive the window.
+    void setRecordingSplitter(RecordingSplitter splitter, operations::WorkQueue& queue);
 
     // The writer exists from the first activation until the window closes; pWriter() may
     // only be called in that time.
@@ -110,6 +115,8 @@ private:
     void AddAudioFile();
     void AddCurrentRecording();
     void AddCurrentRecordingInPieces(int minutes);
+    void recordingSplitEnded();
+    void dropRecordingSplit();
     void DeleteAudioFile();
     void MoveAudioFileUp();
     void MoveAudioFileDown();
@@ -136,10 +143,13 @@ private:
     CdServices services_;
     RecordingPath currentRecordingPath_;
     RecordingSplitter splitter_;
-    // Holds the split tracks (in the program's cache folder) while the window is open.
-    std::unique_ptr<QTemporaryDir> piecesFolder_;
+    operations::WorkQueue* workQueue_ = nullptr;
+    // The split that runs, and its progress window.
+    std::unique_ptr<operations::Operation<operations::ClockTrackFiles>> split_;
+    QPointer<JobProgressDialog> splitProgress_;
+    // The tracks of every split, held (in their folders in the cache) while the window is open.
+    std::vector<operations::ClockTrackFiles> splitTracks_;
     QMenu* addPiecesMenu_ = nullptr;
-    int splitCount_ = 0;
 
     DiscSetFlow discSet_;
 

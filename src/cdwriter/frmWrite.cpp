@@ -3,6 +3,7 @@
 #include "burn/api/CdWriter.h"
 #include "cdwriter/rules/ElapsedTime.h"
 #include "cdwriter/rules/WriteProgressTexts.h"
+#include "operations/WriteReport.h"
 #include "ui/Clock.h"
 #include "ui/Controls.h"
 #include "ui/MessageService.h"
@@ -468,22 +469,26 @@ void frmWrite::OperationProgress(short percent) {
     if (cancelling_)
         return;
     const QScopedValueRollback<bool> handling(handlingProgress_, true);
-    if (host_.errOperation() || !writing_) {
+    const operations::WriteReport report =
+        operations::readWriteReport(percent, writer().CurrentOperation(), host_.errOperation());
+    if (report == operations::WriteReport::Failed || !writing_) {
         EndWrite();
         return;
     }
     showElapsed();
-    switch (writer().CurrentOperation()) {
-    case CdWriter::OperationWritingTracks:
+    switch (report) {
+    case operations::WriteReport::Writing:
         ShowWriteProgress(percent);
         break;
-    case CdWriter::OperationClosing:
-        ShowCloseProgress(percent);
+    case operations::WriteReport::Closing:
+    case operations::WriteReport::Completed:
+        ShowCloseProgress(report == operations::WriteReport::Completed);
         break;
-    case CdWriter::OperationIdle:
+    case operations::WriteReport::Stalled:
         EndStalledWrite();
         break;
-    default:
+    case operations::WriteReport::Failed:
+    case operations::WriteReport::Other:
         break;
     }
     // The pending events run when this report returns to the event loop it came from;
@@ -512,7 +517,7 @@ void frmWrite::ShowWriteProgress(short percent) {
     Controls::setText(driveBufferLabel_, QString::number(writer().DriveBufferUsage()));
 }
 
-void frmWrite::ShowCloseProgress(short percent) {
+void frmWrite::ShowCloseProgress(bool completed) {
     Controls::setText(phaseLabel_, QStringLiteral("Lead-Out"));
     writeProgress_->setValue(100);
     setCursor(Qt::WaitCursor);
@@ -520,7 +525,7 @@ void frmWrite::ShowCloseProgress(short percent) {
     cancelButton_->setEnabled(false);
     Controls::setText(operationLabel_, QStringLiteral("Finaliseert CD"));
     Controls::setText(writtenBlocksLabel_, QString::number(writer().WrittenBlocks()));
-    if (percent == 100) {
+    if (completed) {
         Controls::setText(statusLabel_, QString());
         services_.messages.show(this, QStringLiteral("CD is geschreven !"));
         EndWrite();

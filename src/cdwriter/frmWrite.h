@@ -56,7 +56,8 @@ private:
 
     void PrepareWrite();
     void ShowWriteProgress(short percent);
-    void ShowCloseProgress(short percent);
+    // The lead-out; `completed` when the writer reported the disc written.
+    void ShowCloseProgress(bool completed);
     void CancelWrite();
     void EndWrite();
     void EndStalledWrite();

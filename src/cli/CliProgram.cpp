@@ -1,7 +1,9 @@
 #include "cli/CliProgram.h"
 
+#include "burn/BurnErrors.h"
 #include "burn/CdLayout.h"
-#include "burn/VirtualRecorder.h"
+#include "burn/ImageFolderWriter.h"
+#include "cli/CommandSignals.h"
 #include "cli/JobRun.h"
 #include "clip/ClockTracks.h"
 #include "clip/DecoderDurationSource.h"
@@ -12,6 +14,8 @@
 #include "index/HoursReport.h"
 #include "operations/ExportStretch.h"
 #include "operations/Job.h"
+#include "operations/SplitIntoClockTracks.h"
+#include "operations/WriteDisc.h"
 #include "platform/UserFolders.h"
 #include "recordings/RecordingName.h"
 #include "result/FailureLog.h"
@@ -20,11 +24,9 @@
 #include "timeline/TimelineBuilder.h"
 #include "units/Calendar.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <cmath>
 
 namespace cli {
@@ -447,119 +449,88 @@ int CliProgram::writeCdImage(const CliRequest& request) {
     }
     const std::vector<clip::ClockPiece> pieces =
         clip::clockPieces(from, to, Duration{splitMinutes} * 60 * NanosPerSecond, clock);
-    if (pieces.size() > static_cast<std::size_t>(MaximumCdTracks))
-        return fail(BadDateOrTime,
-                    QStringLiteral("Dat worden %1 tracks; een CD heeft er ten hoogste %2. Kies "
-                                   "langere tracks (--split) of een korter tijdvak.")
-                        .arg(pieces.size())
-                        .arg(MaximumCdTracks));
-    // One image is one disc: a stretch longer than a CD holds is refused before anything
-    // is decoded, rather than split over images that nobody asked for.
-    std::int64_t sectors = 0;
-    for (const clip::ClockPiece& piece : pieces)
-        sectors += cdlayout::sectorsForFrames(
-            ((piece.end - piece.start) * clip::CdFormat.sampleRate + NanosPerSecond - 1) /
-            NanosPerSecond);
-    const std::int64_t discSectors = VirtualDisc::blankCdR().atipBlocks;
-    if (sectors > discSectors)
-        return fail(
-            BadDateOrTime,
-            QStringLiteral("Dat is %1 audio; op één CD past ten hoogste %2. Kies een "
-                           "korter tijdvak, of schrijf het in delen: elk deel met zijn "
-                           "eigen --from, --to en --out.")
-                .arg(timeline::lengthText(sectors * NanosPerSecond / cdlayout::SectorsPerSecond),
-                     timeline::lengthText(discSectors * NanosPerSecond /
-                                          cdlayout::SectorsPerSecond)));
-
+    // Known before anything is decoded.
+    if (const auto refused =
+            operations::WriteDisc::trackCountRefusal(static_cast<qsizetype>(pieces.size())))
+        return fail(BadDateOrTime, zendarc::messageText(*refused) +
+                                       QStringLiteral(" Kies langere tracks (--split) of een "
+                                                      "korter tijdvak."));
     const QString imageFolder = QFileInfo(request.output).absoluteFilePath();
     if (!QFileInfo(imageFolder).isDir())
         return fail(
             Unwritable,
             QStringLiteral("De map %1 bestaat niet.").arg(QDir::toNativeSeparators(imageFolder)));
-    for (const QString& file :
-         {VirtualRecorder::discFile(imageFolder), VirtualRecorder::cueFile(imageFolder),
-          VirtualRecorder::binFile(imageFolder)})
-        if (QFileInfo::exists(file))
-            return fail(Unwritable, QStringLiteral("De map %1 bevat al een CD-image (%2); kies "
-                                                   "een lege map.")
-                                        .arg(QDir::toNativeSeparators(imageFolder),
-                                             QFileInfo(file).fileName()));
+    if (const std::optional<QString> image = ImageFolderWriter::existingImageFile(imageFolder))
+        return fail(Unwritable,
+                    QStringLiteral("De map %1 bevat al een CD-image (%2); kies "
+                                   "een lege map.")
+                        .arg(QDir::toNativeSeparators(imageFolder), QFileInfo(*image).fileName()));
     QString folder;
     int exitCode = Success;
     if (!recordingsFolder(folder, exitCode))
         return exitCode;
-
-    // The tracks as CD-format WAV files in the cache folder, gone when the command ends.
-    QDir().mkpath(cacheFolder());
-    const QTemporaryDir tracksFolder(cacheFolder() + QStringLiteral("/zendarc-cd-image-XXXXXX"));
-    if (!tracksFolder.isValid())
-        return fail(Failed, QStringLiteral("In de cachemap %1 kan niet geschreven worden.")
-                                .arg(QDir::toNativeSeparators(cacheFolder())));
     clip::DecoderDurationSource durations;
     const timeline::TimelineBuilder builder(folder, durations, clock);
     const timeline::Timeline range = builder.build(pieces.front().start, to);
-    const zendarc::Result<clip::ClockTracks> written =
-        clip::writeClockTracks(range, pieces, tracksFolder.path(), clock);
-    if (!written) {
-        if (written.failure().kind == zendarc::FailureKind::NoAudio)
-            return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
-                                     .arg(localMoment(from, clock), localMoment(to, clock)));
-        return fail(Failed, written.failure());
-    }
-    const clip::ClockTracks& tracks = *written;
-    warnOfGaps(tracks.gaps, QStringLiteral("op de CD"));
-    warnOfNotes(range.notes());
-    for (const clip::ClockPiece& silent : tracks.silent)
-        err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 is er geen opname; die track "
-                               "is weggelaten.\n")
-                    .arg(localMoment(silent.start, clock), localMoment(silent.end, clock));
+    if (!range.hasAudio())
+        return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
+                                 .arg(localMoment(from, clock), localMoment(to, clock)));
 
-    VirtualRecorder::Config config;
-    config.drives.push_back(VirtualRecorder::folderDrive(imageFolder));
-    config.paceFactor = 0;
-    VirtualRecorder recorder(config);
-    recorder.ScanDrives();
-    recorder.setCurrentDrive(1);
-    if (!recorder.insertDisc(VirtualDisc::blankCdR(), 1))
-        return fail(Unwritable, QStringLiteral("In de map %1 kan niet geschreven worden.")
-                                    .arg(QDir::toNativeSeparators(imageFolder)));
-    for (const QString& file : tracks.files)
-        recorder.AddTrack(file);
-    recorder.setWriteMode(2);
-    recorder.setCdText(request.cdText);
-    recorder.setStationName(ZendarcSettings::read(context_.settingsFile).station);
-    recorder.setVerifyAfterWrite(true);
+    // From here on a signal cancels the step that runs; the command returns once that step
+    // has cleaned up after itself.
+    CommandSignals stops;
+    operations::Operation<operations::ClockTrackFiles> split([&](operations::JobControl& control) {
+        return operations::splitIntoClockTracks(range, pieces, clock, control);
+    });
+    stops.runToEnd(split, [&] { split.start(queue_); });
+    if (stops.received())
+        return stopped(stops.received());
+    if (!*split.result())
+        return fail(Failed, split.result()->failure());
+    const operations::ClockTrackFiles tracks = **split.result();
 
-    std::optional<std::pair<std::int32_t, QString>> writeError;
-    bool completed = false;
-    QObject::connect(&recorder, &CdWriter::ErrorEx, &recorder,
-                     [&writeError](std::int32_t code, const QString& text) {
-                         if (!writeError)
-                             writeError.emplace(code, text);
-                     });
-    QObject::connect(
-        &recorder, &CdWriter::OperationProgress, &recorder, [&completed, &recorder](short percent) {
-            if (percent == 100 && recorder.CurrentOperation() == CdWriter::OperationClosing)
-                completed = true;
-        });
-    recorder.StartWrite();
-    while (recorder.isBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    QCoreApplication::processEvents();
-    if (writeError || !completed) {
-        // A refused or failed write leaves no disc description behind that a user did not
-        // ask for; an image the recorder committed stays.
-        if (!QFileInfo::exists(VirtualRecorder::cueFile(imageFolder)))
-            QFile::remove(VirtualRecorder::discFile(imageFolder));
-        const QString text =
-            writeError ? writeError->second : QStringLiteral("het schrijven is niet voltooid.");
-        return fail(writeError && writeError->first == burnerror::ImageFile ? Unwritable : Failed,
-                    QStringLiteral("De CD-image is niet goed geschreven: ") + text);
+    zendarc::Result<std::unique_ptr<ImageFolderWriter>> image =
+        ImageFolderWriter::open(imageFolder);
+    if (!image)
+        return fail(Unwritable, image.failure());
+    operations::WriteDisc disc((*image)->writer(),
+                               {tracks.files, cdlayout::ModeDiscAtOnce, request.cdText,
+                                ZendarcSettings::read(context_.settingsFile).station, true});
+    stops.runToEnd(disc, [&] {
+        disc.start();
+        if (!disc.isRunning())
+            return;
+        warnOfGaps(tracks.gaps, QStringLiteral("op de CD"));
+        warnOfNotes(range.notes());
+        for (const clip::ClockPiece& silent : tracks.silent)
+            err_ << QStringLiteral("zendarc-cli: let op: van %1 tot %2 is er geen opname; die "
+                                   "track is weggelaten.\n")
+                        .arg(localMoment(silent.start, clock), localMoment(silent.end, clock));
+        err_.flush();
+    });
+    if (stops.received())
+        return stopped(stops.received());
+    const zendarc::Result<operations::WrittenDisc>& written = *disc.result();
+    switch (disc.ending()) {
+    case operations::WriteDisc::Ending::Written:
+        break;
+    case operations::WriteDisc::Ending::TooManyTracks:
+        return fail(BadDateOrTime, written.failure());
+    case operations::WriteDisc::Ending::TooLarge:
+        return fail(BadDateOrTime,
+                    zendarc::messageText(written.failure()) +
+                        QStringLiteral(" Kies een korter tijdvak, of schrijf het in delen: elk "
+                                       "deel met zijn eigen --from, --to en --out."));
+    case operations::WriteDisc::Ending::Failed:
+    case operations::WriteDisc::Ending::Cancelled:
+        return fail(disc.writerError() == burnerror::ImageFile ? Unwritable : Failed,
+                    QStringLiteral("De CD-image is niet goed geschreven: ") +
+                        zendarc::messageText(written.failure()));
     }
     out_ << QStringLiteral("Geschreven: %1 en %2 (Disc-At-Once, %3 tracks%4)\n")
-                .arg(QDir::toNativeSeparators(VirtualRecorder::cueFile(imageFolder)),
-                     QDir::toNativeSeparators(VirtualRecorder::binFile(imageFolder)))
-                .arg(tracks.files.size())
+                .arg(QDir::toNativeSeparators((*image)->cueFile()),
+                     QDir::toNativeSeparators((*image)->binFile()))
+                .arg(written->tracks)
                 .arg(request.cdText ? QStringLiteral(", met CD-TEXT") : QString());
     for (qsizetype i = 0; i < tracks.files.size(); ++i) {
         const clip::ClockPiece& piece = tracks.pieces[static_cast<std::size_t>(i)];
@@ -567,7 +538,7 @@ int CliProgram::writeCdImage(const CliRequest& request) {
                     .arg(i + 1, 2, 10, QLatin1Char('0'))
                     .arg(localMoment(piece.start, clock), localMoment(piece.end, clock));
     }
-    out_ << recorder.VerifyReport() << u'\n';
+    out_ << written->verifyReport << u'\n';
     return Success;
 }
 

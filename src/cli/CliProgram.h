@@ -34,7 +34,6 @@ enum ExitCode {
 // Longest clip, so a typing error cannot fill a disk.
 inline constexpr int MaximumClipHours = 24;
 inline constexpr double MaximumRollSeconds = 60.0;
-inline constexpr int MaximumCdTracks = 99;
 
 QString usageText();
 

@@ -1,14 +1,9 @@
 #include "clip/ClockTracks.h"
 
-#include "clip/DecoderDurationSource.h"
-#include "files/FileNames.h"
-#include "files/ReplacingFile.h"
 #include "recordings/RecordingName.h"
-#include "result/FailureLog.h"
+#include "timeline/ClockText.h"
 #include "timeline/NamedStart.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace clip {
@@ -99,66 +94,6 @@ std::optional<timeline::Timeline> recordingTimeline(const QString& path,
     entry.sampleRate = length->sampleRate;
     entry.endFrame = length->frames;
     return timeline::Timeline(entry.start, entry.end, {entry}, {});
-}
-
-zendarc::Result<ClockTracks> writeClockTracks(const timeline::Timeline& range,
-                                              const std::vector<ClockPiece>& pieces,
-                                              const QString& folder,
-                                              const timeline::LocalClock& clock) {
-    ClockTracks outcome;
-    const auto fail = [&](zendarc::Failure failure) {
-        for (const QString& file : outcome.files)
-            QFile::remove(file);
-        return zendarc::Result<ClockTracks>{std::move(failure)};
-    };
-    const ClipExporter exporter(CdFormat);
-    for (const ClockPiece& piece : pieces) {
-        const timeline::Timeline part = range.slice(piece.start, piece.end);
-        if (!part.hasAudio()) {
-            outcome.silent.push_back(piece);
-            continue;
-        }
-        const QString target = QDir(folder).filePath(clockTrackName(piece.start, clock));
-        ReplacingFile staged(FileNames::toPath(target));
-        const zendarc::Result<WrittenClip> written = exporter.write(part, staged, clock);
-        if (!written)
-            return fail(written.failure());
-        if (!staged.commit())
-            return fail(zendarc::withKind(
-                zendarc::failure(QStringLiteral("De track %1 kon niet geschreven worden: %2")
-                                     .arg(target, staged.error()),
-                                 target + QStringLiteral(": ") + staged.error()),
-                zendarc::FailureKind::WriteFailed));
-        outcome.files.append(target);
-        outcome.pieces.push_back(piece);
-        outcome.gaps.insert(outcome.gaps.end(), written->gaps.begin(), written->gaps.end());
-    }
-    if (outcome.files.isEmpty())
-        return fail(zendarc::withKind(
-            zendarc::failure(QStringLiteral("Er is geen opname in het gekozen tijdvak."),
-                             QStringLiteral("%1: every track would be silent").arg(folder)),
-            zendarc::FailureKind::NoAudio));
-    return outcome;
-}
-
-zendarc::Result<QStringList> splitRecording(const QString& path, int minutes,
-                                            const QString& folder) {
-    const timeline::LocalClock clock;
-    DecoderDurationSource durations;
-    const std::optional<timeline::Timeline> range = recordingTimeline(path, durations, clock);
-    if (!range)
-        return zendarc::failure(
-            QStringLiteral("%1 is geen opname met datum en uur in de naam, of kan niet "
-                           "gelezen worden.")
-                .arg(QFileInfo(path).fileName()),
-            path + QStringLiteral(": no date and hour in the name, or no decodable audio"));
-    zendarc::Result<ClockTracks> outcome = writeClockTracks(
-        *range,
-        clockPieces(range->from(), range->to(), Duration{minutes} * 60 * NanosPerSecond, clock),
-        folder, clock);
-    if (!outcome)
-        return outcome.failure();
-    return std::move(outcome).value().files;
 }
 
 } // namespace clip

@@ -3,7 +3,8 @@
 // CD player's track number tells the time. Each piece is written as a CD-format WAV (44.1
 // kHz, 16-bit, stereo) named by the recorder's name rule with the minutes (and seconds)
 // after the hour, ddmm20yyhhmm[ss].wav (in the hour repeated when summer time ends with the
-// offset from UTC after it), so the CD-TEXT titles read the clock range from it.
+// offset from UTC after it), so the CD-TEXT titles read the clock range from it. The
+// operation that writes them is operations/SplitIntoClockTracks.
 #pragma once
 
 #include "clip/ClipExporter.h"
@@ -13,7 +14,6 @@
 #include "units/CdUnits.h"
 
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -43,13 +43,6 @@ std::vector<ClockPiece> clockPieces(timeline::Instant from, timeline::Instant to
 // them (ddmm20yyhhmm+0200.wav) when the clock shows that time twice that day.
 QString clockTrackName(timeline::Instant start, const timeline::LocalClock& clock);
 
-struct ClockTracks {
-    QStringList files;                         // written, in clock order
-    std::vector<ClockPiece> pieces;            // of the files
-    std::vector<ClockPiece> silent;            // pieces left out: no recording covers them
-    std::vector<timeline::TimelineEntry> gaps; // filled with silence inside written pieces
-};
-
 // One recording on its own as a timeline: from the start its name gives (the hour, or the
 // minutes and seconds after it, in the pass of a repeated hour that its offset from UTC
 // names) for its decoded length. Nothing for a file that the name
@@ -57,19 +50,5 @@ struct ClockTracks {
 std::optional<timeline::Timeline> recordingTimeline(const QString& path,
                                                     timeline::DurationSource& durations,
                                                     const timeline::LocalClock& clock);
-
-// Writes every piece of `pieces` that holds some audio of `range` into `folder`; `range`
-// must reach back to the first piece's start. A piece
-// that no recording covers is left out (a silent track says nothing). On failure the files
-// already written are removed.
-zendarc::Result<ClockTracks> writeClockTracks(const timeline::Timeline& range,
-                                              const std::vector<ClockPiece>& pieces,
-                                              const QString& folder,
-                                              const timeline::LocalClock& clock);
-
-// The recording at `path` (named by the recorder's rule) as CD tracks of `minutes` minutes
-// on the clock in `folder`, for the CD writer window: the files written, in clock order.
-zendarc::Result<QStringList> splitRecording(const QString& path, int minutes,
-                                            const QString& folder);
 
 } // namespace clip

@@ -29,6 +29,8 @@ public:
     // Once per job.
     void start(WorkQueue& queue);
     void cancel();
+    // True once cancel() was called, so the result's failure is the cancel's.
+    bool cancelled() const { return control_.cancelled(); }
     bool isRunning() const;
     // Blocks until the work has ended and finished() has gone out; for a caller that must
     // not go on before it has.

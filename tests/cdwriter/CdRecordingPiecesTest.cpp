@@ -1,13 +1,21 @@
 // The loaded recording added to the CD as tracks that start on the clock, through the
-// program's own splitter, into a folder of the cache that lives as long as the window.
+// program's own splitter running as a job on the work queue behind a progress window, into
+// folders of the cache that live as long as the window.
 #include "cdwriter/CdWindowFixture.h"
-#include "clip/ClockTracks.h"
+#include "operations/SplitIntoClockTracks.h"
+#include "operations/WorkQueue.h"
 #include "support/FailureLogCapture.h"
+#include "ui/JobProgressDialog.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <atomic>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,7 +27,7 @@ protected:
     void SetUp() override {
         oldCache_ = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", root.filePath(u"cache"_s).toLocal8Bit());
-        opener->setRecordingSplitter(&clip::splitRecording);
+        opener->setRecordingSplitter(&operations::splitRecordingIntoClockTracks, queue);
         addDrive();
     }
     void TearDown() override { qputenv("XDG_CACHE_HOME", oldCache_); }
@@ -31,9 +39,18 @@ protected:
         return names;
     }
     QStringList piecesFolders() const {
-        return QDir(root.filePath(u"cache/zendarc"_s))
-            .entryList({u"zendarc-cd-tracks-*"_s}, QDir::Dirs);
+        return QDir(root.filePath(u"cache/zendarc"_s)).entryList({u"zendarc-cd-*"_s}, QDir::Dirs);
     }
+    JobProgressDialog* progress() const {
+        return window().findChild<JobProgressDialog*>(u"frmVoortgang"_s);
+    }
+    // Runs the menu item and waits until its split has ended.
+    void split(const char* menuItem) {
+        trigger(menuItem);
+        EXPECT_TRUE(pumpUntil([this] { return progress() == nullptr; }));
+    }
+
+    operations::WorkQueue queue;
 
 private:
     QByteArray oldCache_;
@@ -56,16 +73,16 @@ TEST_F(CdRecordingPieces, theRecordingIsAddedInTracksOnTheClock) {
     EXPECT_EQ(captions,
               QStringList({u"per 5 minuten"_s, u"per 10 minuten"_s, u"per 15 minuten"_s}));
 
-    trigger("mnuFileAddPieces5");
+    split("mnuFileAddPieces5");
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(fileNames(), QStringList({u"1|04032026085950.wav"_s, u"2|04032026085950.wav"_s,
                                         u"3|040320260900.wav"_s}));
     EXPECT_TRUE(rows()[1].section(u'|', 1).startsWith(root.filePath(u"cache/zendarc/"_s)));
     // Split again, the tracks get files of their own.
-    trigger("mnuFileAddPieces15");
+    split("mnuFileAddPieces15");
     EXPECT_EQ(rows().size(), 5);
     EXPECT_NE(rows()[1].section(u'|', 1), rows()[3].section(u'|', 1));
-    ASSERT_EQ(piecesFolders().size(), 1);
+    ASSERT_EQ(piecesFolders().size(), 2);
 
     closeWindow();
     EXPECT_TRUE(piecesFolders().isEmpty());
@@ -76,7 +93,7 @@ TEST_F(CdRecordingPieces, aFileThatIsNoRecordingOrNoneLoadedIsRefusedWithAMessag
     open();
     {
         const FailureLogCapture log;
-        trigger("mnuFileAddPieces10");
+        split("mnuFileAddPieces10");
         EXPECT_EQ(
             messages.texts(),
             QStringList{u"De opname kon niet in delen gezet worden: Jingle.wav is geen "
@@ -94,6 +111,43 @@ TEST_F(CdRecordingPieces, aFileThatIsNoRecordingOrNoneLoadedIsRefusedWithAMessag
     trigger("mnuFileAddPieces10");
     EXPECT_EQ(messages.texts().last(), u"Er is geen opname geladen."_s);
     EXPECT_TRUE(rows().isEmpty());
+}
+
+// A split that runs leaves the window to the event loop, shows its progress window and
+// stops on "Annuleren": no tracks join the list and no files stay.
+TEST_F(CdRecordingPieces, aRunningSplitShowsItsProgressAndCancelAddsNothing) {
+    currentRecording = writeWav(u"04032026085950.wav"_s, 30);
+    std::atomic<bool> started{false};
+    opener->setRecordingSplitter(
+        [&started](const QString& recording, int minutes, operations::JobControl& control) {
+            control.setTask(u"Deel 1 van 1"_s);
+            control.setProgress(40);
+            started = true;
+            // Held until the cancel, with the real split's outcome of a cancel.
+            while (!control.cancelled())
+                QThread::msleep(1);
+            return operations::splitRecordingIntoClockTracks(recording, minutes, control);
+        },
+        queue);
+    open();
+    const int rowsBefore = static_cast<int>(rows().size());
+    trigger("mnuFileAddPieces5");
+    ASSERT_TRUE(pumpUntil([&] {
+        return started && progress() != nullptr &&
+               progress()->findChild<QProgressBar*>(u"barVoortgang"_s)->value() == 40;
+    }));
+    JobProgressDialog& dialog = *progress();
+    EXPECT_EQ(dialog.windowTitle(), u"Opname in delen toevoegen"_s);
+    EXPECT_EQ(dialog.findChild<QLabel*>(u"lblTaak"_s)->text(), u"Deel 1 van 1"_s);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(window().cursor().shape(), Qt::ArrowCursor);
+    QPushButton* cancel = dialog.findChild<QPushButton*>(u"cmdAnnuleren"_s);
+    EXPECT_EQ(cancel->text(), u"Annuleren"_s);
+    cancel->click();
+    ASSERT_TRUE(pumpUntil([this] { return progress() == nullptr; }));
+    EXPECT_EQ(rows().size(), rowsBefore);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(piecesFolders().isEmpty());
 }
 
 TEST_F(CdWindowTest, withoutASplitterNoSplitIsOffered) {

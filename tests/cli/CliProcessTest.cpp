@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -55,13 +56,19 @@ protected:
         fixtures_.write(QStringLiteral("zendarc.ini"), text.toUtf8());
     }
 
-    Finished run(const QStringList& arguments) const {
-        QProcess process;
+    // Starts the program beside the test, in the rig's folder, zone and cache.
+    void start(QProcess& process, const QStringList& arguments) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Amsterdam"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(fixtures_.folder());
         process.start(program(), arguments);
+    }
+
+    Finished run(const QStringList& arguments) const {
+        QProcess process;
+        start(process, arguments);
         Finished result;
         if (!process.waitForFinished(60'000))
             return result;
@@ -69,6 +76,12 @@ protected:
         result.out = QString::fromUtf8(process.readAllStandardOutput());
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
+    }
+
+    // What the runs left in the cache: the folders of their tracks and of the writes' CD audio.
+    QStringList cacheFolders() const {
+        return QDir(path(QStringLiteral("cache/zendarc")))
+            .entryList({QStringLiteral("zendarc-cd-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
     ClipFixtures fixtures_;
@@ -503,6 +516,118 @@ TEST_F(CliProcess, CdImageWritesClockTracksGaplessWithTheirTitles) {
     }
 }
 
+// A recording below 44.1 kHz written in clock tracks: it is converted to CD format as one
+// stretch, so the sound runs on across the boundary of two tracks as smoothly as inside
+// them, at every rate.
+TEST_F(CliProcess, CdImageTracksJoinWithoutAJumpWhateverTheRate) {
+    const struct {
+        int rate;
+        const char* day;
+    } rows[] = {{4000, "06"}, {22050, "07"}};
+    for (const auto& row : rows) {
+        const QString day = QString::fromLatin1(row.day);
+        fixtures_.writeSine(QStringLiteral("opnames/") + day + QStringLiteral("032026105930.wav"),
+                            row.rate, 60, 440, 4096);
+        const QString out = QStringLiteral("sinus") + day;
+        ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(out));
+        const Finished result =
+            run({QStringLiteral("cd-image"), QStringLiteral("--from"),
+                 day + QStringLiteral("-03-2026 10:59:50"), QStringLiteral("--to"),
+                 day + QStringLiteral("-03-2026 11:00:20"), QStringLiteral("--out"), out,
+                 QStringLiteral("--split"), QStringLiteral("5")});
+        ASSERT_EQ(result.exitCode, 0) << row.rate << result.err.toStdString();
+        const QByteArray image = readAll(path(out + QStringLiteral("/disc.bin")));
+        const auto* samples = reinterpret_cast<const std::int16_t*>(image.constData());
+        const qsizetype frames = image.size() / 4;
+        // The left channel's largest step between neighbouring frames in [first, end).
+        const auto largestStep = [&](qsizetype first, qsizetype end) {
+            int largest = 0;
+            for (qsizetype frame = std::max<qsizetype>(first, 1); frame < end; ++frame)
+                largest = std::max(largest, std::abs(samples[frame * 2] - samples[frame * 2 - 2]));
+            return largest;
+        };
+        // Track 2 starts at 11:00, ten seconds into the disc.
+        constexpr qsizetype Boundary = 10 * 44100;
+        ASSERT_EQ(frames, 30 * 44100);
+        const int inside = std::max(largestStep(1000, Boundary - 1000),
+                                    largestStep(Boundary + 1000, frames - 1000));
+        EXPECT_GT(inside, 200) << row.rate;
+        EXPECT_LE(largestStep(Boundary - 2, Boundary + 200), inside) << row.rate;
+    }
+}
+
+// A signal while cd-image works (SIGTERM from a session's end, SIGINT for Ctrl+C, SIGHUP
+// when the terminal goes) stops it through its cancel, while it splits the stretch into
+// tracks and while it writes the image: it ends with 128 plus the signal's number, and
+// neither the cache nor the image folder keeps anything of it.
+TEST_F(CliProcess, CdImageStoppedByASignalLeavesNothingBehind) {
+    // Half an hour at 1 kHz: small here, long enough in CD format to be caught at work.
+    fixtures_.writeWav(QStringLiteral("opnames/0803202610.wav"), 1000, 1, 30 * 60, 8);
+    const QString out = path(QStringLiteral("cd"));
+    ASSERT_TRUE(QDir().mkdir(out));
+    const auto splitting = [this] {
+        // A track folder with a track being written beside its lock.
+        for (const QString& folder : cacheFolders())
+            if (QDir(path(QStringLiteral("cache/zendarc/") + folder))
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .size() > 1)
+                return true;
+        return false;
+    };
+    // The tracks are split and the image's disc is in its folder.
+    const auto writing = [&out] { return QFileInfo::exists(out + QStringLiteral("/disc.ini")); };
+    const struct {
+        int signalNumber;
+        bool duringWrite;
+    } rows[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false},
+                {SIGTERM, true},  {SIGINT, true},  {SIGHUP, true}};
+    for (const auto& row : rows) {
+        const std::string what =
+            std::to_string(row.signalNumber) + (row.duringWrite ? " writing" : " splitting");
+        QProcess process;
+        start(process, words({"cd-image", "--from", "08-03-2026 10:00", "--to", "08-03-2026 10:30",
+                              "--out", "cd", "--split", "15"}));
+        const auto atWork =
+            row.duringWrite ? std::function<bool()>(writing) : std::function<bool()>(splitting);
+        while (!atWork() && !process.waitForFinished(2)) {
+        }
+        ASSERT_EQ(process.state(), QProcess::Running) << what;
+        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), row.signalNumber), 0);
+        ASSERT_TRUE(process.waitForFinished(30'000)) << what;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << what;
+        EXPECT_EQ(process.exitCode(), 128 + row.signalNumber) << what;
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
+                        .startsWith(QStringLiteral("zendarc-cli: afgebroken door signaal %1;")
+                                        .arg(row.signalNumber)))
+            << what;
+        EXPECT_EQ(cacheFolders(), QStringList()) << what;
+        EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList())
+            << what;
+    }
+}
+
+// A run killed outright leaves its track folder; the next run sweeps it away.
+TEST_F(CliProcess, CdImageSweepsTheTracksOfAKilledRun) {
+    fixtures_.writeWav(QStringLiteral("opnames/0803202610.wav"), 1000, 1, 30 * 60, 8);
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd")));
+    QProcess process;
+    start(process, words({"cd-image", "--from", "08-03-2026 10:00", "--to", "08-03-2026 10:30",
+                          "--out", "cd", "--split", "15"}));
+    while (cacheFolders().isEmpty() && !process.waitForFinished(2)) {
+    }
+    ASSERT_EQ(process.state(), QProcess::Running);
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(30'000));
+    ASSERT_EQ(cacheFolders().size(), 1);
+
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd2")));
+    const Finished next = run(words({"cd-image", "--from", "04-03-2026 08:59:55", "--to",
+                                     "04-03-2026 09:00:10", "--out", "cd2"}));
+    ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_EQ(cacheFolders(), QStringList());
+}
+
 // A drive that reads the image back wrongly: the check fails, names the track, and the
 // command fails with it.
 TEST_F(CliProcess, CdImageFailsWhenTheReadBackDiffers) {
@@ -573,6 +698,8 @@ TEST_F(CliProcess, CdImageRefusalsLeaveTheFolderAsItWas) {
     ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("cd")));
     ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("vol")));
     fixtures_.write(QStringLiteral("vol/disc.cue"), "FILE \"disc.bin\" BINARY\n");
+    // At 1 kHz, so that 81 minutes stay a small file.
+    fixtures_.writeWav(QStringLiteral("opnames/0503202610.wav"), 1000, 1, 81 * 60, 7);
     const struct {
         QStringList arguments;
         int exitCode;
@@ -594,11 +721,11 @@ TEST_F(CliProcess, CdImageRefusalsLeaveTheFolderAsItWas) {
          3,
          "Dat worden 108 tracks; een CD heeft er ten hoogste 99. Kies langere tracks (--split) "
          "of een korter tijdvak."},
-        // 90 minutes in six tracks: more than one disc holds.
-        {words({"cd-image", "--from", "04-03-2026 08:00", "--to", "04-03-2026 09:30", "--out", "cd",
+        // 81 minutes of audio in six tracks: more than one disc holds.
+        {words({"cd-image", "--from", "05-03-2026 10:00", "--to", "05-03-2026 11:21", "--out", "cd",
                 "--split", "15"}),
          3,
-         "Dat is 01:30:00.000 audio; op één CD past ten hoogste 01:19:57.946. Kies een korter "
+         "Dat is 01:21:00.000 audio; op één CD past ten hoogste 01:19:57.946. Kies een korter "
          "tijdvak, of schrijf het in delen: elk deel met zijn eigen --from, --to en --out."},
         {words(
              {"cd-image", "--from", "04-03-2026 08:10", "--to", "04-03-2026 08:20", "--out", "cd"}),
@@ -627,6 +754,7 @@ TEST_F(CliProcess, CdImageRefusalsLeaveTheFolderAsItWas) {
     EXPECT_TRUE(QDir(path(QStringLiteral("cd"))).isEmpty());
     EXPECT_EQ(QDir(path(QStringLiteral("vol"))).entryList(QDir::Files),
               QStringList{QStringLiteral("disc.cue")});
+    EXPECT_EQ(cacheFolders(), QStringList());
 }
 
 } // namespace

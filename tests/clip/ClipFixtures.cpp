@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <cmath>
 #include <sndfile.h>
 
 const timeline::LocalClock Amsterdam(QTimeZone("Europe/Amsterdam"));
@@ -24,6 +25,25 @@ QString ClipFixtures::writeWav(const QString& name, int sampleRate, int channels
             samples[static_cast<std::size_t>(frame * channels + channel)] =
                 static_cast<std::int16_t>((frame * 7 + channel * 5003 + seed * 12347) % 60000 -
                                           30000);
+    sf_writef_short(file, samples.data(), frames);
+    sf_close(file);
+    return path(name);
+}
+
+QString ClipFixtures::writeSine(const QString& name, int sampleRate, double seconds, double hertz,
+                                int peak) const {
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(QFile::encodeName(path(name)).constData(), SFM_WRITE, &info);
+    if (file == nullptr)
+        return {};
+    const auto frames = static_cast<std::int64_t>(seconds * sampleRate);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
+    for (std::int64_t frame = 0; frame < frames; ++frame)
+        samples[static_cast<std::size_t>(frame)] = static_cast<std::int16_t>(std::lround(
+            peak * std::sin(2 * M_PI * hertz * static_cast<double>(frame) / sampleRate)));
     sf_writef_short(file, samples.data(), frames);
     sf_close(file);
     return path(name);

@@ -27,6 +27,9 @@ public:
     // A 16-bit PCM WAV of the given length; seed makes its values differ from other files'.
     QString writeWav(const QString& name, int sampleRate, int channels, double seconds,
                      int seed) const;
+    // A 16-bit mono WAV of a sine of `hertz` with the given peak.
+    QString writeSine(const QString& name, int sampleRate, double seconds, double hertz,
+                      int peak) const;
     QString write(const QString& name, const QByteArray& bytes) const;
     // The same ramp encoded by the ffmpeg command with the given output options.
     QString encode(const QString& name, const QString& wavSource, const QStringList& options) const;

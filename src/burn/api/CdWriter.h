@@ -17,6 +17,9 @@ public:
     static constexpr std::int32_t ErrNoCdWriterFound = -103; // drives, but none writes CD
     static constexpr std::int32_t ErrScanInterrupted = -104; // the scan was interrupted
 
+    // An audio CD holds at most this many tracks; a longer list is refused (-121).
+    static constexpr int MaxTracks = 99;
+
     // CurrentOperation values.
     static constexpr int OperationIdle = 0;
     static constexpr int OperationErasing = 1;
