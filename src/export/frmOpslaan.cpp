@@ -4,9 +4,9 @@
 #include "clip/DecoderDurationSource.h"
 #include "clip/ProgramVersion.h"
 #include "export/DriveList.h"
-#include "export/FileCopy.h"
 #include "export/FolderList.h"
 #include "files/FileNames.h"
+#include "operations/CopyRecording.h"
 #include "operations/ExportTarget.h"
 #include "result/FailureLog.h"
 #include "timeline/ClockText.h"
@@ -296,27 +296,37 @@ void frmOpslaan::saveWholeFile(const QString& folder) {
                        MessageIcon::Exclamation);
         return;
     }
-    std::optional<clip::RecordingPlace> place;
+    operations::CopyRequest request;
+    request.source = source;
+    request.target = target;
+    request.recordingsFolder = recordingsFolder_ ? recordingsFolder_() : folderOf(source);
     if (evidenceCheck_->isChecked()) {
-        place = placeForEvidence(source, QStringLiteral("er is niets gekopieerd"));
-        if (!place)
+        request.place = placeForEvidence(source, QStringLiteral("er is niets gekopieerd"));
+        if (!request.place)
             return;
+        request.evidence = operations::evidenceFacts(
+            evidenceSettings_.station ? evidenceSettings_.station() : QString(),
+            evidenceSettings_.now ? evidenceSettings_.now() : QDateTime::currentDateTime());
     }
-    const zendarc::Result<void> result = copyFileReplacing(source, target);
+    auto job = std::make_unique<operations::Operation<operations::CopiedRecording>>(
+        [request](operations::JobControl& control) {
+            return operations::copyRecording(request, control);
+        });
+    const auto* copy = job.get();
     const QString copied = u"Bestand werd gecopieerd naar "_s + folder + u'/' + name;
-    if (result && place) {
-        const QString evidence =
-            writeEvidence({source, target, *place, 0, place->frames, 0, place->frames, 0,
-                           u"ongewijzigde kopie van de opname ("_s + fileNameOf(source) + u')'},
-                          copied);
-        if (!evidence.isEmpty())
-            messages_.show(this, copied + evidence, QStringLiteral("Mededeling"),
-                           MessageIcon::Information);
-    } else if (result)
-        messages_.show(this, copied, QStringLiteral("Mededeling"), MessageIcon::Information);
-    else
-        messages_.show(this, zendarc::reportFailure(result.failure()), CopyFailedTitle,
-                       MessageIcon::Critical);
+    runJob(std::move(job), [this, copy, copied] {
+        const zendarc::Result<operations::CopiedRecording>& outcome = *copy->result();
+        if (!outcome) {
+            showFailure(outcome.failure(), CopyFailedTitle);
+            return;
+        }
+        messages_.show(this,
+                       outcome->evidence
+                           ? copied + u"\nControlegegevens: "_s + outcome->evidence->paths.text +
+                                 u" en "_s + outcome->evidence->paths.checksums
+                           : copied,
+                       QStringLiteral("Mededeling"), MessageIcon::Information);
+    });
 }
 
 void frmOpslaan::saveSelection(const QString& folder) {
@@ -448,52 +458,61 @@ void frmOpslaan::saveSpanSelection(const QString& target) {
             evidenceSettings_.station ? evidenceSettings_.station() : QString(),
             evidenceSettings_.now ? evidenceSettings_.now() : QDateTime::currentDateTime());
     timeline::DurationSource& durations = *evidenceSettings_.durations;
-    spanTarget_ = target;
-    spanExport_ = std::make_unique<operations::Operation<operations::ExportedStretch>>(
+    auto job = std::make_unique<operations::Operation<operations::ExportedStretch>>(
         [&durations, request, stretch](operations::JobControl& control) {
             return operations::ExportStretch(durations, timeline::LocalClock())
                 .run(request, stretch, control);
         });
-    progress_ = new JobProgressDialog(QStringLiteral("Opslaan"), this);
-    connect(spanExport_.get(), &operations::Job::progressChanged, progress_,
-            &JobProgressDialog::setProgress);
-    connect(spanExport_.get(), &operations::Job::taskChanged, progress_,
-            &JobProgressDialog::setTask);
-    connect(progress_, &JobProgressDialog::cancelRequested, spanExport_.get(),
-            &operations::Job::cancel);
-    connect(spanExport_.get(), &operations::Job::finished, this, &frmOpslaan::spanSelectionSaved);
-    saveButton_->setEnabled(false);
-    progress_->show();
-    spanExport_->start(queue_);
+    const auto* exported = job.get();
+    runJob(std::move(job), [this, exported, target] {
+        const zendarc::Result<operations::ExportedStretch>& outcome = *exported->result();
+        if (!outcome) {
+            showFailure(outcome.failure(), SaveFailedTitle);
+            return;
+        }
+        const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + target + u'.';
+        const QString silence = silenceReport(outcome->clip);
+        if (outcome->evidence)
+            messages_.show(this,
+                           saved + silence + u"\nControlegegevens: "_s +
+                               outcome->evidence->paths.text + u" en "_s +
+                               outcome->evidence->paths.checksums,
+                           QStringLiteral("Mededeling"), MessageIcon::Information);
+        else if (!silence.isEmpty())
+            messages_.show(this, saved + silence, QStringLiteral("Mededeling"),
+                           MessageIcon::Information);
+    });
 }
 
-void frmOpslaan::spanSelectionSaved() {
-    const std::unique_ptr<operations::Operation<operations::ExportedStretch>> job =
-        std::move(spanExport_);
+void frmOpslaan::runJob(std::unique_ptr<operations::Job> job, std::function<void()> ended) {
+    job_ = std::move(job);
+    jobEnded_ = std::move(ended);
+    progress_ = new JobProgressDialog(QStringLiteral("Opslaan"), this);
+    connect(job_.get(), &operations::Job::progressChanged, progress_,
+            &JobProgressDialog::setProgress);
+    connect(job_.get(), &operations::Job::taskChanged, progress_, &JobProgressDialog::setTask);
+    connect(progress_, &JobProgressDialog::cancelRequested, job_.get(), &operations::Job::cancel);
+    connect(job_.get(), &operations::Job::finished, this, &frmOpslaan::jobEnded);
+    saveButton_->setEnabled(false);
+    progress_->show();
+    job_->start(queue_);
+}
+
+void frmOpslaan::jobEnded() {
+    const std::unique_ptr<operations::Job> job = std::move(job_);
+    const std::function<void()> ended = std::move(jobEnded_);
     job->wait();
     progress_->deleteLater();
     progress_ = nullptr;
     saveButton_->setEnabled(true);
-    const zendarc::Result<operations::ExportedStretch>& outcome = *job->result();
-    if (!outcome) {
-        // A cancel is the user's own wish: nothing to report.
-        if (outcome.failure().kind != zendarc::FailureKind::Cancelled)
-            messages_.show(this, zendarc::reportFailure(outcome.failure()), SaveFailedTitle,
-                           MessageIcon::Critical);
-        Q_EMIT saveEnded();
-        return;
-    }
-    const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + spanTarget_ + u'.';
-    const QString silence = silenceReport(outcome->clip);
-    if (outcome->evidence)
-        messages_.show(this,
-                       saved + silence + u"\nControlegegevens: "_s + outcome->evidence->paths.text +
-                           u" en "_s + outcome->evidence->paths.checksums,
-                       QStringLiteral("Mededeling"), MessageIcon::Information);
-    else if (!silence.isEmpty())
-        messages_.show(this, saved + silence, QStringLiteral("Mededeling"),
-                       MessageIcon::Information);
+    ended();
     Q_EMIT saveEnded();
+}
+
+void frmOpslaan::showFailure(const zendarc::Failure& failure, const QString& title) {
+    // A cancel is the user's own wish: nothing to report.
+    if (failure.kind != zendarc::FailureKind::Cancelled)
+        messages_.show(this, zendarc::reportFailure(failure), title, MessageIcon::Critical);
 }
 
 QString frmOpslaan::silenceReport(const clip::WrittenClip& clip) const {

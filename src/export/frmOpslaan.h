@@ -53,7 +53,7 @@ public:
     void setEvidenceSettings(EvidenceSettings settings);
 
     // True while an export runs on the work queue; the dialog shows its progress meanwhile.
-    bool isSaving() const { return spanExport_ != nullptr; }
+    bool isSaving() const { return job_ != nullptr; }
 
 Q_SIGNALS:
     // A save that ran on the work queue has ended and its messages are shown.
@@ -68,7 +68,12 @@ private:
     // A selection of a span loaded in the editor: its stretch of clock time written from the
     // recordings folder's timeline, as the command line exports it.
     void saveSpanSelection(const QString& target);
-    void spanSelectionSaved();
+    // Runs an operation on the work queue behind the progress window; ended runs on the
+    // dialog's thread once the operation is over, while the job can still be asked.
+    void runJob(std::unique_ptr<operations::Job> job, std::function<void()> ended);
+    void jobEnded();
+    // The failure of an operation, unless the user cancelled it.
+    void showFailure(const zendarc::Failure& failure, const QString& title);
     // The gaps and the shortfalls a clip holds as silence, one line each; empty when none.
     QString silenceReport(const clip::WrittenClip& clip) const;
     void refuseName(const QString& text, const QString& title);
@@ -93,8 +98,8 @@ private:
     EvidenceSettings evidenceSettings_;
     std::unique_ptr<timeline::DurationSource> ownDurations_;
     operations::WorkQueue queue_{1};
-    std::unique_ptr<operations::Operation<operations::ExportedStretch>> spanExport_;
-    QString spanTarget_;
+    std::unique_ptr<operations::Job> job_;
+    std::function<void()> jobEnded_;
     class JobProgressDialog* progress_ = nullptr;
 
     QGroupBox* methodFrame_;

@@ -44,7 +44,8 @@ clip::EvidenceRequest evidenceRequest(const EvidenceFacts& facts) {
     return request;
 }
 
-// Proofs of an earlier clip of the same name would no longer describe the new one.
+} // namespace
+
 void removeStaleEvidence(const QString& target) {
     const clip::EvidencePaths paths = clip::evidencePathsFor(target);
     for (const QString& path : {paths.text, paths.checksums}) {
@@ -54,8 +55,6 @@ void removeStaleEvidence(const QString& target) {
             std::filesystem::remove(file, error);
     }
 }
-
-} // namespace
 
 EvidenceFacts evidenceFacts(const QString& station, const QDateTime& now) {
     return {station, clip::currentUser(), clip::currentHost(), clip::programVersion(), now};

@@ -34,6 +34,10 @@ struct EvidenceFacts {
 // The facts of this run of the program: the account, the computer and the version.
 EvidenceFacts evidenceFacts(const QString& station, const QDateTime& now);
 
+// Takes away the proof of origin beside target, which would no longer describe what a new
+// file there holds.
+void removeStaleEvidence(const QString& target);
+
 // A stretch of the clock [from, to), widened by the rolls, read from the recordings folder.
 struct ClockStretch {
     timeline::Instant from = 0;

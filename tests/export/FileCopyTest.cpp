@@ -1,7 +1,7 @@
 // The whole-file copy on its own: a source that changes while it is read gives no copy and
 // leaves the old target as it was, and a target whose name is as long as the file system
 // allows is copied (the temporary file beside it has a short name of its own).
-#include "export/FileCopy.h"
+#include "operations/FileCopy.h"
 
 #include "export/ExportHarness.h"
 

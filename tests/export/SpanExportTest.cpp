@@ -225,3 +225,69 @@ TEST_F(SpanExportTest, NeverWritesIntoTheRecordingsFolderAndAsksOverAnotherFile)
     harness.save();
     EXPECT_EQ(readSamples(target()).frames(), 30 * Rate);
 }
+
+namespace {
+
+void ageFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.flush();
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+}
+
+// The selection goes through the export operation, as the command line's does: the silence
+// of a gap is reported in the window, an old proof beside the target is taken away, and a
+// part a killed run left in the folder is swept.
+TEST_F(SpanExportTest, TheWindowsExportIsTheOperationWithItsReportsAndItsCare) {
+    writeFile(target(), "oud");
+    writeFile(harness.targetFolder + u"/fragment.txt"_s, "oude controlegegevens");
+    writeFile(harness.targetFolder + u"/fragment.sha256"_s, "oude sommen");
+    ageFile(harness.targetFolder + u"/.zendarc-verlaten.part"_s, "half");
+    harness.messages.answerWith(MessageAnswer::Yes);
+    editor.setSelection(spanFrame(8, 59, 45), spanFrame(9, 0, 5));
+    harness.chooseSelectedPart(u"fragment"_s);
+    harness.save();
+
+    EXPECT_EQ(readSamples(target()).frames(), 20 * Rate);
+    EXPECT_EQ(entriesOf(harness.targetFolder), QStringList{u"fragment.wav"_s});
+    ASSERT_EQ(harness.messages.messages().size(), 2);
+    const RecordedMessage& report = harness.messages.messages().back();
+    const auto moment = [this](int hour, int minute, int second) {
+        const timeline::Instant instant = clock.instantOf(Day, QTime(hour, minute, second));
+        return timeline::dateTimeText(instant, clock) + timeline::offsetText(instant, clock);
+    };
+    EXPECT_EQ(report.text.toStdString(),
+              (u"Het geselecteerde gedeelte werd opgeslagen als "_s + target() + u".\nVan "_s +
+               moment(8, 59, 50) + u" tot "_s + moment(9, 0, 0) +
+               u" (00:00:10.000) is er geen opname; daar staat stilte in het fragment."_s)
+                  .toStdString());
+    EXPECT_EQ(report.icon, MessageIcon::Information);
+}
+
+// A recording damaged where the selection needs it is refused with the clock times it could
+// not read, and nothing is written.
+TEST_F(SpanExportTest, ADamagedRecordingIsRefusedWithTheTimesItCouldNotRead) {
+    const QString mp3 = harness.recordingsFolder + u"/1712202610.mp3"_s;
+    ASSERT_EQ(QProcess::execute(u"ffmpeg"_s, {u"-loglevel"_s, u"error"_s, u"-f"_s, u"lavfi"_s,
+                                              u"-i"_s, u"sine=frequency=440:duration=120"_s,
+                                              u"-c:a"_s, u"libmp3lame"_s, mp3}),
+              0);
+    QByteArray bytes = readAll(mp3);
+    for (qsizetype i = bytes.size() / 3; i < bytes.size() / 2; ++i)
+        bytes[i] = char((i * 7919) & 0xff);
+    writeFile(mp3, bytes);
+    editor.setSelection(spanFrame(10, 0, 5), spanFrame(10, 1, 55));
+    harness.chooseSelectedPart(u"fragment"_s);
+    harness.save();
+    EXPECT_FALSE(QFileInfo::exists(target()));
+    EXPECT_TRUE(entriesOf(harness.targetFolder).isEmpty());
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    const RecordedMessage& message = harness.messages.messages().front();
+    EXPECT_TRUE(
+        message.text.startsWith(u"Het fragment is niet geschreven: de opname kon van 10:0"_s))
+        << message.text.toStdString();
+    EXPECT_EQ(message.title, u"Opslaan mislukt"_s);
+}
+
+} // namespace

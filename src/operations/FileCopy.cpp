@@ -1,4 +1,4 @@
-#include "export/FileCopy.h"
+#include "operations/FileCopy.h"
 
 #include "files/FileNames.h"
 #include "files/ReplacingFile.h"
@@ -28,6 +28,7 @@ enum class CopyStatus {
     DiskFull,          // the target's file system ran out of room (or the file size limit)
     WriteFailed,       // any other failure while writing the temporary copy
     ReplaceFailed,     // the complete copy could not take the target's name
+    Cancelled,         // stopped on the user's or a signal's wish
 };
 
 struct CopyResult {
@@ -97,9 +98,11 @@ bool stampOf(int fd, SourceStamp& stamp) {
 // Copies every byte of from into to; on failure tells which side failed. copied is the
 // number of bytes read.
 CopyResult copyBytes(int from, ReplacingFile& to, std::uint64_t& copied,
-                     const CopyProgress& progress) {
+                     const CopyProgress& progress, const std::atomic<bool>* cancel) {
     std::array<char, ChunkSize> buffer;
     for (;;) {
+        if (cancel != nullptr && cancel->load())
+            return {CopyStatus::Cancelled, {}};
         const ssize_t got = ::read(from, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
@@ -137,6 +140,8 @@ QString copyFailureText(CopyStatus status, const QString& source, const QString&
     case CopyStatus::ReplaceFailed:
         return u"Het bestand "_s + target +
                u" kan niet vervangen worden; er is niets gekopieerd."_s;
+    case CopyStatus::Cancelled:
+        return u"Het kopiëren werd afgebroken; er is niets gekopieerd."_s;
     case CopyStatus::Copied:
         break;
     }
@@ -167,11 +172,12 @@ QString copyFailureDetail(const CopyResult& result, const QString& source, const
     return (aboutSource ? source : target) + u": "_s + reason;
 }
 
-CopyResult copyFile(const fs::path& source, const fs::path& target, const CopyProgress& progress) {
+CopyResult stageCopy(const fs::path& source, ReplacingFile& to, const CopyProgress& progress,
+                     const std::atomic<bool>* cancel) {
     std::error_code error;
     if (!fs::is_regular_file(source, error))
         return {CopyStatus::SourceMissing, error};
-    if (fs::exists(target, error) && fs::equivalent(source, target, error))
+    if (fs::exists(to.target(), error) && fs::equivalent(source, to.target(), error))
         return {CopyStatus::SameFile, {}};
 
     FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
@@ -179,32 +185,54 @@ CopyResult copyFile(const fs::path& source, const fs::path& target, const CopyPr
     if (!from || !stampOf(from.get(), before))
         return {CopyStatus::SourceUnreadable, lastSystemError()};
 
-    ReplacingFile to(target);
-    if (!to.open())
+    if (to.descriptor() < 0 && !to.open())
         return {writeFailureStatus(to.errorCode()), to.errorCode()};
 
     std::uint64_t copied = 0;
-    CopyResult result = copyBytes(from.get(), to, copied, progress);
+    CopyResult result = copyBytes(from.get(), to, copied, progress, cancel);
     SourceStamp after;
     if (result.status == CopyStatus::Copied && (!stampOf(from.get(), after) || !(after == before) ||
                                                 copied != static_cast<std::uint64_t>(before.size)))
         result = {CopyStatus::SourceChanged, {}};
-    if (result.status == CopyStatus::Copied && !to.commit()) {
-        const bool beforeRename = to.failedStep() != ReplacingFile::Step::Rename;
-        result = {beforeRename ? writeFailureStatus(to.errorCode()) : CopyStatus::ReplaceFailed,
-                  to.errorCode()};
-    }
     return result;
+}
+
+CopyResult commitCopy(ReplacingFile& to) {
+    if (to.commit())
+        return {};
+    const bool beforeRename = to.failedStep() != ReplacingFile::Step::Rename;
+    return {beforeRename ? writeFailureStatus(to.errorCode()) : CopyStatus::ReplaceFailed,
+            to.errorCode()};
+}
+
+zendarc::Result<void> outcomeOf(const CopyResult& result, const QString& source,
+                                const QString& target) {
+    if (result.status == CopyStatus::Copied)
+        return {};
+    return zendarc::withKind(zendarc::failure(copyFailureText(result.status, source, target),
+                                              copyFailureDetail(result, source, target)),
+                             result.status == CopyStatus::Cancelled
+                                 ? zendarc::FailureKind::Cancelled
+                                 : zendarc::FailureKind::Unspecified);
 }
 
 } // namespace
 
+zendarc::Result<void> stageFileCopy(const QString& source, ReplacingFile& staged,
+                                    const CopyProgress& progress, const std::atomic<bool>* cancel) {
+    return outcomeOf(stageCopy(FileNames::toPath(source), staged, progress, cancel), source,
+                     FileNames::fromPath(staged.target()));
+}
+
+zendarc::Result<void> commitFileCopy(ReplacingFile& staged, const QString& source) {
+    return outcomeOf(commitCopy(staged), source, FileNames::fromPath(staged.target()));
+}
+
 zendarc::Result<void> copyFileReplacing(const QString& source, const QString& target,
-                                        const CopyProgress& progress) {
-    const CopyResult result =
-        copyFile(FileNames::toPath(source), FileNames::toPath(target), progress);
-    if (result.status == CopyStatus::Copied)
-        return {};
-    return zendarc::failure(copyFailureText(result.status, source, target),
-                            copyFailureDetail(result, source, target));
+                                        const CopyProgress& progress,
+                                        const std::atomic<bool>* cancel) {
+    ReplacingFile staged(FileNames::toPath(target));
+    if (zendarc::Result<void> copied = stageFileCopy(source, staged, progress, cancel); !copied)
+        return copied;
+    return commitFileCopy(staged, source);
 }
