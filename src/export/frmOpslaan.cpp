@@ -597,11 +597,6 @@ bool frmOpslaan::selectionTargetAllowed(const QString& target) {
                    NotReplacedTitle);
         return false;
     case ExportTarget::InRecordingsFolder:
-        refuseName(u"Het bestand "_s + target +
-                       u" staat al in de opnamemap, en daar wordt nooit een bestand vervangen. "
-                       u"Kies een andere naam of map; er is niets opgeslagen."_s,
-                   NotReplacedTitle);
-        return false;
     case ExportTarget::IntoRecordingsFolder:
     case ExportTarget::NotRegularFile: {
         const zendarc::Result<void> refused = operations::refuseUnsafeTarget(

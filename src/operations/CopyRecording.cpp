@@ -31,14 +31,9 @@ clip::WrittenClip copiedClip(const CopyRequest& request, const clip::RecordingPl
 
 clip::EvidenceRequest copyEvidence(const EvidenceFacts& facts, const clip::WrittenClip& clip,
                                    const QString& source) {
-    clip::EvidenceRequest request;
-    request.station = facts.station;
+    clip::EvidenceRequest request = evidenceRequest(facts);
     request.requestedFrom = clip.from;
     request.requestedTo = clip.to;
-    request.exportedAt = facts.exportedAt;
-    request.user = facts.user;
-    request.host = facts.host;
-    request.version = facts.version;
     request.clipFormat =
         QStringLiteral("ongewijzigde kopie van de opname (") + QFileInfo(source).fileName() + u')';
     return request;

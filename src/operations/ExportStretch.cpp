@@ -34,6 +34,8 @@ timeline::Timeline recordingRange(const RecordingStretch& stretch) {
     return timeline::Timeline(entry.start, entry.end, {entry}, {});
 }
 
+} // namespace
+
 clip::EvidenceRequest evidenceRequest(const EvidenceFacts& facts) {
     clip::EvidenceRequest request;
     request.station = facts.station;
@@ -43,8 +45,6 @@ clip::EvidenceRequest evidenceRequest(const EvidenceFacts& facts) {
     request.version = facts.version;
     return request;
 }
-
-} // namespace
 
 void removeStaleEvidence(const QString& target) {
     const clip::EvidencePaths paths = clip::evidencePathsFor(target);

@@ -34,6 +34,9 @@ struct EvidenceFacts {
 // The facts of this run of the program: the account, the computer and the version.
 EvidenceFacts evidenceFacts(const QString& station, const QDateTime& now);
 
+// A proof of origin's request with these facts; the stretch is the caller's to fill in.
+clip::EvidenceRequest evidenceRequest(const EvidenceFacts& facts);
+
 // Takes away the proof of origin beside target, which would no longer describe what a new
 // file there holds.
 void removeStaleEvidence(const QString& target);
