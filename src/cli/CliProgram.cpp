@@ -9,14 +9,13 @@
 #include "clip/DecoderDurationSource.h"
 #include "clip/Evidence.h"
 #include "clip/ProgramVersion.h"
-#include "index/ArchiveIndex.h"
 #include "index/ArchiveSettings.h"
 #include "index/HoursReport.h"
+#include "operations/ArchiveQuestions.h"
 #include "operations/ExportStretch.h"
 #include "operations/Job.h"
 #include "operations/SplitIntoClockTracks.h"
 #include "operations/WriteDisc.h"
-#include "platform/UserFolders.h"
 #include "recordings/RecordingName.h"
 #include "result/FailureLog.h"
 #include "settings/ZendarcSettings.h"
@@ -276,22 +275,15 @@ int CliProgram::listHours(const CliRequest& request) {
     ArchiveRules rules = ArchiveSettings::rules(settings.retentionDays, settings.silenceMinutes,
                                                 settings.silenceLevel);
     rules.zone = context_.clock.zone();
-    // One pass that reads only the recordings of the day asked about; the rest of the
-    // archive keeps what the cache holds.
-    IndexOptions options;
-    options.onlyDay = date;
-    ArchiveIndex index(folder, cacheFolder(), options);
-    QObject::connect(&index, &ArchiveIndex::problem, &index,
-                     [this](const zendarc::Failure& failure) { warn(failure); });
-    index.updateNow();
-    if (!index.ready())
-        return fail(NoRecordings, QStringLiteral("De opnamemap %1 kan niet gelezen worden.")
-                                      .arg(QDir::toNativeSeparators(folder)));
-    const auto hours = hoursOfDay(index, date, rules, context_.now);
+    const auto hours =
+        operations::hoursOfDay(folder, date, rules, context_.now,
+                               [this](const zendarc::Failure& failure) { warn(failure); });
+    if (!hours)
+        return fail(NoRecordings, zendarc::messageText(hours.failure()));
     if (request.json)
-        out_ << QString::fromUtf8(HoursReport::json(date, hours)) << u'\n';
+        out_ << QString::fromUtf8(HoursReport::json(date, *hours)) << u'\n';
     else
-        out_ << HoursReport::text(hours);
+        out_ << HoursReport::text(*hours);
     return Success;
 }
 
@@ -301,9 +293,7 @@ int CliProgram::listTimeline(const CliRequest& request) {
     int exitCode = Success;
     if (!dayAndFolder(request.date, date, folder, exitCode))
         return exitCode;
-    clip::DecoderDurationSource durations;
-    const timeline::TimelineBuilder builder(folder, durations, context_.clock);
-    const timeline::Timeline day = builder.buildDay(date);
+    const timeline::Timeline day = operations::dayTimeline(folder, date, context_.clock);
     const timeline::LocalClock& clock = context_.clock;
     warnOfNotes(day.notes());
     if (!day.hasAudio()) {
