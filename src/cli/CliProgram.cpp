@@ -450,6 +450,7 @@ int CliProgram::writeCdImage(const CliRequest& request) {
         return fail(
             Unwritable,
             QStringLiteral("De map %1 bestaat niet.").arg(QDir::toNativeSeparators(imageFolder)));
+    ImageFolderWriter::sweepKilledRun(imageFolder);
     if (const std::optional<QString> image = ImageFolderWriter::existingImageFile(imageFolder))
         return fail(Unwritable,
                     QStringLiteral("De map %1 bevat al een CD-image (%2); kies "

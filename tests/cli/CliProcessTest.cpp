@@ -628,6 +628,34 @@ TEST_F(CliProcess, CdImageSweepsTheTracksOfAKilledRun) {
     EXPECT_EQ(cacheFolders(), QStringList());
 }
 
+// A run killed outright while it writes the image leaves its disc description and its
+// partial session in the image folder; the next run into that folder takes them away and
+// writes its image there, where it would have refused the folder as holding an image.
+TEST_F(CliProcess, CdImageSweepsTheImageFolderOfARunKilledWhileWriting) {
+    fixtures_.writeWav(QStringLiteral("opnames/0803202610.wav"), 1000, 1, 30 * 60, 8);
+    const QString out = path(QStringLiteral("cd"));
+    ASSERT_TRUE(QDir().mkdir(out));
+    QProcess process;
+    start(process, words({"cd-image", "--from", "08-03-2026 10:00", "--to", "08-03-2026 10:30",
+                          "--out", "cd", "--split", "15"}));
+    while (!QFileInfo::exists(out + QStringLiteral("/session.part")) &&
+           !process.waitForFinished(2)) {
+    }
+    ASSERT_EQ(process.state(), QProcess::Running);
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(30'000));
+    ASSERT_TRUE(QFileInfo::exists(out + QStringLiteral("/disc.ini")));
+    ASSERT_TRUE(QFileInfo::exists(out + QStringLiteral("/session.part")));
+
+    const Finished next = run(words({"cd-image", "--from", "04-03-2026 08:59:55", "--to",
+                                     "04-03-2026 09:00:10", "--out", "cd"}));
+    ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("disc.bin"), QStringLiteral("disc.cue"),
+                           QStringLiteral("disc.ini")}));
+    EXPECT_EQ(readAll(path(QStringLiteral("cd/disc.bin"))).size(), 15 * 44100 * 4);
+}
+
 // A drive that reads the image back wrongly: the check fails, names the track, and the
 // command fails with it.
 TEST_F(CliProcess, CdImageFailsWhenTheReadBackDiffers) {
