@@ -1,11 +1,12 @@
 // How long the window's thread is held while the long operations run through the windows:
 // a "Doorlopend" export of three MP3 hours in the export dialog, and the split of an MP3
-// hour into clock tracks in the CD writer window. A timer beats every 5 ms on the window's
-// thread; the figure is the longest gap between two beats while the operation runs, against
-// the longest gap of the same idle event loop for as long (the reference, measured in the
-// same process). The goal is a gap below 100 ms, the time a user notices.
-// Usage: window_block_bench [work folder]  (default: a temporary folder; a given one keeps
-// its generated hours for the next run). Run it on 2 cores with taskset -c 0,1.
+// hour into clock tracks in the CD writer window, and the write of those tracks to a CD of the
+// virtual recorder at the pace the window's recorder keeps, with the check after it. A timer beats
+// every 5 ms on the window's thread; the figure is the longest gap between two beats while the
+// operation runs, against the longest gap of the same idle event loop for as long (the reference,
+// measured in the same process). The goal is a gap below 100 ms, the time a user notices. Usage:
+// window_block_bench [work folder]  (default: a temporary folder; a given one keeps its generated
+// hours for the next run). Run it on 2 cores with taskset -c 0,1.
 #include "audio/api/AudioEditor.h"
 #include "burn/VirtualRecorder.h"
 #include "cdwriter/frmMainCD.h"
@@ -13,6 +14,7 @@
 #include "export/frmOpslaan.h"
 #include "operations/SplitIntoClockTracks.h"
 #include "operations/WorkQueue.h"
+#include "operations/WriteDisc.h"
 #include "support/doubles/RecordingMessageService.h"
 #include "support/doubles/ScriptedDialogRunner.h"
 #include "ui/Clock.h"
@@ -174,6 +176,35 @@ void measureSplit(const QString& hour) {
         std::printf("  message: %s\n", qPrintable(message.text));
 }
 
+void measureDiscWrite(const QString& hour, const QString& imageFolder) {
+    operations::JobControl control;
+    const zendarc::Result<operations::ClockTrackFiles> tracks =
+        operations::splitRecordingIntoClockTracks(hour, 10, control);
+    if (!tracks) {
+        std::printf("the hour cannot be split: %s\n", tracks.message().c_str());
+        return;
+    }
+    QDir(imageFolder).removeRecursively();
+    QDir().mkpath(imageFolder);
+    VirtualRecorder::Config config;
+    config.drives.push_back(VirtualRecorder::folderDrive(imageFolder));
+    // As fast as the recorder can go: the most it ever does in one step on the window's thread.
+    config.paceFactor = 0;
+    VirtualRecorder recorder(config);
+    recorder.ScanDrives();
+    recorder.setCurrentDrive(1);
+    if (!recorder.insertDisc(VirtualDisc::blankCdR(), 1)) {
+        std::printf("no disc in the virtual recorder\n");
+        return;
+    }
+    operations::WriteDisc write(recorder, {tracks->files, 2, true, QStringLiteral("Radio"), true});
+    const Beats busy =
+        beatWhile([&write] { write.start(); }, [&write] { return write.isRunning(); });
+    report("virtual CD, the hour written and checked", busy);
+    if (write.result() && !*write.result())
+        std::printf("  failed: %s\n", write.result()->message().c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -192,5 +223,6 @@ int main(int argc, char** argv) {
     qputenv("XDG_CACHE_HOME", QFile::encodeName(work + QStringLiteral("/cache")));
     measureExport(recordings, target);
     measureSplit(recordings + QStringLiteral("/0403202609.mp3"));
+    measureDiscWrite(recordings + QStringLiteral("/0403202609.mp3"), work + QStringLiteral("/cd"));
     return 0;
 }
