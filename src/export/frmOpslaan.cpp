@@ -411,8 +411,11 @@ void frmOpslaan::saveSelection(const QString& folder) {
                        SaveFailedTitle, MessageIcon::Critical);
         return;
     }
-    if (!place)
+    if (!place) {
+        // A proof of an earlier file of that name would vouch for what is no longer there.
+        operations::removeStaleEvidence(target);
         return;
+    }
     const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + target + u'.';
     const QString evidence = writeEvidence({currentRecordingPath_(),
                                             target,

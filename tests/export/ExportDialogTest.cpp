@@ -249,6 +249,20 @@ TEST_F(ExportDialogTest, SelectionIsSavedUnderTheTrimmedTypedNamePlusWav) {
     }
 }
 
+// A selection saved over an earlier file takes the proof of origin beside it away: that proof
+// would vouch for audio that is no longer there.
+TEST_F(ExportDialogTest, SelectionSavedWithoutProofTakesAnOldProofAway) {
+    const QString target = harness.targetFolder + u"/deel.wav"_s;
+    writeFile(target, QByteArrayLiteral("vorig deel"));
+    writeFile(harness.targetFolder + u"/deel.txt"_s, QByteArrayLiteral("oude controlegegevens"));
+    writeFile(harness.targetFolder + u"/deel.sha256"_s, QByteArrayLiteral("oude sommen"));
+    harness.messages.answerWith(MessageAnswer::Yes);
+    harness.chooseSelectedPart(u"deel"_s);
+    harness.save();
+    ASSERT_EQ(editor.saveCalls.size(), 1);
+    EXPECT_EQ(entriesOf(harness.targetFolder), QStringList{u"deel.wav"_s});
+}
+
 TEST_F(ExportDialogTest, SeparatorIsAddedAlsoAfterTheOneThatEndsTheRootFolder) {
     ASSERT_TRUE(harness.Dir1()->setPath(QDir::rootPath()));
     harness.chooseSelectedPart(QStringLiteral("abc"));
