@@ -291,3 +291,28 @@ TEST_F(SpanExportTest, ADamagedRecordingIsRefusedWithTheTimesItCouldNotRead) {
 }
 
 } // namespace
+
+namespace {
+
+// "Annuleren" in the progress window stops the export: no clip, no proof, no hidden part,
+// no message, and the dialog can save again.
+TEST_F(SpanExportTest, AnnulerenStopsTheExportAndLeavesNothing) {
+    editor.setSelection(0, editor.frameCount());
+    harness.chooseSelectedPart(u"drie-uur"_s);
+    harness.control<QCheckBox>("chkControle")->setChecked(true);
+    QTest::mouseClick(harness.cmdSave(), Qt::LeftButton);
+    auto* progress = harness.dialog().findChild<QDialog*>(u"frmVoortgang"_s);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->windowTitle(), u"Opslaan"_s);
+    auto* cancel = progress->findChild<QPushButton*>(u"cmdAnnuleren"_s);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), u"Annuleren"_s);
+    EXPECT_FALSE(harness.cmdSave()->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !harness.dialog().isSaving(); }, 60'000));
+    EXPECT_TRUE(harness.messages.messages().isEmpty());
+    EXPECT_TRUE(entriesOf(harness.targetFolder).isEmpty());
+    EXPECT_TRUE(harness.cmdSave()->isEnabled());
+}
+
+} // namespace
