@@ -134,8 +134,9 @@ void measureExport(const QString& recordings, const QString& target) {
     clip::DecoderDurationSource durations;
     // The dialog's folder list opens on the working folder.
     QDir::setCurrent(target);
+    operations::WorkQueue queue;
     frmOpslaan dialog(
-        editor, [] { return QString(); }, messages);
+        editor, [] { return QString(); }, messages, queue);
     dialog.setRecordingsFolder([recordings] { return recordings; });
     dialog.setEvidenceSettings({{}, &durations, {}});
     dialog.show();

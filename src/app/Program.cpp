@@ -64,7 +64,7 @@ Program::Program(ProgramServices services)
         services_.settingsFile,
         [this, currentRecordingPath, recordingsFolder](QWidget* owner) {
             showExportDialog(owner, services_.dialogs, *editor_, currentRecordingPath,
-                             services_.messages, recordingsFolder,
+                             services_.messages, *workQueue_, recordingsFolder,
                              EvidenceSettings{[settingsFile = services_.settingsFile] {
                                                   return stationName(settingsFile);
                                               },

@@ -13,9 +13,12 @@
 class AudioEditor;
 class DialogRunner;
 class MessageService;
+namespace operations {
+class WorkQueue;
+}
 class QWidget;
 
 void showExportDialog(QWidget* owner, DialogRunner& runner, AudioEditor& editor,
                       std::function<QString()> currentRecordingPath, MessageService& messages,
-                      std::function<QString()> recordingsFolder = {},
+                      operations::WorkQueue& queue, std::function<QString()> recordingsFolder = {},
                       EvidenceSettings evidence = {});

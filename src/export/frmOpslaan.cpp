@@ -139,10 +139,11 @@ QString secondsText(std::int64_t frames, int rate) {
 } // namespace
 
 frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentRecordingPath,
-                       MessageService& messages, QWidget* parent)
+                       MessageService& messages, operations::WorkQueue& queue, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      editor_(editor), currentRecordingPath_(std::move(currentRecordingPath)), messages_(messages) {
+      editor_(editor), currentRecordingPath_(std::move(currentRecordingPath)), messages_(messages),
+      queue_(queue) {
     Controls::makeFixedDialog(*this, QStringLiteral("frmOpslaan"), QStringLiteral("Opslaan"),
                               ClientSize);
     setWindowIcon(ButtonIcons::saveFile());

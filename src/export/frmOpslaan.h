@@ -39,8 +39,9 @@ public:
 
     // currentRecordingPath gives the full path of the loaded recording, empty before any load;
     // it is read at the moment of saving.
+    // The exports run on queue, which must outlive the dialog.
     frmOpslaan(AudioEditor& editor, std::function<QString()> currentRecordingPath,
-               MessageService& messages, QWidget* parent = nullptr);
+               MessageService& messages, operations::WorkQueue& queue, QWidget* parent = nullptr);
 
     // The recordings folder as the program holds it now, read at the moment of saving. The
     // loaded recording's own folder is protected without it.
@@ -97,7 +98,7 @@ private:
     MessageService& messages_;
     EvidenceSettings evidenceSettings_;
     std::unique_ptr<timeline::DurationSource> ownDurations_;
-    operations::WorkQueue queue_{1};
+    operations::WorkQueue& queue_;
     std::unique_ptr<operations::Job> job_;
     std::function<void()> jobEnded_;
     class JobProgressDialog* progress_ = nullptr;

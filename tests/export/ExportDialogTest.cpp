@@ -84,7 +84,7 @@ TEST_F(ExportDialogTest, OpensWithEveryControlInItsInitialState) {
 
     // The harness opened its own folder; a dialog left alone starts in the current folder.
     frmOpslaan untouched(
-        editor, [] { return QString(); }, fresh.messages);
+        editor, [] { return QString(); }, fresh.messages, fresh.queue);
     EXPECT_EQ(untouched.findChild<FolderList*>(QStringLiteral("Dir1"))->path(),
               QDir::currentPath());
     EXPECT_EQ(untouched.findChild<DriveList*>(QStringLiteral("Drive1"))->drive(),
@@ -743,6 +743,7 @@ TEST_F(ExportDialogTest, ExitButtonClosesTheDialog) {
 TEST(ExportDialogOpening, EveryOpeningIsAFreshModalDialogOwnedByTheMainWindow) {
     FakeAudioEditor editor;
     RecordingMessageService messages;
+    operations::WorkQueue queue;
     QWidget mainWindow;
     ScriptedDialogRunner runner;
     QString recording = QStringLiteral("/opnames/rec.mp3");
@@ -763,7 +764,7 @@ TEST(ExportDialogOpening, EveryOpeningIsAFreshModalDialogOwnedByTheMainWindow) {
 
     for (int i = 0; i < 2; ++i)
         showExportDialog(
-            &mainWindow, runner, editor, [&] { return recording; }, messages);
+            &mainWindow, runner, editor, [&] { return recording; }, messages, queue);
 
     EXPECT_EQ(openings, 2);
     EXPECT_EQ(runner.shownDialogs(), QStringList(2, QStringLiteral("frmOpslaan")));

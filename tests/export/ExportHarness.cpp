@@ -35,7 +35,7 @@ ExportHarness::ExportHarness(AudioEditor& editor) {
     QDir().mkpath(recordingsFolder);
     QDir().mkpath(targetFolder);
     dialog_ = std::make_unique<frmOpslaan>(
-        editor, [this] { return currentRecordingPath; }, messages);
+        editor, [this] { return currentRecordingPath; }, messages, queue);
     dialog_->show();
     Dir1()->setPath(targetFolder);
 }

@@ -56,6 +56,7 @@ public:
     QString targetFolder;
     QString currentRecordingPath;
     RecordingMessageService messages;
+    operations::WorkQueue queue;
 
 private:
     std::unique_ptr<frmOpslaan> dialog_;

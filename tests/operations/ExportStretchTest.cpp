@@ -9,6 +9,7 @@
 #include "operations/CopyRecording.h"
 #include "timeline/ClockText.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -119,11 +120,14 @@ TEST_F(ExportOperation, TheClipAndItsProofGoIntoPlaceTogether) {
     const auto first = exportTo(target, true);
     ASSERT_TRUE(first) << first.message();
     ASSERT_TRUE(first->evidence);
-    QString output;
-    EXPECT_TRUE(ClipFixtures::run(QStringLiteral("sha256sum"),
-                                  {QStringLiteral("-c"), QStringLiteral("fragment.sha256")},
-                                  &output, out({})))
-        << output.toStdString();
+    // The sums name the clip and the text that went into place (no sha256sum here: a child
+    // process between two exports blinds the thread checker this test also runs under).
+    const auto sha256 = [](const QString& path) {
+        return QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256).toHex();
+    };
+    EXPECT_EQ(contents(out(QStringLiteral("fragment.sha256"))),
+              sha256(target) + "  fragment.wav\n" + sha256(out(QStringLiteral("fragment.txt"))) +
+                  "  fragment.txt\n");
 
     // Without a proof the old one goes: it would vouch for a clip that is no longer there.
     const auto bare = exportTo(target, false);
