@@ -95,7 +95,8 @@ QString usageText() {
         "  zendarc-cli export --from \"DATUM TIJD\" --to \"DATUM TIJD\" -o BESTAND\n"
         "                     [--evidence] [--preroll S] [--postroll S]\n"
         "      Schrijft het fragment als WAV-bestand, ook over bestanden en uren heen.\n"
-        "      Gaten worden met stilte van hun precieze lengte gevuld en gemeld.\n"
+        "      Gaten worden met stilte van hun precieze lengte gevuld en gemeld; een\n"
+        "      bestand dat te vroeg eindigt ook. Dan is de afsluitcode 7 (onvolledig).\n"
         "      --evidence       schrijft ernaast BESTAND.txt met de controlegegevens en\n"
         "                       BESTAND.sha256 voor sha256sum -c\n"
         "      --preroll S      begint S seconden eerder (ten hoogste 60)\n"
@@ -123,12 +124,15 @@ QString usageText() {
         "[Station] Name), hetzelfde bestand als dat van het venster: naast het\n"
         "programma, of in $XDG_CONFIG_HOME/zendarc/ als die map niet beschrijfbaar is.\n"
         "\n"
-        "Afsluitcodes: 0 gelukt, 1 mislukt (bron onleesbaar, controlegegevens niet\n"
-        "geschreven, CD-image niet geschreven of afwijkend bij de controle), 2 verkeerde\n"
-        "opdracht, 3 ongeldige datum of tijd (of meer dan 99 tracks of dan op een CD\n"
-        "past), 4 geen opname, 5 doel niet schrijfbaar, 6 opnamemap niet ingesteld of\n"
-        "niet gevonden, 128 + het nummer van het signaal (130 Ctrl+C, 143 SIGTERM, 129\n"
-        "SIGHUP) afgebroken door een signaal; er blijft dan niets achter.\n");
+        "Afsluitcodes: 0 gelukt, 1 mislukt (bron onleesbaar of veranderd tijdens het\n"
+        "schrijven, controlegegevens niet geschreven, CD-image niet geschreven of\n"
+        "afwijkend bij de controle), 2 verkeerde opdracht, 3 ongeldige datum of tijd (of\n"
+        "meer dan 99 tracks of dan op een CD past), 4 geen opname, 5 doel niet\n"
+        "schrijfbaar, 6 opnamemap niet ingesteld of niet gevonden, 7 fragment geschreven\n"
+        "maar onvolledig (een deel is stilte: een gat zonder opname, een onleesbaar\n"
+        "bestand of een bestand dat te vroeg eindigde; de meldingen zeggen waar),\n"
+        "128 + het nummer van het signaal (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP)\n"
+        "afgebroken door een signaal; er blijft dan niets achter.\n");
 }
 
 CliProgram::CliProgram(CliContext context, QTextStream& out, QTextStream& err)
@@ -404,12 +408,21 @@ int CliProgram::exportClip(const CliRequest& request) {
     const clip::WrittenClip& outcome = exported->clip;
     warnOfGaps(outcome.gaps, QStringLiteral("in het fragment"));
     for (const clip::Shortfall& shortfall : outcome.shortfalls)
-        err_ << QStringLiteral("zendarc-cli: let op: %1 leverde %2 monsters minder dan verwacht; "
-                               "van %3 tot %4 staat stilte in het fragment.\n")
+        err_ << QStringLiteral("zendarc-cli: let op: %1 eindigde te vroeg (%2 monsters minder dan "
+                               "verwacht); van %3 tot %4 (%5) staat stilte in het fragment.\n")
                     .arg(shortfall.fileName)
                     .arg(shortfall.frames)
-                    .arg(localMoment(shortfall.start, clock), localMoment(shortfall.end, clock));
+                    .arg(localMoment(shortfall.start, clock), localMoment(shortfall.end, clock),
+                         timeline::lengthText(shortfall.end - shortfall.start));
     warnOfNotes(exported->notes);
+    Duration silence = 0;
+    for (const timeline::TimelineEntry& gap : outcome.gaps)
+        silence += gap.length();
+    for (const clip::Shortfall& shortfall : outcome.shortfalls)
+        silence += shortfall.end - shortfall.start;
+    if (silence > 0)
+        err_ << QStringLiteral("zendarc-cli: het fragment is onvolledig: %1 ervan is stilte.\n")
+                    .arg(timeline::lengthText(silence));
     out_ << QStringLiteral("Geschreven: %1 (%2, %3 Hz, %4 kanalen)\n")
                 .arg(QDir::toNativeSeparators(exportRequest.target),
                      timeline::lengthText(outcome.to - outcome.from))
@@ -419,7 +432,7 @@ int CliProgram::exportClip(const CliRequest& request) {
         out_ << QStringLiteral("Controlegegevens: %1, %2\n")
                     .arg(QDir::toNativeSeparators(exported->evidence->paths.text),
                          QDir::toNativeSeparators(exported->evidence->paths.checksums));
-    return Success;
+    return silence > 0 ? Incomplete : Success;
 }
 
 int CliProgram::writeCdImage(const CliRequest& request) {

@@ -27,6 +27,9 @@ enum ExitCode {
     NoAudio = 4,       // no recording covers the date or the range
     Unwritable = 5,    // the target cannot be written (or is a recording itself)
     NoRecordings = 6,  // the recordings folder is not set or does not exist
+    // The clip is written, but not all of it is recording: stretches of it are silence, where
+    // no recording is, where a file could not be read or where a file ended early.
+    Incomplete = 7,
     // 128 + the signal's number: a signal stopped the command, which left nothing behind.
     StoppedBySignal = 128,
 };

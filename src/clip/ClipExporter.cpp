@@ -40,12 +40,12 @@ zendarc::Result<WrittenClip> ClipExporter::write(const timeline::Timeline& range
     // The clip's format is known only once every source has been opened; each is opened
     // again when its turn comes, so a long clip does not hold every file open at once.
     std::vector<audio::SpanPiece> pieces;
-    std::vector<const TimelineEntry*> pieceEntries;
+    std::vector<std::size_t> pieceSources; // for an audio piece, its place in outcome.sources
     for (const TimelineEntry& entry : range.entries()) {
         audio::SpanPiece piece;
         piece.startNanos = entry.start - range.from();
         piece.endNanos = entry.end - range.from();
-        pieceEntries.push_back(&entry);
+        pieceSources.push_back(outcome.sources.size());
         if (!entry.isAudio()) {
             outcome.gaps.push_back(entry);
             pieces.push_back(piece);
@@ -99,9 +99,10 @@ zendarc::Result<WrittenClip> ClipExporter::write(const timeline::Timeline& range
     if (!written)
         return written.failure();
     for (const audio::SpanShortfalls::Stretch& stretch : shortfalls->stretches()) {
-        const TimelineEntry& entry = *pieceEntries[stretch.piece];
-        outcome.shortfalls.push_back({entry.fileName, instantOf(stretch.from),
-                                      instantOf(stretch.to), stretch.to - stretch.from});
+        const std::size_t source = pieceSources[stretch.piece];
+        outcome.shortfalls.push_back({source, outcome.sources[source].fileName,
+                                      instantOf(stretch.from), instantOf(stretch.to),
+                                      stretch.to - stretch.from});
         outcome.missingFrames += stretch.to - stretch.from;
     }
     return outcome;

@@ -34,9 +34,10 @@ struct ClipSource {
     int sampleRate = 0;
 };
 
-// Where a source delivered less than the timeline placed for it: silence stands from start
-// to end of the clock.
+// Where a source delivered less than the timeline placed for it: its file ended at start,
+// and silence stands from there to end of the clock.
 struct Shortfall {
+    std::size_t source = 0; // in WrittenClip::sources
     QString fileName;
     timeline::Instant start = 0;
     timeline::Instant end = 0;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
+#include <algorithm>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -33,8 +34,76 @@ QString momentText(const QDateTime& moment, const timeline::LocalClock& clock) {
     return clockText(units::instantOf(moment), clock);
 }
 
+// A value as one line of the text, so that no name taken from the file system can add a
+// line of its own: a backslash stands as "\\", a line break as "\n" or "\r", a tab as "\t",
+// another control character as "\xHH" and a Unicode line or paragraph separator as
+// "\uHHHH". Everything else stands as it is.
+QString escaped(const QString& value) {
+    QString result;
+    result.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t code = c.unicode();
+        if (code == u'\\')
+            result += QStringLiteral("\\\\");
+        else if (code == u'\n')
+            result += QStringLiteral("\\n");
+        else if (code == u'\r')
+            result += QStringLiteral("\\r");
+        else if (code == u'\t')
+            result += QStringLiteral("\\t");
+        else if (code < 0x20 || code == 0x7f)
+            result += QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
+        else if (code == 0x85 || code == 0x2028 || code == 0x2029)
+            result += QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return result;
+}
+
 QString line(const QString& field, const QString& value) {
-    return field + QStringLiteral(": ") + value + u'\n';
+    return field + QStringLiteral(": ") + escaped(value) + u'\n';
+}
+
+// A stretch of the clip that holds silence, and why.
+struct FilledStretch {
+    Instant start = 0;
+    Instant end = 0;
+    QString cause;
+};
+
+std::vector<FilledStretch> filledStretches(const WrittenClip& clip) {
+    std::vector<FilledStretch> stretches;
+    for (const timeline::TimelineEntry& gap : clip.gaps)
+        stretches.push_back(
+            {gap.start, gap.end,
+             gap.unreadable.isEmpty()
+                 ? QStringLiteral("geen opname")
+                 : QStringLiteral("onleesbaar: ") + gap.unreadable.join(QStringLiteral("; "))});
+    for (const Shortfall& shortfall : clip.shortfalls)
+        stretches.push_back(
+            {shortfall.start, shortfall.end,
+             QStringLiteral("het bestand eindigde te vroeg: ") + shortfall.fileName});
+    std::sort(stretches.begin(), stretches.end(),
+              [](const FilledStretch& a, const FilledStretch& b) { return a.start < b.start; });
+    return stretches;
+}
+
+// What came from source `index` of the clip: its stretch of the clock, or less when its file
+// ended before the end of that stretch.
+QString usedText(const WrittenClip& clip, std::size_t index, const timeline::LocalClock& clock) {
+    const ClipSource& source = clip.sources[index];
+    const auto cut = std::find_if(clip.shortfalls.begin(), clip.shortfalls.end(),
+                                  [index](const Shortfall& s) { return s.source == index; });
+    if (cut == clip.shortfalls.end())
+        return clockText(source.start, clock) + QStringLiteral(" tot ") +
+               clockText(source.end, clock);
+    const QString planned = QStringLiteral("het bestand eindigde te vroeg; ingepland van %1 tot %2")
+                                .arg(clockText(source.start, clock), clockText(source.end, clock));
+    if (cut->start <= source.start)
+        return QStringLiteral("niets (") + planned + u')';
+    return clockText(source.start, clock) + QStringLiteral(" tot ") + clockText(cut->start, clock) +
+           QStringLiteral(" (") + planned + u')';
 }
 
 std::filesystem::path native(const QString& path) {
@@ -46,7 +115,8 @@ std::filesystem::path native(const QString& path) {
 QString evidenceText(const EvidenceRequest& request, const WrittenClip& clip,
                      const FileDigest& clipDigest, const std::vector<FileDigest>& sources,
                      const timeline::LocalClock& clock) {
-    QString text = QStringLiteral("Controlegegevens van een geluidsfragment\n\n");
+    const std::vector<FilledStretch> filled = filledStretches(clip);
+    QString text;
     text += line(QStringLiteral("Zender"),
                  request.station.isEmpty() ? QStringLiteral("(niet ingesteld)") : request.station);
     const QString firstDay = timeline::dateText(clock.toLocal(clip.from).date());
@@ -60,6 +130,10 @@ QString evidenceText(const EvidenceRequest& request, const WrittenClip& clip,
     text += line(QStringLiteral("Gevraagd einde"), clockText(request.requestedTo, clock));
     text += line(QStringLiteral("Voorloop"), secondsText(request.preroll));
     text += line(QStringLiteral("Naloop"), secondsText(request.postroll));
+    text +=
+        line(QStringLiteral("Volledig"),
+             filled.empty() ? QStringLiteral("ja, het hele fragment komt uit de bronnen")
+                            : QStringLiteral("nee, er staat stilte in (zie de onderbrekingen)"));
     text += u'\n';
     text += line(QStringLiteral("Fragment"), QFileInfo(clip.target).fileName());
     text += line(QStringLiteral("Fragment grootte"),
@@ -86,33 +160,31 @@ QString evidenceText(const EvidenceRequest& request, const WrittenClip& clip,
         text +=
             line(QStringLiteral("Bron ") + number + QStringLiteral(" SHA-256"), sources[i].sha256);
         text += line(QStringLiteral("Bron ") + number + QStringLiteral(" gebruikt"),
-                     clockText(source.start, clock) + QStringLiteral(" tot ") +
-                         clockText(source.end, clock));
+                     usedText(clip, i, clock));
     }
-    for (std::size_t i = 0; i < clip.gaps.size(); ++i) {
-        const timeline::TimelineEntry& gap = clip.gaps[i];
-        const QString reason =
-            gap.unreadable.isEmpty()
-                ? QStringLiteral("geen opname")
-                : QStringLiteral("onleesbaar: ") + gap.unreadable.join(QStringLiteral("; "));
+    for (std::size_t i = 0; i < filled.size(); ++i) {
+        const FilledStretch& stretch = filled[i];
         if (i == 0)
             text += u'\n';
-        text +=
-            line(QStringLiteral("Onderbreking ") + QString::number(i + 1),
-                 clockText(gap.start, clock) + QStringLiteral(" tot ") + clockText(gap.end, clock) +
-                     QStringLiteral(", ") + timeline::lengthText(gap.length()) +
-                     QStringLiteral(" stilte ingevoegd (") + reason + u')');
+        text += line(QStringLiteral("Onderbreking ") + QString::number(i + 1),
+                     clockText(stretch.start, clock) + QStringLiteral(" tot ") +
+                         clockText(stretch.end, clock) + QStringLiteral(", ") +
+                         timeline::lengthText(stretch.end - stretch.start) +
+                         QStringLiteral(" stilte ingevoegd (") + stretch.cause + u')');
     }
-    if (clip.missingFrames > 0)
-        text += line(QStringLiteral("Aangevuld met stilte"),
-                     QString::number(clip.missingFrames) +
-                         QStringLiteral(" monsters die een bron niet leverde"));
     text += u'\n';
     text += line(QStringLiteral("Gemaakt op"), momentText(request.exportedAt, clock));
     text += line(QStringLiteral("Gebruiker"), request.user);
     text += line(QStringLiteral("Computer"), request.host);
     text += line(QStringLiteral("Programma"), QStringLiteral("Zendarc ") + request.version);
-    return text;
+    QString head = QStringLiteral("Controlegegevens van een geluidsfragment\n\n");
+    // Told only where it matters, so that a reader of an escaped name can read it back.
+    if (text.contains(u'\\'))
+        head += QStringLiteral("Schrijfwijze: in de waarden hieronder staat \\\\ voor een "
+                               "backslash, \\n voor een regeleinde, \\r voor een "
+                               "regelterugloop, \\t voor een tab, \\xHH en \\uHHHH voor een "
+                               "ander stuurteken\n\n");
+    return head + text;
 }
 
 QString checksumLine(const QString& sha256, const QString& fileName) {
@@ -173,8 +245,20 @@ zendarc::Result<void> StagedEvidence::commit() {
     return {};
 }
 
+zendarc::Result<SourceIdentities> identitiesOf(const QStringList& paths) {
+    SourceIdentities identities;
+    for (const QString& path : paths) {
+        const zendarc::Result<FileIdentity> identity = identityOf(path);
+        if (!identity)
+            return zendarc::withKind(identity.failure(), zendarc::FailureKind::SourceFailed);
+        identities[path] = *identity;
+    }
+    return identities;
+}
+
 zendarc::Result<StagedEvidence> stageEvidence(const EvidenceRequest& request,
                                               const WrittenClip& clip, const QString& clipBytes,
+                                              const SourceIdentities& sourcesAsRead,
                                               const timeline::LocalClock& clock) {
     StagedEvidence staged;
     WrittenEvidence& outcome = staged.written;
@@ -197,9 +281,24 @@ zendarc::Result<StagedEvidence> stageEvidence(const EvidenceRequest& request,
     for (const ClipSource& source : clip.sources) {
         const auto digest = digestOf(source.path);
         if (!digest)
-            return zendarc::failure(
-                QStringLiteral("Het bronbestand %1 kan niet gelezen worden.").arg(source.path),
-                zendarc::detailText(digest.failure()));
+            return zendarc::withKind(
+                zendarc::failure(
+                    QStringLiteral("Het bronbestand %1 kan niet gelezen worden.").arg(source.path),
+                    zendarc::detailText(digest.failure())),
+                zendarc::FailureKind::SourceFailed);
+        // The digest names the bytes the clip came from only when the file is still the one
+        // whose identity was taken before its audio was read.
+        const auto asRead = sourcesAsRead.find(source.path);
+        if (asRead == sourcesAsRead.end() || asRead->second != digest->identity)
+            return zendarc::withKind(
+                zendarc::failure(QStringLiteral("Het bronbestand %1 is veranderd terwijl het "
+                                                "fragment eruit gemaakt werd; de "
+                                                "controlegegevens zouden een ander bestand "
+                                                "beschrijven dan het bestand waar het fragment "
+                                                "uit komt.")
+                                     .arg(source.path),
+                                 source.path + QStringLiteral(": changed since it was read")),
+                zendarc::FailureKind::SourceFailed);
         sources.push_back(*digest);
     }
     const QByteArray text = evidenceText(request, clip, *clipDigest, sources, clock).toUtf8();
@@ -222,7 +321,14 @@ zendarc::Result<StagedEvidence> stageEvidence(const EvidenceRequest& request,
 zendarc::Result<WrittenEvidence> writeEvidence(const EvidenceRequest& request,
                                                const WrittenClip& clip,
                                                const timeline::LocalClock& clock) {
-    zendarc::Result<StagedEvidence> staged = stageEvidence(request, clip, clip.target, clock);
+    QStringList paths;
+    for (const ClipSource& source : clip.sources)
+        paths.append(source.path);
+    const zendarc::Result<SourceIdentities> identities = identitiesOf(paths);
+    if (!identities)
+        return identities.failure();
+    zendarc::Result<StagedEvidence> staged =
+        stageEvidence(request, clip, clip.target, *identities, clock);
     if (!staged)
         return staged.failure();
     if (const zendarc::Result<void> committed = staged->commit(); !committed)

@@ -1,8 +1,10 @@
 // The proof of origin beside a clip: a Dutch text naming the station, the clock times of
-// the clip, every source file with its size, modification time and SHA-256, the clip's
+// the clip, every source file with its size, modification time, SHA-256 and the stretch of
+// the clock that came from it, every stretch filled with silence with its cause, the clip's
 // SHA-256, when, by whom and with which program it was made; and a checksum file in the
 // form `sha256sum -c` checks, covering the clip and the text. For clip.wav they are
-// clip.txt and clip.sha256.
+// clip.txt and clip.sha256. Each value of the text stands on its own line, whatever the
+// names it holds (see the text's "Schrijfwijze").
 #pragma once
 
 #include "clip/ClipExporter.h"
@@ -13,6 +15,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -70,14 +74,24 @@ struct StagedEvidence {
     zendarc::Result<void> commit();
 };
 
+// The identity of each source of a clip by its path, taken before its audio was read.
+using SourceIdentities = std::map<QString, FileIdentity>;
+
+// The identity each of the files has now.
+zendarc::Result<SourceIdentities> identitiesOf(const QStringList& paths);
+
 // Writes the text and the checksum file of a clip beside their targets without putting them
 // in place. clipBytes is where the clip's bytes are now (its own staged file, or the clip).
+// Each source is hashed now and must still be the file it was when its audio was read
+// (sourcesAsRead); one that changed since fails with kind SourceFailed, naming it, for then
+// its digest would not name the bytes the clip came from.
 zendarc::Result<StagedEvidence> stageEvidence(const EvidenceRequest& request,
                                               const WrittenClip& clip, const QString& clipBytes,
+                                              const SourceIdentities& sourcesAsRead,
                                               const timeline::LocalClock& clock);
 
 // Writes the text and the checksum file beside a written clip, each beside its target
-// first and renamed when complete.
+// first and renamed when complete; the sources are taken as they are when it starts.
 zendarc::Result<WrittenEvidence> writeEvidence(const EvidenceRequest& request,
                                                const WrittenClip& clip,
                                                const timeline::LocalClock& clock);

@@ -77,6 +77,10 @@ zendarc::Result<CopiedRecording> copyRecording(const CopyRequest& request, JobCo
         return CopiedRecording{};
     }
 
+    const zendarc::Result<clip::SourceIdentities> sourceAsRead =
+        clip::identitiesOf({request.source});
+    if (!sourceAsRead)
+        return sourceAsRead.failure();
     ReplacingFile staged(target);
     if (zendarc::Result<void> copied =
             stageFileCopy(request.source, staged, progress, &control.cancelFlag());
@@ -90,9 +94,9 @@ zendarc::Result<CopiedRecording> copyRecording(const CopyRequest& request, JobCo
                                 request.source + QStringLiteral(": no place on the clock"));
     control.setTask(QStringLiteral("De controlegegevens worden geschreven ..."));
     const clip::WrittenClip clip = copiedClip(request, *request.place);
-    zendarc::Result<clip::StagedEvidence> proof =
-        clip::stageEvidence(copyEvidence(*request.evidence, clip, request.source), clip,
-                            FileNames::fromPath(staged.temporary()), timeline::LocalClock());
+    zendarc::Result<clip::StagedEvidence> proof = clip::stageEvidence(
+        copyEvidence(*request.evidence, clip, request.source), clip,
+        FileNames::fromPath(staged.temporary()), *sourceAsRead, timeline::LocalClock());
     if (!proof)
         return proof.failure();
     if (zendarc::Result<void> committed = commitFileCopy(staged, request.source); !committed)

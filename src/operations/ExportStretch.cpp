@@ -131,6 +131,18 @@ zendarc::Result<ExportedStretch> ExportStretch::write(const ExportRequest& reque
     const std::filesystem::path target = FileNames::toPath(request.target);
     ReplacingFile::sweepAbandoned(target.has_parent_path() ? target.parent_path()
                                                            : std::filesystem::path("."));
+    // A proof names each source by its digest, which must be the digest of the bytes the clip
+    // came from. Hashing what the decoders read would not do: they read only the clip's part
+    // of each file, from several threads, seeking. So each source's identity is taken before
+    // anything of it is decoded, and the proof checks that the file it hashes afterwards still
+    // has it: a source that changed or was replaced in the meantime fails the export.
+    clip::SourceIdentities sourcesAsRead;
+    if (evidence) {
+        zendarc::Result<clip::SourceIdentities> identities = clip::identitiesOf(sources);
+        if (!identities)
+            return identities.failure();
+        sourcesAsRead = std::move(*identities);
+    }
     control.setTask(QStringLiteral("Het fragment wordt geschreven ..."));
     ReplacingFile staged(target);
     clip::ClipControl clipControl;
@@ -147,10 +159,15 @@ zendarc::Result<ExportedStretch> ExportStretch::write(const ExportRequest& reque
     std::optional<clip::StagedEvidence> proof;
     if (evidence) {
         control.setTask(QStringLiteral("De controlegegevens worden geschreven ..."));
-        zendarc::Result<clip::StagedEvidence> staging = clip::stageEvidence(
-            *evidence, outcome.clip, FileNames::fromPath(staged.temporary()), clock_);
+        zendarc::Result<clip::StagedEvidence> staging =
+            clip::stageEvidence(*evidence, outcome.clip, FileNames::fromPath(staged.temporary()),
+                                sourcesAsRead, clock_);
         if (!staging)
-            return staging.failure();
+            return zendarc::withKind(
+                zendarc::failure(zendarc::messageText(staging.failure()) +
+                                     QStringLiteral(" Er is niets geschreven."),
+                                 zendarc::detailText(staging.failure())),
+                staging.failure().kind);
         proof.emplace(std::move(*staging));
     }
     if (control.cancelled())

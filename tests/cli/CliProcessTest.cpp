@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimeZone>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -181,6 +182,7 @@ TEST_F(CliProcess, HelpAndVersion) {
     EXPECT_TRUE(help.out.contains(QStringLiteral("DATUM is dd-mm-jjjj")));
     EXPECT_TRUE(help.out.contains(QStringLiteral(
         "  zendarc-cli cd-image --from \"DATUM TIJD\" --to \"DATUM TIJD\" --out MAP\n")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral(" 7 fragment geschreven\nmaar onvolledig")));
     EXPECT_TRUE(help.err.isEmpty());
     EXPECT_EQ(run(words({"export", "-h"})).out, help.out);
     const Finished version = run(words({"--version"}));
@@ -226,7 +228,8 @@ TEST_F(CliProcess, ExportWritesTheClipAndItsProofAndWarnsOfGaps) {
     const Finished written =
         run(words({"export", "--from", "04-03-2026 08:59:55", "--to", "2026-03-04 09:00:35", "-o",
                    "uit/fragment.wav", "--evidence", "--preroll", "1", "--postroll=0,5"}));
-    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+    // Written, but 5.5 s of it is silence: incomplete.
+    EXPECT_EQ(written.exitCode, 7) << written.err.toStdString();
     EXPECT_EQ(written.out.toStdString(),
               QStringLiteral("Geschreven: %1 (00:00:41.500, 8000 Hz, 1 kanalen)\n"
                              "Controlegegevens: %2, %3\n")
@@ -237,7 +240,8 @@ TEST_F(CliProcess, ExportWritesTheClipAndItsProofAndWarnsOfGaps) {
     EXPECT_EQ(
         written.err.toStdString(),
         "zendarc-cli: let op: van 04-03-2026 09:00:30.000+01:00 tot 04-03-2026 09:00:35.500+01:00 "
-        "(00:00:05.500) is er geen opname; daar staat stilte in het fragment.\n");
+        "(00:00:05.500) is er geen opname; daar staat stilte in het fragment.\n"
+        "zendarc-cli: het fragment is onvolledig: 00:00:05.500 ervan is stilte.\n");
     const PcmContents clip = ClipFixtures::read(path(QStringLiteral("uit/fragment.wav")));
     EXPECT_EQ(clip.frames, 41'500 * 8);
     QString output;
@@ -251,6 +255,18 @@ TEST_F(CliProcess, ExportWritesTheClipAndItsProofAndWarnsOfGaps) {
     EXPECT_TRUE(evidence.contains(QStringLiteral("\nZender: Radio Zuid\n")));
     EXPECT_TRUE(evidence.contains(QStringLiteral("\nProgramma: Zendarc 1.2.0\n")));
     EXPECT_TRUE(evidence.contains(QStringLiteral("\nBron 2: 0403202609.wav\n")));
+    EXPECT_TRUE(evidence.contains(QStringLiteral(
+        "\nOnderbreking 1: 04-03-2026 09:00:30.000 (UTC+01:00) tot 04-03-2026 09:00:35.500 "
+        "(UTC+01:00), 00:00:05.500 stilte ingevoegd (geen opname)\n")))
+        << evidence.toStdString();
+    EXPECT_TRUE(evidence.contains(
+        QStringLiteral("\nVolledig: nee, er staat stilte in (zie de onderbrekingen)\n")));
+
+    // Wholly recording: 0.
+    const Finished whole = run(words({"export", "--from", "04-03-2026 08:59:55", "--to",
+                                      "2026-03-04 09:00:05", "-o", "uit/heel.wav"}));
+    EXPECT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    EXPECT_TRUE(whole.err.isEmpty()) << whole.err.toStdString();
 }
 
 // Three files of 10:00 whose names all claim 10:00, as a recorder that restarts within the
@@ -952,6 +968,139 @@ TEST_F(CliProcess, ASignalEndsAnExportAndLeavesNothingBehind) {
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_FALSE(QFile::exists(abandoned));
     EXPECT_TRUE(QFile::exists(held));
+}
+
+// Two recordings of ten minutes at 10:00 and 10:10, large enough for the test to change the
+// second while an export of both runs: when the export's hidden part appears in its folder,
+// the second has not been decoded yet.
+class CliSourceChange : public CliProcess {
+protected:
+    static constexpr int Rate = 44100;
+    static constexpr qint64 FrameBytes = 4;
+    static constexpr qint64 TenMinutes = 10 * 60;
+
+    void SetUp() override {
+        CliProcess::SetUp();
+        fixtures_.writeWav(QStringLiteral("opnames/0903202610.wav"), Rate, 2, TenMinutes, 21);
+        second_ =
+            fixtures_.writeWav(QStringLiteral("opnames/090320261010.wav"), Rate, 2, TenMinutes, 22);
+        ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("uit")));
+    }
+
+    // Runs the export and calls change() once its part is in the folder.
+    Finished exportWhile(const std::function<void()>& change, bool evidence) {
+        const QString out = path(QStringLiteral("uit"));
+        QStringList arguments = words({"export", "--from", "09-03-2026 10:00", "--to",
+                                       "09-03-2026 10:20", "-o", "uit/fragment.wav"});
+        if (evidence)
+            arguments << QStringLiteral("--evidence");
+        QProcess process;
+        start(process, arguments);
+        Finished result;
+        if (!process.waitForStarted())
+            return result;
+        while (QDir(out)
+                   .entryList({QStringLiteral(".zendarc-*.part")}, QDir::Files | QDir::Hidden)
+                   .isEmpty() &&
+               !process.waitForFinished(1)) {
+        }
+        if (process.state() != QProcess::Running)
+            return result;
+        change();
+        if (!process.waitForFinished(120'000))
+            return result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    // Cuts the second recording to its first four minutes.
+    void truncateSecond() const {
+        QFile file(second_);
+        const qint64 header = file.size() - TenMinutes * Rate * FrameBytes;
+        ASSERT_TRUE(file.resize(header + 4 * 60 * Rate * FrameBytes));
+    }
+
+    QString second_;
+};
+
+// A proof names the bytes its clip came from or is not written: a source replaced, rewritten
+// (its modification time set back) or cut while the export runs fails the export, naming the
+// file, and leaves nothing in the target's folder.
+TEST_F(CliSourceChange, ASourceThatChangesDuringAnExportWithProofFailsIt) {
+    const QString other = fixtures_.writeWav(QStringLiteral("ander.wav"), Rate, 2, TenMinutes, 23);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } rows[] = {
+        {"replaced by a file of the same length",
+         [&] { ASSERT_EQ(::rename(QFile::encodeName(other), QFile::encodeName(second_)), 0); }},
+        {"rewritten in place, its time set back",
+         [&] {
+             QFile file(second_);
+             const QDateTime modified = QFileInfo(second_).lastModified();
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.seek(file.size() / 2));
+             file.write(QByteArray(1 << 20, '\x55'));
+             ASSERT_TRUE(file.flush());
+             ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+         }},
+        {"cut short", [&] { truncateSecond(); }},
+    };
+    for (const auto& row : rows) {
+        const Finished result = exportWhile(row.change, true);
+        EXPECT_EQ(result.exitCode, 1) << row.what << "\n" << result.err.toStdString();
+        EXPECT_TRUE(result.err.startsWith(
+            QStringLiteral("zendarc-cli: Het bronbestand %1 is veranderd terwijl het fragment "
+                           "eruit gemaakt werd; ")
+                .arg(second_)))
+            << row.what << "\n"
+            << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral(" Er is niets geschreven.\n")))
+            << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << row.what;
+        EXPECT_EQ(QDir(path(QStringLiteral("uit")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList())
+            << row.what;
+        fixtures_.writeWav(QStringLiteral("opnames/090320261010.wav"), Rate, 2, TenMinutes, 22);
+    }
+}
+
+// Without a proof the clip is written, with silence where the cut file no longer delivered:
+// the stretch is named with its clock times and its cause, and the exit code says that the
+// clip is incomplete. Where the silence starts is read from the cut file itself.
+TEST_F(CliSourceChange, ASourceCutDuringAnExportLeavesAnIncompleteClipThatSaysWhere) {
+    const Finished result = exportWhile([&] { truncateSecond(); }, false);
+    const PcmContents cut = ClipFixtures::read(second_);
+    ASSERT_EQ(cut.sampleRate, Rate);
+    const qint64 keptMillis = cut.frames * 1000 / Rate;
+    const QDateTime silenceFrom =
+        QDateTime(QDate(2026, 3, 9), QTime(10, 10), QTimeZone("Europe/Amsterdam"))
+            .addMSecs(keptMillis);
+    const qint64 silentMillis = (10 * 60 * 1000) - keptMillis;
+    EXPECT_EQ(result.exitCode, 7) << result.err.toStdString();
+    EXPECT_EQ(result.err.toStdString(),
+              QStringLiteral("zendarc-cli: let op: 090320261010.wav eindigde te vroeg (%1 monsters "
+                             "minder dan verwacht); van %2+01:00 tot 09-03-2026 "
+                             "10:20:00.000+01:00 (%3) staat stilte in het fragment.\n"
+                             "zendarc-cli: het fragment is onvolledig: %3 ervan is stilte.\n")
+                  .arg(silentMillis * Rate / 1000)
+                  .arg(silenceFrom.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss.zzz")),
+                       QTime(0, 0)
+                           .addMSecs(static_cast<int>(silentMillis))
+                           .toString(QStringLiteral("HH:mm:ss.zzz")))
+                  .toStdString());
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("Geschreven: ")));
+    // Every moment keeps its place: what the cut file still holds at 10:10, silence after it.
+    const PcmContents clip = ClipFixtures::read(path(QStringLiteral("uit/fragment.wav")));
+    ASSERT_EQ(clip.frames, 2 * TenMinutes * Rate);
+    const std::int64_t tenTen = TenMinutes * Rate;
+    EXPECT_TRUE(ClipFixtures::frames(clip, tenTen, tenTen + cut.frames) == cut.samples);
+    const std::vector<std::int16_t> after =
+        ClipFixtures::frames(clip, tenTen + cut.frames, clip.frames);
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](std::int16_t v) { return v == 0; }));
 }
 
 } // namespace

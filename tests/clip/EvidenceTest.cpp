@@ -29,7 +29,11 @@ Instant at(const char* dateTime) {
 QString sha256sum(const QString& file) {
     QString output;
     ClipFixtures::run(QStringLiteral("sha256sum"), {file}, &output);
-    return output.section(u' ', 0, 0);
+    // A line for a name that sha256sum had to escape starts with a backslash.
+    QString sum = output.section(u' ', 0, 0);
+    if (sum.startsWith(u'\\'))
+        sum.remove(0, 1);
+    return sum;
 }
 
 std::map<QString, QString> fields(const QString& text) {
@@ -132,6 +136,8 @@ TEST(Evidence, TheTextHoldsEveryFieldWithItsValue) {
         {QStringLiteral("Gevraagd einde"), QStringLiteral("04-03-2026 09:00:10.000 (UTC+01:00)")},
         {QStringLiteral("Voorloop"), QStringLiteral("2,000 s")},
         {QStringLiteral("Naloop"), QStringLiteral("1,500 s")},
+        {QStringLiteral("Volledig"),
+         QStringLiteral("nee, er staat stilte in (zie de onderbrekingen)")},
         {QStringLiteral("Fragment"), QStringLiteral("fragment.wav")},
         {QStringLiteral("Fragment grootte"),
          QString::number(QFileInfo((*written.clip)->target).size()) + QStringLiteral(" bytes")},
@@ -197,6 +203,210 @@ TEST(Evidence, AnEvidenceFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
     EXPECT_EQ(failure.detail, (textFile + QStringLiteral(": ")).toStdString() + reason);
     EXPECT_TRUE(QFileInfo::exists(fixtures.path(QStringLiteral("fragment.wav"))));
     EXPECT_FALSE(QFileInfo::exists(fixtures.path(QStringLiteral("fragment.sha256"))));
+}
+
+// A recording that ends before the timeline's end for it (cut after the timeline was read):
+// the proof says what came from it, checked against the cut file as libsndfile reads it,
+// and names the silence after it with its clock times and its cause.
+TEST(Evidence, ASourceThatEndedEarlyIsNamedForWhatCameFromIt) {
+    ClipFixtures fixtures;
+    fixtures.writeWav(QStringLiteral("040320260859.wav"), 8000, 2, 60, 1);
+    fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 2, 60, 2);
+    clip::DecoderDurationSource durations;
+    const Timeline range = TimelineBuilder(fixtures.folder(), durations, Amsterdam)
+                               .build(at("04-03-2026 08:59:50"), at("04-03-2026 09:00:30"));
+    const QString cutFile = fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 2, 12, 2);
+    ReplacingFile staged(FileNames::toPath(fixtures.path(QStringLiteral("fragment.wav"))));
+    const auto written = clip::ClipExporter().write(range, staged, Amsterdam);
+    ASSERT_TRUE(written) << written.message();
+    ASSERT_TRUE(staged.commit());
+    clip::EvidenceRequest request;
+    request.requestedFrom = at("04-03-2026 08:59:50");
+    request.requestedTo = at("04-03-2026 09:00:30");
+    const auto evidence = clip::writeEvidence(request, *written, Amsterdam);
+    ASSERT_TRUE(evidence) << evidence.message();
+    QFile textFile(evidence->paths.text);
+    ASSERT_TRUE(textFile.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(textFile.readAll());
+    const auto got = fields(text);
+
+    const PcmContents cut = ClipFixtures::read(cutFile);
+    const Instant cutEnd = at("04-03-2026 09:00:00") + cut.frames * NanosPerSecond / 8000;
+    const QString cutText = dateTimeText(cutEnd, Amsterdam) + QStringLiteral(" (UTC+01:00)");
+    EXPECT_EQ(got.at(QStringLiteral("Bron 2 gebruikt")),
+              QStringLiteral("04-03-2026 09:00:00.000 (UTC+01:00) tot ") + cutText +
+                  QStringLiteral(" (het bestand eindigde te vroeg; ingepland van 04-03-2026 "
+                                 "09:00:00.000 (UTC+01:00) tot 04-03-2026 09:00:30.000 "
+                                 "(UTC+01:00))"));
+    EXPECT_EQ(got.at(QStringLiteral("Bron 1 gebruikt")),
+              QStringLiteral("04-03-2026 08:59:50.000 (UTC+01:00) tot 04-03-2026 09:00:00.000 "
+                             "(UTC+01:00)"));
+    EXPECT_EQ(got.at(QStringLiteral("Onderbreking 1")),
+              cutText + QStringLiteral(" tot 04-03-2026 09:00:30.000 (UTC+01:00), ") +
+                  lengthText(at("04-03-2026 09:00:30") - cutEnd) +
+                  QStringLiteral(" stilte ingevoegd (het bestand eindigde te vroeg: "
+                                 "0403202609.wav)"));
+    EXPECT_EQ(got.count(QStringLiteral("Onderbreking 2")), 0u);
+    EXPECT_EQ(got.count(QStringLiteral("Aangevuld met stilte")), 0u);
+    EXPECT_EQ(got.at(QStringLiteral("Volledig")),
+              QStringLiteral("nee, er staat stilte in (zie de onderbrekingen)"));
+    EXPECT_EQ(got.at(QStringLiteral("Bron 2 SHA-256")), sha256sum(cutFile));
+
+    // The clip holds what the proof says: the cut file's frames from 09:00, then silence.
+    const PcmContents clip = ClipFixtures::read((*written).target);
+    const std::int64_t nine = 10 * 8000;
+    EXPECT_TRUE(ClipFixtures::frames(clip, nine, nine + cut.frames) == cut.samples);
+    EXPECT_TRUE(ClipFixtures::frames(clip, nine + cut.frames, clip.frames) ==
+                std::vector<std::int16_t>(
+                    static_cast<std::size_t>((clip.frames - nine - cut.frames) * 2), 0));
+}
+
+// A value read back from the text: the escapes undone, written here apart from the program's.
+QString unescaped(const QString& value) {
+    QString result;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\' || i + 1 == value.size()) {
+            result += value[i];
+            continue;
+        }
+        const QChar next = value[++i];
+        if (next == u'n')
+            result += u'\n';
+        else if (next == u'r')
+            result += u'\r';
+        else if (next == u't')
+            result += u'\t';
+        else if (next == u'x') {
+            result += QChar(value.mid(i + 1, 2).toUShort(nullptr, 16));
+            i += 2;
+        } else if (next == u'u') {
+            result += QChar(value.mid(i + 1, 4).toUShort(nullptr, 16));
+            i += 4;
+        } else {
+            result += next;
+        }
+    }
+    return result;
+}
+
+// Names with line breaks and other control characters cannot add lines to the text: the
+// text has exactly the fields it always has, each name reads back as the file's own name,
+// and the text says how names are written.
+TEST(Evidence, NamesFromTheFileSystemCannotForgeLines) {
+    const QString forged =
+        QStringLiteral("0403202609\nZender: Radio Vals\nBron 1 SHA-256: 00\r\t\x01\u2028\\.wav");
+    ClipFixtures fixtures;
+    fixtures.writeWav(QStringLiteral("040320260859.wav"), 8000, 2, 58, 1);
+    const QString unreadable =
+        fixtures.write(QStringLiteral("04032026085958\nGebruiker: niemand.wav"), "geen geluid");
+    const QString source = fixtures.writeWav(forged, 8000, 2, 60, 3);
+    const QString clipName = QStringLiteral("frag\nFragment SHA-256: 00.wav");
+    const Written written =
+        exportWithEvidence(fixtures, clipName, "04-03-2026 08:59:50", "04-03-2026 09:00:10");
+    ASSERT_TRUE(*written.clip) << written.clip->message();
+    ASSERT_TRUE(*written.evidence) << written.evidence->message();
+    QFile textFile((*written.evidence)->paths.text);
+    ASSERT_TRUE(textFile.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(textFile.readAll());
+
+    std::vector<QString> names;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+        names.push_back(line.section(QStringLiteral(": "), 0, 0));
+    const std::vector<QString> expectedNames = {
+        QStringLiteral("Controlegegevens van een geluidsfragment"),
+        QStringLiteral("Schrijfwijze"),
+        QStringLiteral("Zender"),
+        QStringLiteral("Datum"),
+        QStringLiteral("Begin"),
+        QStringLiteral("Einde"),
+        QStringLiteral("Lengte"),
+        QStringLiteral("Gevraagd begin"),
+        QStringLiteral("Gevraagd einde"),
+        QStringLiteral("Voorloop"),
+        QStringLiteral("Naloop"),
+        QStringLiteral("Volledig"),
+        QStringLiteral("Fragment"),
+        QStringLiteral("Fragment grootte"),
+        QStringLiteral("Fragment opmaak"),
+        QStringLiteral("Fragment SHA-256"),
+        QStringLiteral("Bron 1"),
+        QStringLiteral("Bron 1 pad"),
+        QStringLiteral("Bron 1 grootte"),
+        QStringLiteral("Bron 1 gewijzigd"),
+        QStringLiteral("Bron 1 SHA-256"),
+        QStringLiteral("Bron 1 gebruikt"),
+        QStringLiteral("Bron 2"),
+        QStringLiteral("Bron 2 pad"),
+        QStringLiteral("Bron 2 grootte"),
+        QStringLiteral("Bron 2 gewijzigd"),
+        QStringLiteral("Bron 2 SHA-256"),
+        QStringLiteral("Bron 2 gebruikt"),
+        QStringLiteral("Onderbreking 1"),
+        QStringLiteral("Gemaakt op"),
+        QStringLiteral("Gebruiker"),
+        QStringLiteral("Computer"),
+        QStringLiteral("Programma"),
+    };
+    EXPECT_EQ(names, expectedNames) << text.toStdString();
+    const auto got = fields(text);
+    EXPECT_EQ(got.at(QStringLiteral("Zender")), QStringLiteral("Radio Zuid"));
+    EXPECT_EQ(got.at(QStringLiteral("Gebruiker")), QStringLiteral("redactie"));
+    EXPECT_EQ(unescaped(got.at(QStringLiteral("Fragment"))), clipName);
+    EXPECT_EQ(unescaped(got.at(QStringLiteral("Bron 2"))), QFileInfo(source).fileName());
+    EXPECT_EQ(unescaped(got.at(QStringLiteral("Bron 2 pad"))), source);
+    EXPECT_EQ(got.at(QStringLiteral("Bron 2 SHA-256")), sha256sum(source));
+    EXPECT_EQ(got.at(QStringLiteral("Fragment SHA-256")), sha256sum((*written.clip)->target));
+    EXPECT_TRUE(unescaped(got.at(QStringLiteral("Onderbreking 1")))
+                    .contains(QStringLiteral("(onleesbaar: ") + QFileInfo(unreadable).fileName() +
+                              QStringLiteral(": ")))
+        << got.at(QStringLiteral("Onderbreking 1")).toStdString();
+    EXPECT_EQ(got.at(QStringLiteral("Schrijfwijze")),
+              QStringLiteral("in de waarden hieronder staat \\\\ voor een backslash, \\n voor een "
+                             "regeleinde, \\r voor een regelterugloop, \\t voor een tab, \\xHH en "
+                             "\\uHHHH voor een ander stuurteken"));
+    // The checksum file escapes the clip's name as sha256sum does, and checks out.
+    QString output;
+    EXPECT_TRUE(ClipFixtures::run(
+        QStringLiteral("sha256sum"),
+        {QStringLiteral("-c"), QFileInfo((*written.evidence)->paths.checksums).fileName()}, &output,
+        fixtures.folder()))
+        << output.toStdString();
+}
+
+// The proof is refused for a source that is no longer the file its audio was read from,
+// even when its size and modification time were kept; the failure names the file.
+TEST(Evidence, ASourceChangedSinceItWasReadIsRefused) {
+    ClipFixtures fixtures;
+    const QString source = fixtures.writeWav(QStringLiteral("0403202609.wav"), 8000, 2, 60, 1);
+    clip::DecoderDurationSource durations;
+    const Timeline range = TimelineBuilder(fixtures.folder(), durations, Amsterdam)
+                               .build(at("04-03-2026 09:00:10"), at("04-03-2026 09:00:20"));
+    const auto asRead = clip::identitiesOf({source});
+    ASSERT_TRUE(asRead) << asRead.message();
+    ReplacingFile staged(FileNames::toPath(fixtures.path(QStringLiteral("fragment.wav"))));
+    const auto written = clip::ClipExporter().write(range, staged, Amsterdam);
+    ASSERT_TRUE(written) << written.message();
+    const auto stage = [&] {
+        return clip::stageEvidence({}, *written, FileNames::fromPath(staged.temporary()), *asRead,
+                                   Amsterdam);
+    };
+    ASSERT_TRUE(stage());
+
+    const QDateTime modified = QFileInfo(source).lastModified();
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(1000));
+    file.write("anders");
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_EQ(QFileInfo(source).lastModified(), modified);
+    const auto refused = stage();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().kind, zendarc::FailureKind::SourceFailed);
+    EXPECT_TRUE(QString::fromStdString(refused.message())
+                    .startsWith(QStringLiteral("Het bronbestand %1 is veranderd").arg(source)))
+        << refused.message();
 }
 
 TEST(Evidence, ChecksumLinesEscapeAsSha256sumDoes) {
