@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -17,10 +18,13 @@ using operations::WorkQueue;
 
 namespace {
 
-// Runs the event loop until the job has finished, or fails after a generous while.
-void runUntilFinished(operations::Job& job) {
+// Does what ends the job (starts it, cancels it) and runs the event loop until it has
+// finished, or fails after a generous while. The loop listens first, so a quick end is not
+// missed.
+void runUntilFinished(operations::Job& job, const std::function<void()>& ending) {
     QEventLoop loop;
     QObject::connect(&job, &operations::Job::finished, &loop, &QEventLoop::quit);
+    ending();
     QTimer::singleShot(20'000, &loop, [&loop] {
         ADD_FAILURE() << "the job did not finish";
         loop.quit();
@@ -56,8 +60,7 @@ TEST(Job, RunsOffTheCallersThreadAndReportsEachChangeOnce) {
                      [&](int percent) { percents.push_back(percent); });
     QObject::connect(&job, &operations::Job::taskChanged, &job,
                      [&](const QString& task) { tasks.append(task); });
-    job.start(queue);
-    runUntilFinished(job);
+    runUntilFinished(job, [&] { job.start(queue); });
 
     EXPECT_NE(worker, caller);
     EXPECT_EQ(percents, (std::vector<int>{0, 25, 50, 75, 100}));
@@ -76,8 +79,7 @@ TEST(Job, CancelEndsTheWorkWithItsOwnResult) {
     while (!started)
         QThread::msleep(1);
     EXPECT_TRUE(job.isRunning());
-    job.cancel();
-    runUntilFinished(job);
+    runUntilFinished(job, [&] { job.cancel(); });
     ASSERT_TRUE(job.result().has_value());
     EXPECT_FALSE(*job.result());
     EXPECT_EQ(job.result()->message(), "afgebroken");
