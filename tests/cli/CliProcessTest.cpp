@@ -325,6 +325,24 @@ TEST_F(CliProcess, ARepeatedTimeIsTheFirstUnlessAnOffsetSaysOtherwise) {
     EXPECT_EQ(wrongOffset.exitCode, 3);
 }
 
+// A value of [Archive] that is not usable keeps its default, and the command says so once
+// on the error stream; the others still count.
+TEST_F(CliProcess, HoursNameEachIgnoredArchiveSettingOnce) {
+    settings(QStringLiteral("[Files]\nRecPath=%1\n[Archive]\nRetentionDays=veertien\n"
+                            "SilenceMinutes=90\nSilenceLevel=-60\n")
+                 .arg(path(QStringLiteral("opnames"))));
+    const Finished hours = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(hours.exitCode, 0) << hours.err.toStdString();
+    EXPECT_EQ(hours.err,
+              QStringLiteral("zendarc-cli: let op: De waarde \"veertien\" van RetentionDays onder "
+                             "[Archive] is genegeerd: het is geen geheel getal. Er worden geen "
+                             "bewaardata getoond.\n"
+                             "zendarc-cli: let op: De waarde \"90\" van SilenceMinutes onder "
+                             "[Archive] is genegeerd: het ligt niet tussen 1 en 60. Een uur is "
+                             "stil na meer dan 10 minuten stilte.\n"));
+    EXPECT_FALSE(hours.out.contains(QStringLiteral("bewaard tot"))) << hours.out.toStdString();
+}
+
 // The hours of a day from the archive index, for people and for scripts. The recordings are
 // dated an hour back: a file written to in the last two minutes is still being recorded.
 TEST_F(CliProcess, HoursGiveEachHoursStateLengthAndKeptUntilDate) {
