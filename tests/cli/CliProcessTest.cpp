@@ -325,6 +325,25 @@ TEST_F(CliProcess, ARepeatedTimeIsTheFirstUnlessAnOffsetSaysOtherwise) {
     EXPECT_EQ(wrongOffset.exitCode, 3);
 }
 
+// A WAV cut to 1000 bytes whose header still says 20 minutes holds nothing to play: its
+// hour is damaged, not a partial hour of 0:00. Dated an hour back, as a finished recording.
+TEST_F(CliProcess, HoursMarkARecordingCutShortAsDamaged) {
+    const QString cut = path(QStringLiteral("opnames/0403202610.wav"));
+    recording(QStringLiteral("0403202610.wav"), 1200, 5);
+    ASSERT_TRUE(QFile::resize(cut, 1000));
+    QFile file(cut);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+
+    const Finished text = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 24) << text.out.toStdString();
+    EXPECT_EQ(lines[10], QStringLiteral("10 - 11 uur  beschadigd"));
+}
+
 // A value of [Archive] that is not usable keeps its default, and the command says so once
 // on the error stream; the others still count.
 TEST_F(CliProcess, HoursNameEachIgnoredArchiveSettingOnce) {

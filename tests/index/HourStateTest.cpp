@@ -163,6 +163,10 @@ TEST(HourState, EachStateFromRealRecordings) {
     file.seek(0);
     file.write(bytes);
     file.close();
+    // A WAV cut to 1000 bytes whose header still says 20 minutes: nothing of it plays.
+    const QString cut = fixtures.make(IndexFixtures::name(Day, 15, QStringLiteral(".wav")), 1200);
+    ASSERT_FALSE(cut.isEmpty());
+    ASSERT_TRUE(QFile::resize(cut, 1000));
     ArchiveIndex index(fixtures.folder(), fixtures.cache(), IndexFixtures::options());
     index.updateNow();
 
@@ -175,7 +179,7 @@ TEST(HourState, EachStateFromRealRecordings) {
     const std::pair<int, HourState> expected[] = {
         {8, HourState::Whole},    {9, HourState::Partial},  {10, HourState::Partial},
         {11, HourState::Silent},  {12, HourState::Damaged}, {13, HourState::Missing},
-        {14, HourState::Partial},
+        {14, HourState::Partial}, {15, HourState::Damaged},
     };
     for (const auto& [hour, state] : expected)
         EXPECT_EQ(hours[static_cast<std::size_t>(hour)].summary.state, state) << hour;
