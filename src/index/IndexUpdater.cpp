@@ -8,15 +8,20 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <sys/stat.h>
 
 FileStamp stampOf(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return {};
-    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+    return {status.st_size,
+            std::int64_t(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000,
+            std::int64_t(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec,
+            status.st_ino, status.st_dev};
 }
 
 IndexUpdater::IndexUpdater(const QString& recordingsFolder, const QString& cacheFolder,
@@ -59,9 +64,9 @@ bool IndexUpdater::listFolder(std::vector<FoundFile>& files) const {
         const auto named = recordings::parse(info.fileName());
         if (!named)
             continue;
-        files.push_back({info.fileName(),
-                         named->recordingHour(),
-                         {info.size(), info.lastModified().toMSecsSinceEpoch()}});
+        const FileStamp stamp = stampOf(info.filePath());
+        if (stamp.size >= 0)
+            files.push_back({info.fileName(), named->recordingHour(), stamp});
     }
     // The folder may have gone while it was read (a network share that dropped).
     return folder.exists();

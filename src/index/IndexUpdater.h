@@ -1,5 +1,5 @@
 // One pass of keeping the index current: reads the recordings folder, drops entries whose
-// file went or changed (size or modification time), and reads every new or changed
+// file went or changed (its stamp differs), and reads every new or changed
 // recording, newest hours first. Synchronous, on the thread that owns the updater (its
 // database connection belongs to that thread).
 #pragma once
@@ -54,5 +54,5 @@ private:
     QHash<QString, IndexEntry> knownEntries_;
 };
 
-// Size and modification time of a file now; size -1 when it is not there.
+// The stamp of a file now; size -1 when it is not there or not a regular file.
 FileStamp stampOf(const QString& path);

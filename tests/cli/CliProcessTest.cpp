@@ -52,6 +52,16 @@ protected:
     void recording(const QString& name, double seconds, int seed) {
         fixtures_.writeWav(QStringLiteral("opnames/") + name, 8000, 1, seconds, seed);
     }
+    // Every recording as one finished an hour ago.
+    void dateRecordingsAnHourBack() const {
+        const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        const QDir recordings(path(QStringLiteral("opnames")));
+        for (const QString& name : recordings.entryList(QDir::Files)) {
+            QFile file(recordings.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+        }
+    }
     void settings(const QString& text) {
         fixtures_.write(QStringLiteral("zendarc.ini"), text.toUtf8());
     }
@@ -326,22 +336,48 @@ TEST_F(CliProcess, ARepeatedTimeIsTheFirstUnlessAnOffsetSaysOtherwise) {
 }
 
 // A WAV cut to 1000 bytes whose header still says 20 minutes holds nothing to play: its
-// hour is damaged, not a partial hour of 0:00. Dated an hour back, as a finished recording.
+// hour is damaged, not a partial hour of 0:00.
 TEST_F(CliProcess, HoursMarkARecordingCutShortAsDamaged) {
     const QString cut = path(QStringLiteral("opnames/0403202610.wav"));
     recording(QStringLiteral("0403202610.wav"), 1200, 5);
     ASSERT_TRUE(QFile::resize(cut, 1000));
-    QFile file(cut);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                 QFileDevice::FileModificationTime));
-    file.close();
+    dateRecordingsAnHourBack();
 
     const Finished text = run(words({"hours", "04-03-2026"}));
     EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
     const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 24) << text.out.toStdString();
     EXPECT_EQ(lines[10], QStringLiteral("10 - 11 uur  beschadigd"));
+}
+
+// A recording rewritten after it was indexed, with the same size and its time put back, is
+// read again: the hour shows what the file holds now, not what the cache remembers.
+TEST_F(CliProcess, HoursReadARecordingAgainThatChangedUnderTheSameSizeAndTime) {
+    const QString file = path(QStringLiteral("opnames/0403202609.wav"));
+    const auto setTime = [&file](const QDateTime& time) {
+        QFile handle(file);
+        return handle.open(QIODevice::ReadWrite) &&
+               handle.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    dateRecordingsAnHourBack();
+    const Finished before = run(words({"hours", "04-03-2026"}));
+    ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
+    ASSERT_TRUE(before.out.split(u'\n').value(9).startsWith(
+        QStringLiteral("09 - 10 uur  gedeeltelijk   0:30")))
+        << before.out.toStdString();
+
+    const QDateTime time = QFileInfo(file).lastModified();
+    const qint64 size = QFileInfo(file).size();
+    fixtures_.write(QStringLiteral("opnames/0403202609.wav"),
+                    QByteArray("Dit is geen geluid meer.").leftJustified(size, '.'));
+    ASSERT_TRUE(setTime(time));
+    ASSERT_EQ(QFileInfo(file).size(), size);
+    ASSERT_EQ(QFileInfo(file).lastModified(), time);
+
+    const Finished after = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_EQ(after.out.split(u'\n').value(9), QStringLiteral("09 - 10 uur  beschadigd"))
+        << after.out.toStdString();
 }
 
 // A value of [Archive] that is not usable keeps its default, and the command says so once
@@ -365,13 +401,7 @@ TEST_F(CliProcess, HoursNameEachIgnoredArchiveSettingOnce) {
 // The hours of a day from the archive index, for people and for scripts. The recordings are
 // dated an hour back: a file written to in the last two minutes is still being recorded.
 TEST_F(CliProcess, HoursGiveEachHoursStateLengthAndKeptUntilDate) {
-    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
-    const QDir recordings(path(QStringLiteral("opnames")));
-    for (const QString& name : recordings.entryList(QDir::Files)) {
-        QFile file(recordings.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
-    }
+    dateRecordingsAnHourBack();
     settings(QStringLiteral("[Files]\nRecPath=%1\n[Archive]\nRetentionDays=14\n")
                  .arg(path(QStringLiteral("opnames"))));
 
