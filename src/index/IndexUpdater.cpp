@@ -2,6 +2,7 @@
 
 #include "audio/decode/FfmpegSetup.h"
 #include "index/RecordingAnalyser.h"
+#include "index/Retention.h"
 #include "recordings/RecordingName.h"
 #include "result/FailureLog.h"
 
@@ -122,12 +123,12 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
     });
     if (!options_.readRecordings)
         return;
-    const qint64 settled =
-        QDateTime::currentMSecsSinceEpoch() - qint64(options_.settleSeconds) * 1000;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 settled = now.toMSecsSinceEpoch() - qint64(options_.settleSeconds) * 1000;
     for (const FoundFile& file : todo) {
         if (stop || restart)
             return;
-        if (file.stamp.modifiedMs > settled)
+        if (file.stamp.modifiedMs > settled && Retention::hourEnd(file.hour, options_.zone) > now)
             continue; // still being recorded; a later pass reads it
         if (options_.onlyDay.isValid() && file.hour.date != options_.onlyDay)
             continue;

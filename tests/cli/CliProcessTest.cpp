@@ -380,6 +380,43 @@ TEST_F(CliProcess, HoursReadARecordingAgainThatChangedUnderTheSameSizeAndTime) {
         << after.out.toStdString();
 }
 
+// Files copied in a moment ago for an hour long past are read at once: a file is still
+// being recorded only while the hour its name gives has not ended. An hour not known says
+// why, and counts its files all the same.
+TEST_F(CliProcess, HoursOfFreshlyCopiedFilesAreKnownAndAnUnknownHourSaysWhy) {
+    const Finished text = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_EQ(text.out.split(u'\n').value(8), QStringLiteral("08 - 09 uur  gedeeltelijk   1:30"))
+        << text.out.toStdString();
+    const Finished json = run(words({"hours", "--json", "2026-03-04"}));
+    const QJsonObject eight = QJsonDocument::fromJson(json.out.toUtf8())
+                                  .object()[QStringLiteral("hours")]
+                                  .toArray()
+                                  .at(8)
+                                  .toObject();
+    EXPECT_EQ(eight[QStringLiteral("state")].toString(), QStringLiteral("partial"));
+    EXPECT_EQ(eight[QStringLiteral("files")].toInt(), 3);
+    EXPECT_TRUE(eight[QStringLiteral("reason")].isNull());
+
+    const QDate tomorrow =
+        QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Amsterdam")).date().addDays(1);
+    recording(tomorrow.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral("08.wav"), 5, 6);
+    const Finished ahead = run(words({"hours"}) << tomorrow.toString(Qt::ISODate));
+    EXPECT_EQ(ahead.exitCode, 0) << ahead.err.toStdString();
+    EXPECT_EQ(ahead.out.split(u'\n').value(8),
+              QStringLiteral("08 - 09 uur  onbekend: het uur is nog niet voorbij"))
+        << ahead.out.toStdString();
+    const Finished aheadJson = run(words({"hours", "--json"}) << tomorrow.toString(Qt::ISODate));
+    const QJsonObject notOver = QJsonDocument::fromJson(aheadJson.out.toUtf8())
+                                    .object()[QStringLiteral("hours")]
+                                    .toArray()
+                                    .at(8)
+                                    .toObject();
+    EXPECT_EQ(notOver[QStringLiteral("state")].toString(), QStringLiteral("unknown"));
+    EXPECT_EQ(notOver[QStringLiteral("reason")].toString(), QStringLiteral("notOver"));
+    EXPECT_EQ(notOver[QStringLiteral("files")].toInt(), 1);
+}
+
 // A value of [Archive] that is not usable keeps its default, and the command says so once
 // on the error stream; the others still count.
 TEST_F(CliProcess, HoursNameEachIgnoredArchiveSettingOnce) {

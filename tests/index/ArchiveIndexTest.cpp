@@ -69,17 +69,30 @@ TEST(ArchiveIndex, AnswersOnlyForFilesAsTheyAreNow) {
     EXPECT_TRUE(index.hour(Day, 8, true));
 }
 
+// A file written to a moment ago is still being recorded only while the hour its name gives
+// has not ended: one named for tomorrow waits, one copied in for an hour long past is read.
 TEST(ArchiveIndex, ARecordingStillBeingWrittenHasNoAnswerYet) {
-    IndexFixtures fixtures;
-    const QString name = IndexFixtures::name(Day, 8, QStringLiteral(".wav"));
-    ASSERT_FALSE(fixtures.make(name, 1.0).isEmpty());
-    IndexOptions options = IndexFixtures::options();
-    options.settleSeconds = 3600;
-    ArchiveIndex index(fixtures.folder(), fixtures.cache(), options);
-    index.updateNow();
-    ASSERT_TRUE(index.ready());
-    EXPECT_FALSE(index.hour(Day, 8));
-    EXPECT_TRUE(index.hour(Day, 7));
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    const struct {
+        QDate date;
+        bool known;
+    } rows[] = {{tomorrow, false}, {Day, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.date.toString().toStdString());
+        IndexFixtures fixtures;
+        ASSERT_FALSE(
+            fixtures.make(IndexFixtures::name(row.date, 8, QStringLiteral(".wav")), 1.0).isEmpty());
+        IndexOptions options = IndexFixtures::options();
+        options.settleSeconds = 3600;
+        ArchiveIndex index(fixtures.folder(), fixtures.cache(), options);
+        index.updateNow();
+        ASSERT_TRUE(index.ready());
+        const ArchiveIndex::HourLookup eight = index.lookUpHour(row.date, 8);
+        EXPECT_EQ(eight.entries.has_value(), row.known);
+        EXPECT_EQ(eight.files, 1);
+        EXPECT_EQ(eight.unknown, row.known ? UnknownReason::None : UnknownReason::NotReadYet);
+        EXPECT_TRUE(index.hour(row.date, 7));
+    }
 }
 
 TEST(ArchiveIndex, AQuickPassAnswersFromTheCacheAndReadsNothing) {
