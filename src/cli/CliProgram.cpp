@@ -181,6 +181,11 @@ void CliProgram::warnOfNotes(const std::vector<timeline::PlacementNote>& notes) 
                         .arg(note.fileName, localMoment(note.start, clock),
                              localMoment(note.end, clock), note.beside);
             break;
+        case timeline::PlacementNote::Reason::NotARecording:
+            err_ << QStringLiteral("%1 is overgeslagen: %2; alleen gewone bestanden gelden als "
+                                   "opname.\n")
+                        .arg(note.fileName, note.beside);
+            break;
         }
     }
 }

@@ -150,9 +150,13 @@ void ArchiveIndex::onIndexed(const IndexEntry& entry) {
 void ArchiveIndex::onProblem(int kind, const zendarc::Failure& failure) {
     {
         QMutexLocker lock(&mutex_);
-        if (reportedProblems_.contains(kind))
+        // The same kind of problem is said once; passed-over files once for each set of them.
+        const QString key = QString::number(kind) + (kind == IndexUpdater::SkippedFiles
+                                                         ? QString::fromStdString(failure.message)
+                                                         : QString());
+        if (reportedProblems_.contains(key))
             return;
-        reportedProblems_.insert(kind);
+        reportedProblems_.insert(key);
     }
     QMetaObject::invokeMethod(
         this, [this, failure] { Q_EMIT problem(failure); }, Qt::AutoConnection);

@@ -92,7 +92,7 @@ private:
     QHash<QString, IndexEntry> entries_;
     QSet<QString> pendingNames_;
     QHash<qint64, QStringList> byHour_; // every recording present, read or not
-    QSet<int> reportedProblems_;
+    QSet<QString> reportedProblems_;
 
     std::unique_ptr<IndexWorker> worker_;
     QFileSystemWatcher* watcher_ = nullptr;

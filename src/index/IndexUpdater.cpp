@@ -54,17 +54,24 @@ bool IndexUpdater::openStore() {
     return store_.isOpen();
 }
 
-bool IndexUpdater::listFolder(std::vector<FoundFile>& files) const {
+bool IndexUpdater::listFolder(std::vector<FoundFile>& files,
+                              std::vector<recordings::SkippedFile>& skipped) const {
     const QDir folder(recordingsFolder_);
     if (recordingsFolder_.trimmed().isEmpty() || !folder.exists() || !folder.isReadable())
         return false;
-    QDirIterator entries(recordingsFolder_, QDir::Files | QDir::NoDotAndDotDot);
+    QDirIterator entries(recordingsFolder_, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         entries.next();
         const QFileInfo info = entries.fileInfo();
         const auto named = recordings::parse(info.fileName());
         if (!named)
             continue;
+        const recordings::FileKind kind =
+            recordings::fileKind(QFile::encodeName(info.filePath()).toStdString());
+        if (kind != recordings::FileKind::Regular) {
+            skipped.push_back({info.fileName(), recordings::notARecordingReason(kind)});
+            continue;
+        }
         const FileStamp stamp = stampOf(info.filePath());
         if (stamp.size >= 0)
             files.push_back({info.fileName(), named->recordingHour(), stamp});
@@ -73,10 +80,29 @@ bool IndexUpdater::listFolder(std::vector<FoundFile>& files) const {
     return folder.exists();
 }
 
+void IndexUpdater::reportSkipped(const std::vector<recordings::SkippedFile>& skipped) {
+    if (skipped.empty() || !listener_.problem)
+        return;
+    QStringList named;
+    QStringList names;
+    for (const recordings::SkippedFile& file : skipped) {
+        named.append(QStringLiteral("%1 (%2)").arg(file.name, file.reason));
+        names.append(file.name);
+    }
+    listener_.problem(
+        SkippedFiles,
+        zendarc::failure(QStringLiteral("Overgeslagen in de opnamemap, want alleen gewone "
+                                        "bestanden gelden als opname: %1.")
+                             .arg(named.join(QStringLiteral(", "))),
+                         recordingsFolder_ + QStringLiteral(": not regular files: ") +
+                             names.join(QStringLiteral(", "))));
+}
+
 void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& restart) {
     openStore();
     std::vector<FoundFile> files;
-    if (!listFolder(files)) {
+    std::vector<recordings::SkippedFile> skipped;
+    if (!listFolder(files, skipped)) {
         if (listener_.problem)
             listener_.problem(
                 FolderUnreachable,
@@ -91,6 +117,12 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
             listener_.scanned(false, {}, {});
         return;
     }
+
+    std::sort(skipped.begin(), skipped.end(),
+              [](const recordings::SkippedFile& a, const recordings::SkippedFile& b) {
+                  return a.name < b.name;
+              });
+    reportSkipped(skipped);
 
     QHash<QString, IndexEntry> still;
     std::vector<IndexEntry> current;

@@ -417,6 +417,52 @@ TEST_F(CliProcess, HoursOfFreshlyCopiedFilesAreKnownAndAnUnknownHourSaysWhy) {
     EXPECT_EQ(notOver[QStringLiteral("files")].toInt(), 1);
 }
 
+// Only regular files are recordings: a symbolic link with a recording's name, whether it
+// leads to a recording or to a system file, is passed over by the timeline, the export and
+// the hours alike, and each of them names it.
+TEST_F(CliProcess, ALinkWithARecordingsNameIsPassedOverAndNamedEverywhere) {
+    const QString folder = path(QStringLiteral("opnames"));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/0403202609.wav"),
+                            folder + QStringLiteral("/0403202608.0.wav")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/0403202609.wav"),
+                            folder + QStringLiteral("/0403202610.wav")));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("/etc/passwd"), folder + QStringLiteral("/0403202611.wav")));
+    const QString note = QStringLiteral("zendarc-cli: let op: %1 is overgeslagen: het is een "
+                                        "symbolische koppeling; alleen gewone bestanden gelden "
+                                        "als opname.\n");
+
+    const Finished timeline = run(words({"timeline", "04-03-2026"}));
+    EXPECT_EQ(timeline.exitCode, 0) << timeline.err.toStdString();
+    EXPECT_EQ(timeline.err, note.arg(QStringLiteral("0403202608.0.wav")) +
+                                note.arg(QStringLiteral("0403202610.wav")) +
+                                note.arg(QStringLiteral("0403202611.wav")));
+    EXPECT_FALSE(timeline.out.contains(QStringLiteral("0403202608.0.wav")));
+    EXPECT_FALSE(timeline.out.contains(QStringLiteral("0403202610.wav")));
+    EXPECT_TRUE(timeline.out.contains(QStringLiteral("08:00:00.000+01:00  08:00:20.000+01:00  "
+                                                     "00:00:20.000  opname  0403202608.1.wav")))
+        << timeline.out.toStdString();
+
+    const Finished exported = run(words(
+        {"export", "--from", "04-03-2026 08:00", "--to", "04-03-2026 08:00:10", "-o", "a.wav"}));
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.err.contains(note.arg(QStringLiteral("0403202608.0.wav"))))
+        << exported.err.toStdString();
+
+    dateRecordingsAnHourBack();
+    const Finished hours = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(hours.exitCode, 0) << hours.err.toStdString();
+    const QStringList lines = hours.out.split(u'\n');
+    EXPECT_EQ(lines.value(10), QStringLiteral("10 - 11 uur  ontbreekt")) << hours.out.toStdString();
+    EXPECT_EQ(lines.value(11), QStringLiteral("11 - 12 uur  ontbreekt")) << hours.out.toStdString();
+    EXPECT_TRUE(hours.err.startsWith(
+        QStringLiteral("zendarc-cli: Overgeslagen in de opnamemap, want alleen gewone bestanden "
+                       "gelden als opname: 0403202608.0.wav (het is een symbolische koppeling), "
+                       "0403202610.wav (het is een symbolische koppeling), 0403202611.wav (het is "
+                       "een symbolische koppeling).\n")))
+        << hours.err.toStdString();
+}
+
 // A value of [Archive] that is not usable keeps its default, and the command says so once
 // on the error stream; the others still count.
 TEST_F(CliProcess, HoursNameEachIgnoredArchiveSettingOnce) {

@@ -151,6 +151,40 @@ TEST(ArchiveIndex, ProblemsAreSaidOnceEach) {
     EXPECT_FALSE(index.ready());
 }
 
+// Only regular files are recordings: a link with a recording's name is neither read nor
+// counted, whether it leads to a recording or out of the folder, and the index names the
+// passed-over files once for each set of them.
+TEST(ArchiveIndex, ALinkIsNoRecordingAndIsNamedOnce) {
+    IndexFixtures fixtures;
+    const QString recording = fixtures.make(IndexFixtures::name(Day, 8, QStringLiteral(".wav")), 1);
+    ASSERT_FALSE(recording.isEmpty());
+    ASSERT_TRUE(
+        QFile::link(recording, fixtures.path(IndexFixtures::name(Day, 9, QStringLiteral(".wav")))));
+    ArchiveIndex index(fixtures.folder(), fixtures.cache(), IndexFixtures::options());
+    QSignalSpy problems(&index, &ArchiveIndex::problem);
+    index.updateNow();
+    index.updateNow();
+    const auto nine = index.lookUpHour(Day, 9, true);
+    ASSERT_TRUE(nine.entries);
+    EXPECT_TRUE(nine.entries->empty());
+    EXPECT_EQ(nine.files, 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"),
+                            fixtures.path(IndexFixtures::name(Day, 10, QStringLiteral(".wav")))));
+    index.updateNow();
+    EXPECT_TRUE(index.hour(Day, 10, true)->empty());
+    EXPECT_EQ(index.entryCount(), 1u);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(problems.size(), 2);
+    const auto said = [&](qsizetype i) {
+        return QString::fromStdString(problems.at(i).at(0).value<zendarc::Failure>().message);
+    };
+    EXPECT_EQ(said(0), QStringLiteral("Overgeslagen in de opnamemap, want alleen gewone bestanden "
+                                      "gelden als opname: 0403202609.wav (het is een symbolische "
+                                      "koppeling)."));
+    EXPECT_TRUE(
+        said(1).endsWith(QStringLiteral("0403202610.wav (het is een symbolische koppeling).")));
+}
+
 // The waveform of an indexed recording, drawn from the cache, is the one a full decode
 // gives at every zoom the cache holds.
 TEST(ArchiveIndex, CachedPeaksDrawTheSameWaveformAsAFullDecode) {
