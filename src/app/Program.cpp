@@ -18,15 +18,15 @@
 #include "settings/ZendarcSettings.h"
 #include "timeline/CachedDurationSource.h"
 #include "ui/Clock.h"
+#include "ui/MessageService.h"
+#include "ui/MonthCalendar.h"
 
 namespace {
 
 // The archive rules: the recorder's retention in days and the silent-hour rule (minutes
-// below a level in dBFS); a setting not given keeps its default.
-ArchiveRules archiveRules(const QString& settingsFile) {
-    const ZendarcSettings settings = ZendarcSettings::read(settingsFile);
-    return ArchiveSettings::rules(settings.retentionDays, settings.silenceMinutes,
-                                  settings.silenceLevel);
+// below a level in dBFS); a setting not given, or not usable, keeps its default.
+ArchiveSettings::Reading archiveRules(const QString& settingsFile) {
+    return ArchiveSettings::read(ZendarcSettings::read(settingsFile));
 }
 
 // The station's name for the proof of origin of an export, as the settings file has it now.
@@ -42,7 +42,8 @@ Program::Program(ProgramServices services)
       decodedLengths_(std::make_unique<clip::DecoderDurationSource>()),
       lengths_(std::make_unique<timeline::CachedDurationSource>(*decodedLengths_)),
       trackLengths_(std::make_shared<TrackLengthCache>()) {
-    const ArchiveRules rules = archiveRules(services_.settingsFile);
+    const ArchiveSettings::Reading archiveSettings = archiveRules(services_.settingsFile);
+    const ArchiveRules& rules = archiveSettings.rules;
     archive_ = std::make_unique<ArchiveMarksHost>(state_, cacheFolder(), rules, services_.clock,
                                                   services_.messages);
     retention_ = std::make_unique<RetentionNotice>(rules.retentionDays, rules.zone, services_.clock,
@@ -72,8 +73,15 @@ Program::Program(ProgramServices services)
                                               [this] { return services_.clock.now(); }});
         },
         [this] { cdWriterWindow_->open(); },
-        [this](MonthCalendar& calendar, const QList<LedPanel*>& panels) {
+        [this, ignored = archiveSettings.ignored](MonthCalendar& calendar,
+                                                  const QList<LedPanel*>& panels) {
             archive_->attach(calendar, panels);
+            // Said once, when the window first shows the marks those settings rule.
+            if (!ignored.isEmpty() && !ignoredSettingsShown_) {
+                ignoredSettingsShown_ = true;
+                services_.messages.show(calendar.window(), ignored.join(u'\n'),
+                                        QStringLiteral("Instellingen"), MessageIcon::Exclamation);
+            }
         },
         lengths_.get(),
         [this](QWidget* owner, const QString& recordingPath) {

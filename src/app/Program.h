@@ -69,4 +69,5 @@ private:
     std::unique_ptr<RetentionNotice> retention_;
     std::unique_ptr<CdWriterWindowOpener> cdWriterWindow_;
     std::unique_ptr<frmMain> mainWindow_;
+    bool ignoredSettingsShown_ = false;
 };

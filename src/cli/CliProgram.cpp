@@ -185,6 +185,11 @@ void CliProgram::warnOfNotes(const std::vector<timeline::PlacementNote>& notes) 
                         .arg(note.fileName, localMoment(note.start, clock),
                              localMoment(note.end, clock), note.beside);
             break;
+        case timeline::PlacementNote::Reason::NotARecording:
+            err_ << QStringLiteral("%1 is overgeslagen: %2; alleen gewone bestanden gelden als "
+                                   "opname.\n")
+                        .arg(note.fileName, note.beside);
+            break;
         }
     }
 }
@@ -275,9 +280,11 @@ int CliProgram::listHours(const CliRequest& request) {
     int exitCode = Success;
     if (!dayAndFolder(request.date, date, folder, exitCode))
         return exitCode;
-    const ZendarcSettings settings = ZendarcSettings::read(context_.settingsFile);
-    ArchiveRules rules = ArchiveSettings::rules(settings.retentionDays, settings.silenceMinutes,
-                                                settings.silenceLevel);
+    const ArchiveSettings::Reading archiveSettings =
+        ArchiveSettings::read(ZendarcSettings::read(context_.settingsFile));
+    for (const QString& ignored : archiveSettings.ignored)
+        err_ << QStringLiteral("zendarc-cli: let op: ") << ignored << u'\n';
+    ArchiveRules rules = archiveSettings.rules;
     rules.zone = context_.clock.zone();
     const auto hours =
         operations::hoursOfDay(folder, date, rules, context_.now,

@@ -150,9 +150,13 @@ void ArchiveIndex::onIndexed(const IndexEntry& entry) {
 void ArchiveIndex::onProblem(int kind, const zendarc::Failure& failure) {
     {
         QMutexLocker lock(&mutex_);
-        if (reportedProblems_.contains(kind))
+        // The same kind of problem is said once; passed-over files once for each set of them.
+        const QString key = QString::number(kind) + (kind == IndexUpdater::SkippedFiles
+                                                         ? QString::fromStdString(failure.message)
+                                                         : QString());
+        if (reportedProblems_.contains(key))
             return;
-        reportedProblems_.insert(kind);
+        reportedProblems_.insert(key);
     }
     QMetaObject::invokeMethod(
         this, [this, failure] { Q_EMIT problem(failure); }, Qt::AutoConnection);
@@ -168,20 +172,28 @@ std::size_t ArchiveIndex::entryCount() const {
     return static_cast<std::size_t>(entries_.size());
 }
 
-std::optional<std::vector<IndexEntry>> ArchiveIndex::hour(const QDate& date, int hour,
-                                                          bool checkFiles) const {
+ArchiveIndex::HourLookup ArchiveIndex::lookUpHour(const QDate& date, int hour,
+                                                  bool checkFiles) const {
+    HourLookup found;
     std::vector<IndexEntry> entries;
     {
         QMutexLocker lock(&mutex_);
-        if (!ready_)
-            return std::nullopt;
+        if (!ready_) {
+            found.unknown = UnknownReason::FolderNotRead;
+            return found;
+        }
         const auto names = byHour_.constFind(hourKey(date, hour));
-        if (names == byHour_.constEnd())
-            return entries;
+        if (names == byHour_.constEnd()) {
+            found.entries.emplace();
+            return found;
+        }
+        found.files = static_cast<int>(names->size());
         for (const QString& name : *names) {
             const auto entry = entries_.constFind(name);
-            if (entry == entries_.constEnd())
-                return std::nullopt;
+            if (entry == entries_.constEnd()) {
+                found.unknown = UnknownReason::NotReadYet;
+                return found;
+            }
             entries.push_back(*entry);
         }
     }
@@ -190,12 +202,14 @@ std::optional<std::vector<IndexEntry>> ArchiveIndex::hour(const QDate& date, int
         for (const IndexEntry& entry : entries)
             if (stampOf(folder.filePath(entry.fileName)) != entry.stamp) {
                 wakeWorker();
-                return std::nullopt;
+                found.unknown = UnknownReason::Changed;
+                return found;
             }
     }
     std::sort(entries.begin(), entries.end(),
               [](const IndexEntry& a, const IndexEntry& b) { return a.fileName < b.fileName; });
-    return entries;
+    found.entries = std::move(entries);
+    return found;
 }
 
 std::optional<IndexEntry> ArchiveIndex::entry(const QString& fileName) const {

@@ -8,6 +8,7 @@
 // called from any thread.
 #pragma once
 
+#include "index/HourState.h"
 #include "index/IndexEntry.h"
 #include "index/IndexOptions.h"
 #include "index/IndexedPeaks.h"
@@ -43,11 +44,20 @@ public:
     // True once the folder has been read and the known entries checked against it.
     bool ready() const;
 
-    // The entries of one hour, sorted by name; nothing while the hour is not known yet (the
-    // folder not read, or one of its files still to be read). checkFiles also compares each
-    // file's size and time with the entry now, and treats a difference as not known yet.
+    struct HourLookup {
+        // Sorted by name; nothing while the hour is not known yet.
+        std::optional<std::vector<IndexEntry>> entries;
+        int files = 0; // the recordings of the hour in the folder, read or not
+        UnknownReason unknown = UnknownReason::None; // why entries is nothing
+    };
+    // The entries of one hour; not known while the folder is not read or one of its files is
+    // still to be read. checkFiles also compares each file's stamp with the entry now, and
+    // treats a difference as not known yet.
+    HourLookup lookUpHour(const QDate& date, int hour, bool checkFiles = false) const;
     std::optional<std::vector<IndexEntry>> hour(const QDate& date, int hour,
-                                                bool checkFiles = false) const;
+                                                bool checkFiles = false) const {
+        return lookUpHour(date, hour, checkFiles).entries;
+    }
     // The stored peaks of the file as it is now; nothing when none are stored for this
     // version of it, so the caller decodes as without an index.
     std::optional<IndexedPeaks> peaks(const QString& fileName) const;
@@ -82,7 +92,7 @@ private:
     QHash<QString, IndexEntry> entries_;
     QSet<QString> pendingNames_;
     QHash<qint64, QStringList> byHour_; // every recording present, read or not
-    QSet<int> reportedProblems_;
+    QSet<QString> reportedProblems_;
 
     std::unique_ptr<IndexWorker> worker_;
     QFileSystemWatcher* watcher_ = nullptr;

@@ -17,12 +17,14 @@ std::array<HourReport, 24> hoursOfDay(const ArchiveIndex& index, const QDate& da
     for (int hour = 0; hour < 24; ++hour) {
         HourReport& report = reports[static_cast<std::size_t>(hour)];
         report.hour = hour;
-        if (!hourIsOver(date, hour, rules, now))
+        const bool over = hourIsOver(date, hour, rules, now);
+        const ArchiveIndex::HourLookup found = index.lookUpHour(date, hour, checkFiles && over);
+        if (!over || !found.entries) {
+            report.summary.files = found.files;
+            report.summary.unknown = over ? found.unknown : UnknownReason::NotOver;
             continue;
-        const auto entries = index.hour(date, hour, checkFiles);
-        if (!entries)
-            continue;
-        report.summary = summariseHour(*entries, rules.hours);
+        }
+        report.summary = summariseHour(*found.entries, rules.hours);
         if (report.summary.state != HourState::Missing)
             report.keptUntil = Retention::keptUntil({date, hour}, rules.retentionDays, rules.zone);
     }

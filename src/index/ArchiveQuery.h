@@ -19,7 +19,9 @@ struct ArchiveRules {
 
 struct HourReport {
     int hour = 0;
-    HourSummary summary; // state Unknown: not known yet, or the hour is not over at now
+    // State Unknown: not known yet, or the hour is not over at now; summary.unknown says
+    // which, and summary.files counts the hour's files all the same.
+    HourSummary summary;
     std::optional<QDateTime> keptUntil;
 };
 

@@ -1,16 +1,26 @@
-// How the archive rules are set, from the texts of the settings file. Values that are empty
-// or not a number keep their defaults, so a bad line in the file costs only that setting.
+// How the archive rules are set, from the texts of the settings file. A value that is not a
+// whole number, or lies outside what the rule allows, keeps its default, so a bad line in
+// the file costs only that setting; each such value is named, with the reason, for the
+// front end to say once.
 #pragma once
 
 #include "index/ArchiveQuery.h"
 
 #include <QString>
+#include <QStringList>
+
+struct ZendarcSettings;
 
 namespace ArchiveSettings {
 
-// retentionDays: days the recorder keeps its files ("" or "0": not known, no dates shown);
-// silenceMinutes and silenceLevelDb: the silent-hour rule (minutes, dBFS such as "-50").
-ArchiveRules rules(const QString& retentionDays, const QString& silenceMinutes,
-                   const QString& silenceLevelDb);
+struct Reading {
+    ArchiveRules rules;
+    // One Dutch sentence for every value that was ignored: which one, why, what holds now.
+    QStringList ignored;
+};
+
+// RetentionDays: days the recorder keeps its files (empty or "0": not known, no dates
+// shown); SilenceMinutes and SilenceLevel: the silent-hour rule (minutes, dBFS such as "-50").
+Reading read(const ZendarcSettings& settings);
 
 } // namespace ArchiveSettings

@@ -26,6 +26,27 @@ QString hourText(const HourSummary& summary, const HourRules& rules) {
     case HourState::Missing:
         return QStringLiteral("Ontbreekt: er is geen opname van dit uur");
     case HourState::Unknown:
+        if (const QString why = unknownReason(summary); !why.isEmpty())
+            return QStringLiteral("Onbekend: ") + why;
+        break;
+    }
+    return {};
+}
+
+QString unknownReason(const HourSummary& summary) {
+    switch (summary.unknown) {
+    case UnknownReason::NotOver:
+        return QStringLiteral("het uur is nog niet voorbij");
+    case UnknownReason::FolderNotRead:
+        return QStringLiteral("de opnamemap is nog niet gelezen");
+    case UnknownReason::NotReadYet:
+        return summary.files == 1
+                   ? QStringLiteral("het bestand van dit uur is nog niet gelezen")
+                   : QStringLiteral("de %1 bestanden van dit uur zijn nog niet alle gelezen")
+                         .arg(summary.files);
+    case UnknownReason::Changed:
+        return QStringLiteral("een bestand van dit uur is veranderd en wordt opnieuw gelezen");
+    case UnknownReason::None:
         break;
     }
     return {};

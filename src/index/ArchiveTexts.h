@@ -14,6 +14,8 @@ QString lengthText(std::int64_t milliseconds);
 
 // One line on the hour's state, e.g. "Gedeeltelijk: 42:10 van het uur opgenomen".
 QString hourText(const HourSummary& summary, const HourRules& rules);
+// Why the state of an hour is not known, e.g. "het uur is nog niet voorbij"; empty when it is.
+QString unknownReason(const HourSummary& summary);
 // A short name of the state for lists: "volledig", "gedeeltelijk", ...
 QString stateName(HourState state);
 

@@ -17,6 +17,15 @@ enum class HourState {
     Whole,
 };
 
+// Why an hour's state is not known.
+enum class UnknownReason {
+    None,          // the state is known
+    NotOver,       // the hour has not ended yet
+    FolderNotRead, // the recordings folder has not been read (yet), or cannot be
+    NotReadYet,    // a file of the hour is still to be read
+    Changed,       // a file of the hour changed since it was read, and is read again
+};
+
 enum class DayState { Unknown, Complete, Partial, Empty };
 
 struct HourRules {
@@ -31,6 +40,7 @@ struct HourSummary {
     int files = 0;
     bool gap = false;     // a damaged stretch inside, or a file of the hour that cannot be opened
     int quietSeconds = 0; // longest quiet run at the rule's level, in any one file
+    UnknownReason unknown = UnknownReason::None; // why, when the state is Unknown
 };
 
 HourSummary summariseHour(const std::vector<IndexEntry>& entries, const HourRules& rules);

@@ -28,6 +28,22 @@ const char* stateKey(HourState state) {
     return "unknown";
 }
 
+const char* reasonKey(UnknownReason reason) {
+    switch (reason) {
+    case UnknownReason::NotOver:
+        return "notOver";
+    case UnknownReason::FolderNotRead:
+        return "folderNotRead";
+    case UnknownReason::NotReadYet:
+        return "notReadYet";
+    case UnknownReason::Changed:
+        return "changed";
+    case UnknownReason::None:
+        break;
+    }
+    return "unknown";
+}
+
 } // namespace
 
 QString text(const std::array<HourReport, 24>& hours) {
@@ -44,6 +60,8 @@ QString text(const std::array<HourReport, 24>& hours) {
                           : QString(6, u' ');
         if (report.keptUntil)
             line += QStringLiteral("  ") + ArchiveTexts::keptUntilText(*report.keptUntil).toLower();
+        if (const QString why = ArchiveTexts::unknownReason(report.summary); !why.isEmpty())
+            line = line.trimmed() + QStringLiteral(": ") + why;
         out += line.trimmed() + u'\n';
     }
     return out;
@@ -59,6 +77,10 @@ QByteArray json(const QDate& date, const std::array<HourReport, 24>& hours) {
         hour[QStringLiteral("files")] = report.summary.files;
         hour[QStringLiteral("gap")] = report.summary.gap;
         hour[QStringLiteral("quietSeconds")] = report.summary.quietSeconds;
+        hour[QStringLiteral("reason")] =
+            report.summary.state == HourState::Unknown
+                ? QJsonValue(QString::fromLatin1(reasonKey(report.summary.unknown)))
+                : QJsonValue();
         hour[QStringLiteral("keptUntil")] =
             report.keptUntil ? QJsonValue(report.keptUntil->toString(Qt::ISODate)) : QJsonValue();
         list.append(hour);

@@ -14,7 +14,9 @@ QString text(const std::array<HourReport, 24>& hours);
 
 // {"date": "2026-03-04", "hours": [{"hour": 8, "state": "whole", "lengthSeconds": 3600,
 // "files": 1, "gap": false, "quietSeconds": 0, "keptUntil": "2026-03-18T09:00:00+01:00"}, ...]}
-// keptUntil is null when no retention is set; state "unknown" for hours not known yet.
+// keptUntil is null when no retention is set; state "unknown" for hours not known yet, with
+// "reason" why ("notOver", "folderNotRead", "notReadYet", "changed"; null when known) and the
+// hour's files counted all the same.
 QByteArray json(const QDate& date, const std::array<HourReport, 24>& hours);
 
 } // namespace HoursReport

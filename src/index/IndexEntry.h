@@ -1,6 +1,6 @@
-// What the index knows of one recording file. The stamp (size and modification time) says
-// which version of the file the rest describes; an entry whose stamp differs from the file
-// on disk describes another version and is never shown.
+// What the index knows of one recording file. The stamp says which version of the file the
+// rest describes; an entry whose stamp differs from the file on disk describes another
+// version and is never shown.
 #pragma once
 
 #include "index/QuietRuns.h"
@@ -9,9 +9,15 @@
 #include <QString>
 #include <cstdint>
 
+// Size and modification time alone miss a file rewritten to the same size with its time put
+// back; the change time (which no one can set back) and the file's identity (another file
+// moved in under the name) catch that, at the cost of the same one status call.
 struct FileStamp {
     std::int64_t size = -1;
     std::int64_t modifiedMs = 0; // since the epoch, UTC
+    std::int64_t changedNs = 0;  // the status change time, since the epoch
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
     bool operator==(const FileStamp&) const = default;
 };
 

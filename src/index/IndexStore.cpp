@@ -18,7 +18,9 @@
 namespace {
 
 constexpr int ApplicationId = 0x5a444958; // "ZDIX"
-constexpr int SchemaVersion = 1;
+// 2: the stamp holds the change time and the file's identity. A cache of an older version
+// is emptied and filled again; its entries cannot vouch for files by the new stamp.
+constexpr int SchemaVersion = 2;
 
 enum SqliteCode { Corrupt = 11, Full = 13, NotADatabase = 26, ReadOnly = 8, CantOpen = 14 };
 
@@ -77,16 +79,27 @@ QByteArray recordBytes(const IndexEntry& entry) {
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setByteOrder(QDataStream::LittleEndian);
     stream << entry.fileName << qint64(entry.stamp.size) << qint64(entry.stamp.modifiedMs)
-           << entry.openable << entry.gapInside << qint64(entry.frames) << qint32(entry.sampleRate)
-           << qint32(entry.channels) << entry.format << quietBytes(entry.quietRuns);
+           << qint64(entry.stamp.changedNs) << quint64(entry.stamp.inode)
+           << quint64(entry.stamp.device) << entry.openable << entry.gapInside
+           << qint64(entry.frames) << qint32(entry.sampleRate) << qint32(entry.channels)
+           << entry.format << quietBytes(entry.quietRuns);
     return bytes;
 }
 
 std::uint64_t peaksSum(const QString& name, const FileStamp& stamp, const QByteArray& data) {
     QByteArray key;
     QDataStream stream(&key, QIODevice::WriteOnly);
-    stream << name << qint64(stamp.size) << qint64(stamp.modifiedMs);
+    stream << name << qint64(stamp.size) << qint64(stamp.modifiedMs) << qint64(stamp.changedNs)
+           << quint64(stamp.inode) << quint64(stamp.device);
     return checksumOf(data, checksumOf(key));
+}
+
+// The stamp in the five columns from first on: size, modified, changed, inode, device.
+FileStamp stampIn(const QSqlQuery& query, int first) {
+    return {query.value(first).toLongLong(), query.value(first + 1).toLongLong(),
+            query.value(first + 2).toLongLong(),
+            static_cast<std::uint64_t>(query.value(first + 3).toLongLong()),
+            static_cast<std::uint64_t>(query.value(first + 4).toLongLong())};
 }
 
 } // namespace
@@ -134,6 +147,8 @@ bool IndexStore::open() {
     }
     if (problem_ != Problem::None)
         return false;
+    if (applicationId == ApplicationId && version > 0 && version < SchemaVersion)
+        return rebuildTables();
     // A new or empty file gets the tables; anything else in it is not ours and goes.
     if (applicationId == 0 && version == 0 &&
         QSqlDatabase::database(connection_, false).tables().isEmpty())
@@ -230,13 +245,23 @@ bool IndexStore::replaceDatabase() {
     return true;
 }
 
+bool IndexStore::rebuildTables() {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    for (const QString& table :
+         {QStringLiteral("recordings"), QStringLiteral("peaks"), QStringLiteral("meta")})
+        if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)))
+            return fail(query.lastError());
+    return createSchema();
+}
+
 bool IndexStore::createSchema() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     const QString statements[] = {
         QStringLiteral("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT)"),
         QStringLiteral("CREATE TABLE recordings(name TEXT PRIMARY KEY, size INTEGER, "
-                       "modified INTEGER, openable INTEGER, gap INTEGER, frames INTEGER, "
+                       "modified INTEGER, changed INTEGER, inode INTEGER, device INTEGER, "
+                       "openable INTEGER, gap INTEGER, frames INTEGER, "
                        "rate INTEGER, channels INTEGER, format TEXT, quiet BLOB, sum INTEGER)"),
         QStringLiteral("CREATE TABLE peaks(name TEXT PRIMARY KEY, data BLOB, sum INTEGER)"),
         QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId),
@@ -298,8 +323,9 @@ std::vector<IndexEntry> IndexStore::loadEntries() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT name, size, modified, openable, gap, frames, rate, "
-                                   "channels, format, quiet, sum FROM recordings"))) {
+    if (!query.exec(QStringLiteral("SELECT name, size, modified, changed, inode, device, "
+                                   "openable, gap, frames, rate, channels, format, quiet, sum "
+                                   "FROM recordings"))) {
         fail(query.lastError());
         return entries;
     }
@@ -308,19 +334,19 @@ std::vector<IndexEntry> IndexStore::loadEntries() {
     while (query.next()) {
         IndexEntry entry;
         entry.fileName = query.value(0).toString();
-        entry.stamp = {query.value(1).toLongLong(), query.value(2).toLongLong()};
-        entry.openable = query.value(3).toBool();
-        entry.gapInside = query.value(4).toBool();
-        entry.frames = query.value(5).toLongLong();
-        entry.sampleRate = query.value(6).toInt();
-        entry.channels = query.value(7).toInt();
-        entry.format = query.value(8).toString();
-        const auto quiet = quietTable(query.value(9).toByteArray());
+        entry.stamp = stampIn(query, 1);
+        entry.openable = query.value(6).toBool();
+        entry.gapInside = query.value(7).toBool();
+        entry.frames = query.value(8).toLongLong();
+        entry.sampleRate = query.value(9).toInt();
+        entry.channels = query.value(10).toInt();
+        entry.format = query.value(11).toString();
+        const auto quiet = quietTable(query.value(12).toByteArray());
         const auto named = recordings::parse(entry.fileName);
         if (quiet)
             entry.quietRuns = *quiet;
         if (!quiet || !named ||
-            asColumn(checksumOf(recordBytes(entry))) != query.value(10).toLongLong()) {
+            asColumn(checksumOf(recordBytes(entry))) != query.value(13).toLongLong()) {
             damaged.append(entry.fileName);
             continue;
         }
@@ -345,11 +371,16 @@ bool IndexStore::put(const IndexEntry& entry, const std::optional<IndexedPeaks>&
     if (!db.transaction())
         return fail(db.lastError());
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO recordings(name, size, modified, "
-                                 "openable, gap, frames, rate, channels, format, quiet, sum) "
-                                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 "changed, inode, device, openable, gap, frames, rate, channels, "
+                                 "format, quiet, sum) "
+                                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(entry.fileName);
     query.addBindValue(qint64(entry.stamp.size));
     query.addBindValue(qint64(entry.stamp.modifiedMs));
+    query.addBindValue(qint64(entry.stamp.changedNs));
+    // SQLite keeps 64-bit signed integers; the bits of the unsigned numbers go in as they are.
+    query.addBindValue(qint64(entry.stamp.inode));
+    query.addBindValue(qint64(entry.stamp.device));
     query.addBindValue(entry.openable);
     query.addBindValue(entry.gapInside);
     query.addBindValue(qint64(entry.frames));
@@ -410,8 +441,9 @@ std::optional<IndexedPeaks> IndexStore::peaks(const QString& fileName, const Fil
         return std::nullopt;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT r.size, r.modified, p.data, p.sum FROM recordings r "
-                                 "JOIN peaks p ON p.name = r.name WHERE r.name = ?"));
+    query.prepare(QStringLiteral("SELECT r.size, r.modified, r.changed, r.inode, r.device, "
+                                 "p.data, p.sum FROM recordings r JOIN peaks p ON p.name = r.name "
+                                 "WHERE r.name = ?"));
     query.addBindValue(fileName);
     if (!query.exec()) {
         fail(query.lastError());
@@ -419,12 +451,11 @@ std::optional<IndexedPeaks> IndexStore::peaks(const QString& fileName, const Fil
     }
     if (!query.next())
         return std::nullopt;
-    const FileStamp stored{query.value(0).toLongLong(), query.value(1).toLongLong()};
-    if (stored != stamp)
+    if (stampIn(query, 0) != stamp)
         return std::nullopt;
-    const QByteArray data = query.value(2).toByteArray();
+    const QByteArray data = query.value(5).toByteArray();
     std::optional<IndexedPeaks> peaks;
-    if (asColumn(peaksSum(fileName, stamp, data)) == query.value(3).toLongLong())
+    if (asColumn(peaksSum(fileName, stamp, data)) == query.value(6).toLongLong())
         peaks = IndexedPeaks::deserialize(data);
     if (!peaks) {
         query.finish();

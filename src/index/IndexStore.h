@@ -1,7 +1,8 @@
 // The index's cache on disk: one SQLite database per recordings folder, in the cache folder.
 // Every record carries a checksum; a record that does not match it, a database of another
-// program or version, or a damaged database file is thrown away and built again, never
-// trusted. A connection belongs to the thread that opened the store.
+// program, or a damaged database file is thrown away and built again, never trusted; one of
+// an older version of this program is emptied and filled again without a word. A connection
+// belongs to the thread that opened the store.
 #pragma once
 
 #include "index/IndexEntry.h"
@@ -56,6 +57,8 @@ public:
 
 private:
     bool createSchema();
+    // Empties a cache of an older version of ours and gives it this version's tables.
+    bool rebuildTables();
     bool openConnection(bool readOnly = false);
     bool isOurs(int& applicationId, int& version);
     void closeConnection();

@@ -2,21 +2,27 @@
 
 #include "audio/decode/FfmpegSetup.h"
 #include "index/RecordingAnalyser.h"
+#include "index/Retention.h"
 #include "recordings/RecordingName.h"
 #include "result/FailureLog.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <sys/stat.h>
 
 FileStamp stampOf(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return {};
-    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+    return {status.st_size,
+            std::int64_t(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000,
+            std::int64_t(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec,
+            status.st_ino, status.st_dev};
 }
 
 IndexUpdater::IndexUpdater(const QString& recordingsFolder, const QString& cacheFolder,
@@ -48,29 +54,55 @@ bool IndexUpdater::openStore() {
     return store_.isOpen();
 }
 
-bool IndexUpdater::listFolder(std::vector<FoundFile>& files) const {
+bool IndexUpdater::listFolder(std::vector<FoundFile>& files,
+                              std::vector<recordings::SkippedFile>& skipped) const {
     const QDir folder(recordingsFolder_);
     if (recordingsFolder_.trimmed().isEmpty() || !folder.exists() || !folder.isReadable())
         return false;
-    QDirIterator entries(recordingsFolder_, QDir::Files | QDir::NoDotAndDotDot);
+    QDirIterator entries(recordingsFolder_, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         entries.next();
         const QFileInfo info = entries.fileInfo();
         const auto named = recordings::parse(info.fileName());
         if (!named)
             continue;
-        files.push_back({info.fileName(),
-                         named->recordingHour(),
-                         {info.size(), info.lastModified().toMSecsSinceEpoch()}});
+        const recordings::FileKind kind =
+            recordings::fileKind(QFile::encodeName(info.filePath()).toStdString());
+        if (kind != recordings::FileKind::Regular) {
+            skipped.push_back({info.fileName(), recordings::notARecordingReason(kind)});
+            continue;
+        }
+        const FileStamp stamp = stampOf(info.filePath());
+        if (stamp.size >= 0)
+            files.push_back({info.fileName(), named->recordingHour(), stamp});
     }
     // The folder may have gone while it was read (a network share that dropped).
     return folder.exists();
 }
 
+void IndexUpdater::reportSkipped(const std::vector<recordings::SkippedFile>& skipped) {
+    if (skipped.empty() || !listener_.problem)
+        return;
+    QStringList named;
+    QStringList names;
+    for (const recordings::SkippedFile& file : skipped) {
+        named.append(QStringLiteral("%1 (%2)").arg(file.name, file.reason));
+        names.append(file.name);
+    }
+    listener_.problem(
+        SkippedFiles,
+        zendarc::failure(QStringLiteral("Overgeslagen in de opnamemap, want alleen gewone "
+                                        "bestanden gelden als opname: %1.")
+                             .arg(named.join(QStringLiteral(", "))),
+                         recordingsFolder_ + QStringLiteral(": not regular files: ") +
+                             names.join(QStringLiteral(", "))));
+}
+
 void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& restart) {
     openStore();
     std::vector<FoundFile> files;
-    if (!listFolder(files)) {
+    std::vector<recordings::SkippedFile> skipped;
+    if (!listFolder(files, skipped)) {
         if (listener_.problem)
             listener_.problem(
                 FolderUnreachable,
@@ -85,6 +117,12 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
             listener_.scanned(false, {}, {});
         return;
     }
+
+    std::sort(skipped.begin(), skipped.end(),
+              [](const recordings::SkippedFile& a, const recordings::SkippedFile& b) {
+                  return a.name < b.name;
+              });
+    reportSkipped(skipped);
 
     QHash<QString, IndexEntry> still;
     std::vector<IndexEntry> current;
@@ -117,12 +155,12 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
     });
     if (!options_.readRecordings)
         return;
-    const qint64 settled =
-        QDateTime::currentMSecsSinceEpoch() - qint64(options_.settleSeconds) * 1000;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 settled = now.toMSecsSinceEpoch() - qint64(options_.settleSeconds) * 1000;
     for (const FoundFile& file : todo) {
         if (stop || restart)
             return;
-        if (file.stamp.modifiedMs > settled)
+        if (file.stamp.modifiedMs > settled && Retention::hourEnd(file.hour, options_.zone) > now)
             continue; // still being recorded; a later pass reads it
         if (options_.onlyDay.isValid() && file.hour.date != options_.onlyDay)
             continue;

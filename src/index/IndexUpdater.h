@@ -1,5 +1,6 @@
-// One pass of keeping the index current: reads the recordings folder, drops entries whose
-// file went or changed (size or modification time), and reads every new or changed
+// One pass of keeping the index current: reads the recordings folder (its regular files, by
+// RecordingFileRule; it names the other entries with a recording's name), drops entries whose
+// file went or changed (its stamp differs), and reads every new or changed
 // recording, newest hours first. Synchronous, on the thread that owns the updater (its
 // database connection belongs to that thread).
 #pragma once
@@ -7,6 +8,7 @@
 #include "index/IndexEntry.h"
 #include "index/IndexOptions.h"
 #include "index/IndexStore.h"
+#include "recordings/RecordingFileRule.h"
 
 #include <QHash>
 #include <QString>
@@ -28,7 +30,9 @@ public:
         // A problem of the cache (or the folder), and its kind.
         std::function<void(int kind, const zendarc::Failure& failure)> problem;
     };
-    enum ProblemKind { FolderUnreachable = 100 }; // beside IndexStore::Problem's values
+    // Beside IndexStore::Problem's values. SkippedFiles: entries with a recording's name that
+    // are no recording by RecordingFileRule (a symbolic link, say), passed over and named.
+    enum ProblemKind { FolderUnreachable = 100, SkippedFiles = 101 };
 
     IndexUpdater(const QString& recordingsFolder, const QString& cacheFolder,
                  const IndexOptions& options, Listener listener);
@@ -43,7 +47,9 @@ private:
         FileStamp stamp;
     };
     bool openStore();
-    bool listFolder(std::vector<FoundFile>& files) const;
+    bool listFolder(std::vector<FoundFile>& files,
+                    std::vector<recordings::SkippedFile>& skipped) const;
+    void reportSkipped(const std::vector<recordings::SkippedFile>& skipped);
     void report(IndexStore::Problem problem);
 
     QString recordingsFolder_;
@@ -54,5 +60,5 @@ private:
     QHash<QString, IndexEntry> knownEntries_;
 };
 
-// Size and modification time of a file now; size -1 when it is not there.
+// The stamp of a file now; size -1 when it is not there or not a regular file.
 FileStamp stampOf(const QString& path);

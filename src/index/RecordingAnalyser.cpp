@@ -79,6 +79,10 @@ Analysis analyseRecording(const QString& path, unsigned threads, const std::atom
         analysis.cancelled = true;
         return analysis;
     }
+    // A file cut short to less than a second of sound (its header promises more) holds no
+    // recording to play: it is damaged, not a short hour.
+    if (audio::holdsLessThanClaimed(info, result->frames) && result->frames < info.sampleRate)
+        return analysis;
     IndexEntry& entry = analysis.entry;
     entry.openable = true;
     entry.gapInside = result->damaged;

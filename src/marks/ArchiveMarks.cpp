@@ -99,10 +99,8 @@ void ArchiveMarks::markHours() {
     for (int hour = 0; hour < panels_.size() && hour < 24; ++hour) {
         const HourReport& report = hours[static_cast<std::size_t>(hour)];
         LedPanel* panel = panels_.at(hour);
-        if (report.summary.state == HourState::Unknown)
-            panel->clearMark();
-        else
-            panel->setMark(shapeOf(report.summary.state), hourExplanation(report, rules_.hours));
+        // An hour not known yet has no mark; its tooltip says why.
+        panel->setMark(shapeOf(report.summary.state), hourExplanation(report, rules_.hours));
     }
 }
 

@@ -63,7 +63,10 @@ void ArchiveMarksHost::followFolder() {
     for (const QPointer<LedPanel>& panel : panels_)
         if (panel)
             panels.append(panel);
-    index_ = std::make_unique<ArchiveIndex>(folder, cacheFolder_, options_);
+    // A file is still being recorded only while its hour runs on the marks' clock.
+    IndexOptions options = options_;
+    options.zone = rules_.zone;
+    index_ = std::make_unique<ArchiveIndex>(folder, cacheFolder_, options);
     marks_ = std::make_unique<ArchiveMarks>(*calendar_, panels, *index_, rules_, clock_, messages_);
     index_->start();
 }

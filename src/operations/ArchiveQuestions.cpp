@@ -15,6 +15,7 @@ hoursOfDay(const QString& recordingsFolder, const QDate& date, const ArchiveRule
            const QDateTime& now, const std::function<void(const zendarc::Failure&)>& problem) {
     IndexOptions options;
     options.onlyDay = date;
+    options.zone = rules.zone;
     ArchiveIndex index(recordingsFolder, cacheFolder(), options);
     QObject::connect(&index, &ArchiveIndex::problem, &index, problem);
     index.updateNow();

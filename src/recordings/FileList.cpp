@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -55,29 +54,6 @@ private:
     std::string lowerPrefix_;
 };
 
-// A regular file in the folder, or a symbolic link whose target is a regular file that lies
-// inside the folder (realFolder is the folder's canonical path, empty until needed). The
-// entry's type from the folder read spares a status call for each plain file.
-bool isListedKind(const dirent& entry, const fs::path& folder, fs::path& realFolder) {
-    const fs::path path = folder / entry.d_name;
-    std::error_code error;
-    fs::file_type type = fs::file_type::unknown;
-    if (entry.d_type == DT_REG)
-        type = fs::file_type::regular;
-    else if (entry.d_type == DT_LNK)
-        type = fs::file_type::symlink;
-    else if (entry.d_type == DT_UNKNOWN)
-        type = fs::symlink_status(path, error).type();
-    if (type != fs::file_type::symlink)
-        return !error && type == fs::file_type::regular;
-    if (!fs::is_regular_file(path, error) || error)
-        return false;
-    if (realFolder.empty())
-        realFolder = fs::canonical(folder, error);
-    const fs::path target = fs::canonical(path, error);
-    return !error && !realFolder.empty() && FileNames::isWithin(target, realFolder);
-}
-
 struct FolderCloser {
     void operator()(DIR* folder) const { closedir(folder); }
 };
@@ -100,11 +76,11 @@ void FileList::setPattern(const QString& pattern) {
 
 void FileList::refresh() {
     names_.clear();
+    skipped_.clear();
     currentIndex_ = -1;
     folderState_ = FolderState::Read;
     const fs::path folder = FileNames::toPath(path_);
     const NamePrefix prefix(pattern_);
-    fs::path realFolder;
     errno = 0;
     const std::unique_ptr<DIR, FolderCloser> entries(opendir(folder.c_str()));
     int error = entries ? 0 : errno;
@@ -119,18 +95,29 @@ void FileList::refresh() {
         if (name.front() == '.' || !prefix.admits(name))
             continue;
         const QString text = FileNames::fromLocal(name);
-        if (NameRule::WildcardMatch(pattern_, text) && isListedKind(*entry, folder, realFolder))
+        if (!NameRule::WildcardMatch(pattern_, text))
+            continue;
+        const recordings::FileKind kind = recordings::fileKind(entry->d_type, folder / name);
+        if (kind == recordings::FileKind::Regular)
             names_.append(text);
+        else
+            skipped_.push_back({text, recordings::notARecordingReason(kind)});
     }
     if (error != 0) {
         names_.clear();
+        skipped_.clear();
         folderState_ =
             error == ENOENT || error == ENOTDIR ? FolderState::Missing : FolderState::Unreadable;
     }
-    std::sort(names_.begin(), names_.end(), [](const QString& a, const QString& b) {
+    const auto byName = [](const QString& a, const QString& b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
-    });
+    };
+    std::sort(names_.begin(), names_.end(), byName);
+    std::sort(skipped_.begin(), skipped_.end(),
+              [&byName](const recordings::SkippedFile& a, const recordings::SkippedFile& b) {
+                  return byName(a.name, b.name);
+              });
 }
 
 bool FileList::setCurrentIndex(int index) {

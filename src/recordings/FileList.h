@@ -1,14 +1,17 @@
 // The hidden file list of the main window: the names (without folder) of the regular files
 // in one folder that match a wildcard pattern, sorted by name, with a current entry.
-// Hidden files (names starting with a dot) and anything but regular files are left out, and
-// so is a symbolic link unless it leads to a regular file inside the folder: the list never
-// reaches outside it. Names keep their exact bytes (see FileNames), also when they are not
-// valid UTF-8. It reads its folder when the folder or the pattern is set and on refresh();
-// a folder that cannot be read gives an empty list, and folderState() says why.
+// Hidden files (names starting with a dot) are left out, and so is anything but a regular
+// file (RecordingFileRule), symbolic links too; skipped() names those. Names keep their exact bytes
+// (see FileNames), also when they are not valid UTF-8. It reads its folder when the folder or the
+// pattern is set and on refresh(); a folder that cannot be read gives an empty list, and
+// folderState() says why.
 #pragma once
+
+#include "recordings/RecordingFileRule.h"
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class FileList {
 public:
@@ -34,11 +37,14 @@ public:
     // The current entry's name, empty when none is current.
     QString currentName() const;
     const QStringList& names() const { return names_; }
+    // The entries that match the pattern but are no regular file, by name, with the reason.
+    const std::vector<recordings::SkippedFile>& skipped() const { return skipped_; }
 
 private:
     QString path_;
     QString pattern_ = QStringLiteral("*.*");
     QStringList names_;
+    std::vector<recordings::SkippedFile> skipped_;
     int currentIndex_ = -1;
     FolderState folderState_ = FolderState::Read;
 };

@@ -56,6 +56,13 @@ ZendarcSettings ZendarcSettings::read(const QString& file) {
     return settings;
 }
 
+QString ZendarcSettings::placeOf(ArchiveKey key) {
+    const Place& place = key == ArchiveKey::RetentionDays    ? RetentionDays
+                         : key == ArchiveKey::SilenceMinutes ? SilenceMinutes
+                                                             : SilenceLevel;
+    return QStringLiteral("%1 onder [%2]").arg(place.key, place.section);
+}
+
 zendarc::Result<void> ZendarcSettings::writeRecordingsFolder(const QString& file,
                                                              const QString& folder) {
     return write(file, RecordingsFolder, folder);

@@ -23,6 +23,12 @@ struct ZendarcSettings {
     QString silenceMinutes;
     QString silenceLevel;
 
+    // The archive settings by key, for messages about their values.
+    enum class ArchiveKey { RetentionDays, SilenceMinutes, SilenceLevel };
+    // Where the setting stands in the file, as a message names it: "RetentionDays onder
+    // [Archive]".
+    static QString placeOf(ArchiveKey key);
+
     // Every setting empty (and "Doorlopend" off) whose key, section or file is missing or
     // cannot be read.
     static ZendarcSettings read(const QString& file);

@@ -119,6 +119,15 @@ Timeline TimelineBuilder::build(Instant from, Instant to) const {
     for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
         list.setPattern(recordings::dayPattern(day));
         std::map<int, HourFiles> hours;
+        for (const recordings::SkippedFile& file : list.skipped()) {
+            const auto named = recordings::parse(file.name);
+            if (!named || named->date != day)
+                continue;
+            const Instant hourStart = clock_.hourStart(day, named->hour);
+            if (hourStart < to && hourStart >= from - Lookback)
+                notes.push_back({PlacementNote::Reason::NotARecording, file.name, hourStart,
+                                 hourStart, hourStart, file.reason});
+        }
         for (const QString& name : list.names()) {
             const auto named = recordings::parse(name);
             if (!named || named->date != day)

@@ -14,7 +14,8 @@
 // then marks a gap. Where files overlap, the earlier one keeps its audio and the later one
 // starts where the earlier one ends; a file wholly covered by another is left out. The
 // timeline's notes name the files that follow another for a shared start, those read from a
-// skipped time and those left out.
+// skipped time and those left out, and the entries with a recording's name that are no
+// recording by RecordingFileRule (a symbolic link, say), which it passes over.
 // Hours that begin up to two hours before the stretch are read too, since their files may
 // run into it.
 #pragma once

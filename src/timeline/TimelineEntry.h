@@ -49,6 +49,9 @@ struct PlacementNote {
         SkippedTime,
         // Recordings before it cover its whole time: it is left out.
         Covered,
+        // It carries a recording's name but is no regular file (a symbolic link, say): it is
+        // passed over (named, start and end: the start of the hour its name gives).
+        NotARecording,
     };
 
     Reason reason = Reason::SharedStart;
@@ -56,8 +59,8 @@ struct PlacementNote {
     Instant named = 0; // where its name puts its start
     Instant start = 0; // where it lies (Covered: where it would lie)
     Instant end = 0;
-    // The file it follows (SharedStart; SkippedTime unless it lies where it is read) or the
-    // one that covers it (Covered).
+    // The file it follows (SharedStart; SkippedTime unless it lies where it is read), the
+    // one that covers it (Covered), or why it is no recording (NotARecording).
     QString beside;
 };
 

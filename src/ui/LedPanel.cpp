@@ -30,11 +30,10 @@ void LedPanel::setForeColor(const QColor& color) {
 }
 
 void LedPanel::setMark(MarkShape shape, const QString& explanation) {
-    const QString text = shape == MarkShape::None ? QString() : explanation;
-    if (shape == markShape_ && text == markExplanation_)
+    if (shape == markShape_ && explanation == markExplanation_)
         return;
     markShape_ = shape;
-    markExplanation_ = text;
+    markExplanation_ = explanation;
     update();
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);

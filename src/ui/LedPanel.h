@@ -24,6 +24,7 @@ public:
     int index() const { return index_; }
     void setIndex(int index) { index_ = index; }
 
+    // The explanation is kept also without a shape: a panel whose state is not known says why.
     void setMark(MarkShape shape, const QString& explanation);
     void clearMark() { setMark(MarkShape::None, QString()); }
     MarkShape mark() const { return markShape_; }

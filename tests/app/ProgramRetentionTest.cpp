@@ -89,3 +89,19 @@ TEST_F(ProgramRetention, FarFromTheEndOnlyTheDateAndWithoutRetentionNothing) {
     ASSERT_NE(keptLine(without), nullptr);
     EXPECT_FALSE(keptLine(without)->isVisible());
 }
+
+// A value of [Archive] that is not usable is said once, as the window starts, and the
+// others still count.
+TEST_F(ProgramRetention, AnIgnoredArchiveSettingIsSaidOnceAtTheStart) {
+    frmMain& window = start("\n[Archive]\nRetentionDays=14\nSilenceLevel=stil\n",
+                            QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    ASSERT_EQ(messages.messages().size(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.messages().front().title, QStringLiteral("Instellingen"));
+    EXPECT_EQ(messages.texts().front(),
+              QStringLiteral("De waarde \"stil\" van SilenceLevel onder [Archive] is genegeerd: "
+                             "het is geen geheel getal. Stilte is onder -50 dB."));
+    lookUp(window);
+    lookUp(window);
+    EXPECT_EQ(messages.messages().size(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(keptLine(window)->text(), QStringLiteral("Bewaard tot 18-03-2026 09:00"));
+}

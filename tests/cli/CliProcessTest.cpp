@@ -53,6 +53,16 @@ protected:
     void recording(const QString& name, double seconds, int seed) {
         fixtures_.writeWav(QStringLiteral("opnames/") + name, 8000, 1, seconds, seed);
     }
+    // Every recording as one finished an hour ago.
+    void dateRecordingsAnHourBack() const {
+        const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        const QDir recordings(path(QStringLiteral("opnames")));
+        for (const QString& name : recordings.entryList(QDir::Files)) {
+            QFile file(recordings.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+        }
+    }
     void settings(const QString& text) {
         fixtures_.write(QStringLiteral("zendarc.ini"), text.toUtf8());
     }
@@ -341,16 +351,156 @@ TEST_F(CliProcess, ARepeatedTimeIsTheFirstUnlessAnOffsetSaysOtherwise) {
     EXPECT_EQ(wrongOffset.exitCode, 3);
 }
 
+// A WAV cut to 1000 bytes whose header still says 20 minutes holds nothing to play: its
+// hour is damaged, not a partial hour of 0:00.
+TEST_F(CliProcess, HoursMarkARecordingCutShortAsDamaged) {
+    const QString cut = path(QStringLiteral("opnames/0403202610.wav"));
+    recording(QStringLiteral("0403202610.wav"), 1200, 5);
+    ASSERT_TRUE(QFile::resize(cut, 1000));
+    dateRecordingsAnHourBack();
+
+    const Finished text = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 24) << text.out.toStdString();
+    EXPECT_EQ(lines[10], QStringLiteral("10 - 11 uur  beschadigd"));
+}
+
+// A recording rewritten after it was indexed, with the same size and its time put back, is
+// read again: the hour shows what the file holds now, not what the cache remembers.
+TEST_F(CliProcess, HoursReadARecordingAgainThatChangedUnderTheSameSizeAndTime) {
+    const QString file = path(QStringLiteral("opnames/0403202609.wav"));
+    const auto setTime = [&file](const QDateTime& time) {
+        QFile handle(file);
+        return handle.open(QIODevice::ReadWrite) &&
+               handle.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    dateRecordingsAnHourBack();
+    const Finished before = run(words({"hours", "04-03-2026"}));
+    ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
+    ASSERT_TRUE(before.out.split(u'\n').value(9).startsWith(
+        QStringLiteral("09 - 10 uur  gedeeltelijk   0:30")))
+        << before.out.toStdString();
+
+    const QDateTime time = QFileInfo(file).lastModified();
+    const qint64 size = QFileInfo(file).size();
+    fixtures_.write(QStringLiteral("opnames/0403202609.wav"),
+                    QByteArray("Dit is geen geluid meer.").leftJustified(size, '.'));
+    ASSERT_TRUE(setTime(time));
+    ASSERT_EQ(QFileInfo(file).size(), size);
+    ASSERT_EQ(QFileInfo(file).lastModified(), time);
+
+    const Finished after = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_EQ(after.out.split(u'\n').value(9), QStringLiteral("09 - 10 uur  beschadigd"))
+        << after.out.toStdString();
+}
+
+// Files copied in a moment ago for an hour long past are read at once: a file is still
+// being recorded only while the hour its name gives has not ended. An hour not known says
+// why, and counts its files all the same.
+TEST_F(CliProcess, HoursOfFreshlyCopiedFilesAreKnownAndAnUnknownHourSaysWhy) {
+    const Finished text = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_EQ(text.out.split(u'\n').value(8), QStringLiteral("08 - 09 uur  gedeeltelijk   1:30"))
+        << text.out.toStdString();
+    const Finished json = run(words({"hours", "--json", "2026-03-04"}));
+    const QJsonObject eight = QJsonDocument::fromJson(json.out.toUtf8())
+                                  .object()[QStringLiteral("hours")]
+                                  .toArray()
+                                  .at(8)
+                                  .toObject();
+    EXPECT_EQ(eight[QStringLiteral("state")].toString(), QStringLiteral("partial"));
+    EXPECT_EQ(eight[QStringLiteral("files")].toInt(), 3);
+    EXPECT_TRUE(eight[QStringLiteral("reason")].isNull());
+
+    const QDate tomorrow =
+        QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Amsterdam")).date().addDays(1);
+    recording(tomorrow.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral("08.wav"), 5, 6);
+    const Finished ahead = run(words({"hours"}) << tomorrow.toString(Qt::ISODate));
+    EXPECT_EQ(ahead.exitCode, 0) << ahead.err.toStdString();
+    EXPECT_EQ(ahead.out.split(u'\n').value(8),
+              QStringLiteral("08 - 09 uur  onbekend: het uur is nog niet voorbij"))
+        << ahead.out.toStdString();
+    const Finished aheadJson = run(words({"hours", "--json"}) << tomorrow.toString(Qt::ISODate));
+    const QJsonObject notOver = QJsonDocument::fromJson(aheadJson.out.toUtf8())
+                                    .object()[QStringLiteral("hours")]
+                                    .toArray()
+                                    .at(8)
+                                    .toObject();
+    EXPECT_EQ(notOver[QStringLiteral("state")].toString(), QStringLiteral("unknown"));
+    EXPECT_EQ(notOver[QStringLiteral("reason")].toString(), QStringLiteral("notOver"));
+    EXPECT_EQ(notOver[QStringLiteral("files")].toInt(), 1);
+}
+
+// Only regular files are recordings: a symbolic link with a recording's name, whether it
+// leads to a recording or to a system file, is passed over by the timeline, the export and
+// the hours alike, and each of them names it.
+TEST_F(CliProcess, ALinkWithARecordingsNameIsPassedOverAndNamedEverywhere) {
+    const QString folder = path(QStringLiteral("opnames"));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/0403202609.wav"),
+                            folder + QStringLiteral("/0403202608.0.wav")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/0403202609.wav"),
+                            folder + QStringLiteral("/0403202610.wav")));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("/etc/passwd"), folder + QStringLiteral("/0403202611.wav")));
+    const QString note = QStringLiteral("zendarc-cli: let op: %1 is overgeslagen: het is een "
+                                        "symbolische koppeling; alleen gewone bestanden gelden "
+                                        "als opname.\n");
+
+    const Finished timeline = run(words({"timeline", "04-03-2026"}));
+    EXPECT_EQ(timeline.exitCode, 0) << timeline.err.toStdString();
+    EXPECT_EQ(timeline.err, note.arg(QStringLiteral("0403202608.0.wav")) +
+                                note.arg(QStringLiteral("0403202610.wav")) +
+                                note.arg(QStringLiteral("0403202611.wav")));
+    EXPECT_FALSE(timeline.out.contains(QStringLiteral("0403202608.0.wav")));
+    EXPECT_FALSE(timeline.out.contains(QStringLiteral("0403202610.wav")));
+    EXPECT_TRUE(timeline.out.contains(QStringLiteral("08:00:00.000+01:00  08:00:20.000+01:00  "
+                                                     "00:00:20.000  opname  0403202608.1.wav")))
+        << timeline.out.toStdString();
+
+    const Finished exported = run(words(
+        {"export", "--from", "04-03-2026 08:00", "--to", "04-03-2026 08:00:10", "-o", "a.wav"}));
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.err.contains(note.arg(QStringLiteral("0403202608.0.wav"))))
+        << exported.err.toStdString();
+
+    dateRecordingsAnHourBack();
+    const Finished hours = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(hours.exitCode, 0) << hours.err.toStdString();
+    const QStringList lines = hours.out.split(u'\n');
+    EXPECT_EQ(lines.value(10), QStringLiteral("10 - 11 uur  ontbreekt")) << hours.out.toStdString();
+    EXPECT_EQ(lines.value(11), QStringLiteral("11 - 12 uur  ontbreekt")) << hours.out.toStdString();
+    EXPECT_TRUE(hours.err.startsWith(
+        QStringLiteral("zendarc-cli: Overgeslagen in de opnamemap, want alleen gewone bestanden "
+                       "gelden als opname: 0403202608.0.wav (het is een symbolische koppeling), "
+                       "0403202610.wav (het is een symbolische koppeling), 0403202611.wav (het is "
+                       "een symbolische koppeling).\n")))
+        << hours.err.toStdString();
+}
+
+// A value of [Archive] that is not usable keeps its default, and the command says so once
+// on the error stream; the others still count.
+TEST_F(CliProcess, HoursNameEachIgnoredArchiveSettingOnce) {
+    settings(QStringLiteral("[Files]\nRecPath=%1\n[Archive]\nRetentionDays=veertien\n"
+                            "SilenceMinutes=90\nSilenceLevel=-60\n")
+                 .arg(path(QStringLiteral("opnames"))));
+    const Finished hours = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(hours.exitCode, 0) << hours.err.toStdString();
+    EXPECT_EQ(hours.err,
+              QStringLiteral("zendarc-cli: let op: De waarde \"veertien\" van RetentionDays onder "
+                             "[Archive] is genegeerd: het is geen geheel getal. Er worden geen "
+                             "bewaardata getoond.\n"
+                             "zendarc-cli: let op: De waarde \"90\" van SilenceMinutes onder "
+                             "[Archive] is genegeerd: het ligt niet tussen 1 en 60. Een uur is "
+                             "stil na meer dan 10 minuten stilte.\n"));
+    EXPECT_FALSE(hours.out.contains(QStringLiteral("bewaard tot"))) << hours.out.toStdString();
+}
+
 // The hours of a day from the archive index, for people and for scripts. The recordings are
 // dated an hour back: a file written to in the last two minutes is still being recorded.
 TEST_F(CliProcess, HoursGiveEachHoursStateLengthAndKeptUntilDate) {
-    const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
-    const QDir recordings(path(QStringLiteral("opnames")));
-    for (const QString& name : recordings.entryList(QDir::Files)) {
-        QFile file(recordings.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
-    }
+    dateRecordingsAnHourBack();
     settings(QStringLiteral("[Files]\nRecPath=%1\n[Archive]\nRetentionDays=14\n")
                  .arg(path(QStringLiteral("opnames"))));
 

@@ -751,7 +751,7 @@ def archive_marks(program):
     for hour in range(24):
         os.link(path(8, ".wav"),
                 os.path.join(program.recordings, name_stamp(whole_day, hour) + ".wav"))
-    # Finished recordings: the index leaves alone what was written in the last two minutes.
+    # Finished recordings, as a recorder leaves them.
     finished = time.time() - 600
     for name in os.listdir(program.recordings):
         os.utime(os.path.join(program.recordings, name), (finished, finished))
@@ -784,8 +784,10 @@ def archive_marks(program):
     }
     panels = {hour: find(window, "push button", hour_caption(hour)) for hour in expected}
 
+    # An hour still to be read says so in its description, without a mark.
     def marked():
-        return all(panel.description.startswith(clicked + "\n") for panel in panels.values())
+        return all(panel.description.startswith(clicked + "\n") and
+                   "\nOnbekend: " not in panel.description for panel in panels.values())
 
     wait_for(marked, "the marks on the hour panels of the chosen day", timeout=90)
     for hour, explanation in expected.items():

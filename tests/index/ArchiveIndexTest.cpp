@@ -69,17 +69,30 @@ TEST(ArchiveIndex, AnswersOnlyForFilesAsTheyAreNow) {
     EXPECT_TRUE(index.hour(Day, 8, true));
 }
 
+// A file written to a moment ago is still being recorded only while the hour its name gives
+// has not ended: one named for tomorrow waits, one copied in for an hour long past is read.
 TEST(ArchiveIndex, ARecordingStillBeingWrittenHasNoAnswerYet) {
-    IndexFixtures fixtures;
-    const QString name = IndexFixtures::name(Day, 8, QStringLiteral(".wav"));
-    ASSERT_FALSE(fixtures.make(name, 1.0).isEmpty());
-    IndexOptions options = IndexFixtures::options();
-    options.settleSeconds = 3600;
-    ArchiveIndex index(fixtures.folder(), fixtures.cache(), options);
-    index.updateNow();
-    ASSERT_TRUE(index.ready());
-    EXPECT_FALSE(index.hour(Day, 8));
-    EXPECT_TRUE(index.hour(Day, 7));
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    const struct {
+        QDate date;
+        bool known;
+    } rows[] = {{tomorrow, false}, {Day, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.date.toString().toStdString());
+        IndexFixtures fixtures;
+        ASSERT_FALSE(
+            fixtures.make(IndexFixtures::name(row.date, 8, QStringLiteral(".wav")), 1.0).isEmpty());
+        IndexOptions options = IndexFixtures::options();
+        options.settleSeconds = 3600;
+        ArchiveIndex index(fixtures.folder(), fixtures.cache(), options);
+        index.updateNow();
+        ASSERT_TRUE(index.ready());
+        const ArchiveIndex::HourLookup eight = index.lookUpHour(row.date, 8);
+        EXPECT_EQ(eight.entries.has_value(), row.known);
+        EXPECT_EQ(eight.files, 1);
+        EXPECT_EQ(eight.unknown, row.known ? UnknownReason::None : UnknownReason::NotReadYet);
+        EXPECT_TRUE(index.hour(row.date, 7));
+    }
 }
 
 TEST(ArchiveIndex, AQuickPassAnswersFromTheCacheAndReadsNothing) {
@@ -136,6 +149,40 @@ TEST(ArchiveIndex, ProblemsAreSaidOnceEach) {
     EXPECT_EQ(said(1).detail,
               (fixtures.folder() + QStringLiteral(": no such folder")).toStdString());
     EXPECT_FALSE(index.ready());
+}
+
+// Only regular files are recordings: a link with a recording's name is neither read nor
+// counted, whether it leads to a recording or out of the folder, and the index names the
+// passed-over files once for each set of them.
+TEST(ArchiveIndex, ALinkIsNoRecordingAndIsNamedOnce) {
+    IndexFixtures fixtures;
+    const QString recording = fixtures.make(IndexFixtures::name(Day, 8, QStringLiteral(".wav")), 1);
+    ASSERT_FALSE(recording.isEmpty());
+    ASSERT_TRUE(
+        QFile::link(recording, fixtures.path(IndexFixtures::name(Day, 9, QStringLiteral(".wav")))));
+    ArchiveIndex index(fixtures.folder(), fixtures.cache(), IndexFixtures::options());
+    QSignalSpy problems(&index, &ArchiveIndex::problem);
+    index.updateNow();
+    index.updateNow();
+    const auto nine = index.lookUpHour(Day, 9, true);
+    ASSERT_TRUE(nine.entries);
+    EXPECT_TRUE(nine.entries->empty());
+    EXPECT_EQ(nine.files, 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"),
+                            fixtures.path(IndexFixtures::name(Day, 10, QStringLiteral(".wav")))));
+    index.updateNow();
+    EXPECT_TRUE(index.hour(Day, 10, true)->empty());
+    EXPECT_EQ(index.entryCount(), 1u);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(problems.size(), 2);
+    const auto said = [&](qsizetype i) {
+        return QString::fromStdString(problems.at(i).at(0).value<zendarc::Failure>().message);
+    };
+    EXPECT_EQ(said(0), QStringLiteral("Overgeslagen in de opnamemap, want alleen gewone bestanden "
+                                      "gelden als opname: 0403202609.wav (het is een symbolische "
+                                      "koppeling)."));
+    EXPECT_TRUE(
+        said(1).endsWith(QStringLiteral("0403202610.wav (het is een symbolische koppeling).")));
 }
 
 // The waveform of an indexed recording, drawn from the cache, is the one a full decode

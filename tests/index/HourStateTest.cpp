@@ -163,6 +163,10 @@ TEST(HourState, EachStateFromRealRecordings) {
     file.seek(0);
     file.write(bytes);
     file.close();
+    // A WAV cut to 1000 bytes whose header still says 20 minutes: nothing of it plays.
+    const QString cut = fixtures.make(IndexFixtures::name(Day, 15, QStringLiteral(".wav")), 1200);
+    ASSERT_FALSE(cut.isEmpty());
+    ASSERT_TRUE(QFile::resize(cut, 1000));
     ArchiveIndex index(fixtures.folder(), fixtures.cache(), IndexFixtures::options());
     index.updateNow();
 
@@ -175,7 +179,7 @@ TEST(HourState, EachStateFromRealRecordings) {
     const std::pair<int, HourState> expected[] = {
         {8, HourState::Whole},    {9, HourState::Partial},  {10, HourState::Partial},
         {11, HourState::Silent},  {12, HourState::Damaged}, {13, HourState::Missing},
-        {14, HourState::Partial},
+        {14, HourState::Partial}, {15, HourState::Damaged},
     };
     for (const auto& [hour, state] : expected)
         EXPECT_EQ(hours[static_cast<std::size_t>(hour)].summary.state, state) << hour;
@@ -210,6 +214,9 @@ TEST(HoursReport, TextAndJsonForTheCommandLine) {
     hours[9].summary = {HourState::Partial, 2530'000, 2, true, 0};
     hours[10].summary = {HourState::Missing, 0, 0, false, 0};
     hours[11].summary = {HourState::Damaged, 0, 1, true, 0};
+    hours[12].summary = {HourState::Unknown, 0, 2, false, 0, UnknownReason::NotReadYet};
+    hours[13].summary = {HourState::Unknown, 0, 1, false, 0, UnknownReason::Changed};
+    hours[22].summary = {HourState::Unknown, 0, 1, false, 0, UnknownReason::NotOver};
     const QStringList lines = HoursReport::text(hours).split(u'\n');
     ASSERT_EQ(lines.size(), 25);
     EXPECT_EQ(lines[8],
@@ -217,14 +224,25 @@ TEST(HoursReport, TextAndJsonForTheCommandLine) {
     EXPECT_EQ(lines[9], QStringLiteral("09 - 10 uur  gedeeltelijk  42:10"));
     EXPECT_EQ(lines[10], QStringLiteral("10 - 11 uur  ontbreekt"));
     EXPECT_EQ(lines[11], QStringLiteral("11 - 12 uur  beschadigd"));
+    EXPECT_EQ(lines[12], QStringLiteral("12 - 13 uur  onbekend: de 2 bestanden van dit uur zijn "
+                                        "nog niet alle gelezen"));
+    EXPECT_EQ(lines[13], QStringLiteral("13 - 14 uur  onbekend: een bestand van dit uur is "
+                                        "veranderd en wordt opnieuw gelezen"));
+    EXPECT_EQ(lines[22], QStringLiteral("22 - 23 uur  onbekend: het uur is nog niet voorbij"));
     EXPECT_EQ(lines[23], QStringLiteral("23 - 00 uur  onbekend"));
 
     const QByteArray json = HoursReport::json(QDate(2026, 3, 4), hours);
     EXPECT_TRUE(json.startsWith("{\"date\":\"2026-03-04\",\"hours\":[{"));
     EXPECT_TRUE(json.contains("{\"files\":1,\"gap\":false,\"hour\":8,\"keptUntil\":"
                               "\"2026-03-18T09:00:00+01:00\",\"lengthSeconds\":3600,"
-                              "\"quietSeconds\":0,\"state\":\"whole\"}"))
+                              "\"quietSeconds\":0,\"reason\":null,\"state\":\"whole\"}"))
         << json.constData();
     EXPECT_TRUE(json.contains("\"hour\":9,\"keptUntil\":null,\"lengthSeconds\":2530"));
-    EXPECT_TRUE(json.contains("\"state\":\"unknown\"}]}"));
+    EXPECT_TRUE(json.contains("{\"files\":2,\"gap\":false,\"hour\":12,\"keptUntil\":null,"
+                              "\"lengthSeconds\":0,\"quietSeconds\":0,\"reason\":\"notReadYet\","
+                              "\"state\":\"unknown\"}"))
+        << json.constData();
+    EXPECT_TRUE(json.contains("\"reason\":\"changed\""));
+    EXPECT_TRUE(json.contains("\"hour\":22,\"keptUntil\":null,\"lengthSeconds\":0,"
+                              "\"quietSeconds\":0,\"reason\":\"notOver\""));
 }

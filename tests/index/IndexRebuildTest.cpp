@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -49,7 +50,9 @@ TEST(IndexRebuild, AnEntryIsReadAgainExactlyWhenItsFileChanged) {
     const struct {
         const char* change;
         bool readAgain;
-    } rows[] = {{"nothing", false}, {"size", true}, {"time", true}, {"damaged record", true}};
+    } rows[] = {{"nothing", false},       {"size", true},
+                {"time", true},           {"same size, time put back", true},
+                {"damaged record", true}, {"moved in under the name", true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.change);
         IndexFixtures fixtures;
@@ -73,6 +76,30 @@ TEST(IndexRebuild, AnEntryIsReadAgainExactlyWhenItsFileChanged) {
             ASSERT_EQ(stampOf(file).modifiedMs, before.modifiedMs);
         } else if (change == QStringLiteral("time")) {
             ASSERT_TRUE(IndexFixtures::touch(file, -60));
+        } else if (change == QStringLiteral("same size, time put back")) {
+            const FileStamp before = stampOf(file);
+            QFile rewrite(file);
+            ASSERT_TRUE(rewrite.open(QIODevice::ReadWrite));
+            rewrite.seek(1000);
+            rewrite.write(QByteArray(2000, '\x55'));
+            rewrite.flush();
+            ASSERT_TRUE(rewrite.setFileTime(QDateTime::fromMSecsSinceEpoch(before.modifiedMs),
+                                            QFileDevice::FileModificationTime));
+            rewrite.close();
+            ASSERT_EQ(QFileInfo(file).size(), before.size);
+            ASSERT_EQ(QFileInfo(file).lastModified().toMSecsSinceEpoch(), before.modifiedMs);
+        } else if (change == QStringLiteral("moved in under the name")) {
+            // Another file of the same size and time takes the name, as a copy put back does.
+            const FileStamp before = stampOf(file);
+            const QString other = fixtures.path(QStringLiteral("ander.wav"));
+            ASSERT_TRUE(QFile::copy(file, other));
+            QFile copy(other);
+            ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(copy.setFileTime(QDateTime::fromMSecsSinceEpoch(before.modifiedMs),
+                                         QFileDevice::FileModificationTime));
+            copy.close();
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(QFile::rename(other, file));
         } else if (change == QStringLiteral("damaged record")) {
             ASSERT_TRUE(alterCache(fixtures, QStringLiteral("UPDATE recordings SET frames = 1")));
         }
@@ -111,6 +138,27 @@ TEST(IndexRebuild, StoredPeaksAreGivenOnlyForTheVersionTheyWereMadeOfAndWhenInta
     // The damaged record is gone, so the next pass reads the file again.
     EXPECT_EQ(passOnce(fixtures).indexed, QStringList{name});
     EXPECT_TRUE(writer.peaks(name, stampOf(file)));
+}
+
+// A cache of the version before the stamp held the change time and the file's identity is
+// emptied and filled again without a word of damage; after that it serves as before.
+TEST(IndexRebuild, ACacheOfTheOlderVersionIsFilledAgainQuietly) {
+    IndexFixtures fixtures;
+    const QString name = IndexFixtures::name(Day, 11, QStringLiteral(".wav"));
+    ASSERT_FALSE(fixtures.make(name, 1.0).isEmpty());
+    ASSERT_EQ(passOnce(fixtures).indexed, QStringList{name});
+    for (const char* statement :
+         {"ALTER TABLE recordings DROP COLUMN changed", "ALTER TABLE recordings DROP COLUMN inode",
+          "ALTER TABLE recordings DROP COLUMN device", "PRAGMA user_version = 1"})
+        ASSERT_TRUE(alterCache(fixtures, QString::fromLatin1(statement))) << statement;
+
+    const UpdaterLog upgraded = passOnce(fixtures);
+    EXPECT_EQ(upgraded.indexed, QStringList{name});
+    EXPECT_TRUE(upgraded.problems.isEmpty()) << upgraded.problems.join(u'\n').toStdString();
+    const UpdaterLog after = passOnce(fixtures);
+    EXPECT_TRUE(after.indexed.isEmpty());
+    EXPECT_EQ(after.current.size(), 1u);
+    EXPECT_TRUE(after.problems.isEmpty());
 }
 
 TEST(IndexRebuild, AForeignOrDamagedCacheFileIsReplacedAndSaidOnce) {

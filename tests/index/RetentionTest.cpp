@@ -4,9 +4,12 @@
 
 #include "index/ArchiveSettings.h"
 #include "index/ArchiveTexts.h"
+#include "settings/ZendarcSettings.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -114,6 +117,8 @@ TEST(Retention, TheWarningStartsTwoDaysBeforeTheEnd) {
                              "brand haar nu."));
 }
 
+// Each value not usable keeps its default and is named once, with the reason; an empty
+// value and a retention of 0 (not known) are no mistake.
 TEST(ArchiveSettings, TextsFromTheSettingsFileOrTheDefaults) {
     const struct {
         const char* days;
@@ -122,22 +127,57 @@ TEST(ArchiveSettings, TextsFromTheSettingsFileOrTheDefaults) {
         std::optional<int> retention;
         int silenceMinutes;
         int silenceLevel;
+        QStringList ignored;
     } rows[] = {
-        {"", "", "", std::nullopt, 10, -50},
-        {"14", "5", "-60", 14, 5, -60},
-        {" 42 ", "15", "-40", 42, 15, -40},
-        {"0", "0", "-10", std::nullopt, 10, -50},
-        {"veertien", "5 min", "-50dB", std::nullopt, 10, -50},
-        {"-3", "61", "-95", std::nullopt, 10, -50},
+        {"", "", "", std::nullopt, 10, -50, {}},
+        {"14", "5", "-60", 14, 5, -60, {}},
+        {" 42 ", "15", "-40", 42, 15, -40, {}},
+        {"0",
+         "0",
+         "-10",
+         std::nullopt,
+         10,
+         -50,
+         {u"De waarde \"0\" van SilenceMinutes onder [Archive] is genegeerd: het ligt niet "
+          u"tussen 1 en 60. Een uur is stil na meer dan 10 minuten stilte."_s,
+          u"De waarde \"-10\" van SilenceLevel onder [Archive] is genegeerd: het ligt niet "
+          u"tussen -90 en -30. Stilte is onder -50 dB."_s}},
+        {"veertien",
+         "5 min",
+         "-50dB",
+         std::nullopt,
+         10,
+         -50,
+         {u"De waarde \"veertien\" van RetentionDays onder [Archive] is genegeerd: het is "
+          u"geen geheel getal. Er worden geen bewaardata getoond."_s,
+          u"De waarde \"5 min\" van SilenceMinutes onder [Archive] is genegeerd: het is geen "
+          u"geheel getal. Een uur is stil na meer dan 10 minuten stilte."_s,
+          u"De waarde \"-50dB\" van SilenceLevel onder [Archive] is genegeerd: het is geen "
+          u"geheel getal. Stilte is onder -50 dB."_s}},
+        {"-3",
+         "61",
+         "-95",
+         std::nullopt,
+         10,
+         -50,
+         {u"De waarde \"-3\" van RetentionDays onder [Archive] is genegeerd: het ligt niet "
+          u"tussen 0 en 36500. Er worden geen bewaardata getoond."_s,
+          u"De waarde \"61\" van SilenceMinutes onder [Archive] is genegeerd: het ligt niet "
+          u"tussen 1 en 60. Een uur is stil na meer dan 10 minuten stilte."_s,
+          u"De waarde \"-95\" van SilenceLevel onder [Archive] is genegeerd: het ligt niet "
+          u"tussen -90 en -30. Stilte is onder -50 dB."_s}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.days);
-        const ArchiveRules rules =
-            ArchiveSettings::rules(QString::fromLatin1(row.days), QString::fromLatin1(row.minutes),
-                                   QString::fromLatin1(row.level));
-        EXPECT_EQ(rules.retentionDays, row.retention);
-        EXPECT_EQ(rules.hours.silenceMinutes, row.silenceMinutes);
-        EXPECT_EQ(rules.hours.silenceLevelDb, row.silenceLevel);
-        EXPECT_EQ(rules.hours.wholeMinutes, 59);
+        ZendarcSettings settings;
+        settings.retentionDays = QString::fromLatin1(row.days);
+        settings.silenceMinutes = QString::fromLatin1(row.minutes);
+        settings.silenceLevel = QString::fromLatin1(row.level);
+        const ArchiveSettings::Reading reading = ArchiveSettings::read(settings);
+        EXPECT_EQ(reading.rules.retentionDays, row.retention);
+        EXPECT_EQ(reading.rules.hours.silenceMinutes, row.silenceMinutes);
+        EXPECT_EQ(reading.rules.hours.silenceLevelDb, row.silenceLevel);
+        EXPECT_EQ(reading.rules.hours.wholeMinutes, 59);
+        EXPECT_EQ(reading.ignored, row.ignored);
     }
 }

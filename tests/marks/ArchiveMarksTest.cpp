@@ -134,7 +134,9 @@ TEST(ArchiveMarks, EachHourAndDayOfAPreparedMonthIsMarkedAndExplained) {
         fixtures.path(IndexFixtures::name(QDate(2026, 3, 5), 9, QStringLiteral(".mp3"))), -90));
     marks.refresh();
     EXPECT_EQ(window.panels.at(9)->mark(), MarkShape::None);
-    EXPECT_EQ(description(window.panels.at(9)), QStringLiteral("Klik op het gewenste uur"));
+    EXPECT_EQ(description(window.panels.at(9)),
+              QStringLiteral("Klik op het gewenste uur\nOnbekend: een bestand van dit uur is "
+                             "veranderd en wordt opnieuw gelezen"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 

@@ -45,9 +45,15 @@ TEST_F(FileListTest, ListsMatchingRegularFilesSortedAndLeavesTheRestOut) {
     files.setPattern(QStringLiteral("0503202609*.*"));
     EXPECT_EQ(files.names(),
               (QStringList{QStringLiteral("0503202609"), QStringLiteral("0503202609a.mp3"),
-                           QStringLiteral("0503202609B.ogg"), QStringLiteral("0503202609c.wav"),
-                           QStringLiteral("0503202609link.mp3")}));
-    EXPECT_EQ(files.count(), 5);
+                           QStringLiteral("0503202609B.ogg"), QStringLiteral("0503202609c.wav")}));
+    EXPECT_EQ(files.count(), 4);
+    const QString link = QStringLiteral("het is een symbolische koppeling");
+    const QString other = QStringLiteral("het is geen gewoon bestand");
+    EXPECT_EQ(files.skipped(),
+              (std::vector<recordings::SkippedFile>{{QStringLiteral("0503202609dangling"), link},
+                                                    {QStringLiteral("0503202609fifo"), other},
+                                                    {QStringLiteral("0503202609link.mp3"), link},
+                                                    {QStringLiteral("0503202609map"), other}}));
     EXPECT_EQ(files.currentIndex(), -1);
     EXPECT_EQ(files.currentName(), QString());
 }
@@ -111,9 +117,10 @@ TEST_F(FileListTest, NamesThatAreNotUtf8AreListedWithTheirExactBytes) {
         std::remove((folderBytes + '/' + name).c_str());
 }
 
-// Only regular files whose real path lies inside the folder: a link that leads out of the
-// folder would let a lookup, and an export of what it found, reach any file of the system.
-TEST_F(FileListTest, ALinkIsListedOnlyWhenItLeadsToARegularFileInsideTheFolder) {
+// Regular files only, never a link: a link that leads out of the folder would let a lookup,
+// and an export of what it found, reach any file of the system, and one that stays inside
+// would show a recording twice. Every link is named as passed over, wherever it leads.
+TEST_F(FileListTest, ALinkIsNeverListedWhereverItLeads) {
     QTemporaryDir outside;
     ASSERT_TRUE(fixtures::writeBytes(outside.filePath(QStringLiteral("geheim.wav")), "x"));
     const QString recordings = folder.filePath(QStringLiteral("opnames"));
@@ -123,41 +130,40 @@ TEST_F(FileListTest, ALinkIsListedOnlyWhenItLeadsToARegularFileInsideTheFolder) 
     const struct {
         const char* link;
         QString target;
-        bool listed;
     } rows[] = {
-        {"0503202609 in.wav", QStringLiteral("0503202609.wav"), true},
-        {"0503202609 sub.wav", QStringLiteral("archief/oud.wav"), true},
-        {"0503202609 uit.wav", outside.filePath(QStringLiteral("geheim.wav")), false},
-        {"0503202609 terug.wav", QStringLiteral("../opnames/0503202609.wav"), true},
-        {"0503202609 omweg.wav", QStringLiteral("../") + QStringLiteral("opnames2/x.wav"), false},
-        {"0503202609 map", QStringLiteral("archief"), false},
-        {"0503202609 etc", QStringLiteral("/etc/passwd"), false},
+        {"0503202609 in.wav", QStringLiteral("0503202609.wav")},
+        {"0503202609 sub.wav", QStringLiteral("archief/oud.wav")},
+        {"0503202609 uit.wav", outside.filePath(QStringLiteral("geheim.wav"))},
+        {"0503202609 terug.wav", QStringLiteral("../opnames/0503202609.wav")},
+        {"0503202609 map", QStringLiteral("archief")},
+        {"0503202609 etc", QStringLiteral("/etc/passwd")},
     };
-    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("opnames2"))));
-    ASSERT_TRUE(fixtures::writeBytes(folder.filePath(QStringLiteral("opnames2/x.wav")), "x"));
-    QStringList expected{QStringLiteral("0503202609.wav")};
+    std::vector<recordings::SkippedFile> skipped;
     for (const auto& row : rows) {
         const QString link = recordings + u'/' + QString::fromLatin1(row.link);
         ASSERT_EQ(
             ::symlink(FileNames::toLocal(row.target).c_str(), FileNames::toLocal(link).c_str()), 0)
             << row.link;
-        if (row.listed)
-            expected.append(QString::fromLatin1(row.link));
+        skipped.push_back(
+            {QString::fromLatin1(row.link), QStringLiteral("het is een symbolische koppeling")});
     }
-    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(skipped.begin(), skipped.end(),
+              [](const recordings::SkippedFile& a, const recordings::SkippedFile& b) {
+                  return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+              });
 
     FileList files;
     files.setPattern(QStringLiteral("0503202609*.*"));
     files.setPath(recordings);
-    EXPECT_EQ(files.names(), expected);
+    EXPECT_EQ(files.names(), QStringList{QStringLiteral("0503202609.wav")});
+    EXPECT_EQ(files.skipped(), skipped);
 
-    // The same through a folder path that is itself a link.
+    // The folder itself may be reached through a link; the rule is about its entries.
     const QString linkedFolder = folder.filePath(QStringLiteral("via"));
     ASSERT_TRUE(QFile::link(recordings, linkedFolder));
     files.setPath(linkedFolder + QStringLiteral("/."));
-    EXPECT_EQ(files.names(), expected);
+    EXPECT_EQ(files.names(), QStringList{QStringLiteral("0503202609.wav")});
+    EXPECT_EQ(files.skipped(), skipped);
 }
 
 // The list passes over names on their first bytes; every name must still be judged exactly
