@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimeZone>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -58,17 +59,46 @@ protected:
 
     // Starts the program beside the test, in the rig's folder, zone and cache.
     void start(QProcess& process, const QStringList& arguments) const {
+        start(process, program(), arguments);
+    }
+    void start(QProcess& process, const QString& executable, const QStringList& arguments) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Amsterdam"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(fixtures_.folder());
-        process.start(program(), arguments);
+        process.start(executable, arguments);
     }
 
-    Finished run(const QStringList& arguments) const {
+    Finished run(const QStringList& arguments) const { return runThrough(program(), arguments); }
+
+    // The program as the unprivileged user "nobody" where the test runs as root, whom no
+    // permission stops; the rig's folder is opened to that user.
+    Finished runUnprivileged(const QStringList& arguments) const {
+        if (geteuid() != 0)
+            return run(arguments);
+        QFile::setPermissions(fixtures_.folder(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther);
+        QDir(fixtures_.folder()).mkdir(QStringLiteral("cache"));
+        QFile::setPermissions(path(QStringLiteral("cache")),
+                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther |
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return runThrough(QStringLiteral("setpriv"),
+                          QStringList{QStringLiteral("--reuid=65534"),
+                                      QStringLiteral("--regid=65534"),
+                                      QStringLiteral("--clear-groups"), program()} +
+                              arguments);
+    }
+
+    // A shell command line in the rig's folder, for redirections of the program's streams.
+    Finished runShell(const QString& command) const {
+        return runThrough(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    }
+
+    Finished runThrough(const QString& executable, const QStringList& arguments) const {
         QProcess process;
-        start(process, arguments);
+        start(process, executable, arguments);
         Finished result;
         if (!process.waitForFinished(60'000))
             return result;
@@ -167,10 +197,11 @@ TEST_F(CliProcess, RefusalsHaveTheirOwnExitCodesAndMessages) {
                                            "04-03-2026 08:00:05", "-o", "/proc/zendarc-cli.wav"}));
     const QStringList lines = unwritable.err.split(u'\n');
     ASSERT_EQ(lines.size(), 3) << unwritable.err.toStdString();
-    const QString reason = lines[0].section(QStringLiteral("worden: "), 1);
-    EXPECT_FALSE(reason.isEmpty()) << lines[0].toStdString();
-    EXPECT_EQ(lines[1],
-              QStringLiteral("zendarc-cli: (/proc: creating a temporary file: ") + reason + u')');
+    // The message gives the reason in Dutch, the line after it the system's own words.
+    EXPECT_EQ(lines[0], QStringLiteral("zendarc-cli: In de map /proc kan niet geschreven worden: "
+                                       "het bestand of de map bestaat niet"));
+    EXPECT_EQ(lines[1], QStringLiteral("zendarc-cli: (/proc: creating a temporary file: ") +
+                            QString::fromLocal8Bit(std::strerror(ENOENT)) + u')');
     EXPECT_TRUE(lines[2].isEmpty());
 }
 
@@ -866,6 +897,23 @@ TEST_F(CliProcess, ExportAcrossADamagedRecordingFailsAndNamesWhere) {
         EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(name)))) << name;
     EXPECT_TRUE(
         QDir(fixtures_.folder()).entryList({QStringLiteral(".zendarc-*")}, QDir::Hidden).isEmpty());
+}
+
+// A disk that is full, or a file that grows past its limit, is told in Dutch; the system's
+// words are for the line after it.
+TEST_F(CliProcess, AFailedWriteGivesItsReasonInDutch) {
+    const Finished result = runShell(QStringLiteral(
+        "trap '' XFSZ; ulimit -f 8; exec ./zendarc-cli export --from '04-03-2026 08:59' "
+        "--to '04-03-2026 09:00:30' -o groot.wav"));
+    EXPECT_EQ(result.exitCode, 5) << result.err.toStdString();
+    const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << result.err.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("zendarc-cli: Het bestand kon niet volledig geschreven "
+                                       "worden: het bestand wordt te groot voor dit "
+                                       "bestandssysteem"));
+    EXPECT_TRUE(lines[1].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << lines[1].toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("groot.wav"))));
 }
 
 // The proof of origin belongs to one clip: an export over a clip without --evidence takes
