@@ -916,6 +916,22 @@ TEST_F(CliProcess, AFailedWriteGivesItsReasonInDutch) {
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("groot.wav"))));
 }
 
+// An archive index that cannot be opened is said in the program's words only.
+TEST_F(CliProcess, AnIndexThatCannotBeOpenedIsSaidWithoutQtsWarnings) {
+    ASSERT_EQ(run(words({"hours", "04-03-2026"})).exitCode, 0);
+    QDir index(path(QStringLiteral("cache/zendarc")));
+    const QStringList files = index.entryList({QStringLiteral("index-*.sqlite")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    for (const QString& name : index.entryList({QStringLiteral("index-*")}, QDir::Files))
+        index.remove(name);
+    ASSERT_TRUE(index.mkdir(files.first()));
+    const Finished result = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("zendarc-cli: De index (")))
+        << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QStringLiteral("QSql"))) << result.err.toStdString();
+}
+
 // The proof of origin belongs to one clip: an export over a clip without --evidence takes
 // the old proof away, and an export with it replaces clip and proof together.
 TEST_F(CliProcess, AnExportOverAClipNeverLeavesTheOldProofBesideIt) {
