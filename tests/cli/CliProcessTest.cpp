@@ -899,6 +899,29 @@ TEST_F(CliProcess, ExportAcrossADamagedRecordingFailsAndNamesWhere) {
         QDir(fixtures_.folder()).entryList({QStringLiteral(".zendarc-*")}, QDir::Hidden).isEmpty());
 }
 
+// Results that do not reach standard output are a failure that is said, not a success.
+TEST_F(CliProcess, LostStandardOutputIsAFailure) {
+    const QString command = QStringLiteral("./zendarc-cli timeline 04-03-2026 %1");
+    const struct {
+        const char* redirection;
+        const char* reason;
+    } rows[] = {{">&-", "de standaarduitvoer is gesloten"}, {">/dev/full", "de schijf is vol"}};
+    for (const auto& row : rows) {
+        const Finished result = runShell(command.arg(QString::fromLatin1(row.redirection)));
+        EXPECT_EQ(result.exitCode, 1) << row.redirection;
+        EXPECT_EQ(result.err.toStdString(), "zendarc-cli: De uitvoer kon niet geschreven worden: " +
+                                                std::string(row.reason) + ".\n");
+    }
+    // A closed standard output is no place for a file the command opens: the export's clip
+    // stays a file of its own.
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("uit")));
+    const Finished exported = runShell(
+        QStringLiteral("./zendarc-cli export --from '04-03-2026 09:00' --to '04-03-2026 09:00:10' "
+                       "-o uit/a.wav --evidence >&-"));
+    EXPECT_EQ(exported.exitCode, 1) << exported.err.toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("uit/a.wav"))).size() > 44);
+}
+
 // A disk that is full, or a file that grows past its limit, is told in Dutch; the system's
 // words are for the line after it.
 TEST_F(CliProcess, AFailedWriteGivesItsReasonInDutch) {
