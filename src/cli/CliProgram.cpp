@@ -124,11 +124,12 @@ QString usageText() {
         "programma, of in $XDG_CONFIG_HOME/zendarc/ als die map niet beschrijfbaar is.\n"
         "\n"
         "Afsluitcodes: 0 gelukt, 1 mislukt (bron onleesbaar, controlegegevens niet\n"
-        "geschreven, CD-image niet geschreven of afwijkend bij de controle), 2 verkeerde\n"
-        "opdracht, 3 ongeldige datum of tijd (of meer dan 99 tracks of dan op een CD\n"
-        "past), 4 geen opname, 5 doel niet schrijfbaar, 6 opnamemap niet ingesteld of\n"
-        "niet gevonden, 128 + het nummer van het signaal (130 Ctrl+C, 143 SIGTERM, 129\n"
-        "SIGHUP) afgebroken door een signaal; er blijft dan niets achter.\n");
+        "geschreven, CD-image niet geschreven of afwijkend bij de controle, standaard-\n"
+        "uitvoer niet te schrijven), 2 verkeerde opdracht, 3 ongeldige datum of tijd (of\n"
+        "meer dan 99 tracks of dan op een CD past), 4 geen opname, 5 doel niet\n"
+        "schrijfbaar, 6 opnamemap niet ingesteld, niet gevonden of niet leesbaar, 128 + het\n"
+        "nummer van het signaal (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP) afgebroken door een\n"
+        "signaal; er blijft dan niets achter.\n");
 }
 
 CliProgram::CliProgram(CliContext context, QTextStream& out, QTextStream& err)
@@ -241,10 +242,19 @@ bool CliProgram::recordingsFolder(QString& folder, int& exitCode) {
                             .arg(QDir::toNativeSeparators(context_.settingsFile)));
         return false;
     }
-    if (!QFileInfo(folder).isDir()) {
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
         exitCode =
             fail(NoRecordings, QStringLiteral("De opnamemap %1 bestaat niet (RecPath in %2).")
                                    .arg(folder, QDir::toNativeSeparators(context_.settingsFile)));
+        return false;
+    }
+    // A folder that may not be listed or entered would look empty.
+    if (!info.isReadable() || !info.isExecutable()) {
+        exitCode = fail(NoRecordings,
+                        QStringLiteral("De opnamemap %1 kan niet gelezen worden: geen toegang "
+                                       "(RecPath in %2).")
+                            .arg(folder, QDir::toNativeSeparators(context_.settingsFile)));
         return false;
     }
     return true;
@@ -300,6 +310,9 @@ int CliProgram::listTimeline(const CliRequest& request) {
         for (const timeline::UnreadableFile& file : day.unreadable())
             err_ << QStringLiteral("zendarc-cli: onleesbaar: ") << file.fileName
                  << QStringLiteral(": ") << file.reason << u'\n';
+        if (!day.unreadable().empty())
+            return fail(Failed, QStringLiteral("Geen van de opnames op %1 kan gelezen worden.")
+                                    .arg(timeline::dateText(date)));
         return fail(NoAudio,
                     QStringLiteral("Er zijn geen opnames op %1.").arg(timeline::dateText(date)));
     }
@@ -463,6 +476,13 @@ int CliProgram::writeCdImage(const CliRequest& request) {
     clip::DecoderDurationSource durations;
     const timeline::TimelineBuilder builder(folder, durations, clock);
     const timeline::Timeline range = builder.build(pieces.front().start, to);
+    if (!range.hasAudio() && !range.unreadable().empty()) {
+        for (const timeline::UnreadableFile& file : range.unreadable())
+            err_ << QStringLiteral("zendarc-cli: onleesbaar: ") << file.fileName
+                 << QStringLiteral(": ") << file.reason << u'\n';
+        return fail(Failed, QStringLiteral("Geen van de opnames van %1 tot %2 kan gelezen worden.")
+                                .arg(localMoment(from, clock), localMoment(to, clock)));
+    }
     if (!range.hasAudio())
         return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
                                  .arg(localMoment(from, clock), localMoment(to, clock)));

@@ -899,6 +899,67 @@ TEST_F(CliProcess, ExportAcrossADamagedRecordingFailsAndNamesWhere) {
         QDir(fixtures_.folder()).entryList({QStringLiteral(".zendarc-*")}, QDir::Hidden).isEmpty());
 }
 
+// A recordings folder the user may not read, and recordings that cannot be read, are said
+// as such: not as a day or a stretch without recordings.
+TEST_F(CliProcess, AnUnreadableFolderOrRecordingIsNotAnEmptyArchive) {
+    const QString folder = path(QStringLiteral("opnames"));
+    const QString exportArguments[] = {QStringLiteral("export"),
+                                       QStringLiteral("--from"),
+                                       QStringLiteral("04-03-2026 09:30"),
+                                       QStringLiteral("--to"),
+                                       QStringLiteral("04-03-2026 09:31"),
+                                       QStringLiteral("-o"),
+                                       QStringLiteral("a.wav")};
+    const QStringList exportClip(std::begin(exportArguments), std::end(exportArguments));
+    const QString refused =
+        QStringLiteral("zendarc-cli: De opnamemap %1 kan niet gelezen worden: geen toegang "
+                       "(RecPath in %2).\n")
+            .arg(folder, path(QStringLiteral("zendarc.ini")));
+    for (const QFile::Permissions withheld :
+         {QFile::Permissions(QFile::ReadOther), QFile::Permissions(QFile::ExeOther)}) {
+        QFile::setPermissions(folder, (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                       QFile::ReadOther | QFile::ExeOther) &
+                                          ~withheld);
+        for (const QStringList& arguments : {words({"timeline", "04-03-2026"}), exportClip}) {
+            const Finished result = runUnprivileged(arguments);
+            EXPECT_EQ(result.exitCode, 6) << arguments.join(u' ').toStdString();
+            EXPECT_EQ(result.err.toStdString(), refused.toStdString());
+            EXPECT_TRUE(result.out.isEmpty());
+        }
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadOther | QFile::ExeOther);
+
+    // The only recording of 09:30 is damaged; one the user may not read fails the same way.
+    const Finished damaged = run(exportClip);
+    EXPECT_EQ(damaged.exitCode, 1) << damaged.err.toStdString();
+    EXPECT_TRUE(damaged.err.startsWith(
+        QStringLiteral("zendarc-cli: De opname van het gekozen tijdvak kan niet gelezen worden: "
+                       "040320260930.mp3: ")))
+        << damaged.err.toStdString();
+    QFile::remove(path(QStringLiteral("opnames/040320260930.mp3")));
+    recording(QStringLiteral("040320260930.wav"), 120, 5);
+    QFile::setPermissions(path(QStringLiteral("opnames/040320260930.wav")), QFile::ReadOwner);
+    const Finished locked = runUnprivileged(exportClip);
+    EXPECT_EQ(locked.exitCode, 1) << locked.err.toStdString();
+    EXPECT_TRUE(locked.err.startsWith(
+        QStringLiteral("zendarc-cli: De opname van het gekozen tijdvak kan niet gelezen worden: "
+                       "040320260930.wav: ")))
+        << locked.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.wav"))));
+    // A day whose every recording is unreadable.
+    for (const char* name :
+         {"0403202608.1.wav", "0403202608.2.wav", "040320260859.wav", "0403202609.wav"})
+        QFile::setPermissions(path(QStringLiteral("opnames/") + QString::fromLatin1(name)),
+                              QFile::ReadOwner);
+    const Finished day = runUnprivileged(words({"timeline", "04-03-2026"}));
+    EXPECT_EQ(day.exitCode, 1) << day.err.toStdString();
+    EXPECT_TRUE(day.err.endsWith(
+        QStringLiteral("zendarc-cli: Geen van de opnames op 04-03-2026 kan gelezen worden.\n")))
+        << day.err.toStdString();
+    EXPECT_EQ(day.err.count(QStringLiteral("zendarc-cli: onleesbaar: ")), 5);
+}
+
 // Results that do not reach standard output are a failure that is said, not a success.
 TEST_F(CliProcess, LostStandardOutputIsAFailure) {
     const QString command = QStringLiteral("./zendarc-cli timeline 04-03-2026 %1");
