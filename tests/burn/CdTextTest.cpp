@@ -58,6 +58,13 @@ TEST(CdTextTitles, aRecordingIsTitledByItsDateAndClockRangeAnyOtherFileByItsName
          QStringLiteral("17-12-2026 08:10-08:20")},
         {QStringLiteral("/rec/1712202623.wav"), 3600 * FramesPerSecond,
          QStringLiteral("17-12-2026 23:00-00:00")},
+        // A start or an end off the whole minute shows its seconds, the end to the nearest.
+        {QStringLiteral("/cd/171220260900.wav"), 90 * FramesPerSecond,
+         QStringLiteral("17-12-2026 09:00-09:01:30")},
+        {QStringLiteral("/cd/171220260900.wav"), 90 * FramesPerSecond - 4000,
+         QStringLiteral("17-12-2026 09:00-09:01:30")},
+        {QStringLiteral("/cd/17122026085950.wav"), 10 * FramesPerSecond,
+         QStringLiteral("17-12-2026 08:59:50-09:00")},
         {QStringLiteral("/music/Jingle nieuws.v2.wav"), 600, QStringLiteral("Jingle nieuws.v2")},
         // Summer time ends at 03:00 CEST, and the clock shows 02:00-03:00 twice: a time in
         // that hour carries its zone, and a name's offset says which pass a start is in.
@@ -204,7 +211,7 @@ TEST_F(VirtualCdText, sessionAndDiscAtOnceWriteTitlesThatCueprintReadsBack) {
         // cueprint hands the quoted text on as it stands, escapes included.
         EXPECT_EQ(text.disc, QStringLiteral("Radio \\\"Oost\\\"|Radio \\\"Oost\\\" 17-12-2026"))
             << mode;
-        EXPECT_EQ(text.tracks, QStringList({QStringLiteral("1|17-12-2026 08:10-08:10"),
+        EXPECT_EQ(text.tracks, QStringList({QStringLiteral("1|17-12-2026 08:10-08:10:05"),
                                             QStringLiteral("2|Jingle \\\"nieuws\\\" café")}))
             << mode;
     }

@@ -539,8 +539,8 @@ TEST_F(CliProcess, CdImageWritesClockTracksGaplessWithTheirTitles) {
                               {QStringLiteral("-d"), QStringLiteral("%P|%T\\n"),
                                QStringLiteral("-t"), QStringLiteral("%n|%t\\n"), cue}),
                   (QStringList{QStringLiteral("Radio Zuid|Radio Zuid 04-03-2026"),
-                               QStringLiteral("1|04-03-2026 10:59-11:00"),
-                               QStringLiteral("2|04-03-2026 11:00-11:00")}));
+                               QStringLiteral("1|04-03-2026 10:59:50-11:00"),
+                               QStringLiteral("2|04-03-2026 11:00-11:00:20")}));
         const QByteArray image = readAll(path(out + QStringLiteral("/disc.bin")));
         ASSERT_EQ(image.size(), 30 * BytesPerSecond);
         EXPECT_TRUE(image == expected) << split;
