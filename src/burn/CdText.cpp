@@ -91,19 +91,24 @@ DiscText discText(const QString& station, const QStringList& files,
     const int titleBytes = BlockTextBytes - performerPacks * PackTextBytes;
     const int titleChars =
         std::clamp(titleBytes / static_cast<int>(files.size() + 1) - 1, 1, MaxTitleChars);
-    const QString dateText = timeline::dateText(date);
-    const QString setTail =
-        discsInSet > 0 ? QStringLiteral(" (schijf %1 van %2)").arg(discInSet).arg(discsInSet)
-                       : QString();
-    text.title = latin1Text(text.performer.isEmpty() ? dateText
-                                                     : text.performer + QLatin1Char(' ') + dateText,
-                            std::max(1, titleChars - static_cast<int>(setTail.size()))) +
-                 setTail;
+    int trackBytes = 0;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const std::int64_t trackFrames =
             i < static_cast<qsizetype>(frames.size()) ? frames[static_cast<std::size_t>(i)] : 0;
         text.trackTitles.append(latin1Text(trackTitle(files[i], trackFrames), titleChars));
+        trackBytes += static_cast<int>(text.trackTitles.last().size()) + 1;
     }
+    // The disc's title takes the room the tracks leave; the station's name gives way, the
+    // date and the disc's number in its set stay whole.
+    const int discTitleChars =
+        std::clamp(titleBytes - trackBytes - 1, titleChars, static_cast<int>(MaxTitleChars));
+    const QString tail =
+        timeline::dateText(date) +
+        (discsInSet > 0 ? QStringLiteral(" (schijf %1 van %2)").arg(discInSet).arg(discsInSet)
+                        : QString());
+    const QString stationPart =
+        latin1Text(text.performer, discTitleChars - static_cast<int>(tail.size()) - 1).trimmed();
+    text.title = stationPart.isEmpty() ? tail : stationPart + QLatin1Char(' ') + tail;
     return text;
 }
 

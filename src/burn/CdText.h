@@ -39,8 +39,9 @@ QString trackTitle(const QString& path, std::int64_t frames, const timeline::Loc
 // The same on the system's clock.
 QString trackTitle(const QString& path, std::int64_t frames);
 // The whole disc's text; the date of the disc title is that of the first recording, else
-// `writeDate`. A disc of a set says which it is after the date, "(schijf 1 van 2)", kept
-// whole when the title is shortened.
+// `writeDate`. A disc of a set says which it is after the date, "(schijf 1 van 2)". A title
+// that must be shortened loses the end of the station's name; the date and the disc's
+// number stay whole.
 DiscText discText(const QString& station, const QStringList& files,
                   const std::vector<std::int64_t>& frames, const QDate& writeDate,
                   int discInSet = 0, int discsInSet = 0);

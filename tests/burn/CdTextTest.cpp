@@ -113,8 +113,10 @@ TEST(CdTextTitles, everyTitleOfAFullDiscFitsOneBlock) {
             cdtext::discText(station, files, frames, QDate(2027, 1, 1), discs / 2, discs);
         ASSERT_EQ(text.trackTitles.size(), 99);
         EXPECT_EQ(text.performer.size(), cdtext::MaxTitleChars);
+        // The station gives way; the date and the disc's number stay whole.
         EXPECT_TRUE(text.title.startsWith(QStringLiteral("ZZZ")));
-        EXPECT_EQ(text.title.endsWith(QStringLiteral("Z (schijf 1 van 2)")), discs == 2)
+        EXPECT_TRUE(text.title.endsWith(discs == 2 ? QStringLiteral("Z 17-12-2026 (schijf 1 van 2)")
+                                                   : QStringLiteral("Z 17-12-2026")))
             << text.title.toStdString();
         EXPECT_EQ(text.trackTitles[0], QStringLiteral("17-12-2026 06:00-06:10"));
         EXPECT_EQ(text.trackTitles[98], QStringLiteral("17-12-2026 22:20-22:30"));
@@ -143,6 +145,16 @@ TEST(CdTextTitles, theDiscIsDatedByItsFirstRecordingElseByTheWriteDate) {
                                frames, QDate(2027, 2, 1), 2, 3)
                   .title,
               QStringLiteral("Radio Oost 03-01-2027 (schijf 2 van 3)"));
+    // A name of 80 characters or more is shortened before the date and the disc's number.
+    for (const int length : {70, 80, 120}) {
+        SCOPED_TRACE(length);
+        const QString station = QString(length, QLatin1Char('N'));
+        const cdtext::DiscText one = cdtext::discText(
+            station, {QStringLiteral("/r/0301202710.wav")}, frames, QDate(2027, 2, 1), 1, 2);
+        EXPECT_TRUE(one.title.endsWith(QStringLiteral("N 03-01-2027 (schijf 1 van 2)")))
+            << one.title.toStdString();
+        EXPECT_EQ(one.title.size(), std::min<qsizetype>(cdtext::MaxTitleChars, length + 28));
+    }
 }
 
 struct CueText {
