@@ -113,10 +113,12 @@ DiscText discText(const QString& station, const QStringList& files,
 }
 
 QString cueQuoted(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    // CUE readers know no escapes: cdrdao refuses \" and libcue shows it as it stands, and a
+    // backslash before the closing quote hides that quote from both.
+    QString readable = text;
+    readable.replace(QLatin1Char('"'), QLatin1Char('\''));
+    readable.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QLatin1Char('"') + readable + QLatin1Char('"');
 }
 
 } // namespace cdtext

@@ -45,7 +45,8 @@ QString trackTitle(const QString& path, std::int64_t frames);
 DiscText discText(const QString& station, const QStringList& files,
                   const std::vector<std::int64_t>& frames, const QDate& writeDate,
                   int discInSet = 0, int discsInSet = 0);
-// A text as a quoted CUE string: quotes and backslashes escaped with a backslash.
+// A text as a quoted CUE string that cdrdao, libcue and bchunk all read: a double quote
+// becomes "'" and a backslash "/".
 QString cueQuoted(const QString& text);
 
 } // namespace cdtext

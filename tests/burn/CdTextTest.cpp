@@ -194,7 +194,7 @@ protected:
         recorder->ScanDrives();
         recorder->setCurrentDrive(1);
         ASSERT_TRUE(recorder->insertDisc(VirtualDisc::blankCdR()));
-        recorder->setStationName(QStringLiteral("Radio \"Oost\""));
+        recorder->setStationName(QStringLiteral("Radio \"Oost\"\\"));
         recorder->AddTrack(recording);
         recorder->AddTrack(jingle);
     }
@@ -220,12 +220,23 @@ TEST_F(VirtualCdText, sessionAndDiscAtOnceWriteTitlesThatCueprintReadsBack) {
         ASSERT_TRUE(recorder->CdText()); // on unless switched off
         ASSERT_TRUE(write()) << mode;
         const CueText text = readWithCueprint(cue());
-        // cueprint hands the quoted text on as it stands, escapes included.
-        EXPECT_EQ(text.disc, QStringLiteral("Radio \\\"Oost\\\"|Radio \\\"Oost\\\" 17-12-2026"))
-            << mode;
+        // CUE readers know no escapes: a double quote is written as "'", a backslash as "/".
+        EXPECT_EQ(text.disc, QStringLiteral("Radio 'Oost'/|Radio 'Oost'/ 17-12-2026")) << mode;
         EXPECT_EQ(text.tracks, QStringList({QStringLiteral("1|17-12-2026 08:10-08:10:05"),
-                                            QStringLiteral("2|Jingle \\\"nieuws\\\" café")}))
+                                            QStringLiteral("2|Jingle 'nieuws' café")}))
             << mode;
+        // cdrdao and bchunk read the same sheet.
+        const support::ProcessOutcome cdrdao = support::runProgram(
+            QStringLiteral("cdrdao"), {QStringLiteral("show-toc"), cue()}, folder.path(), 60000);
+        EXPECT_TRUE(cdrdao.succeeded()) << (cdrdao.output + cdrdao.errors).toStdString();
+        EXPECT_FALSE(cdrdao.errors.contains("ERROR")) << cdrdao.errors.toStdString();
+        EXPECT_EQ(QString::fromUtf8(cdrdao.output).count(QStringLiteral("TRACK ")), 2) << mode;
+        const support::ProcessOutcome bchunk =
+            support::runProgram(QStringLiteral("bchunk"),
+                                {QStringLiteral("-w"), VirtualRecorder::binFile(folder.path()),
+                                 cue(), QDir(folder.path()).filePath(QStringLiteral("track"))},
+                                folder.path(), 60000);
+        EXPECT_TRUE(bchunk.succeeded()) << (bchunk.output + bchunk.errors).toStdString();
     }
 }
 
