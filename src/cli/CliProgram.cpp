@@ -423,11 +423,12 @@ int CliProgram::exportClip(const CliRequest& request) {
                     .arg(shortfall.frames)
                     .arg(localMoment(shortfall.start, clock), localMoment(shortfall.end, clock));
     warnOfNotes(exported->notes);
-    out_ << QStringLiteral("Geschreven: %1 (%2, %3 Hz, %4 kanalen)\n")
+    out_ << QStringLiteral("Geschreven: %1 (%2, %3 Hz, %4)\n")
                 .arg(QDir::toNativeSeparators(exportRequest.target),
                      timeline::lengthText(outcome.to - outcome.from))
                 .arg(outcome.sampleRate)
-                .arg(outcome.channels);
+                .arg(outcome.channels == 1 ? QStringLiteral("1 kanaal")
+                                           : QStringLiteral("%1 kanalen").arg(outcome.channels));
     if (exported->evidence)
         out_ << QStringLiteral("Controlegegevens: %1, %2\n")
                     .arg(QDir::toNativeSeparators(exported->evidence->paths.text),
@@ -538,10 +539,11 @@ int CliProgram::writeCdImage(const CliRequest& request) {
                     QStringLiteral("De CD-image is niet goed geschreven: ") +
                         zendarc::messageText(written.failure()));
     }
-    out_ << QStringLiteral("Geschreven: %1 en %2 (Disc-At-Once, %3 tracks%4)\n")
+    out_ << QStringLiteral("Geschreven: %1 en %2 (Disc-At-Once, %3%4)\n")
                 .arg(QDir::toNativeSeparators((*image)->cueFile()),
-                     QDir::toNativeSeparators((*image)->binFile()))
-                .arg(written->tracks)
+                     QDir::toNativeSeparators((*image)->binFile()),
+                     written->tracks == 1 ? QStringLiteral("1 track")
+                                          : QStringLiteral("%1 tracks").arg(written->tracks))
                 .arg(request.cdText ? QStringLiteral(", met CD-TEXT") : QString());
     for (qsizetype i = 0; i < tracks.files.size(); ++i) {
         const clip::ClockPiece& piece = tracks.pieces[static_cast<std::size_t>(i)];

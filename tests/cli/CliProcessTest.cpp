@@ -259,7 +259,7 @@ TEST_F(CliProcess, ExportWritesTheClipAndItsProofAndWarnsOfGaps) {
                    "uit/fragment.wav", "--evidence", "--preroll", "1", "--postroll=0,5"}));
     EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
     EXPECT_EQ(written.out.toStdString(),
-              QStringLiteral("Geschreven: %1 (00:00:41.500, 8000 Hz, 1 kanalen)\n"
+              QStringLiteral("Geschreven: %1 (00:00:41.500, 8000 Hz, 1 kanaal)\n"
                              "Controlegegevens: %2, %3\n")
                   .arg(path(QStringLiteral("uit/fragment.wav")),
                        path(QStringLiteral("uit/fragment.txt")),
@@ -728,9 +728,8 @@ TEST_F(CliProcess, CdImageWithoutSplitIsOneTrackWithoutTitles) {
     const Finished result = run(words({"cd-image", "--from", "04-03-2026 08:59:55", "--to",
                                        "04-03-2026 09:00:10", "--out", "cd"}));
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_TRUE(result.out.contains(QStringLiteral("(Disc-At-Once, 1 tracks)\n")));
-    EXPECT_TRUE(
-        result.out.endsWith(QStringLiteral("CD gecontroleerd: alle 1 tracks komen overeen\n")));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("(Disc-At-Once, 1 track)\n")));
+    EXPECT_TRUE(result.out.endsWith(QStringLiteral("CD gecontroleerd: de track komt overeen\n")));
     const QByteArray sheet = readAll(path(QStringLiteral("cd/disc.cue")));
     EXPECT_EQ(sheet.count("TRACK"), 1);
     EXPECT_FALSE(sheet.contains("TITLE"));
@@ -749,7 +748,7 @@ TEST_F(CliProcess, CdImageSaysWhereSilenceIsAndWhichTracksAreLeftOut) {
               "09:05:00.000+01:00 (00:04:30.000) is er geen opname; daar staat stilte op de CD.\n"
               "zendarc-cli: let op: van 04-03-2026 09:05:00.000+01:00 tot 04-03-2026 "
               "09:05:10.000+01:00 is er geen opname; die track is weggelaten.\n");
-    EXPECT_TRUE(result.out.contains(QStringLiteral("(Disc-At-Once, 1 tracks)\n")));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("(Disc-At-Once, 1 track)\n")));
     EXPECT_EQ(readAll(path(QStringLiteral("cd/disc.bin"))).size(), (4 * 60 + 40) * 44100 * 4);
 }
 

@@ -354,7 +354,7 @@ def cd_text_and_check(program):
     program.press_named(write_dialog, "Schrijf")
     program.expect_message("CD is geschreven !")
     wait_for(lambda: find_all(write_dialog, "label",
-                              "CD gecontroleerd: alle 1 tracks komen overeen"),
+                              "CD gecontroleerd: de track komt overeen"),
              "the outcome of the check in the write dialog")
 
     with open(os.path.join(program.image_folder, "disc.cue"), encoding="utf-8") as file:
