@@ -170,7 +170,9 @@ Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
     }
     result.verdict = Result::Verdict::Match;
     result.text =
-        QStringLiteral("CD gecontroleerd: alle %1 tracks komen overeen").arg(tracks.size());
+        tracks.size() == 1
+            ? QStringLiteral("CD gecontroleerd: de track komt overeen")
+            : QStringLiteral("CD gecontroleerd: alle %1 tracks komen overeen").arg(tracks.size());
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "burn/CdCacheFolder.h"
 
+#include "files/SystemReason.h"
 #include "platform/UserFolders.h"
 #include "result/FailureLog.h"
 
@@ -23,12 +24,6 @@ namespace {
 
 const QString lockName = QStringLiteral("lock");
 constexpr qint64 OldNamingIdleSeconds = 24 * 60 * 60;
-
-QString reasonText(int errnum) {
-    if (errnum == ENOSPC || errnum == EDQUOT)
-        return QStringLiteral("er is geen ruimte meer");
-    return QString::fromLocal8Bit(std::strerror(errnum));
-}
 
 bool processRuns(qint64 pid) {
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
@@ -95,7 +90,7 @@ zendarc::Result<std::unique_ptr<CdCacheFolder>> CdCacheFolder::create() {
         const int made = errno;
         return zendarc::failure(
             QStringLiteral("De map voor de audio van de CD kon niet worden gemaakt in %1: %2.")
-                .arg(parent, reasonText(made)),
+                .arg(parent, systemReasonText(made)),
             QFile::decodeName(name) + QStringLiteral(": ") +
                 QString::fromLocal8Bit(std::strerror(made)));
     }
@@ -111,7 +106,7 @@ zendarc::Result<std::unique_ptr<CdCacheFolder>> CdCacheFolder::create() {
         return zendarc::failure(
             QStringLiteral("De map voor de audio van de CD in %1 kan niet vergrendeld worden: "
                            "%2.")
-                .arg(parent, reasonText(locked)),
+                .arg(parent, systemReasonText(locked)),
             QFile::decodeName(lock) +
                 (fd < 0 ? QStringLiteral(": open: ") : QStringLiteral(": flock: ")) +
                 QString::fromLocal8Bit(std::strerror(locked)));
@@ -155,5 +150,5 @@ int CdCacheFolder::removeStale() {
 
 QString CdCacheFolder::writeFailureText(int errnum) const {
     return QStringLiteral("De tijdelijke audio kon niet worden geschreven in %1: %2.")
-        .arg(path_, reasonText(errnum));
+        .arg(path_, systemReasonText(errnum));
 }

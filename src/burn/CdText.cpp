@@ -20,15 +20,24 @@ std::optional<recordings::RecordingName> recordingName(const QString& path) {
     return recordings::parse(QFileInfo(path).fileName());
 }
 
-// "HH:mm" of the instant, with the zone's abbreviation ("02:00 CET") when the clock shows
-// that minute twice that day, in the hour repeated when summer time ends.
-QString clockMinute(timeline::Instant instant, const timeline::LocalClock& clock) {
+// "HH:mm" of the instant, "HH:mm:ss" when it is not on a whole minute, with the zone's
+// abbreviation ("02:00 CET") when the clock shows that time twice that day, in the hour
+// repeated when summer time ends.
+QString clockTime(timeline::Instant instant, const timeline::LocalClock& clock) {
     const QDateTime local = clock.toLocal(instant);
-    const QTime minute(local.time().hour(), local.time().minute());
-    const QString text = minute.toString(QStringLiteral("HH:mm"));
-    if (clock.occurrences(local.date(), minute).size() < 2)
+    const QTime time(local.time().hour(), local.time().minute(), local.time().second());
+    const QString text =
+        time.toString(time.second() == 0 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+    if (clock.occurrences(local.date(), time).size() < 2)
         return text;
     return text + QLatin1Char(' ') + clock.zone().abbreviation(local);
+}
+
+// The instant to the nearest second: a recording of 59:59.98 ends at the full hour.
+timeline::Instant nearestSecond(timeline::Instant instant) {
+    const timeline::Instant shifted = instant + timeline::NanosPerSecond / 2;
+    return shifted - (shifted % timeline::NanosPerSecond + timeline::NanosPerSecond) %
+                         timeline::NanosPerSecond;
 }
 
 } // namespace
@@ -54,11 +63,10 @@ QString trackTitle(const QString& path, std::int64_t frames, const timeline::Loc
     if (!named)
         return QFileInfo(path).completeBaseName();
     const timeline::Instant start = timeline::namedStart(*named, clock).instant;
-    // The end to the nearest minute: a recording of 59:59.98 ends at the full hour.
-    const timeline::Instant end = start + timeline::durationOfFrames(frames, CdFramesPerSecond) +
-                                  30 * timeline::NanosPerSecond;
+    const timeline::Instant end =
+        nearestSecond(start + timeline::durationOfFrames(frames, CdFramesPerSecond));
     return QStringLiteral("%1 %2-%3")
-        .arg(timeline::dateText(named->date), clockMinute(start, clock), clockMinute(end, clock));
+        .arg(timeline::dateText(named->date), clockTime(start, clock), clockTime(end, clock));
 }
 
 QString trackTitle(const QString& path, std::int64_t frames) {
@@ -83,27 +91,34 @@ DiscText discText(const QString& station, const QStringList& files,
     const int titleBytes = BlockTextBytes - performerPacks * PackTextBytes;
     const int titleChars =
         std::clamp(titleBytes / static_cast<int>(files.size() + 1) - 1, 1, MaxTitleChars);
-    const QString dateText = timeline::dateText(date);
-    const QString setTail =
-        discsInSet > 0 ? QStringLiteral(" (schijf %1 van %2)").arg(discInSet).arg(discsInSet)
-                       : QString();
-    text.title = latin1Text(text.performer.isEmpty() ? dateText
-                                                     : text.performer + QLatin1Char(' ') + dateText,
-                            std::max(1, titleChars - static_cast<int>(setTail.size()))) +
-                 setTail;
+    int trackBytes = 0;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const std::int64_t trackFrames =
             i < static_cast<qsizetype>(frames.size()) ? frames[static_cast<std::size_t>(i)] : 0;
         text.trackTitles.append(latin1Text(trackTitle(files[i], trackFrames), titleChars));
+        trackBytes += static_cast<int>(text.trackTitles.last().size()) + 1;
     }
+    // The disc's title takes the room the tracks leave; the station's name gives way, the
+    // date and the disc's number in its set stay whole.
+    const int discTitleChars =
+        std::clamp(titleBytes - trackBytes - 1, titleChars, static_cast<int>(MaxTitleChars));
+    const QString tail =
+        timeline::dateText(date) +
+        (discsInSet > 0 ? QStringLiteral(" (schijf %1 van %2)").arg(discInSet).arg(discsInSet)
+                        : QString());
+    const QString stationPart =
+        latin1Text(text.performer, discTitleChars - static_cast<int>(tail.size()) - 1).trimmed();
+    text.title = stationPart.isEmpty() ? tail : stationPart + QLatin1Char(' ') + tail;
     return text;
 }
 
 QString cueQuoted(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    // CUE readers know no escapes: cdrdao refuses \" and libcue shows it as it stands, and a
+    // backslash before the closing quote hides that quote from both.
+    QString readable = text;
+    readable.replace(QLatin1Char('"'), QLatin1Char('\''));
+    readable.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QLatin1Char('"') + readable + QLatin1Char('"');
 }
 
 } // namespace cdtext

@@ -30,19 +30,23 @@ struct DiscText {
 // one character), control characters as blanks, the rest of Unicode as "?".
 QString latin1Text(const QString& text, int maxChars);
 // The title of one track of `frames` stereo frames at 44.1 kHz from file `path`, its clock
-// range on `clock`. A time the clock shows twice (when summer time ends) carries the zone's
-// abbreviation, "25-10-2026 02:50 CEST-02:00 CET"; the name's offset from UTC after its
-// clock time (ddmm20yyhhmm+0100.wav) tells which of the two a start is, else the first.
+// range on `clock`: "HH:mm", or "HH:mm:ss" for a start or an end (to the nearest second)
+// that is not on a whole minute, "08:00-08:01:30". A time the clock shows twice (when summer time
+// ends) carries the zone's abbreviation, "25-10-2026 02:50 CEST-02:00 CET"; the name's offset from
+// UTC after its clock time (ddmm20yyhhmm+0100.wav) tells which of the two a start is, else the
+// first.
 QString trackTitle(const QString& path, std::int64_t frames, const timeline::LocalClock& clock);
 // The same on the system's clock.
 QString trackTitle(const QString& path, std::int64_t frames);
 // The whole disc's text; the date of the disc title is that of the first recording, else
-// `writeDate`. A disc of a set says which it is after the date, "(schijf 1 van 2)", kept
-// whole when the title is shortened.
+// `writeDate`. A disc of a set says which it is after the date, "(schijf 1 van 2)". A title
+// that must be shortened loses the end of the station's name; the date and the disc's
+// number stay whole.
 DiscText discText(const QString& station, const QStringList& files,
                   const std::vector<std::int64_t>& frames, const QDate& writeDate,
                   int discInSet = 0, int discsInSet = 0);
-// A text as a quoted CUE string: quotes and backslashes escaped with a backslash.
+// A text as a quoted CUE string that cdrdao, libcue and bchunk all read: a double quote
+// becomes "'" and a backslash "/".
 QString cueQuoted(const QString& text);
 
 } // namespace cdtext

@@ -132,9 +132,9 @@ zendarc::Result<void> CueBinImage::commitSession(QFile& staging, const Session& 
     ReplacingFile newCue(FileNames::toPath(cue));
     ReplacingFile newDisc(FileNames::toPath(disc));
     if (!newCue.open() || !newCue.write(cueBytes))
-        return zendarc::failure(notClosed, cue + QStringLiteral(": ") + newCue.error());
+        return zendarc::failure(notClosed, cue + QStringLiteral(": ") + newCue.systemError());
     if (!newDisc.open() || !newDisc.write(discBytes))
-        return zendarc::failure(notClosed, disc + QStringLiteral(": ") + newDisc.error());
+        return zendarc::failure(notClosed, disc + QStringLiteral(": ") + newDisc.systemError());
 
     // The BIN: a first session becomes it (a stale one is set aside until the end), a later
     // one is appended, to be cut off again on failure.
@@ -196,14 +196,14 @@ zendarc::Result<void> CueBinImage::commitSession(QFile& staging, const Session& 
     if (!newCue.commit()) {
         const bool restored = restoreBin();
         return zendarc::failure(restored ? notClosed : notRestored,
-                                cue + QStringLiteral(": ") + newCue.error() +
+                                cue + QStringLiteral(": ") + newCue.systemError() +
                                     (restored ? QString() : alsoNotRestored));
     }
     if (!newDisc.commit()) {
         const bool cueBack = writeBack(cue, now->cue);
         const bool restored = restoreBin() && cueBack;
         return zendarc::failure(restored ? notClosed : notRestored,
-                                disc + QStringLiteral(": ") + newDisc.error() +
+                                disc + QStringLiteral(": ") + newDisc.systemError() +
                                     (restored ? QString() : alsoNotRestored));
     }
     QFile::remove(staged);

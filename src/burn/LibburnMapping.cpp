@@ -1,11 +1,11 @@
 #include "burn/LibburnMapping.h"
 
 #include "burn/api/CdWriter.h"
+#include "files/SystemReason.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 
 namespace libburnmap {
@@ -191,7 +191,7 @@ QString dutchMessage(int code, const QString& englishText, int osErrno) {
         break;
     }
     if (osErrno != 0)
-        text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(osErrno)));
+        text += QStringLiteral(" (%1)").arg(systemReasonText(osErrno));
     return text;
 }
 

@@ -46,10 +46,15 @@ audioverify::Result LibburnReadBack::verify(const std::vector<audioverify::Track
         return result;
     }
     if (starts.size() != expected.size()) {
-        result.text = QStringLiteral("CD niet gecontroleerd: de laatste sessie van de CD heeft "
-                                     "%1 tracks, geschreven zijn er %2.")
-                          .arg(starts.size())
-                          .arg(expected.size());
+        const auto tracks = [](std::size_t count) {
+            return count == 1 ? QStringLiteral("1 track") : QStringLiteral("%1 tracks").arg(count);
+        };
+        result.text =
+            QStringLiteral("CD niet gecontroleerd: de laatste sessie van de CD heeft "
+                           "%1, geschreven %2 %3.")
+                .arg(tracks(starts.size()),
+                     expected.size() == 1 ? QStringLiteral("is er") : QStringLiteral("zijn er"))
+                .arg(expected.size());
         return result;
     }
     std::vector<audioverify::Track> written = expected;

@@ -126,13 +126,14 @@ QString usageText() {
         "\n"
         "Afsluitcodes: 0 gelukt, 1 mislukt (bron onleesbaar of veranderd tijdens het\n"
         "schrijven, controlegegevens niet geschreven, CD-image niet geschreven of\n"
-        "afwijkend bij de controle), 2 verkeerde opdracht, 3 ongeldige datum of tijd (of\n"
-        "meer dan 99 tracks of dan op een CD past), 4 geen opname, 5 doel niet\n"
-        "schrijfbaar, 6 opnamemap niet ingesteld of niet gevonden, 7 fragment geschreven\n"
-        "maar onvolledig (een deel is stilte: een gat zonder opname, een onleesbaar\n"
-        "bestand of een bestand dat te vroeg eindigde; de meldingen zeggen waar),\n"
-        "128 + het nummer van het signaal (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP)\n"
-        "afgebroken door een signaal; er blijft dan niets achter.\n");
+        "afwijkend bij de controle, standaarduitvoer niet te schrijven), 2 verkeerde\n"
+        "opdracht, 3 ongeldige datum of tijd (of meer dan 99 tracks of dan op een CD\n"
+        "past), 4 geen opname, 5 doel niet schrijfbaar, 6 opnamemap niet ingesteld, niet\n"
+        "gevonden of niet leesbaar, 7 fragment geschreven maar onvolledig (een deel is\n"
+        "stilte: een gat zonder opname, een onleesbaar bestand of een bestand dat te\n"
+        "vroeg eindigde; de meldingen zeggen waar), 128 + het nummer van het signaal\n"
+        "(130 Ctrl+C, 143 SIGTERM, 129 SIGHUP) afgebroken door een signaal; er blijft dan\n"
+        "niets achter.\n");
 }
 
 CliProgram::CliProgram(CliContext context, QTextStream& out, QTextStream& err)
@@ -250,10 +251,19 @@ bool CliProgram::recordingsFolder(QString& folder, int& exitCode) {
                             .arg(QDir::toNativeSeparators(context_.settingsFile)));
         return false;
     }
-    if (!QFileInfo(folder).isDir()) {
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
         exitCode =
             fail(NoRecordings, QStringLiteral("De opnamemap %1 bestaat niet (RecPath in %2).")
                                    .arg(folder, QDir::toNativeSeparators(context_.settingsFile)));
+        return false;
+    }
+    // A folder that may not be listed or entered would look empty.
+    if (!info.isReadable() || !info.isExecutable()) {
+        exitCode = fail(NoRecordings,
+                        QStringLiteral("De opnamemap %1 kan niet gelezen worden: geen toegang "
+                                       "(RecPath in %2).")
+                            .arg(folder, QDir::toNativeSeparators(context_.settingsFile)));
         return false;
     }
     return true;
@@ -311,6 +321,9 @@ int CliProgram::listTimeline(const CliRequest& request) {
         for (const timeline::UnreadableFile& file : day.unreadable())
             err_ << QStringLiteral("zendarc-cli: onleesbaar: ") << file.fileName
                  << QStringLiteral(": ") << file.reason << u'\n';
+        if (!day.unreadable().empty())
+            return fail(Failed, QStringLiteral("Geen van de opnames op %1 kan gelezen worden.")
+                                    .arg(timeline::dateText(date)));
         return fail(NoAudio,
                     QStringLiteral("Er zijn geen opnames op %1.").arg(timeline::dateText(date)));
     }
@@ -430,11 +443,12 @@ int CliProgram::exportClip(const CliRequest& request) {
     if (silence > 0)
         err_ << QStringLiteral("zendarc-cli: het fragment is onvolledig: %1 ervan is stilte.\n")
                     .arg(timeline::lengthText(silence));
-    out_ << QStringLiteral("Geschreven: %1 (%2, %3 Hz, %4 kanalen)\n")
+    out_ << QStringLiteral("Geschreven: %1 (%2, %3 Hz, %4)\n")
                 .arg(QDir::toNativeSeparators(exportRequest.target),
                      timeline::lengthText(outcome.to - outcome.from))
                 .arg(outcome.sampleRate)
-                .arg(outcome.channels);
+                .arg(outcome.channels == 1 ? QStringLiteral("1 kanaal")
+                                           : QStringLiteral("%1 kanalen").arg(outcome.channels));
     if (exported->evidence)
         out_ << QStringLiteral("Controlegegevens: %1, %2\n")
                     .arg(QDir::toNativeSeparators(exported->evidence->paths.text),
@@ -483,6 +497,13 @@ int CliProgram::writeCdImage(const CliRequest& request) {
     clip::DecoderDurationSource durations;
     const timeline::TimelineBuilder builder(folder, durations, clock);
     const timeline::Timeline range = builder.build(pieces.front().start, to);
+    if (!range.hasAudio() && !range.unreadable().empty()) {
+        for (const timeline::UnreadableFile& file : range.unreadable())
+            err_ << QStringLiteral("zendarc-cli: onleesbaar: ") << file.fileName
+                 << QStringLiteral(": ") << file.reason << u'\n';
+        return fail(Failed, QStringLiteral("Geen van de opnames van %1 tot %2 kan gelezen worden.")
+                                .arg(localMoment(from, clock), localMoment(to, clock)));
+    }
     if (!range.hasAudio())
         return fail(NoAudio, QStringLiteral("Er is geen opname van %1 tot %2.")
                                  .arg(localMoment(from, clock), localMoment(to, clock)));
@@ -538,10 +559,11 @@ int CliProgram::writeCdImage(const CliRequest& request) {
                     QStringLiteral("De CD-image is niet goed geschreven: ") +
                         zendarc::messageText(written.failure()));
     }
-    out_ << QStringLiteral("Geschreven: %1 en %2 (Disc-At-Once, %3 tracks%4)\n")
+    out_ << QStringLiteral("Geschreven: %1 en %2 (Disc-At-Once, %3%4)\n")
                 .arg(QDir::toNativeSeparators((*image)->cueFile()),
-                     QDir::toNativeSeparators((*image)->binFile()))
-                .arg(written->tracks)
+                     QDir::toNativeSeparators((*image)->binFile()),
+                     written->tracks == 1 ? QStringLiteral("1 track")
+                                          : QStringLiteral("%1 tracks").arg(written->tracks))
                 .arg(request.cdText ? QStringLiteral(", met CD-TEXT") : QString());
     for (qsizetype i = 0; i < tracks.files.size(); ++i) {
         const clip::ClockPiece& piece = tracks.pieces[static_cast<std::size_t>(i)];

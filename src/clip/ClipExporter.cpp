@@ -23,6 +23,24 @@ zendarc::Failure failed(FailureKind kind, const QString& message, const QString&
     return zendarc::withKind(zendarc::failure(message, detail), kind);
 }
 
+// The recordings of a stretch exist but none can be read: a failure of the sources, not a
+// stretch without recordings.
+zendarc::Failure unreadableSources(const std::vector<timeline::UnreadableFile>& files) {
+    QStringList reasons;
+    QStringList details;
+    for (const timeline::UnreadableFile& file : files) {
+        reasons << file.fileName + QStringLiteral(": ") + file.reason;
+        details << file.path;
+    }
+    return failed(FailureKind::SourceFailed,
+                  (files.size() == 1 ? QStringLiteral("De opname van het gekozen tijdvak kan niet "
+                                                      "gelezen worden: ")
+                                     : QStringLiteral("Geen van de opnames van het gekozen "
+                                                      "tijdvak kan gelezen worden: ")) +
+                      reasons.join(QStringLiteral("; ")),
+                  details.join(QStringLiteral(", ")) + QStringLiteral(": unreadable"));
+}
+
 } // namespace
 
 zendarc::Result<WrittenClip> ClipExporter::write(const timeline::Timeline& range,
@@ -33,6 +51,8 @@ zendarc::Result<WrittenClip> ClipExporter::write(const timeline::Timeline& range
     outcome.target = FileNames::fromPath(staged.target());
     outcome.from = range.from();
     outcome.to = range.to();
+    if (!range.hasAudio() && !range.unreadable().empty())
+        return unreadableSources(range.unreadable());
     if (!range.hasAudio())
         return failed(FailureKind::NoAudio,
                       QStringLiteral("Er is geen opname in het gekozen tijdvak."));

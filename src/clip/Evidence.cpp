@@ -224,7 +224,7 @@ const QString ChecksumsUnwritable =
 zendarc::Failure unwritable(const QString& sentence, const ReplacingFile& file) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(file.target().native()));
     return zendarc::failure(sentence.arg(path, file.error()),
-                            path + QStringLiteral(": ") + file.error());
+                            path + QStringLiteral(": ") + file.systemError());
 }
 
 zendarc::Result<std::unique_ptr<ReplacingFile>>

@@ -1,5 +1,7 @@
 #include "files/ReplacingFile.h"
 
+#include "files/SystemReason.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -82,6 +84,10 @@ bool ReplacingFile::fail(Step step) {
 }
 
 QString ReplacingFile::error() const {
+    return systemReasonText(errorCode_);
+}
+
+QString ReplacingFile::systemError() const {
     return QString::fromStdString(errorCode_.message());
 }
 

@@ -43,8 +43,10 @@ public:
     const std::filesystem::path& target() const { return target_; }
     Step failedStep() const { return failedStep_; }
     std::error_code errorCode() const { return errorCode_; }
-    // The system's reason for the last failure, as text.
+    // The reason for the last failure in Dutch, for the user's message.
     QString error() const;
+    // The system's own words for it, for the log.
+    QString systemError() const;
 
 private:
     bool fail(Step step);
@@ -58,5 +60,5 @@ private:
     std::error_code errorCode_;
 };
 
-// Writes bytes to target through a ReplacingFile; the error text when it fails, else empty.
+// Writes bytes to target through a ReplacingFile; the Dutch reason when it fails, else empty.
 QString replaceFileWith(const std::filesystem::path& target, const QByteArray& bytes);

@@ -172,41 +172,49 @@ bool IndexStore::openForReading() {
 // A file that SQLite cannot read as a database counts as not ours; other failures set the
 // problem.
 bool IndexStore::isOurs(int& applicationId, int& version) {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery query(db);
-    if (query.exec(QStringLiteral("PRAGMA application_id")) && query.next())
-        applicationId = query.value(0).toInt();
-    if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
-        version = query.value(0).toInt();
-    if (applicationId == -1 || version == -1) {
-        const QSqlError error = query.lastError();
-        const int code = sqliteCode(error);
-        if (code != Corrupt && code != NotADatabase && !readOnly_)
-            fail(error);
-        applicationId = -2;
-        return false;
+    QSqlError error;
+    {
+        // Out of scope before fail() may remove the connection.
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("PRAGMA application_id")) && query.next())
+            applicationId = query.value(0).toInt();
+        if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
+            version = query.value(0).toInt();
+        if (applicationId != -1 && version != -1)
+            return applicationId == ApplicationId && version == SchemaVersion &&
+                   query.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'folder'")) &&
+                   query.next() && query.value(0).toString() == recordingsFolder_;
+        error = query.lastError();
     }
-    return applicationId == ApplicationId && version == SchemaVersion &&
-           query.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'folder'")) &&
-           query.next() && query.value(0).toString() == recordingsFolder_;
+    const int code = sqliteCode(error);
+    if (code != Corrupt && code != NotADatabase && !readOnly_)
+        fail(error);
+    applicationId = -2;
+    return false;
 }
 
 bool IndexStore::openConnection(bool readOnly) {
     readOnly_ = readOnly;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    db.setDatabaseName(databasePath_);
-    db.setConnectOptions(readOnly
-                             ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
-                             : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) {
-        const QSqlError error = db.lastError();
-        closeConnection();
-        return fail(error);
+    std::optional<QSqlError> refused;
+    {
+        // Out of scope before a failed connection is removed, which Qt warns of otherwise.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+        db.setDatabaseName(databasePath_);
+        db.setConnectOptions(readOnly
+                                 ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            refused = db.lastError();
+        } else if (!readOnly) {
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        }
     }
-    if (!readOnly) {
-        QSqlQuery query(db);
-        query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    if (refused) {
+        closeConnection();
+        return fail(*refused);
     }
     return true;
 }

@@ -179,7 +179,7 @@ zendarc::Result<ExportedStretch> ExportStretch::write(const ExportRequest& reque
             zendarc::failure(QStringLiteral("Het fragment kon niet onder zijn naam %1 bewaard "
                                             "worden: %2")
                                  .arg(request.target, staged.error()),
-                             request.target + QStringLiteral(": ") + staged.error()),
+                             request.target + QStringLiteral(": ") + staged.systemError()),
             FailureKind::WriteFailed);
     if (proof) {
         if (const zendarc::Result<void> committed = proof->commit(); !committed)

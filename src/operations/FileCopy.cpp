@@ -2,6 +2,7 @@
 
 #include "files/FileNames.h"
 #include "files/ReplacingFile.h"
+#include "files/SystemReason.h"
 #include "result/FailureLog.h"
 
 #include <array>
@@ -118,13 +119,17 @@ CopyResult copyBytes(int from, ReplacingFile& to, std::uint64_t& copied,
     }
 }
 
-QString copyFailureText(CopyStatus status, const QString& source, const QString& target) {
+QString copyFailureText(const CopyResult& result, const QString& source, const QString& target) {
     const QString folder = target.left(target.lastIndexOf(u'/'));
-    switch (status) {
+    // The system's reason in Dutch, where it adds to what the sentence says.
+    const QString reason =
+        result.error ? u" ("_s + systemReasonText(result.error) + u')' : QString();
+    switch (result.status) {
     case CopyStatus::SourceMissing:
         return u"Het bestand "_s + source + u" bestaat niet meer; er is niets gekopieerd."_s;
     case CopyStatus::SourceUnreadable:
-        return u"Het bestand "_s + source + u" kan niet gelezen worden; er is niets gekopieerd."_s;
+        return u"Het bestand "_s + source + u" kan niet gelezen worden"_s + reason +
+               u"; er is niets gekopieerd."_s;
     case CopyStatus::SourceChanged:
         return u"Het bestand "_s + source +
                u" veranderde terwijl het gekopieerd werd; er is niets gekopieerd."_s;
@@ -136,10 +141,11 @@ QString copyFailureText(CopyStatus status, const QString& source, const QString&
     case CopyStatus::DiskFull:
         return u"De schijf van "_s + folder + u" is vol; er is niets gekopieerd."_s;
     case CopyStatus::WriteFailed:
-        return u"Het schrijven naar "_s + target + u" is mislukt; er is niets gekopieerd."_s;
+        return u"Het schrijven naar "_s + target + u" is mislukt"_s + reason +
+               u"; er is niets gekopieerd."_s;
     case CopyStatus::ReplaceFailed:
-        return u"Het bestand "_s + target +
-               u" kan niet vervangen worden; er is niets gekopieerd."_s;
+        return u"Het bestand "_s + target + u" kan niet vervangen worden"_s + reason +
+               u"; er is niets gekopieerd."_s;
     case CopyStatus::Cancelled:
         return u"Het kopiëren werd afgebroken; er is niets gekopieerd."_s;
     case CopyStatus::Copied:
@@ -209,7 +215,7 @@ zendarc::Result<void> outcomeOf(const CopyResult& result, const QString& source,
                                 const QString& target) {
     if (result.status == CopyStatus::Copied)
         return {};
-    return zendarc::withKind(zendarc::failure(copyFailureText(result.status, source, target),
+    return zendarc::withKind(zendarc::failure(copyFailureText(result, source, target),
                                               copyFailureDetail(result, source, target)),
                              result.status == CopyStatus::Cancelled
                                  ? zendarc::FailureKind::Cancelled

@@ -121,12 +121,12 @@ public:
 
     bool open(std::int64_t frames) {
         if (!staged_.open())
-            return failed(staged_.error());
+            return stagingFailed();
         return writer_.open(staged_.temporary(), clip::CdFormat.sampleRate, Channels, frames) ||
-               failed(QString::fromStdString(writer_.error()));
+               writerFailed();
     }
     bool write(const std::int16_t* samples, std::size_t frames) {
-        return writer_.write(samples, frames) || failed(QString::fromStdString(writer_.error()));
+        return writer_.write(samples, frames) || writerFailed();
     }
     bool writeSilence(std::int64_t frames) {
         if (silence_.empty())
@@ -142,14 +142,22 @@ public:
     }
     bool commit() {
         if (!writer_.close())
-            return failed(QString::fromStdString(writer_.error()));
-        return staged_.commit() || failed(staged_.error());
+            return writerFailed();
+        return staged_.commit() || stagingFailed();
     }
+    // The reason in Dutch, and the system's own words for the log.
     const QString& error() const { return error_; }
+    const QString& systemError() const { return systemError_; }
 
 private:
-    bool failed(const QString& reason) {
-        error_ = reason;
+    bool stagingFailed() {
+        error_ = staged_.error();
+        systemError_ = staged_.systemError();
+        return false;
+    }
+    bool writerFailed() {
+        error_ = QString::fromStdString(writer_.error());
+        systemError_ = QString::fromStdString(writer_.systemError());
         return false;
     }
 
@@ -157,6 +165,7 @@ private:
     audio::SndfileWriter writer_;
     std::vector<std::int16_t> silence_;
     QString error_;
+    QString systemError_;
 };
 
 zendarc::Failure cancelledFailure() {
@@ -245,7 +254,7 @@ zendarc::Result<ClockTrackFiles> splitIntoClockTracks(const timeline::Timeline& 
                                      .arg(QFileInfo(target).fileName(),
                                           QDir::toNativeSeparators(outcome.folder->path()),
                                           track.error()),
-                                 target + QStringLiteral(": ") + track.error()),
+                                 target + QStringLiteral(": ") + track.systemError()),
                 zendarc::FailureKind::WriteFailed);
         };
         if (!track.open(length))

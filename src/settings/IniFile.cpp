@@ -2,6 +2,7 @@
 
 #include "files/FileNames.h"
 #include "files/ReplacingFile.h"
+#include "files/SystemReason.h"
 #include "result/FailureLog.h"
 
 #include <QFile>
@@ -147,13 +148,7 @@ QString reasonOf(const std::error_code& error, const QString& path) {
     if (refusedAt(path) || error == std::errc::permission_denied ||
         error == std::errc::operation_not_permitted || error == std::errc::read_only_file_system)
         return QStringLiteral("geen toestemming om hier te schrijven");
-    if (error == std::errc::no_space_on_device || error == std::errc::file_too_large
-#ifdef EDQUOT
-        || error.value() == EDQUOT
-#endif
-    )
-        return QStringLiteral("de schijf is vol");
-    return QStringLiteral("schrijffout");
+    return systemReasonText(error);
 }
 
 } // namespace

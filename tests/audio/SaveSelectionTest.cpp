@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sndfile.h>
@@ -161,7 +163,8 @@ public:
         return ++writes_ != failingWrite_ && inner_->write(samples, frames);
     }
     bool close() override { return inner_->close(); }
-    std::string error() const override { return "No space left on device"; }
+    std::string error() const override { return "de schijf is vol"; }
+    std::string systemError() const override { return "No space left on device"; }
 
 private:
     std::unique_ptr<audio::PcmFileWriter> inner_ = audio::makeSndfileWriter();
@@ -214,8 +217,11 @@ TEST_F(SaveFailures, FailedWriteKeepsExistingFileAndLeavesNoPart) {
         const zendarc::Result<void> result = editor_.SaveSelectionAs(target_, true, 1);
         EXPECT_FALSE(result.ok());
         EXPECT_TRUE(QString::fromStdString(result.message())
-                        .contains(QStringLiteral("No space left on device")))
+                        .endsWith(QStringLiteral("geschreven worden: de schijf is vol")))
             << result.message();
+        EXPECT_TRUE(QString::fromStdString(result.failure().detail)
+                        .endsWith(QStringLiteral(": No space left on device")))
+            << result.failure().detail;
         EXPECT_EQ(targetContents(), QByteArray("previous contents"));
         EXPECT_TRUE(leftovers(fixtures_.path(QString())).isEmpty());
     }
@@ -235,9 +241,11 @@ TEST_F(SaveFailures, RealWriterOnFullDiskKeepsExistingFile) {
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(QString::fromStdString(result.message())
-                    .startsWith(QStringLiteral("Het bestand kon niet volledig geschreven worden")))
-        << result.message();
+    // The reason in Dutch; libsndfile's and the system's words only in the detail.
+    EXPECT_EQ(result.message(), "Het bestand kon niet volledig geschreven worden: het bestand "
+                                "wordt te groot voor dit bestandssysteem");
+    EXPECT_TRUE(result.failure().detail.ends_with(std::string("(") + std::strerror(EFBIG) + ")"))
+        << result.failure().detail;
     EXPECT_EQ(targetContents(), QByteArray("previous contents"));
     EXPECT_TRUE(leftovers(fixtures_.path(QString())).isEmpty());
 

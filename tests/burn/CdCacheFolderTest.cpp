@@ -46,10 +46,11 @@ TEST(CdCacheFolder, aCacheHomeThatIsAFileFailsNamingItAndTheSystemsReason) {
     const CacheHome home(notAFolder);
     const auto created = CdCacheFolder::create();
     ASSERT_FALSE(created);
-    EXPECT_EQ(created.message(),
-              QStringLiteral("De map voor de audio van de CD kon niet worden gemaakt in %1: %2.")
-                  .arg(CdCacheFolder::location(), QString::fromLocal8Bit(std::strerror(ENOTDIR)))
-                  .toStdString());
+    EXPECT_EQ(
+        created.message(),
+        QStringLiteral("De map voor de audio van de CD kon niet worden gemaakt in %1: %2.")
+            .arg(CdCacheFolder::location(), QStringLiteral("een deel van het pad is geen map"))
+            .toStdString());
     const QString detail = QString::fromStdString(created.failure().detail);
     EXPECT_TRUE(detail.startsWith(CdCacheFolder::location() + QStringLiteral("/zendarc-cd-")))
         << detail.toStdString();

@@ -58,6 +58,13 @@ TEST(CdTextTitles, aRecordingIsTitledByItsDateAndClockRangeAnyOtherFileByItsName
          QStringLiteral("17-12-2026 08:10-08:20")},
         {QStringLiteral("/rec/1712202623.wav"), 3600 * FramesPerSecond,
          QStringLiteral("17-12-2026 23:00-00:00")},
+        // A start or an end off the whole minute shows its seconds, the end to the nearest.
+        {QStringLiteral("/cd/171220260900.wav"), 90 * FramesPerSecond,
+         QStringLiteral("17-12-2026 09:00-09:01:30")},
+        {QStringLiteral("/cd/171220260900.wav"), 90 * FramesPerSecond - 4000,
+         QStringLiteral("17-12-2026 09:00-09:01:30")},
+        {QStringLiteral("/cd/17122026085950.wav"), 10 * FramesPerSecond,
+         QStringLiteral("17-12-2026 08:59:50-09:00")},
         {QStringLiteral("/music/Jingle nieuws.v2.wav"), 600, QStringLiteral("Jingle nieuws.v2")},
         // Summer time ends at 03:00 CEST, and the clock shows 02:00-03:00 twice: a time in
         // that hour carries its zone, and a name's offset says which pass a start is in.
@@ -106,8 +113,10 @@ TEST(CdTextTitles, everyTitleOfAFullDiscFitsOneBlock) {
             cdtext::discText(station, files, frames, QDate(2027, 1, 1), discs / 2, discs);
         ASSERT_EQ(text.trackTitles.size(), 99);
         EXPECT_EQ(text.performer.size(), cdtext::MaxTitleChars);
+        // The station gives way; the date and the disc's number stay whole.
         EXPECT_TRUE(text.title.startsWith(QStringLiteral("ZZZ")));
-        EXPECT_EQ(text.title.endsWith(QStringLiteral("Z (schijf 1 van 2)")), discs == 2)
+        EXPECT_TRUE(text.title.endsWith(discs == 2 ? QStringLiteral("Z 17-12-2026 (schijf 1 van 2)")
+                                                   : QStringLiteral("Z 17-12-2026")))
             << text.title.toStdString();
         EXPECT_EQ(text.trackTitles[0], QStringLiteral("17-12-2026 06:00-06:10"));
         EXPECT_EQ(text.trackTitles[98], QStringLiteral("17-12-2026 22:20-22:30"));
@@ -136,6 +145,16 @@ TEST(CdTextTitles, theDiscIsDatedByItsFirstRecordingElseByTheWriteDate) {
                                frames, QDate(2027, 2, 1), 2, 3)
                   .title,
               QStringLiteral("Radio Oost 03-01-2027 (schijf 2 van 3)"));
+    // A name of 80 characters or more is shortened before the date and the disc's number.
+    for (const int length : {70, 80, 120}) {
+        SCOPED_TRACE(length);
+        const QString station = QString(length, QLatin1Char('N'));
+        const cdtext::DiscText one = cdtext::discText(
+            station, {QStringLiteral("/r/0301202710.wav")}, frames, QDate(2027, 2, 1), 1, 2);
+        EXPECT_TRUE(one.title.endsWith(QStringLiteral("N 03-01-2027 (schijf 1 van 2)")))
+            << one.title.toStdString();
+        EXPECT_EQ(one.title.size(), std::min<qsizetype>(cdtext::MaxTitleChars, length + 28));
+    }
 }
 
 struct CueText {
@@ -175,7 +194,7 @@ protected:
         recorder->ScanDrives();
         recorder->setCurrentDrive(1);
         ASSERT_TRUE(recorder->insertDisc(VirtualDisc::blankCdR()));
-        recorder->setStationName(QStringLiteral("Radio \"Oost\""));
+        recorder->setStationName(QStringLiteral("Radio \"Oost\"\\"));
         recorder->AddTrack(recording);
         recorder->AddTrack(jingle);
     }
@@ -201,12 +220,23 @@ TEST_F(VirtualCdText, sessionAndDiscAtOnceWriteTitlesThatCueprintReadsBack) {
         ASSERT_TRUE(recorder->CdText()); // on unless switched off
         ASSERT_TRUE(write()) << mode;
         const CueText text = readWithCueprint(cue());
-        // cueprint hands the quoted text on as it stands, escapes included.
-        EXPECT_EQ(text.disc, QStringLiteral("Radio \\\"Oost\\\"|Radio \\\"Oost\\\" 17-12-2026"))
+        // CUE readers know no escapes: a double quote is written as "'", a backslash as "/".
+        EXPECT_EQ(text.disc, QStringLiteral("Radio 'Oost'/|Radio 'Oost'/ 17-12-2026")) << mode;
+        EXPECT_EQ(text.tracks, QStringList({QStringLiteral("1|17-12-2026 08:10-08:10:05"),
+                                            QStringLiteral("2|Jingle 'nieuws' café")}))
             << mode;
-        EXPECT_EQ(text.tracks, QStringList({QStringLiteral("1|17-12-2026 08:10-08:10"),
-                                            QStringLiteral("2|Jingle \\\"nieuws\\\" café")}))
-            << mode;
+        // cdrdao and bchunk read the same sheet.
+        const support::ProcessOutcome cdrdao = support::runProgram(
+            QStringLiteral("cdrdao"), {QStringLiteral("show-toc"), cue()}, folder.path(), 60000);
+        EXPECT_TRUE(cdrdao.succeeded()) << (cdrdao.output + cdrdao.errors).toStdString();
+        EXPECT_FALSE(cdrdao.errors.contains("ERROR")) << cdrdao.errors.toStdString();
+        EXPECT_EQ(QString::fromUtf8(cdrdao.output).count(QStringLiteral("TRACK ")), 2) << mode;
+        const support::ProcessOutcome bchunk =
+            support::runProgram(QStringLiteral("bchunk"),
+                                {QStringLiteral("-w"), VirtualRecorder::binFile(folder.path()),
+                                 cue(), QDir(folder.path()).filePath(QStringLiteral("track"))},
+                                folder.path(), 60000);
+        EXPECT_TRUE(bchunk.succeeded()) << (bchunk.output + bchunk.errors).toStdString();
     }
 }
 

@@ -499,7 +499,7 @@ TEST_F(LibburnWriterTest, cdTextGoesToLibburnInLatin1AndDutch) {
     const std::vector<Set> expectedSets = {
         {0, "TITLE", QStringLiteral("Radio Één 17-12-2026").toLatin1()},
         {0, "PERFORMER", station.toLatin1()},
-        {1, "TITLE", "17-12-2026 08:10-08:10"},
+        {1, "TITLE", "17-12-2026 08:10-08:10:04"},
         {1, "PERFORMER", ""},
         {2, "TITLE", QStringLiteral("Jingle café").toLatin1()},
         {2, "PERFORMER", ""},

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimeZone>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -69,17 +70,46 @@ protected:
 
     // Starts the program beside the test, in the rig's folder, zone and cache.
     void start(QProcess& process, const QStringList& arguments) const {
+        start(process, program(), arguments);
+    }
+    void start(QProcess& process, const QString& executable, const QStringList& arguments) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Amsterdam"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(fixtures_.folder());
-        process.start(program(), arguments);
+        process.start(executable, arguments);
     }
 
-    Finished run(const QStringList& arguments) const {
+    Finished run(const QStringList& arguments) const { return runThrough(program(), arguments); }
+
+    // The program as the unprivileged user "nobody" where the test runs as root, whom no
+    // permission stops; the rig's folder is opened to that user.
+    Finished runUnprivileged(const QStringList& arguments) const {
+        if (geteuid() != 0)
+            return run(arguments);
+        QFile::setPermissions(fixtures_.folder(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther);
+        QDir(fixtures_.folder()).mkdir(QStringLiteral("cache"));
+        QFile::setPermissions(path(QStringLiteral("cache")),
+                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther |
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return runThrough(QStringLiteral("setpriv"),
+                          QStringList{QStringLiteral("--reuid=65534"),
+                                      QStringLiteral("--regid=65534"),
+                                      QStringLiteral("--clear-groups"), program()} +
+                              arguments);
+    }
+
+    // A shell command line in the rig's folder, for redirections of the program's streams.
+    Finished runShell(const QString& command) const {
+        return runThrough(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    }
+
+    Finished runThrough(const QString& executable, const QStringList& arguments) const {
         QProcess process;
-        start(process, arguments);
+        start(process, executable, arguments);
         Finished result;
         if (!process.waitForFinished(60'000))
             return result;
@@ -178,10 +208,11 @@ TEST_F(CliProcess, RefusalsHaveTheirOwnExitCodesAndMessages) {
                                            "04-03-2026 08:00:05", "-o", "/proc/zendarc-cli.wav"}));
     const QStringList lines = unwritable.err.split(u'\n');
     ASSERT_EQ(lines.size(), 3) << unwritable.err.toStdString();
-    const QString reason = lines[0].section(QStringLiteral("worden: "), 1);
-    EXPECT_FALSE(reason.isEmpty()) << lines[0].toStdString();
-    EXPECT_EQ(lines[1],
-              QStringLiteral("zendarc-cli: (/proc: creating a temporary file: ") + reason + u')');
+    // The message gives the reason in Dutch, the line after it the system's own words.
+    EXPECT_EQ(lines[0], QStringLiteral("zendarc-cli: In de map /proc kan niet geschreven worden: "
+                                       "het bestand of de map bestaat niet"));
+    EXPECT_EQ(lines[1], QStringLiteral("zendarc-cli: (/proc: creating a temporary file: ") +
+                            QString::fromLocal8Bit(std::strerror(ENOENT)) + u')');
     EXPECT_TRUE(lines[2].isEmpty());
 }
 
@@ -192,7 +223,7 @@ TEST_F(CliProcess, HelpAndVersion) {
     EXPECT_TRUE(help.out.contains(QStringLiteral("DATUM is dd-mm-jjjj")));
     EXPECT_TRUE(help.out.contains(QStringLiteral(
         "  zendarc-cli cd-image --from \"DATUM TIJD\" --to \"DATUM TIJD\" --out MAP\n")));
-    EXPECT_TRUE(help.out.contains(QStringLiteral(" 7 fragment geschreven\nmaar onvolledig")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral(" 7 fragment geschreven maar onvolledig")));
     EXPECT_TRUE(help.err.isEmpty());
     EXPECT_EQ(run(words({"export", "-h"})).out, help.out);
     const Finished version = run(words({"--version"}));
@@ -241,7 +272,7 @@ TEST_F(CliProcess, ExportWritesTheClipAndItsProofAndWarnsOfGaps) {
     // Written, but 5.5 s of it is silence: incomplete.
     EXPECT_EQ(written.exitCode, 7) << written.err.toStdString();
     EXPECT_EQ(written.out.toStdString(),
-              QStringLiteral("Geschreven: %1 (00:00:41.500, 8000 Hz, 1 kanalen)\n"
+              QStringLiteral("Geschreven: %1 (00:00:41.500, 8000 Hz, 1 kanaal)\n"
                              "Controlegegevens: %2, %3\n")
                   .arg(path(QStringLiteral("uit/fragment.wav")),
                        path(QStringLiteral("uit/fragment.txt")),
@@ -674,8 +705,8 @@ TEST_F(CliProcess, CdImageWritesClockTracksGaplessWithTheirTitles) {
                               {QStringLiteral("-d"), QStringLiteral("%P|%T\\n"),
                                QStringLiteral("-t"), QStringLiteral("%n|%t\\n"), cue}),
                   (QStringList{QStringLiteral("Radio Zuid|Radio Zuid 04-03-2026"),
-                               QStringLiteral("1|04-03-2026 10:59-11:00"),
-                               QStringLiteral("2|04-03-2026 11:00-11:00")}));
+                               QStringLiteral("1|04-03-2026 10:59:50-11:00"),
+                               QStringLiteral("2|04-03-2026 11:00-11:00:20")}));
         const QByteArray image = readAll(path(out + QStringLiteral("/disc.bin")));
         ASSERT_EQ(image.size(), 30 * BytesPerSecond);
         EXPECT_TRUE(image == expected) << split;
@@ -863,9 +894,8 @@ TEST_F(CliProcess, CdImageWithoutSplitIsOneTrackWithoutTitles) {
     const Finished result = run(words({"cd-image", "--from", "04-03-2026 08:59:55", "--to",
                                        "04-03-2026 09:00:10", "--out", "cd"}));
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_TRUE(result.out.contains(QStringLiteral("(Disc-At-Once, 1 tracks)\n")));
-    EXPECT_TRUE(
-        result.out.endsWith(QStringLiteral("CD gecontroleerd: alle 1 tracks komen overeen\n")));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("(Disc-At-Once, 1 track)\n")));
+    EXPECT_TRUE(result.out.endsWith(QStringLiteral("CD gecontroleerd: de track komt overeen\n")));
     const QByteArray sheet = readAll(path(QStringLiteral("cd/disc.cue")));
     EXPECT_EQ(sheet.count("TRACK"), 1);
     EXPECT_FALSE(sheet.contains("TITLE"));
@@ -884,7 +914,7 @@ TEST_F(CliProcess, CdImageSaysWhereSilenceIsAndWhichTracksAreLeftOut) {
               "09:05:00.000+01:00 (00:04:30.000) is er geen opname; daar staat stilte op de CD.\n"
               "zendarc-cli: let op: van 04-03-2026 09:05:00.000+01:00 tot 04-03-2026 "
               "09:05:10.000+01:00 is er geen opname; die track is weggelaten.\n");
-    EXPECT_TRUE(result.out.contains(QStringLiteral("(Disc-At-Once, 1 tracks)\n")));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("(Disc-At-Once, 1 track)\n")));
     EXPECT_EQ(readAll(path(QStringLiteral("cd/disc.bin"))).size(), (4 * 60 + 40) * 44100 * 4);
 }
 
@@ -1032,6 +1062,123 @@ TEST_F(CliProcess, ExportAcrossADamagedRecordingFailsAndNamesWhere) {
         EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(name)))) << name;
     EXPECT_TRUE(
         QDir(fixtures_.folder()).entryList({QStringLiteral(".zendarc-*")}, QDir::Hidden).isEmpty());
+}
+
+// A recordings folder the user may not read, and recordings that cannot be read, are said
+// as such: not as a day or a stretch without recordings.
+TEST_F(CliProcess, AnUnreadableFolderOrRecordingIsNotAnEmptyArchive) {
+    const QString folder = path(QStringLiteral("opnames"));
+    const QString exportArguments[] = {QStringLiteral("export"),
+                                       QStringLiteral("--from"),
+                                       QStringLiteral("04-03-2026 09:30"),
+                                       QStringLiteral("--to"),
+                                       QStringLiteral("04-03-2026 09:31"),
+                                       QStringLiteral("-o"),
+                                       QStringLiteral("a.wav")};
+    const QStringList exportClip(std::begin(exportArguments), std::end(exportArguments));
+    const QString refused =
+        QStringLiteral("zendarc-cli: De opnamemap %1 kan niet gelezen worden: geen toegang "
+                       "(RecPath in %2).\n")
+            .arg(folder, path(QStringLiteral("zendarc.ini")));
+    for (const QFile::Permissions withheld :
+         {QFile::Permissions(QFile::ReadOther), QFile::Permissions(QFile::ExeOther)}) {
+        QFile::setPermissions(folder, (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                       QFile::ReadOther | QFile::ExeOther) &
+                                          ~withheld);
+        for (const QStringList& arguments : {words({"timeline", "04-03-2026"}), exportClip}) {
+            const Finished result = runUnprivileged(arguments);
+            EXPECT_EQ(result.exitCode, 6) << arguments.join(u' ').toStdString();
+            EXPECT_EQ(result.err.toStdString(), refused.toStdString());
+            EXPECT_TRUE(result.out.isEmpty());
+        }
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadOther | QFile::ExeOther);
+
+    // The only recording of 09:30 is damaged; one the user may not read fails the same way.
+    const Finished damaged = run(exportClip);
+    EXPECT_EQ(damaged.exitCode, 1) << damaged.err.toStdString();
+    EXPECT_TRUE(damaged.err.startsWith(
+        QStringLiteral("zendarc-cli: De opname van het gekozen tijdvak kan niet gelezen worden: "
+                       "040320260930.mp3: ")))
+        << damaged.err.toStdString();
+    QFile::remove(path(QStringLiteral("opnames/040320260930.mp3")));
+    recording(QStringLiteral("040320260930.wav"), 120, 5);
+    QFile::setPermissions(path(QStringLiteral("opnames/040320260930.wav")), QFile::ReadOwner);
+    const Finished locked = runUnprivileged(exportClip);
+    EXPECT_EQ(locked.exitCode, 1) << locked.err.toStdString();
+    EXPECT_TRUE(locked.err.startsWith(
+        QStringLiteral("zendarc-cli: De opname van het gekozen tijdvak kan niet gelezen worden: "
+                       "040320260930.wav: ")))
+        << locked.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.wav"))));
+    // A day whose every recording is unreadable.
+    for (const char* name :
+         {"0403202608.1.wav", "0403202608.2.wav", "040320260859.wav", "0403202609.wav"})
+        QFile::setPermissions(path(QStringLiteral("opnames/") + QString::fromLatin1(name)),
+                              QFile::ReadOwner);
+    const Finished day = runUnprivileged(words({"timeline", "04-03-2026"}));
+    EXPECT_EQ(day.exitCode, 1) << day.err.toStdString();
+    EXPECT_TRUE(day.err.endsWith(
+        QStringLiteral("zendarc-cli: Geen van de opnames op 04-03-2026 kan gelezen worden.\n")))
+        << day.err.toStdString();
+    EXPECT_EQ(day.err.count(QStringLiteral("zendarc-cli: onleesbaar: ")), 5);
+}
+
+// Results that do not reach standard output are a failure that is said, not a success.
+TEST_F(CliProcess, LostStandardOutputIsAFailure) {
+    const QString command = QStringLiteral("./zendarc-cli timeline 04-03-2026 %1");
+    const struct {
+        const char* redirection;
+        const char* reason;
+    } rows[] = {{">&-", "de standaarduitvoer is gesloten"}, {">/dev/full", "de schijf is vol"}};
+    for (const auto& row : rows) {
+        const Finished result = runShell(command.arg(QString::fromLatin1(row.redirection)));
+        EXPECT_EQ(result.exitCode, 1) << row.redirection;
+        EXPECT_EQ(result.err.toStdString(), "zendarc-cli: De uitvoer kon niet geschreven worden: " +
+                                                std::string(row.reason) + ".\n");
+    }
+    // A closed standard output is no place for a file the command opens: the export's clip
+    // stays a file of its own.
+    ASSERT_TRUE(QDir(fixtures_.folder()).mkdir(QStringLiteral("uit")));
+    const Finished exported = runShell(
+        QStringLiteral("./zendarc-cli export --from '04-03-2026 09:00' --to '04-03-2026 09:00:10' "
+                       "-o uit/a.wav --evidence >&-"));
+    EXPECT_EQ(exported.exitCode, 1) << exported.err.toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("uit/a.wav"))).size() > 44);
+}
+
+// A disk that is full, or a file that grows past its limit, is told in Dutch; the system's
+// words are for the line after it.
+TEST_F(CliProcess, AFailedWriteGivesItsReasonInDutch) {
+    const Finished result = runShell(QStringLiteral(
+        "trap '' XFSZ; ulimit -f 8; exec ./zendarc-cli export --from '04-03-2026 08:59' "
+        "--to '04-03-2026 09:00:30' -o groot.wav"));
+    EXPECT_EQ(result.exitCode, 5) << result.err.toStdString();
+    const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << result.err.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("zendarc-cli: Het bestand kon niet volledig geschreven "
+                                       "worden: het bestand wordt te groot voor dit "
+                                       "bestandssysteem"));
+    EXPECT_TRUE(lines[1].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << lines[1].toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("groot.wav"))));
+}
+
+// An archive index that cannot be opened is said in the program's words only.
+TEST_F(CliProcess, AnIndexThatCannotBeOpenedIsSaidWithoutQtsWarnings) {
+    ASSERT_EQ(run(words({"hours", "04-03-2026"})).exitCode, 0);
+    QDir index(path(QStringLiteral("cache/zendarc")));
+    const QStringList files = index.entryList({QStringLiteral("index-*.sqlite")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    for (const QString& name : index.entryList({QStringLiteral("index-*")}, QDir::Files))
+        index.remove(name);
+    ASSERT_TRUE(index.mkdir(files.first()));
+    const Finished result = run(words({"hours", "04-03-2026"}));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("zendarc-cli: De index (")))
+        << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QStringLiteral("QSql"))) << result.err.toStdString();
 }
 
 // The proof of origin belongs to one clip: an export over a clip without --evidence takes

@@ -354,14 +354,14 @@ def cd_text_and_check(program):
     program.press_named(write_dialog, "Schrijf")
     program.expect_message("CD is geschreven !")
     wait_for(lambda: find_all(write_dialog, "label",
-                              "CD gecontroleerd: alle 1 tracks komen overeen"),
+                              "CD gecontroleerd: de track komt overeen"),
              "the outcome of the check in the write dialog")
 
     with open(os.path.join(program.image_folder, "disc.cue"), encoding="utf-8") as file:
         cue = file.read()
     day = program.day.strftime("%d-%m-%Y")
     for line in ('PERFORMER "Radio Oost"', f'TITLE "Radio Oost {day}"',
-                 f'    TITLE "{day} {one:02d}:00-{one:02d}:00"'):
+                 f'    TITLE "{day} {one:02d}:00-{one:02d}:00:05"'):
         check(line in cue.splitlines(), f"{line!r} in the cue sheet:\n{cue}")
     pcm = decoded_pcm(recording)
     with open(os.path.join(program.image_folder, "disc.bin"), "rb") as file:
@@ -426,7 +426,7 @@ def clock_tracks_with_cd_text(program):
     day = program.day.strftime("%d-%m-%Y")
     check_equal(cue_titles(cue_path),
                 [f"Radio Oost {day}", f"1|{day} {one:02d}:09-{one:02d}:10",
-                 f"2|{day} {one:02d}:10-{one:02d}:11"], "the CD-TEXT as cueprint reads it")
+                 f"2|{day} {one:02d}:10-{one:02d}:10:30"], "the CD-TEXT as cueprint reads it")
     breaks = subprocess.run(["cuebreakpoints", cue_path], capture_output=True, text=True,
                             check=True).stdout.split()
     check_equal(breaks, ["1:00.00"], "the second track's start, a minute into the disc")
@@ -497,7 +497,7 @@ def disc_set(program):
     minute = 60 * 44100 * 4
     for folder, number, part, title in (
             (first_disc, 1, pcm[:minute], f"{day} {one:02d}:09-{one:02d}:10"),
-            (program.image_folder, 2, pcm[minute:], f"{day} {one:02d}:10-{one:02d}:11")):
+            (program.image_folder, 2, pcm[minute:], f"{day} {one:02d}:10-{one:02d}:10:30")):
         check_equal(cue_titles(os.path.join(folder, "disc.cue")),
                     [f"Radio Oost {day} (schijf {number} van 2)", f"1|{title}"],
                     f"the CD-TEXT of disc {number}")

@@ -718,7 +718,8 @@ TEST_F(ExportDialogTest, CopyWithoutTheRightToReadOrWriteIsNamed) {
          u"In de map "_s + harness.targetFolder +
              u" kan niet geschreven worden; er is niets gekopieerd."_s},
         {"recording not readable", source, QFile::ReadOwner | QFile::ExeOwner,
-         u"Het bestand "_s + source + u" kan niet gelezen worden; er is niets gekopieerd."_s},
+         u"Het bestand "_s + source +
+             u" kan niet gelezen worden (geen toegang); er is niets gekopieerd."_s},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.situation);

@@ -3,6 +3,7 @@
 #include "audio/decode/AudioDecoder.h"
 #include "audio/write/RangeWriter.h"
 #include "files/ReplacingFile.h"
+#include "files/SystemReason.h"
 #include "units/DurationText.h"
 #include "units/Frames.h"
 
@@ -34,8 +35,9 @@ SaveOutcome saveRange(const SourceOpener& open, std::int64_t start, std::int64_t
         return written.failure();
     if (!output.commit())
         return zendarc::Failure{"Het bestand kon niet onder zijn naam bewaard worden: " +
-                                    output.errorCode().message(),
-                                output.errorCode().message(), zendarc::FailureKind::WriteFailed};
+                                    systemReason(output.errorCode()),
+                                target.string() + ": " + output.errorCode().message(),
+                                zendarc::FailureKind::WriteFailed};
     return written->frames;
 }
 

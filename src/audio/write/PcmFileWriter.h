@@ -18,7 +18,10 @@ public:
     virtual bool write(const std::int16_t* interleaved, std::size_t frames) = 0;
     // Flushes to disk and closes; false when any of it failed.
     virtual bool close() = 0;
+    // The reason for the last failure in Dutch, for the user's message.
     virtual std::string error() const = 0;
+    // The library's or the system's own words for it, for the log.
+    virtual std::string systemError() const { return error(); }
 };
 
 } // namespace audio

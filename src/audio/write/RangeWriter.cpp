@@ -3,6 +3,7 @@
 #include "audio/decode/FfmpegSetup.h"
 #include "audio/decode/PartDecoder.h"
 #include "audio/write/WavPartSink.h"
+#include "files/SystemReason.h"
 
 #include <algorithm>
 #include <limits>
@@ -59,10 +60,11 @@ zendarc::Result<WrittenRange> writeRange(const SourceOpener& open, std::int64_t 
 
     if ((staged.descriptor() < 0 && !staged.open()) ||
         !writer.open(staged.temporary(), written.sampleRate, written.channels, end - start)) {
-        const std::string reason =
-            writer.error().empty() ? staged.errorCode().message() : writer.error();
+        const bool writerFailed = !writer.error().empty();
+        const std::string reason = writerFailed ? writer.error() : systemReason(staged.errorCode());
         return failed("In de map " + folder.string() + " kan niet geschreven worden: " + reason,
-                      folder.string() + ": creating a temporary file: " + reason,
+                      folder.string() + ": creating a temporary file: " +
+                          (writerFailed ? writer.systemError() : staged.errorCode().message()),
                       FailureKind::WriteFailed);
     }
 
@@ -78,7 +80,6 @@ zendarc::Result<WrittenRange> writeRange(const SourceOpener& open, std::int64_t 
     sink.writeAll();
     decoding.join();
 
-    const std::string writeError = writer.error();
     const bool closed = writer.close();
     if (options.cancel != nullptr && options.cancel->load())
         return failed("Het schrijven werd afgebroken; er is niets bewaard.",
@@ -94,11 +95,8 @@ zendarc::Result<WrittenRange> writeRange(const SourceOpener& open, std::int64_t 
                       target.string(), FailureKind::SourceFailed);
     }
     if (sink.writeFailed() || !closed) {
-        const std::string reason = writer.error().empty() ? writeError : writer.error();
-        return failed("Het bestand kon niet volledig geschreven worden (schijf vol of niet "
-                      "schrijfbaar?): " +
-                          reason,
-                      reason, FailureKind::WriteFailed);
+        return failed("Het bestand kon niet volledig geschreven worden: " + writer.error(),
+                      target.string() + ": " + writer.systemError(), FailureKind::WriteFailed);
     }
     written.frames = sink.framesWritten();
     return written;

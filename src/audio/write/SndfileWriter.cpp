@@ -1,6 +1,7 @@
 #include "audio/write/SndfileWriter.h"
 
 #include "audio/decode/WavLayout.h"
+#include "files/SystemReason.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,24 @@ constexpr off_t WritebackBytes = 8 << 20;
 
 } // namespace
 
+bool SndfileWriter::failWithErrno() {
+    const int errnum = errno;
+    error_ = systemReason(errnum);
+    systemError_ = std::strerror(errnum);
+    return false;
+}
+
+bool SndfileWriter::failInLibrary(int code, int savedErrno) {
+    systemError_ = sf_error_number(code);
+    if (code == SF_ERR_SYSTEM && savedErrno != 0) {
+        error_ = systemReason(savedErrno);
+        systemError_ += std::string(" (") + std::strerror(savedErrno) + ")";
+    } else {
+        error_ = "de geluidsbibliotheek kon het WAV-bestand niet schrijven";
+    }
+    return false;
+}
+
 SndfileWriter::~SndfileWriter() {
     if (file_ != nullptr)
         sf_close(file_);
@@ -26,30 +45,26 @@ SndfileWriter::~SndfileWriter() {
 bool SndfileWriter::open(const std::filesystem::path& path, int sampleRate, int channels,
                          std::int64_t frames) {
     descriptor_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (descriptor_ < 0) {
-        error_ = std::strerror(errno);
-        return false;
-    }
+    if (descriptor_ < 0)
+        return failWithErrno();
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
     info.format =
         (pcm16NeedsRf64(frames, channels) ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
     frameBytes_ = 2 * channels;
+    errno = 0;
     file_ = sf_open_fd(descriptor_, SFM_WRITE, &info, SF_FALSE);
-    if (file_ == nullptr) {
-        error_ = sf_strerror(nullptr);
-        return false;
-    }
+    if (file_ == nullptr)
+        return failInLibrary(sf_error(nullptr), errno);
     return true;
 }
 
 bool SndfileWriter::write(const std::int16_t* interleaved, std::size_t frames) {
     const auto count = static_cast<sf_count_t>(frames);
-    if (sf_writef_short(file_, interleaved, count) != count) {
-        error_ = sf_strerror(file_);
-        return false;
-    }
+    errno = 0;
+    if (sf_writef_short(file_, interleaved, count) != count)
+        return failInLibrary(sf_error(file_), errno);
 #if defined(__linux__)
     // Start writing back while decoding goes on, so the final sync has little left.
     written_ += static_cast<off_t>(frames) * frameBytes_;
@@ -67,19 +82,14 @@ bool SndfileWriter::write(const std::int16_t* interleaved, std::size_t frames) {
 bool SndfileWriter::close() {
     if (file_ == nullptr || descriptor_ < 0)
         return false;
+    errno = 0;
     const int result = sf_close(file_);
     file_ = nullptr;
-    bool ok = result == 0;
-    if (!ok)
-        error_ = sf_error_number(result);
-    if (ok && ::fsync(descriptor_) != 0) {
-        error_ = std::strerror(errno);
-        ok = false;
-    }
-    if (::close(descriptor_) != 0 && ok) {
-        error_ = std::strerror(errno);
-        ok = false;
-    }
+    bool ok = result == 0 || failInLibrary(result, errno);
+    if (ok && ::fsync(descriptor_) != 0)
+        ok = failWithErrno();
+    if (::close(descriptor_) != 0 && ok)
+        ok = failWithErrno();
     descriptor_ = -1;
     return ok;
 }

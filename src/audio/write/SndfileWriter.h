@@ -24,6 +24,7 @@ public:
     bool write(const std::int16_t* interleaved, std::size_t frames) override;
     bool close() override;
     std::string error() const override { return error_; }
+    std::string systemError() const override { return systemError_; }
 
 private:
     int descriptor_ = -1;
@@ -32,6 +33,11 @@ private:
     off_t written_ = 0; // sample bytes so far; the header's few bytes make no difference here
     off_t writebackStart_ = 0;
     std::string error_;
+    std::string systemError_;
+
+    bool failWithErrno();
+    // A failure libsndfile reports: the system's reason where it is the system's.
+    bool failInLibrary(int code, int savedErrno);
 };
 
 std::unique_ptr<PcmFileWriter> makeSndfileWriter();
