@@ -202,10 +202,12 @@ TEST_F(CliProcess, TimelineListsTheDaysRecordingsAndGaps) {
         "00:00:00.000\n"
         "09:00:00.000+01:00  09:00:30.000+01:00  00:00:30.000  opname  0403202609.wav vanaf "
         "00:00:00.000\n"
-        "09:00:30.000+01:00  00:00:00.000+01:00  14:59:30.000  gat     onleesbaar: "
+        "09:00:30.000+01:00  09:30:00.000+01:00  00:29:30.000  gat     geen opname\n"
+        "09:30:00.000+01:00  10:00:00.000+01:00  00:30:00.000  gat     onleesbaar: "
         "040320260930.mp3: Het bestand kan niet geopend worden: het is geen geluidsbestand van "
         "een soort die het programma kent (wav, mp3, mp2, mp1, mpeg, ogg, mpc, mp+ of wma), of "
         "het is beschadigd.\n"
+        "10:00:00.000+01:00  00:00:00.000+01:00  14:00:00.000  gat     geen opname\n"
         "Opgenomen: 00:02:00.000, gaten: 23:58:00.000\n");
     for (const char* date : {"04-03-2026", "2026-03-04", "4-3-2026"}) {
         const Finished result = run(words({"timeline", date}));
@@ -412,6 +414,23 @@ QStringList outputLines(const QString& program, const QStringList& arguments) {
     if (!ClipFixtures::run(program, arguments, &output))
         return {QStringLiteral("failed: ") + output};
     return output.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A stretch that begins after a file that cannot be decoded has begun still lies in what that
+// file leaves: the warning and the proof of origin name it, not "geen opname".
+TEST_F(CliProcess, AStretchInsideADamagedFilesPlaceNamesThatFile) {
+    recording(QStringLiteral("0403202610.wav"), 30, 5);
+    const Finished result = run(words({"export", "--from", "04-03-2026 09:45", "--to",
+                                       "04-03-2026 10:00:10", "-o", "stuk.wav", "--evidence"}));
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral(
+        "zendarc-cli: let op: van 04-03-2026 09:45:00.000+01:00 tot 04-03-2026 "
+        "10:00:00.000+01:00 (00:15:00.000) is er een onleesbaar bestand (040320260930.mp3: ")))
+        << result.err.toStdString();
+    const QString proof = QString::fromUtf8(readAll(path(QStringLiteral("stuk.txt"))));
+    EXPECT_TRUE(proof.contains(QStringLiteral("stilte ingevoegd (onleesbaar: 040320260930.mp3: ")))
+        << proof.toStdString();
+    EXPECT_FALSE(proof.contains(QStringLiteral("geen opname"))) << proof.toStdString();
 }
 
 // 02:00 does not exist on 29-03-2026 in Europe/Amsterdam: a file named for it reads as
