@@ -9,6 +9,7 @@
 #include "clip/DecoderDurationSource.h"
 #include "clip/Evidence.h"
 #include "clip/ProgramVersion.h"
+#include "files/PrintableName.h"
 #include "index/ArchiveSettings.h"
 #include "index/HoursReport.h"
 #include "operations/ArchiveQuestions.h"
@@ -35,6 +36,10 @@ using timeline::Instant;
 using timeline::NanosPerSecond;
 
 namespace {
+
+QString shown(const QString& fileName) {
+    return FileNames::printableName(fileName);
+}
 
 QString localTime(Instant instant, const timeline::LocalClock& clock) {
     return timeline::timeText(instant, clock) + timeline::offsetText(instant, clock);
@@ -157,29 +162,30 @@ void CliProgram::warnOfNotes(const std::vector<timeline::PlacementNote>& notes) 
         case timeline::PlacementNote::Reason::SharedStart:
             err_ << QStringLiteral("%1 begint volgens zijn naam om %2, net als een eerder "
                                    "bestand van dat uur; het ligt daarom na %3, vanaf %4.\n")
-                        .arg(note.fileName, localMoment(note.named, clock), note.beside,
-                             localMoment(note.start, clock));
+                        .arg(shown(note.fileName), localMoment(note.named, clock),
+                             shown(note.beside), localMoment(note.start, clock));
             break;
         case timeline::PlacementNote::Reason::SkippedTime: {
             const std::optional<recordings::RecordingName> name = recordings::parse(note.fileName);
             const QTime time = name ? name->clockTime() : QTime();
             err_ << QStringLiteral("%1 draagt een tijd die niet bestaat (%2 %3 wordt bij het "
                                    "ingaan van de zomertijd overgeslagen); het is gelezen als %4")
-                        .arg(note.fileName, name ? timeline::dateText(name->date) : QString(),
+                        .arg(shown(note.fileName),
+                             name ? timeline::dateText(name->date) : QString(),
                              time.toString(time.second() == 0 ? QStringLiteral("HH:mm")
                                                               : QStringLiteral("HH:mm:ss")),
                              localMoment(note.named, clock));
             if (!note.beside.isEmpty())
                 err_ << QStringLiteral(" en ligt daarom na %1, vanaf %2")
-                            .arg(note.beside, localMoment(note.start, clock));
+                            .arg(shown(note.beside), localMoment(note.start, clock));
             err_ << QStringLiteral(".\n");
             break;
         }
         case timeline::PlacementNote::Reason::Covered:
             err_ << QStringLiteral("%1 is weggelaten: het valt van %2 tot %3 helemaal binnen "
                                    "%4.\n")
-                        .arg(note.fileName, localMoment(note.start, clock),
-                             localMoment(note.end, clock), note.beside);
+                        .arg(shown(note.fileName), localMoment(note.start, clock),
+                             localMoment(note.end, clock), shown(note.beside));
             break;
         }
     }
@@ -298,7 +304,7 @@ int CliProgram::listTimeline(const CliRequest& request) {
     warnOfNotes(day.notes());
     if (!day.hasAudio()) {
         for (const timeline::UnreadableFile& file : day.unreadable())
-            err_ << QStringLiteral("zendarc-cli: onleesbaar: ") << file.fileName
+            err_ << QStringLiteral("zendarc-cli: onleesbaar: ") << shown(file.fileName)
                  << QStringLiteral(": ") << file.reason << u'\n';
         return fail(NoAudio,
                     QStringLiteral("Er zijn geen opnames op %1.").arg(timeline::dateText(date)));
@@ -313,7 +319,7 @@ int CliProgram::listTimeline(const CliRequest& request) {
              << QStringLiteral("  ") << timeline::lengthText(entry.length())
              << QStringLiteral("  ");
         if (entry.isAudio()) {
-            out_ << QStringLiteral("opname  ") << entry.fileName << QStringLiteral(" vanaf ")
+            out_ << QStringLiteral("opname  ") << shown(entry.fileName) << QStringLiteral(" vanaf ")
                  << timeline::lengthText(
                         timeline::durationOfFrames(entry.firstFrame, entry.sampleRate));
         } else {
@@ -406,7 +412,7 @@ int CliProgram::exportClip(const CliRequest& request) {
     for (const clip::Shortfall& shortfall : outcome.shortfalls)
         err_ << QStringLiteral("zendarc-cli: let op: %1 leverde %2 monsters minder dan verwacht; "
                                "van %3 tot %4 staat stilte in het fragment.\n")
-                    .arg(shortfall.fileName)
+                    .arg(shown(shortfall.fileName))
                     .arg(shortfall.frames)
                     .arg(localMoment(shortfall.start, clock), localMoment(shortfall.end, clock));
     warnOfNotes(exported->notes);
@@ -452,10 +458,10 @@ int CliProgram::writeCdImage(const CliRequest& request) {
             QStringLiteral("De map %1 bestaat niet.").arg(QDir::toNativeSeparators(imageFolder)));
     ImageFolderWriter::sweepKilledRun(imageFolder);
     if (const std::optional<QString> image = ImageFolderWriter::existingImageFile(imageFolder))
-        return fail(Unwritable,
-                    QStringLiteral("De map %1 bevat al een CD-image (%2); kies "
-                                   "een lege map.")
-                        .arg(QDir::toNativeSeparators(imageFolder), QFileInfo(*image).fileName()));
+        return fail(Unwritable, QStringLiteral("De map %1 bevat al een CD-image (%2); kies "
+                                               "een lege map.")
+                                    .arg(QDir::toNativeSeparators(imageFolder),
+                                         shown(QFileInfo(*image).fileName())));
     QString folder;
     int exitCode = Success;
     if (!recordingsFolder(folder, exitCode))

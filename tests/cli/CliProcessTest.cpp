@@ -416,6 +416,55 @@ QStringList outputLines(const QString& program, const QStringList& arguments) {
     return output.split(u'\n', Qt::SkipEmptyParts);
 }
 
+// A name the file system holds may carry line breaks and terminal escape sequences: every
+// line that names a file shows such a name quoted and escaped, so it stays one line and
+// sends the terminal nothing.
+TEST_F(CliProcess, NamesFromTheRecordingsFolderArePrintedEscaped) {
+    recording(QStringLiteral("0503202608\n\x1b[2Jx.wav"), 10, 5);
+    recording(QStringLiteral("050320260800\x1b[31m.wav"), 10, 6);
+    fixtures_.write(QStringLiteral("opnames/0503202609\"\a.mp3"), "geen geluid");
+    fixtures_.write(QStringLiteral("opnames/0603202608\x1b]0;x\a.mp3"), "geen geluid");
+    const QString unreadable = QStringLiteral(
+        ": Het bestand kan niet geopend worden: het is geen geluidsbestand van een soort die het "
+        "programma kent (wav, mp3, mp2, mp1, mpeg, ogg, mpc, mp+ of wma), of het is beschadigd.");
+    const QString note = QString::fromUtf8(
+        R"(zendarc-cli: let op: "050320260800\x1b[31m.wav" begint volgens zijn naam om )"
+        R"(05-03-2026 08:00:00.000+01:00, net als een eerder bestand van dat uur; het ligt )"
+        R"(daarom na "0503202608\n\x1b[2Jx.wav", vanaf 05-03-2026 08:00:10.000+01:00.)");
+
+    const Finished day = run(words({"timeline", "05-03-2026"}));
+    EXPECT_EQ(day.exitCode, 0) << day.err.toStdString();
+    const QStringList lines = day.out.split(u'\n');
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(
+        R"(08:00:00.000+01:00  08:00:10.000+01:00  00:00:10.000  opname  "0503202608\n\x1b[2Jx.wav" vanaf 00:00:00.000)")))
+        << day.out.toStdString();
+    EXPECT_TRUE(lines.contains(
+        QString::fromUtf8(R"(09:00:00.000+01:00  10:00:00.000+01:00  01:00:00.000  gat     )"
+                          R"(onleesbaar: "0503202609\"\x07.mp3")") +
+        unreadable))
+        << day.out.toStdString();
+    EXPECT_EQ(day.err, note + u'\n');
+
+    const Finished clip = run(words({"export", "--from", "05-03-2026 08:00:05", "--to",
+                                     "05-03-2026 09:00:01", "-o", "stuk.wav"}));
+    EXPECT_EQ(clip.exitCode, 0) << clip.err.toStdString();
+    EXPECT_TRUE(clip.err.contains(QString::fromUtf8(R"( is er een onleesbaar bestand ()"
+                                                    R"("0503202609\"\x07.mp3")") +
+                                  unreadable + u')'))
+        << clip.err.toStdString();
+    EXPECT_TRUE(clip.err.contains(note)) << clip.err.toStdString();
+
+    const Finished empty = run(words({"timeline", "06-03-2026"}));
+    EXPECT_EQ(empty.exitCode, 4);
+    EXPECT_TRUE(empty.err.startsWith(
+        QString::fromUtf8(R"(zendarc-cli: onleesbaar: "0603202608\x1b]0;x\x07.mp3")") + unreadable +
+        u'\n'))
+        << empty.err.toStdString();
+    for (const Finished* result : {&day, &clip, &empty})
+        for (const QChar character : result->out + result->err)
+            EXPECT_TRUE(character == u'\n' || character.isPrint()) << result->err.toStdString();
+}
+
 // A stretch that begins after a file that cannot be decoded has begun still lies in what that
 // file leaves: the warning and the proof of origin name it, not "geen opname".
 TEST_F(CliProcess, AStretchInsideADamagedFilesPlaceNamesThatFile) {
