@@ -49,6 +49,15 @@ QString localMoment(Instant instant, const timeline::LocalClock& clock) {
     return timeline::dateTimeText(instant, clock) + timeline::offsetText(instant, clock);
 }
 
+// The clock time a typed time that the clock skips is read as: "03:30 zomertijd".
+QString movedTimeText(Instant instant, const timeline::LocalClock& clock) {
+    const QTime time = clock.toLocal(instant).time();
+    const QString format = time.msec() != 0     ? QStringLiteral("HH:mm:ss.zzz")
+                           : time.second() != 0 ? QStringLiteral("HH:mm:ss")
+                                                : QStringLiteral("HH:mm");
+    return time.toString(format) + QStringLiteral(" zomertijd");
+}
+
 QString outsideYearsText(const QString& text) {
     return QStringLiteral("\"%1\" ligt buiten de jaren %2 tot en met %3; kies een datum "
                           "daartussen.")
@@ -355,12 +364,25 @@ std::optional<int> CliProgram::readRange(const CliRequest& request, Instant& fro
                                    "zomertijd); de eerste keer (UTC%2) is genomen. Schrijf de "
                                    "tijd met UTC+01:00 erachter voor de tweede keer.\n")
                         .arg(text, timeline::offsetText(moment->instant, clock));
+        if (moment->skipped)
+            err_ << QStringLiteral("zendarc-cli: let op: %1 bestaat niet (die tijd wordt bij het "
+                                   "ingaan van de zomertijd overgeslagen); %2 (UTC%3) is "
+                                   "genomen.\n")
+                        .arg(text, movedTimeText(moment->instant, clock),
+                             timeline::offsetText(moment->instant, clock));
     }
     from = fromMoment->instant;
     to = toMoment->instant;
+    // A moved time is named as read, so that the refusal does not seem to contradict the text.
+    const auto asRead = [&clock](const timeline::TypedMoment& moment, const QString& text) {
+        return moment.skipped
+                   ? text + QStringLiteral(", dat is ") + movedTimeText(moment.instant, clock)
+                   : text;
+    };
     if (to <= from)
-        return fail(BadDateOrTime, QStringLiteral("Het einde (%1) ligt niet na het begin (%2).")
-                                       .arg(request.to, request.from));
+        return fail(BadDateOrTime,
+                    QStringLiteral("Het einde (%1) ligt niet na het begin (%2).")
+                        .arg(asRead(*toMoment, request.to), asRead(*fromMoment, request.from)));
     if (to - from > MaximumClipHours * timeline::NanosPerHour)
         return fail(
             BadDateOrTime,

@@ -482,6 +482,35 @@ TEST_F(CliProcess, AStretchInsideADamagedFilesPlaceNamesThatFile) {
     EXPECT_FALSE(proof.contains(QStringLiteral("geen opname"))) << proof.toStdString();
 }
 
+// A time the clock skips when summer time starts is read an hour on; the command says so,
+// and a refusal names the time as read, so that it does not seem to contradict the text.
+TEST_F(CliProcess, ATimeTheClockSkipsIsSaidAndNamedAsReadInARefusal) {
+    const QString moved = QStringLiteral(
+        "zendarc-cli: let op: 29-03-2026 02:30 bestaat niet (die tijd wordt bij het ingaan van de "
+        "zomertijd overgeslagen); 03:30 zomertijd (UTC+02:00) is genomen.\n");
+    const Finished refused = run(
+        words({"export", "--from", "29-03-2026 02:30", "--to", "29-03-2026 03:01", "-o", "a.wav"}));
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_EQ(refused.err.toStdString(),
+              (moved + QStringLiteral("zendarc-cli: Het einde (29-03-2026 03:01) ligt niet na "
+                                      "het begin (29-03-2026 02:30, dat is 03:30 zomertijd).\n"))
+                  .toStdString());
+    const Finished image = run(words(
+        {"cd-image", "--from", "29-03-2026 02:50:30", "--to", "29-03-2026 02:15", "--out", "."}));
+    EXPECT_EQ(image.exitCode, 3);
+    EXPECT_TRUE(image.err.endsWith(QStringLiteral(
+        "zendarc-cli: Het einde (29-03-2026 02:15, dat is 03:15 zomertijd) ligt niet na het "
+        "begin (29-03-2026 02:50:30, dat is 03:50:30 zomertijd).\n")))
+        << image.err.toStdString();
+    const Finished read = run(
+        words({"export", "--from", "29-03-2026 02:30", "--to", "29-03-2026 03:40", "-o", "a.wav"}));
+    EXPECT_EQ(read.exitCode, 4);
+    EXPECT_EQ(read.err.toStdString(),
+              (moved + QStringLiteral("zendarc-cli: Er is geen opname van 29-03-2026 "
+                                      "03:30:00.000+02:00 tot 29-03-2026 03:40:00.000+02:00.\n"))
+                  .toStdString());
+}
+
 // 02:00 does not exist on 29-03-2026 in Europe/Amsterdam: a file named for it reads as
 // 03:00 and lies after the recording of 03:00 in the timeline, the export and on a CD,
 // instead of hiding it, and every command says so.
