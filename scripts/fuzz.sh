@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the open-and-decode fuzz target with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs it: scripts/fuzz.sh [seconds, default 600; 0 only
-# builds].
-# Seeds are small files of every accepted kind, made with ffmpeg and mpcenc. Not part of
-# test.sh; crashes land in build-fuzz/ as crash-* files.
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs them: scripts/fuzz.sh [seconds, default 600; 0 only
+# builds]. The open-and-decode target runs that long, the file-name target a tenth of it.
+# The decoder's seeds are small files of every accepted kind, made with ffmpeg and mpcenc;
+# the names' seeds are in fuzz/name-seeds/. Not part of test.sh; crashes land in build-fuzz/
+# as crash-* files.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
@@ -20,7 +21,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-mkdir -p "$out/seeds" "$out/corpus"
+mkdir -p "$out/seeds" "$out/corpus" "$out/name-corpus"
 signal="aevalsrc=0.5*sin(2*PI*441*t)|0.8*lt(mod(n\,4410)\,8):s=44100:d=0.3"
 # Each seed is made when it is missing, so a seed folder from an earlier run gets new ones.
 make_seed() {
@@ -74,13 +75,15 @@ if [ ! -e "$out/seeds/wrapped-size.wav" ]; then
   put32 "$out/seeds/wrapped-size.wav" 40 1000
 fi
 
-# The target is built by CMake, with the same warnings as the rest of the program, as errors.
+# The targets are built by CMake, with the same warnings as the rest of the program, as errors.
 cmake -S "$top" -B "$out" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-g -O1" -DZENDARC_BUILD_FUZZ=ON -DZENDARC_WERROR=ON \
   -DZENDARC_BUILD_TESTS=OFF -DZENDARC_BUILD_BENCH=OFF >/dev/null
-cmake --build "$out" --target audio_open_fuzzer --parallel "$(nproc)"
+cmake --build "$out" --target audio_open_fuzzer recording_name_fuzzer --parallel "$(nproc)"
 
 [ "$seconds" -gt 0 ] || exit 0
 cd "$out"
 ASAN_OPTIONS=detect_leaks=1 ./audio_open_fuzzer -max_total_time="$seconds" -timeout=20 \
   -rss_limit_mb=2048 -max_len=200000 -print_final_stats=1 corpus seeds
+ASAN_OPTIONS=detect_leaks=1 ./recording_name_fuzzer -max_total_time=$(( (seconds + 9) / 10 )) \
+  -max_len=4096 -print_final_stats=1 name-corpus "$top/fuzz/name-seeds"

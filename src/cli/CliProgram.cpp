@@ -9,6 +9,7 @@
 #include "clip/DecoderDurationSource.h"
 #include "clip/Evidence.h"
 #include "clip/ProgramVersion.h"
+#include "files/PrintableName.h"
 #include "index/ArchiveSettings.h"
 #include "index/HoursReport.h"
 #include "operations/ArchiveQuestions.h"
@@ -36,12 +37,25 @@ using timeline::NanosPerSecond;
 
 namespace {
 
+QString shown(const QString& fileName) {
+    return FileNames::printableName(fileName);
+}
+
 QString localTime(Instant instant, const timeline::LocalClock& clock) {
     return timeline::timeText(instant, clock) + timeline::offsetText(instant, clock);
 }
 
 QString localMoment(Instant instant, const timeline::LocalClock& clock) {
     return timeline::dateTimeText(instant, clock) + timeline::offsetText(instant, clock);
+}
+
+// The clock time a typed time that the clock skips is read as: "03:30 zomertijd".
+QString movedTimeText(Instant instant, const timeline::LocalClock& clock) {
+    const QTime time = clock.toLocal(instant).time();
+    const QString format = time.msec() != 0     ? QStringLiteral("HH:mm:ss.zzz")
+                           : time.second() != 0 ? QStringLiteral("HH:mm:ss")
+                                                : QStringLiteral("HH:mm");
+    return time.toString(format) + QStringLiteral(" zomertijd");
 }
 
 QString outsideYearsText(const QString& text) {
@@ -162,29 +176,30 @@ void CliProgram::warnOfNotes(const std::vector<timeline::PlacementNote>& notes) 
         case timeline::PlacementNote::Reason::SharedStart:
             err_ << QStringLiteral("%1 begint volgens zijn naam om %2, net als een eerder "
                                    "bestand van dat uur; het ligt daarom na %3, vanaf %4.\n")
-                        .arg(note.fileName, localMoment(note.named, clock), note.beside,
-                             localMoment(note.start, clock));
+                        .arg(shown(note.fileName), localMoment(note.named, clock),
+                             shown(note.beside), localMoment(note.start, clock));
             break;
         case timeline::PlacementNote::Reason::SkippedTime: {
             const std::optional<recordings::RecordingName> name = recordings::parse(note.fileName);
             const QTime time = name ? name->clockTime() : QTime();
             err_ << QStringLiteral("%1 draagt een tijd die niet bestaat (%2 %3 wordt bij het "
                                    "ingaan van de zomertijd overgeslagen); het is gelezen als %4")
-                        .arg(note.fileName, name ? timeline::dateText(name->date) : QString(),
+                        .arg(shown(note.fileName),
+                             name ? timeline::dateText(name->date) : QString(),
                              time.toString(time.second() == 0 ? QStringLiteral("HH:mm")
                                                               : QStringLiteral("HH:mm:ss")),
                              localMoment(note.named, clock));
             if (!note.beside.isEmpty())
                 err_ << QStringLiteral(" en ligt daarom na %1, vanaf %2")
-                            .arg(note.beside, localMoment(note.start, clock));
+                            .arg(shown(note.beside), localMoment(note.start, clock));
             err_ << QStringLiteral(".\n");
             break;
         }
         case timeline::PlacementNote::Reason::Covered:
             err_ << QStringLiteral("%1 is weggelaten: het valt van %2 tot %3 helemaal binnen "
                                    "%4.\n")
-                        .arg(note.fileName, localMoment(note.start, clock),
-                             localMoment(note.end, clock), note.beside);
+                        .arg(shown(note.fileName), localMoment(note.start, clock),
+                             localMoment(note.end, clock), shown(note.beside));
             break;
         case timeline::PlacementNote::Reason::NotARecording:
             err_ << QStringLiteral("%1 is overgeslagen: %2; alleen gewone bestanden gelden als "
@@ -319,7 +334,7 @@ int CliProgram::listTimeline(const CliRequest& request) {
     warnOfNotes(day.notes());
     if (!day.hasAudio()) {
         for (const timeline::UnreadableFile& file : day.unreadable())
-            err_ << QStringLiteral("zendarc-cli: onleesbaar: ") << file.fileName
+            err_ << QStringLiteral("zendarc-cli: onleesbaar: ") << shown(file.fileName)
                  << QStringLiteral(": ") << file.reason << u'\n';
         if (!day.unreadable().empty())
             return fail(Failed, QStringLiteral("Geen van de opnames op %1 kan gelezen worden.")
@@ -337,7 +352,7 @@ int CliProgram::listTimeline(const CliRequest& request) {
              << QStringLiteral("  ") << timeline::lengthText(entry.length())
              << QStringLiteral("  ");
         if (entry.isAudio()) {
-            out_ << QStringLiteral("opname  ") << entry.fileName << QStringLiteral(" vanaf ")
+            out_ << QStringLiteral("opname  ") << shown(entry.fileName) << QStringLiteral(" vanaf ")
                  << timeline::lengthText(
                         timeline::durationOfFrames(entry.firstFrame, entry.sampleRate));
         } else {
@@ -373,12 +388,25 @@ std::optional<int> CliProgram::readRange(const CliRequest& request, Instant& fro
                                    "zomertijd); de eerste keer (UTC%2) is genomen. Schrijf de "
                                    "tijd met UTC+01:00 erachter voor de tweede keer.\n")
                         .arg(text, timeline::offsetText(moment->instant, clock));
+        if (moment->skipped)
+            err_ << QStringLiteral("zendarc-cli: let op: %1 bestaat niet (die tijd wordt bij het "
+                                   "ingaan van de zomertijd overgeslagen); %2 (UTC%3) is "
+                                   "genomen.\n")
+                        .arg(text, movedTimeText(moment->instant, clock),
+                             timeline::offsetText(moment->instant, clock));
     }
     from = fromMoment->instant;
     to = toMoment->instant;
+    // A moved time is named as read, so that the refusal does not seem to contradict the text.
+    const auto asRead = [&clock](const timeline::TypedMoment& moment, const QString& text) {
+        return moment.skipped
+                   ? text + QStringLiteral(", dat is ") + movedTimeText(moment.instant, clock)
+                   : text;
+    };
     if (to <= from)
-        return fail(BadDateOrTime, QStringLiteral("Het einde (%1) ligt niet na het begin (%2).")
-                                       .arg(request.to, request.from));
+        return fail(BadDateOrTime,
+                    QStringLiteral("Het einde (%1) ligt niet na het begin (%2).")
+                        .arg(asRead(*toMoment, request.to), asRead(*fromMoment, request.from)));
     if (to - from > MaximumClipHours * timeline::NanosPerHour)
         return fail(
             BadDateOrTime,
@@ -430,7 +458,7 @@ int CliProgram::exportClip(const CliRequest& request) {
     for (const clip::Shortfall& shortfall : outcome.shortfalls)
         err_ << QStringLiteral("zendarc-cli: let op: %1 eindigde te vroeg (%2 monsters minder dan "
                                "verwacht); van %3 tot %4 (%5) staat stilte in het fragment.\n")
-                    .arg(shortfall.fileName)
+                    .arg(shown(shortfall.fileName))
                     .arg(shortfall.frames)
                     .arg(localMoment(shortfall.start, clock), localMoment(shortfall.end, clock),
                          timeline::lengthText(shortfall.end - shortfall.start));
@@ -486,10 +514,10 @@ int CliProgram::writeCdImage(const CliRequest& request) {
             QStringLiteral("De map %1 bestaat niet.").arg(QDir::toNativeSeparators(imageFolder)));
     ImageFolderWriter::sweepKilledRun(imageFolder);
     if (const std::optional<QString> image = ImageFolderWriter::existingImageFile(imageFolder))
-        return fail(Unwritable,
-                    QStringLiteral("De map %1 bevat al een CD-image (%2); kies "
-                                   "een lege map.")
-                        .arg(QDir::toNativeSeparators(imageFolder), QFileInfo(*image).fileName()));
+        return fail(Unwritable, QStringLiteral("De map %1 bevat al een CD-image (%2); kies "
+                                               "een lege map.")
+                                    .arg(QDir::toNativeSeparators(imageFolder),
+                                         shown(QFileInfo(*image).fileName())));
     QString folder;
     int exitCode = Success;
     if (!recordingsFolder(folder, exitCode))

@@ -89,9 +89,10 @@ std::optional<TypedMoment> parseMoment(const QString& text, const LocalClock& cl
         const auto instant = clock.instantWithOffset(*date, *time, *offset);
         if (!instant)
             return std::nullopt;
-        return TypedMoment{*instant, false};
+        return TypedMoment{*instant, false, false};
     }
-    return TypedMoment{clock.instantOf(*date, *time), clock.occurrences(*date, *time).size() > 1};
+    const std::size_t occurrences = clock.occurrences(*date, *time).size();
+    return TypedMoment{clock.instantOf(*date, *time), occurrences > 1, occurrences == 0};
 }
 
 std::optional<Instant> parseDateTime(const QString& text, const LocalClock& clock) {

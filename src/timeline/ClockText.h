@@ -25,6 +25,9 @@ struct TypedMoment {
     Instant instant = 0;
     // The time occurs twice that day and no offset was given: the first is taken.
     bool repeated = false;
+    // The time does not occur that day (summer time starts): the instant is the time the
+    // clock shows that long after the change (02:30 is 03:30).
+    bool skipped = false;
 };
 std::optional<TypedMoment> parseMoment(const QString& text, const LocalClock& clock);
 std::optional<Instant> parseDateTime(const QString& text, const LocalClock& clock);

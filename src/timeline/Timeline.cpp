@@ -1,5 +1,7 @@
 #include "timeline/Timeline.h"
 
+#include "files/PrintableName.h"
+
 #include <algorithm>
 
 namespace timeline {
@@ -22,15 +24,20 @@ std::optional<TimelineEntry> clipped(const TimelineEntry& audio, Instant from, I
     return part;
 }
 
-TimelineEntry gap(Instant start, Instant end, const std::vector<UnreadableFile>& unreadable) {
+TimelineEntry gap(Instant start, Instant end) {
     TimelineEntry entry;
     entry.kind = TimelineEntry::Kind::Gap;
     entry.start = start;
     entry.end = end;
-    for (const UnreadableFile& file : unreadable)
-        if (file.start >= start && file.start < end)
-            entry.unreadable.append(file.fileName + QStringLiteral(": ") + file.reason);
     return entry;
+}
+
+QString label(const UnreadableFile& file) {
+    return FileNames::printableName(file.fileName) + QStringLiteral(": ") + file.reason;
+}
+
+bool meets(const UnreadableFile& file, Instant from, Instant to) {
+    return (file.start >= from && file.start < to) || (file.end > from && file.start < to);
 }
 
 } // namespace
@@ -39,8 +46,11 @@ Timeline::Timeline(Instant from, Instant to, std::vector<TimelineEntry> audio,
                    std::vector<UnreadableFile> unreadable, std::vector<PlacementNote> notes)
     : from_(from), to_(std::max(from, to)) {
     for (UnreadableFile& file : unreadable)
-        if (file.start >= from_ && file.start < to_)
+        if (meets(file, from_, to_))
             unreadable_.push_back(std::move(file));
+    std::stable_sort(
+        unreadable_.begin(), unreadable_.end(),
+        [](const UnreadableFile& a, const UnreadableFile& b) { return a.start < b.start; });
     for (PlacementNote& note : notes)
         if (note.start >= from_ && note.start < to_)
             notes_.push_back(std::move(note));
@@ -53,12 +63,40 @@ Timeline::Timeline(Instant from, Instant to, std::vector<TimelineEntry> audio,
         if (!part)
             continue;
         if (part->start - covered >= MinimumGap)
-            entries_.push_back(gap(covered, part->start, unreadable_));
+            fillGap(covered, part->start);
         entries_.push_back(*part);
         covered = std::max(covered, part->end);
     }
     if (to_ - covered >= MinimumGap)
-        entries_.push_back(gap(covered, to_, unreadable_));
+        fillGap(covered, to_);
+}
+
+void Timeline::fillGap(Instant start, Instant end) {
+    Instant at = start;
+    const UnreadableFile* previous = nullptr;
+    for (const UnreadableFile& file : unreadable_) {
+        // Files that share a stretch are named together: which part is whose is not known.
+        if (previous && file.start == previous->start && file.end == previous->end) {
+            entries_.back().unreadable.append(label(file));
+            continue;
+        }
+        Instant from = std::max(file.start, at);
+        const Instant to = std::min(file.end, end);
+        if (to - from < MinimumGap)
+            continue;
+        if (from - at >= MinimumGap)
+            entries_.push_back(gap(at, from));
+        else
+            from = at;
+        entries_.push_back(gap(from, to));
+        entries_.back().unreadable.append(label(file));
+        previous = &file;
+        at = to;
+    }
+    if (end - at >= MinimumGap)
+        entries_.push_back(gap(at, end));
+    else if (at > start)
+        entries_.back().end = end;
 }
 
 bool Timeline::hasAudio() const {

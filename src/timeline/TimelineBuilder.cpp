@@ -36,7 +36,8 @@ struct Placed {
     Instant start = 0;
     zendarc::Result<SourceLength> length = SourceLength{};
     bool skipped = false;
-    int order = 0; // name order across the whole stretch, to break ties
+    int order = 0;   // name order across the whole stretch, to break ties
+    Instant end = 0; // a file that cannot be decoded: the end of the stretch it leaves
 };
 
 bool usable(const zendarc::Result<SourceLength>& length) {
@@ -68,6 +69,7 @@ std::vector<std::optional<Instant>> pinnedStarts(const std::vector<HourFile>& fi
 void placeHour(const std::vector<HourFile>& files, Instant hourStart, Instant nextHour,
                std::vector<Placed>& placed, std::vector<PlacementNote>& notes, int& order) {
     const std::vector<std::optional<Instant>> pinned = pinnedStarts(files);
+    const std::size_t hourFirst = placed.size();
     Instant cursor = hourStart;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const HourFile& file = files[i];
@@ -96,6 +98,18 @@ void placeHour(const std::vector<HourFile>& files, Instant hourStart, Instant ne
         }
         if (boundary - rest > cursor)
             cursor = boundary - rest;
+        // Files that cannot be decoded one after the other share the stretch they leave.
+        Placed& damaged = placed.back();
+        damaged.end = cursor;
+        if (i == 0 || pinned[i] || file.skipped || usable(files[i - 1].length))
+            continue;
+        const Instant runEnd = damaged.start;
+        for (auto k = placed.size() - 1; k-- > hourFirst;) {
+            if (usable(placed[k].length) || placed[k].end != runEnd)
+                break;
+            damaged.start = placed[k].start;
+            placed[k].end = cursor;
+        }
     }
 }
 
@@ -170,7 +184,7 @@ Timeline TimelineBuilder::build(Instant from, Instant to) const {
         if (!usable(file.length)) {
             const QString reason = file.length ? QStringLiteral("het bevat geen geluid")
                                                : QString::fromStdString(file.length.message());
-            unreadable.push_back({path, file.name, file.start, reason});
+            unreadable.push_back({path, file.name, file.start, reason, file.end});
             continue;
         }
         TimelineEntry entry;

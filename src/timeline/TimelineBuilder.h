@@ -11,13 +11,14 @@
 // reach past it, not over them. After a file that cannot be decoded
 // the rest of the hour's run is placed so that it ends where the next known start lies (the
 // next file placed by its name, or the next hour), when it fits there; the unreadable file
-// then marks a gap. Where files overlap, the earlier one keeps its audio and the later one
-// starts where the earlier one ends; a file wholly covered by another is left out. The
-// timeline's notes name the files that follow another for a shared start, those read from a
-// skipped time and those left out, and the entries with a recording's name that are no
-// recording by RecordingFileRule (a symbolic link, say), which it passes over.
-// Hours that begin up to two hours before the stretch are read too, since their files may
-// run into it.
+// then names the gap it leaves up to there (files that cannot be decoded one after the other
+// name it together), apart from any stretch with no recording at all. Where files overlap, the
+// earlier one keeps its audio and the later one starts where the earlier one ends; a file wholly
+// covered by another is left out. The timeline's notes name the files that follow another for a
+// shared start, those read from a skipped time and those left out, and the entries with a
+// recording's name that are no recording by RecordingFileRule (a symbolic link, say), which it
+// passes over. Hours that begin up to two hours before the stretch are read too, since their
+// files may run into it.
 #pragma once
 
 #include "timeline/DurationSource.h"

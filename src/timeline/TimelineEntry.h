@@ -23,19 +23,24 @@ struct TimelineEntry {
     std::int64_t firstFrame = 0;
     std::int64_t endFrame = 0;
 
-    // Gap: "name: reason" of every file that should start in it but cannot be decoded.
+    // Gap: "name: reason" of the file that cannot be decoded whose stretch this gap is, the
+    // name made printable (more than one when such files share the stretch); empty for a
+    // stretch that no recording covers.
     QStringList unreadable;
 
     bool isAudio() const { return kind == Kind::Audio; }
     Duration length() const { return end - start; }
 };
 
-// A file the timeline could not use, with the place its name or its predecessors give it.
+// A file the timeline could not use, with the place its name or its predecessors give it
+// and the stretch it would have covered: up to where the next file of its hour begins, or to
+// the end of the hour.
 struct UnreadableFile {
     QString path;
     QString fileName;
     Instant start = 0;
     QString reason;
+    Instant end = 0;
 };
 
 // A file the timeline does not place where its name alone would put it, or leaves out.

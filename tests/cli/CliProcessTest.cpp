@@ -245,10 +245,12 @@ TEST_F(CliProcess, TimelineListsTheDaysRecordingsAndGaps) {
         "00:00:00.000\n"
         "09:00:00.000+01:00  09:00:30.000+01:00  00:00:30.000  opname  0403202609.wav vanaf "
         "00:00:00.000\n"
-        "09:00:30.000+01:00  00:00:00.000+01:00  14:59:30.000  gat     onleesbaar: "
+        "09:00:30.000+01:00  09:30:00.000+01:00  00:29:30.000  gat     geen opname\n"
+        "09:30:00.000+01:00  10:00:00.000+01:00  00:30:00.000  gat     onleesbaar: "
         "040320260930.mp3: Het bestand kan niet geopend worden: het is geen geluidsbestand van "
         "een soort die het programma kent (wav, mp3, mp2, mp1, mpeg, ogg, mpc, mp+ of wma), of "
         "het is beschadigd.\n"
+        "10:00:00.000+01:00  00:00:00.000+01:00  14:00:00.000  gat     geen opname\n"
         "Opgenomen: 00:02:00.000, gaten: 23:58:00.000\n");
     for (const char* date : {"04-03-2026", "2026-03-04", "4-3-2026"}) {
         const Finished result = run(words({"timeline", date}));
@@ -609,6 +611,103 @@ QStringList outputLines(const QString& program, const QStringList& arguments) {
     if (!ClipFixtures::run(program, arguments, &output))
         return {QStringLiteral("failed: ") + output};
     return output.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A name the file system holds may carry line breaks and terminal escape sequences: every
+// line that names a file shows such a name quoted and escaped, so it stays one line and
+// sends the terminal nothing.
+TEST_F(CliProcess, NamesFromTheRecordingsFolderArePrintedEscaped) {
+    recording(QStringLiteral("0503202608\n\x1b[2Jx.wav"), 10, 5);
+    recording(QStringLiteral("050320260800\x1b[31m.wav"), 10, 6);
+    fixtures_.write(QStringLiteral("opnames/0503202609\"\a.mp3"), "geen geluid");
+    fixtures_.write(QStringLiteral("opnames/0603202608\x1b]0;x\a.mp3"), "geen geluid");
+    const QString unreadable = QStringLiteral(
+        ": Het bestand kan niet geopend worden: het is geen geluidsbestand van een soort die het "
+        "programma kent (wav, mp3, mp2, mp1, mpeg, ogg, mpc, mp+ of wma), of het is beschadigd.");
+    const QString note = QString::fromUtf8(
+        R"(zendarc-cli: let op: "050320260800\x1b[31m.wav" begint volgens zijn naam om )"
+        R"(05-03-2026 08:00:00.000+01:00, net als een eerder bestand van dat uur; het ligt )"
+        R"(daarom na "0503202608\n\x1b[2Jx.wav", vanaf 05-03-2026 08:00:10.000+01:00.)");
+
+    const Finished day = run(words({"timeline", "05-03-2026"}));
+    EXPECT_EQ(day.exitCode, 0) << day.err.toStdString();
+    const QStringList lines = day.out.split(u'\n');
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(
+        R"(08:00:00.000+01:00  08:00:10.000+01:00  00:00:10.000  opname  "0503202608\n\x1b[2Jx.wav" vanaf 00:00:00.000)")))
+        << day.out.toStdString();
+    EXPECT_TRUE(lines.contains(
+        QString::fromUtf8(R"(09:00:00.000+01:00  10:00:00.000+01:00  01:00:00.000  gat     )"
+                          R"(onleesbaar: "0503202609\"\x07.mp3")") +
+        unreadable))
+        << day.out.toStdString();
+    EXPECT_EQ(day.err, note + u'\n');
+
+    const Finished clip = run(words({"export", "--from", "05-03-2026 08:00:05", "--to",
+                                     "05-03-2026 09:00:01", "-o", "stuk.wav"}));
+    // Written, with silence for the gap and the file that cannot be read.
+    EXPECT_EQ(clip.exitCode, 7) << clip.err.toStdString();
+    EXPECT_TRUE(clip.err.contains(QString::fromUtf8(R"( is er een onleesbaar bestand ()"
+                                                    R"("0503202609\"\x07.mp3")") +
+                                  unreadable + u')'))
+        << clip.err.toStdString();
+    EXPECT_TRUE(clip.err.contains(note)) << clip.err.toStdString();
+
+    const Finished empty = run(words({"timeline", "06-03-2026"}));
+    // The day's only recording cannot be read.
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_TRUE(empty.err.startsWith(
+        QString::fromUtf8(R"(zendarc-cli: onleesbaar: "0603202608\x1b]0;x\x07.mp3")") + unreadable +
+        u'\n'))
+        << empty.err.toStdString();
+    for (const Finished* result : {&day, &clip, &empty})
+        for (const QChar character : result->out + result->err)
+            EXPECT_TRUE(character == u'\n' || character.isPrint()) << result->err.toStdString();
+}
+
+// A stretch that begins after a file that cannot be decoded has begun still lies in what that
+// file leaves: the warning and the proof of origin name it, not "geen opname".
+TEST_F(CliProcess, AStretchInsideADamagedFilesPlaceNamesThatFile) {
+    recording(QStringLiteral("0403202610.wav"), 30, 5);
+    const Finished result = run(words({"export", "--from", "04-03-2026 09:45", "--to",
+                                       "04-03-2026 10:00:10", "-o", "stuk.wav", "--evidence"}));
+    EXPECT_EQ(result.exitCode, 7) << result.err.toStdString();
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral(
+        "zendarc-cli: let op: van 04-03-2026 09:45:00.000+01:00 tot 04-03-2026 "
+        "10:00:00.000+01:00 (00:15:00.000) is er een onleesbaar bestand (040320260930.mp3: ")))
+        << result.err.toStdString();
+    const QString proof = QString::fromUtf8(readAll(path(QStringLiteral("stuk.txt"))));
+    EXPECT_TRUE(proof.contains(QStringLiteral("stilte ingevoegd (onleesbaar: 040320260930.mp3: ")))
+        << proof.toStdString();
+    EXPECT_FALSE(proof.contains(QStringLiteral("geen opname"))) << proof.toStdString();
+}
+
+// A time the clock skips when summer time starts is read an hour on; the command says so,
+// and a refusal names the time as read, so that it does not seem to contradict the text.
+TEST_F(CliProcess, ATimeTheClockSkipsIsSaidAndNamedAsReadInARefusal) {
+    const QString moved = QStringLiteral(
+        "zendarc-cli: let op: 29-03-2026 02:30 bestaat niet (die tijd wordt bij het ingaan van de "
+        "zomertijd overgeslagen); 03:30 zomertijd (UTC+02:00) is genomen.\n");
+    const Finished refused = run(
+        words({"export", "--from", "29-03-2026 02:30", "--to", "29-03-2026 03:01", "-o", "a.wav"}));
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_EQ(refused.err.toStdString(),
+              (moved + QStringLiteral("zendarc-cli: Het einde (29-03-2026 03:01) ligt niet na "
+                                      "het begin (29-03-2026 02:30, dat is 03:30 zomertijd).\n"))
+                  .toStdString());
+    const Finished image = run(words(
+        {"cd-image", "--from", "29-03-2026 02:50:30", "--to", "29-03-2026 02:15", "--out", "."}));
+    EXPECT_EQ(image.exitCode, 3);
+    EXPECT_TRUE(image.err.endsWith(QStringLiteral(
+        "zendarc-cli: Het einde (29-03-2026 02:15, dat is 03:15 zomertijd) ligt niet na het "
+        "begin (29-03-2026 02:50:30, dat is 03:50:30 zomertijd).\n")))
+        << image.err.toStdString();
+    const Finished read = run(
+        words({"export", "--from", "29-03-2026 02:30", "--to", "29-03-2026 03:40", "-o", "a.wav"}));
+    EXPECT_EQ(read.exitCode, 4);
+    EXPECT_EQ(read.err.toStdString(),
+              (moved + QStringLiteral("zendarc-cli: Er is geen opname van 29-03-2026 "
+                                      "03:30:00.000+02:00 tot 29-03-2026 03:40:00.000+02:00.\n"))
+                  .toStdString());
 }
 
 // 02:00 does not exist on 29-03-2026 in Europe/Amsterdam: a file named for it reads as

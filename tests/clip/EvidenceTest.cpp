@@ -6,6 +6,7 @@
 #include "clip/ClipFixtures.h"
 #include "clip/DecoderDurationSource.h"
 #include "files/FileNames.h"
+#include "files/PrintableName.h"
 #include "files/ReplacingFile.h"
 #include "timeline/ClockText.h"
 #include "timeline/TimelineBuilder.h"
@@ -356,8 +357,10 @@ TEST(Evidence, NamesFromTheFileSystemCannotForgeLines) {
     EXPECT_EQ(unescaped(got.at(QStringLiteral("Bron 2 pad"))), source);
     EXPECT_EQ(got.at(QStringLiteral("Bron 2 SHA-256")), sha256sum(source));
     EXPECT_EQ(got.at(QStringLiteral("Fragment SHA-256")), sha256sum((*written.clip)->target));
+    // The timeline names the file it could not read in its printable form already.
     EXPECT_TRUE(unescaped(got.at(QStringLiteral("Onderbreking 1")))
-                    .contains(QStringLiteral("(onleesbaar: ") + QFileInfo(unreadable).fileName() +
+                    .contains(QStringLiteral("(onleesbaar: ") +
+                              FileNames::printableName(QFileInfo(unreadable).fileName()) +
                               QStringLiteral(": ")))
         << got.at(QStringLiteral("Onderbreking 1")).toStdString();
     EXPECT_EQ(got.at(QStringLiteral("Schrijfwijze")),

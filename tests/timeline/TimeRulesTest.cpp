@@ -103,22 +103,26 @@ TEST(ClockText, MomentsBeyondTheYearsHeldAreRefusedAndSaidToBe) {
     EXPECT_TRUE(parseMoment(QStringLiteral("31-12-2261 23:59:59.999"), Amsterdam));
 }
 
-TEST(ClockText, AnOffsetPicksTheOccurrenceOfARepeatedTime) {
+TEST(ClockText, AnOffsetPicksTheOccurrenceOfARepeatedTimeAndASkippedTimeIsSaid) {
     const struct {
         const char* text;
         std::optional<Instant> instant;
         bool repeated;
+        bool skipped;
     } rows[] = {
-        {"25-10-2026 02:30", utc(2026, 10, 25, 0, 30), true},
-        {"25-10-2026 02:30+02:00", utc(2026, 10, 25, 0, 30), false},
-        {"25-10-2026 02:30+01:00", utc(2026, 10, 25, 1, 30), false},
-        {"25-10-2026 03:30+02:00", std::nullopt, false},
-        {"29-03-2026 02:30", utc(2026, 3, 29, 1, 30), false},
-        {"29-03-2026 02:30+01:00", std::nullopt, false},
-        {"29-03-2026 02:30+02:00", std::nullopt, false},
+        {"25-10-2026 02:30", utc(2026, 10, 25, 0, 30), true, false},
+        {"25-10-2026 02:30+02:00", utc(2026, 10, 25, 0, 30), false, false},
+        {"25-10-2026 02:30+01:00", utc(2026, 10, 25, 1, 30), false, false},
+        {"25-10-2026 03:30+02:00", std::nullopt, false, false},
+        {"29-03-2026 02:30", utc(2026, 3, 29, 1, 30), false, true},
+        {"29-03-2026 02:00", utc(2026, 3, 29, 1, 0), false, true},
+        {"29-03-2026 01:59:59.999", utc(2026, 3, 29, 1, 0) - NanosPerMillisecond, false, false},
+        {"29-03-2026 03:00", utc(2026, 3, 29, 1, 0), false, false},
+        {"29-03-2026 02:30+01:00", std::nullopt, false, false},
+        {"29-03-2026 02:30+02:00", std::nullopt, false, false},
         {"17-12-2026 08:57:00.250+01:00", utc(2026, 12, 17, 7, 57) + 250 * NanosPerMillisecond,
-         false},
-        {"17-12-2026 08:57+1:00", std::nullopt, false},
+         false, false},
+        {"17-12-2026 08:57+1:00", std::nullopt, false, false},
     };
     for (const auto& row : rows) {
         const auto moment = parseMoment(QString::fromLatin1(row.text), Amsterdam);
@@ -127,6 +131,7 @@ TEST(ClockText, AnOffsetPicksTheOccurrenceOfARepeatedTime) {
             continue;
         EXPECT_EQ(moment->instant, *row.instant) << row.text;
         EXPECT_EQ(moment->repeated, row.repeated) << row.text;
+        EXPECT_EQ(moment->skipped, row.skipped) << row.text;
     }
     EXPECT_EQ(Amsterdam.occurrences(QDate(2026, 10, 25), QTime(2, 30)).size(), 2u);
     EXPECT_TRUE(Amsterdam.occurrences(QDate(2026, 3, 29), QTime(2, 30)).empty());
