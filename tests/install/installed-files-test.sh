@@ -30,6 +30,10 @@ for program in zendarc zendarc-cli; do
 done
 "$tree/usr/bin/zendarc-cli" --version | grep -qx 'zendarc-cli (Zendarc) 1\.2\.0' \
   || fail "the installed zendarc-cli does not give its version"
+# The window program answers its options before it needs a display.
+version=$(env -u QT_QPA_PLATFORM DISPLAY= WAYLAND_DISPLAY= "$tree/usr/bin/zendarc" --version) \
+  || fail "the installed zendarc --version failed without a display"
+[ "$version" = "Zendarc 1.2.0" ] || fail "the installed zendarc gives its version as '$version'"
 
 desktop=$tree/usr/share/applications/$id.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
