@@ -66,6 +66,25 @@ for program in zendarc zendarc-cli; do
   zcat "$manual" | grep -q "^\.TH $title 1 .*\"Zendarc 1\.2\.0\"" || fail "the title line of $manual is wrong"
 done
 
+# The window program's manual names every setting of zendarc.ini and every command of the
+# command line, both taken from the program itself, so a new one cannot go unmentioned.
+source_tree=$(cd "$(dirname "$0")/../.." && pwd)
+manual=$(zcat "$tree/usr/share/man/man1/zendarc.1.gz")
+places=$(sed -n 's/^const Place [A-Za-z]*{[^"]*"\([^"]*\)"[^"]*"\([^"]*\)".*/\1 \2/p' \
+  "$source_tree/src/settings/ZendarcSettings.cpp")
+[ -n "$places" ] || fail "no settings found in ZendarcSettings.cpp"
+while read -r section key; do
+  grep -Fq "[$section]" <<<"$manual" || fail "the manual of zendarc does not name [$section]"
+  grep -Fq "$key=" <<<"$manual" || fail "the manual of zendarc does not name $key= of [$section]"
+done <<<"$places"
+grep -Fq Doorlopend <<<"$manual" || fail "the manual of zendarc does not describe Doorlopend"
+commands=$("$tree/usr/bin/zendarc-cli" --help | sed -n 's/^  zendarc-cli \([a-z][a-z-]*\) .*/\1/p')
+[ -n "$commands" ] || fail "no commands in zendarc-cli --help"
+for command in $commands; do
+  grep -Eq "zendarc-cli $command([^a-z-]|$)" <<<"$manual" \
+    || fail "the manual of zendarc does not name zendarc-cli $command"
+done
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"
   exit 1
