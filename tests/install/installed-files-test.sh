@@ -13,7 +13,10 @@ expected=(usr/bin/zendarc usr/bin/zendarc-cli
   usr/share/metainfo/$id.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/$id.svg
   usr/share/man/man1/zendarc.1.gz
-  usr/share/man/man1/zendarc-cli.1.gz)
+  usr/share/man/man1/zendarc-cli.1.gz
+  usr/share/doc/zendarc/copyright
+  usr/share/doc/zendarc/changelog.Debian.gz
+  usr/share/lintian/overrides/zendarc)
 sizes=(16 22 24 32 48 64 128 256)
 for size in "${sizes[@]}"; do
   expected+=(usr/share/icons/hicolor/${size}x${size}/apps/$id.png)
