@@ -10,7 +10,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libsndfile1-dev libburn-dev
   libgtest-dev libbenchmark-dev
-  librsvg2-bin desktop-file-utils appstream groff-base dpkg-dev
+  librsvg2-bin desktop-file-utils appstream groff-base dpkg-dev lintian
   xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-dejavu-core
   pulseaudio pulseaudio-utils
   ffmpeg sox util-linux musepack-tools

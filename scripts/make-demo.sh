@@ -38,9 +38,9 @@ hour "$recordings/${yesterday}0700.wav" 330 "volume=enable='between(t,900,2700)'
 hour "$recordings/${yesterday}0500a.wav" 262 &
 wait
 printf 'not audio at all\n' > "$recordings/${yesterday}0500b.mp3"
-# A recording the recorder left broken: a header and then nothing that decodes.
-head -c 4096 "$recordings/${yesterday}0900.mp3" > "$recordings/${yesterday}1100.mp3"
-printf 'not audio at all\n' >> "$recordings/${yesterday}1100.mp3"
+# A recording the recorder left broken, cut off within its header: it does not open, so the
+# hour is damaged. (Cut off after a few frames it would open, and the hour be partial.)
+head -c 20 "$recordings/${yesterday}0800.wav" > "$recordings/${yesterday}1100.wav"
 head -c 3000 /dev/urandom > "$recordings/${today}0100.wav"
 # Finished recordings, as the recorder leaves them; the archive index waits for files that
 # were written to in the last minutes.

@@ -12,9 +12,11 @@
 #include "ui/Twips.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 frmPath::frmPath(FolderDialogServices services, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -28,6 +30,7 @@ frmPath::frmPath(FolderDialogServices services, QWidget* owner)
     // The box has no caption beside it; assistive tools name it by the dialog's title.
     folderEdit_ = Controls::textBox(this, QStringLiteral("txtRecPath"), windowTitle(), {},
                                     {8, 10, width() - 16 - 36, 24});
+    folderEdit_->installEventFilter(this);
 
     browseButton_ = Controls::button(this, QStringLiteral("cmdPath"), QStringLiteral("..."),
                                      {width() - 8 - 32, 10, 32, 24});
@@ -82,6 +85,13 @@ void frmPath::cmdPath_Click() {
         folderEdit_->setText(folderPicker_->chosenFolder());
 }
 
+bool frmPath::eventFilter(QObject* watched, QEvent* event) {
+    // Selected once the focus has arrived: a click that brings it places the cursor first.
+    if (watched == folderEdit_ && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, folderEdit_, &QLineEdit::selectAll);
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmPath::cmdExit_Click() {
     close();
 }
@@ -94,9 +104,17 @@ void frmPath::done(int result) {
     QDialog::done(result);
 }
 
+QString frmPath::typedFolder() const {
+    const QString typed = folderEdit_->text();
+    if (FileNames::isFolder(typed))
+        return typed;
+    const QString trimmed = typed.trimmed();
+    return trimmed != typed && FileNames::isFolder(trimmed) ? trimmed : typed;
+}
+
 void frmPath::closingSteps() {
     AppState& state = services_.state;
-    state.RecordingsFolder = folderEdit_->text();
+    state.RecordingsFolder = typedFolder();
     if (!FileNames::isFolder(state.RecordingsFolder))
         return;
     keepPlaceWhileReading(services_.File1, state.RecordingsFolder);

@@ -3,7 +3,9 @@
 // recordings folder for the run; when it names an existing folder the file list is pointed
 // at it (keeping the loaded recording's place when it is the folder already searched) and it
 // is stored in the settings file. A settings file that cannot be written is reported; the
-// folder still applies for the run.
+// folder still applies for the run. The box selects its whole text when it gets focus, so
+// that typing replaces the single blank a first start shows, and a typed folder that only
+// exists without its leading and trailing blanks is taken without them.
 #pragma once
 
 #include <QDialog>
@@ -33,8 +35,12 @@ public:
     void cmdExit_Click();
     void done(int result) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void closingSteps();
+    QString typedFolder() const;
     QString programFolder() const;
 
     FolderDialogServices services_;

@@ -1,6 +1,7 @@
 // The recordings folder dialog: what it shows, where browsing starts, and what its closing
 // steps store and apply for each way of closing it.
 #include "app/FolderDialogFixture.h"
+#include "settings/ZendarcSettings.h"
 #include "support/QtPrinters.h"
 #include "ui/FolderPicker.h"
 
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +72,69 @@ TEST_F(FolderDialogTest, AFolderThatDoesNotExistIsNotStoredButHoldsForTheRun) {
         EXPECT_EQ(files.path(), startFolder) << way;
         EXPECT_EQ(settings(), QByteArray("[Files]\r\nRecPath=/old\r\n")) << way;
         EXPECT_TRUE(messages.messages().isEmpty()) << way;
+    }
+}
+
+// A first start fills the box with a single blank; typing a folder must not keep it in front.
+TEST_F(FolderDialogTest, TypingReplacesTheTextHoweverTheBoxGetsTheFocus) {
+    using Focusing = void (*)(QLineEdit&);
+    const std::pair<const char*, Focusing> ways[] = {
+        {"opened", [](QLineEdit&) {}},
+        {"clicked",
+         [](QLineEdit& box) {
+             box.clearFocus();
+             QTest::mouseClick(&box, Qt::LeftButton, {}, {box.width() / 2, box.height() / 2});
+         }},
+    };
+    for (const auto& [way, focus] : ways) {
+        QFile::remove(settingsFile);
+        state.RecordingsFolder = QStringLiteral(" ");
+        auto dialog = open();
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get())) << way;
+        QLineEdit& box = *text(*dialog);
+        focus(box);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box.hasFocus()) << way;
+        QTest::keyClicks(&box, recordings.path());
+        EXPECT_EQ(box.text(), recordings.path()) << way;
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
+        EXPECT_EQ(state.RecordingsFolder, recordings.path()) << way;
+        EXPECT_EQ(settings(), QByteArray("[Files]\nRecPath=") + recordings.path().toUtf8() + '\n')
+            << way;
+    }
+}
+
+// Blanks around a pasted or typed folder are dropped only where the folder exists without
+// them; a folder whose name really ends in a blank keeps it.
+TEST_F(FolderDialogTest, BlanksAroundATypedFolderAreDroppedOnlyWhenThatNamesAFolder) {
+    const QString blankEnded = recordings.filePath(QStringLiteral("Opnames "));
+    ASSERT_TRUE(QDir().mkpath(blankEnded));
+    const QString missing = recordings.filePath(QStringLiteral("bestaat niet"));
+    struct Row {
+        QString typed;
+        QString folder;
+        bool stored;
+    };
+    const Row rows[] = {
+        {u' ' + recordings.path(), recordings.path(), true},
+        {QStringLiteral("\t") + recordings.path() + QStringLiteral("  "), recordings.path(), true},
+        {blankEnded, blankEnded, true},
+        {u' ' + missing + u' ', u' ' + missing + u' ', false},
+    };
+    for (const auto& [typed, folder, stored] : rows) {
+        QFile::remove(settingsFile);
+        const QString searched = files.path();
+        auto dialog = open();
+        dialog->show();
+        text(*dialog)->setText(typed);
+        dialog->cmdExit_Click();
+        EXPECT_EQ(state.RecordingsFolder, folder) << typed.toStdString();
+        EXPECT_EQ(files.path(), stored ? folder : searched) << typed.toStdString();
+        EXPECT_EQ(QFile::exists(settingsFile), stored) << typed.toStdString();
+        EXPECT_EQ(ZendarcSettings::read(settingsFile).recordingsFolder, stored ? folder : QString())
+            << typed.toStdString();
     }
 }
 

@@ -92,7 +92,11 @@ def first_start(program):
     dialog = program.window("Locatie van de geluidsbestanden", "dialog")
     folder_box = find(dialog, "text")
     check_equal(text_of(folder_box), " ", "the folder box without a setting")
-    program.type_into(folder_box, program.recordings)
+    # As a user does: click into the box and type. The click puts the cursor after the blank,
+    # and the folder is taken without it.
+    click_at(folder_box)
+    subprocess.run(["xdotool", "type", "--delay", "5", program.recordings], check=True)
+    wait_for(lambda: text_of(folder_box).strip() == program.recordings, "the typed folder")
     program.press_named(dialog, "Verlaat dit scherm")
     program.gone("Locatie van de geluidsbestanden")
     window = program.main_window()

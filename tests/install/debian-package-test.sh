@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package: cpack makes it from the build, its control fields name the package,
-# version, architecture and the libraries dpkg-shlibdeps found, and it holds exactly the
-# files of an install under /usr.
-#   debian-package-test.sh <build folder> <install tree>
+# version, architecture and the libraries dpkg-shlibdeps found, it holds exactly the files
+# of an install under /usr, and lintian finds no error, no warning and no missing hardening.
+#   debian-package-test.sh <build folder> <install tree> <build type>
 set -euo pipefail
 build=$1
 tree=$2
+config=${3:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -45,6 +46,43 @@ if [ "$contents" != "$installed" ]; then
 fi
 grep -q '^-rwxr-xr-x root/root .* \./usr/bin/zendarc$' <<<"$listing" \
   || fail "usr/bin/zendarc is not owned by root"
+
+packaged() { dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/zendarc/$1"; }
+[ "$(packaged changelog.Debian.gz | zcat | sed -n 1p)" = \
+  "zendarc (1.2.0-1) unstable; urgency=medium" ] || fail "the changelog does not start with 1.2.0-1"
+[ "$(packaged copyright | sed -n 1p)" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
+  || fail "the copyright file is not in the machine-readable format"
+
+# A release is built with the checked forms of the C library's functions, every program file
+# of it (lintian cannot see them when the compiler proved every call safe; the package's
+# overrides say so). A build without a type is not optimised and goes without.
+case "$config" in
+  Release | RelWithDebInfo | MinSizeRel)
+    unchecked=$(python3 - "$build/compile_commands.json" <<'PYTHON'
+import json, re, sys
+for unit in json.load(open(sys.argv[1])):
+    if "/src/" not in unit["file"]:
+        continue
+    fortify = re.findall(r"-[DU]_FORTIFY_SOURCE(?:=\d)?", unit["command"])
+    if not fortify or fortify[-1] != "-D_FORTIFY_SOURCE=2" or not re.search(r" -O[1-3s]", unit["command"]):
+        print(unit["file"])
+PYTHON
+    )
+    [ -z "$unchecked" ] || fail "built without _FORTIFY_SOURCE=2 and optimisation: $unchecked"
+    ;;
+esac
+
+if ! command -v lintian >/dev/null; then
+  fail "lintian is not installed (scripts/install-deps.sh)"
+else
+  # lintian's remark that it runs as root is no finding about the package.
+  report=$(lintian --display-info "$deb" 2>&1 \
+    | grep -vx 'running with root privileges is not recommended!' || true)
+  [ -z "$report" ] || printf 'lintian:\n%s\n' "$report"
+  if grep -Eq '^(E|W): ' <<<"$report"; then fail "lintian reports errors or warnings"; fi
+  if grep -Eq '^I: [^ ]+ hardening-' <<<"$report"; then fail "lintian misses a hardening"; fi
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"

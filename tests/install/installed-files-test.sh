@@ -13,7 +13,10 @@ expected=(usr/bin/zendarc usr/bin/zendarc-cli
   usr/share/metainfo/$id.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/$id.svg
   usr/share/man/man1/zendarc.1.gz
-  usr/share/man/man1/zendarc-cli.1.gz)
+  usr/share/man/man1/zendarc-cli.1.gz
+  usr/share/doc/zendarc/copyright
+  usr/share/doc/zendarc/changelog.Debian.gz
+  usr/share/lintian/overrides/zendarc)
 sizes=(16 22 24 32 48 64 128 256)
 for size in "${sizes[@]}"; do
   expected+=(usr/share/icons/hicolor/${size}x${size}/apps/$id.png)
@@ -30,6 +33,10 @@ for program in zendarc zendarc-cli; do
 done
 "$tree/usr/bin/zendarc-cli" --version | grep -qx 'zendarc-cli (Zendarc) 1\.2\.0' \
   || fail "the installed zendarc-cli does not give its version"
+# The window program answers its options before it needs a display.
+version=$(env -u QT_QPA_PLATFORM DISPLAY= WAYLAND_DISPLAY= "$tree/usr/bin/zendarc" --version) \
+  || fail "the installed zendarc --version failed without a display"
+[ "$version" = "Zendarc 1.2.0" ] || fail "the installed zendarc gives its version as '$version'"
 
 desktop=$tree/usr/share/applications/$id.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
@@ -60,6 +67,25 @@ for program in zendarc zendarc-cli; do
   [ -z "$warnings" ] || fail "groff warns about $manual: $warnings"
   title=$(tr 'a-z' 'A-Z' <<<"$program")
   zcat "$manual" | grep -q "^\.TH $title 1 .*\"Zendarc 1\.2\.0\"" || fail "the title line of $manual is wrong"
+done
+
+# The window program's manual names every setting of zendarc.ini and every command of the
+# command line, both taken from the program itself, so a new one cannot go unmentioned.
+source_tree=$(cd "$(dirname "$0")/../.." && pwd)
+manual=$(zcat "$tree/usr/share/man/man1/zendarc.1.gz")
+places=$(sed -n 's/^const Place [A-Za-z]*{[^"]*"\([^"]*\)"[^"]*"\([^"]*\)".*/\1 \2/p' \
+  "$source_tree/src/settings/ZendarcSettings.cpp")
+[ -n "$places" ] || fail "no settings found in ZendarcSettings.cpp"
+while read -r section key; do
+  grep -Fq "[$section]" <<<"$manual" || fail "the manual of zendarc does not name [$section]"
+  grep -Fq "$key=" <<<"$manual" || fail "the manual of zendarc does not name $key= of [$section]"
+done <<<"$places"
+grep -Fq Doorlopend <<<"$manual" || fail "the manual of zendarc does not describe Doorlopend"
+commands=$("$tree/usr/bin/zendarc-cli" --help | sed -n 's/^  zendarc-cli \([a-z][a-z-]*\) .*/\1/p')
+[ -n "$commands" ] || fail "no commands in zendarc-cli --help"
+for command in $commands; do
+  grep -Eq "zendarc-cli $command([^a-z-]|$)" <<<"$manual" \
+    || fail "the manual of zendarc does not name zendarc-cli $command"
 done
 
 if [ "$failures" -ne 0 ]; then

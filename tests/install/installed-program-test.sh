@@ -106,7 +106,7 @@ answer_first_start() {
   xdotool key Return
   id=$(window "Locatie van de geluidsbestanden") && focused "$id" \
     || { fail "$1: no folder dialog with the focus after the notice"; return 1; }
-  xdotool key ctrl+a
+  # Typed straight in: the box selects its single blank when it gets the focus.
   xdotool type --delay 5 "$work/opnames"
   # The keys reach the program through its display connection, the signal through a pipe:
   # give the program time to take the keys in before the signal comes.
