@@ -7,7 +7,6 @@
 // measured in the same process). The goal is a gap below 100 ms, the time a user notices. Usage:
 // window_block_bench [work folder]  (default: a temporary folder; a given one keeps its generated
 // hours for the next run). Run it on 2 cores with taskset -c 0,1.
-#include "audio/api/AudioEditor.h"
 #include "burn/VirtualRecorder.h"
 #include "cdwriter/frmMainCD.h"
 #include "clip/DecoderDurationSource.h"
@@ -15,6 +14,7 @@
 #include "operations/SplitIntoClockTracks.h"
 #include "operations/WorkQueue.h"
 #include "operations/WriteDisc.h"
+#include "support/doubles/FakeAudioEditor.h"
 #include "support/doubles/RecordingMessageService.h"
 #include "support/doubles/ScriptedDialogRunner.h"
 #include "ui/Clock.h"
@@ -56,34 +56,14 @@ bool makeHour(const QString& file) {
 
 // The audio editor as the export dialog sees it with "Doorlopend" on: 08:00 to 11:00 on one
 // frame axis at 44.1 kHz, all of it selected.
-class SpanEditor : public AudioEditor {
+class SpanEditor : public FakeAudioEditor {
 public:
-    QWidget* view() override { return &view_; }
-    bool LoadFile(const QString&) override { return true; }
-    void Play(int) override {}
-    void Stop() override {}
-    void ZoomIn() override {}
-    void ZoomOut() override {}
-    void ZoomFull() override {}
-    zendarc::Result<void> SaveSelectionAs(const QString&, bool, int) override { return {}; }
-    int ViewState() const override { return 0; }
-    void setViewState(int) override {}
-    int DisplayElementAMode() const override { return 0; }
-    void setDisplayElementAMode(int) override {}
-    int DisplayElementBMode() const override { return 0; }
-    void setDisplayElementBMode(int) override {}
-    QString FormatDescription() const override { return {}; }
-    qint64 Position() const override { return 0; }
-    qint64 ToDisplayTime(qint64 position) const override { return position; }
     QDateTime spanStart() const override { return QDateTime(Day, QTime(8, 0)); }
     int sampleRate() const override { return 44100; }
     int channelCount() const override { return 2; }
     qint64 frameCount() const override { return 3LL * 3600 * 44100; }
     qint64 selectionStart() const override { return 0; }
     qint64 selectionEnd() const override { return frameCount(); }
-
-private:
-    QWidget view_;
 };
 
 // The longest gap between beats of a 5 ms timer while `running` says the work goes on, and

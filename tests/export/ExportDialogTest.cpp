@@ -5,10 +5,10 @@
 
 #include "export/DriveList.h"
 #include "export/ExportHarness.h"
-#include "export/FakeAudioEditor.h"
 #include "files/FileNames.h"
 #include "support/FailureLogCapture.h"
 #include "support/UnprivilegedRun.h"
+#include "support/doubles/FakeAudioEditor.h"
 #include "support/doubles/ScriptedDialogRunner.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 // sha256sum -c accepts; the whole-file method copies the file under the cursor; the
 // recordings folder stays protected.
 #include "export/ExportHarness.h"
-#include "export/FakeAudioEditor.h"
+#include "support/doubles/FakeAudioEditor.h"
 #include "timeline/ClockText.h"
 #include "timeline/LocalClock.h"
 
