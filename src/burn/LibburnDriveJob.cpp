@@ -43,10 +43,10 @@ void LibburnDriveJob::start(const LibburnWritePlan& plan) {
         plan.raw96           ? api.setWriteType(options, BURN_WRITE_RAW, BURN_BLOCK_RAW96R) == 1
         : plan.sessionAtOnce ? api.setWriteType(options, BURN_WRITE_SAO, BURN_BLOCK_SAO) == 1
                              : api.setWriteType(options, BURN_WRITE_TAO, BURN_BLOCK_MODE1) == 1;
+    const QString mode = plan.raw96           ? QStringLiteral("raw (methode 1)")
+                         : plan.sessionAtOnce ? QStringLiteral("Session-At-Once")
+                                              : QStringLiteral("Track-At-Once");
     if (!typeSet) {
-        const QString mode = plan.raw96           ? QStringLiteral("raw (methode 1)")
-                             : plan.sessionAtOnce ? QStringLiteral("Session-At-Once")
-                                                  : QStringLiteral("Track-At-Once");
         refuse(burnerror::ModeNotSupported,
                QStringLiteral("De schrijver kan niet schrijven in de gekozen schrijfwijze "
                               "(%1); er is niets geschreven.")
@@ -69,9 +69,10 @@ void LibburnDriveJob::start(const LibburnWritePlan& plan) {
     api.setPerformOpc(options, plan.performOpc);
     api.driveSetSpeed(d, 0, plan.speedKbps);
     QString reasons;
+    // libburn takes Session-At-Once and a test write in its setters and refuses what the
+    // drive and disc cannot do only here, in English.
     if (api.precheckWrite(options, disc, &reasons) <= 0) {
-        refuse(burnerror::ModeNotSupported,
-               QStringLiteral("De schrijver weigert deze opdracht: %1").arg(reasons));
+        refuse(burnerror::ModeNotSupported, libburnmap::precheckRefusalText(reasons, mode));
         return;
     }
     if (aborted)

@@ -178,6 +178,7 @@ private:
         int block = burn::BURN_BLOCK_MODE1;
         int simulate = 0;
         int multi = 0;
+        bool force = false;
     };
     struct Node { // a disc, session or track
         std::vector<Node*> children;

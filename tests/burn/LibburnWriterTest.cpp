@@ -301,24 +301,37 @@ TEST_F(LibburnWriterTest, writeRunsThroughItsStatesAndEndsOnLibburnsVerdict) {
 }
 
 // A setting the drive refuses stops the job before anything is written, with one clear
-// message; libburn would otherwise keep its default (Track-At-Once, a real write).
+// message; libburn would otherwise keep its default (Track-At-Once, a real write). libburn
+// refuses raw writing in its setter, Session-At-Once and a test write only in its precheck,
+// in English: the message is Dutch either way.
 TEST_F(LibburnWriterTest, refusedSettingStopsTheWriteWithOneMessage) {
     struct Row {
         const char* name;
         std::function<void(FakeLibburn::Drive&)> drive;
         std::function<void(LibburnWriter&)> settings;
+        QString text;
     };
+    const QString noMode =
+        QStringLiteral("De schrijver kan niet schrijven in de gekozen schrijfwijze");
+    const QString noTest = QStringLiteral("De schrijver kan geen schrijftest uitvoeren");
     const std::vector<Row> rows = {
         {"raw writing", [](FakeLibburn::Drive& d) { d.rawWriting = false; },
-         [](LibburnWriter& w) { w.setWriteMethod(1); }},
+         [](LibburnWriter& w) { w.setWriteMethod(1); }, noMode + QStringLiteral(" (raw")},
         {"test write", [](FakeLibburn::Drive& d) { d.simulates = false; },
-         [](LibburnWriter& w) { w.setTestWrite(true); }},
+         [](LibburnWriter& w) { w.setTestWrite(true); }, noTest},
+        {"test write in session at once", [](FakeLibburn::Drive& d) { d.simulates = false; },
+         [](LibburnWriter& w) {
+             w.setWriteMode(1);
+             w.setTestWrite(true);
+         },
+         noTest},
         {"session at once on a refusing precheck",
          [](FakeLibburn::Drive& d) { d.disc = BURN_DISC_BLANK; },
          [this](LibburnWriter& w) {
              w.setWriteMode(1);
              fake->drive(0).disc = BURN_DISC_APPENDABLE; // changed after the check
-         }},
+         },
+         noMode + QStringLiteral(" (Session-At-Once)")},
     };
     for (const Row& row : rows) {
         fake = std::make_shared<FakeLibburn>();
@@ -331,6 +344,9 @@ TEST_F(LibburnWriterTest, refusedSettingStopsTheWriteWithOneMessage) {
         ASSERT_TRUE(pumpUntil([this] { return idle(); })) << row.name;
         EXPECT_EQ(fake->count(QStringLiteral("write")), 0) << row.name;
         EXPECT_EQ(errorCodes(), std::vector<std::int32_t>{burnerror::ModeNotSupported}) << row.name;
+        ASSERT_EQ(events->errors.size(), 1u) << row.name;
+        EXPECT_TRUE(events->errors[0].second.startsWith(row.text))
+            << row.name << ": " << events->errors[0].second.toStdString();
         EXPECT_FALSE(events->sawSuccess()) << row.name;
         ASSERT_FALSE(events->progress.empty()) << row.name;
         EXPECT_LT(events->progress.back().percent, 100) << row.name;
