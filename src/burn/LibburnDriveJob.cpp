@@ -7,6 +7,14 @@ using namespace burn;
 // Runs on the drive thread. Every setting the drive refuses stops the job before it writes:
 // libburn would otherwise go on with its default for that setting.
 void LibburnDriveJob::start(const LibburnWritePlan& plan) {
+    // Raw writing needs libburn's force option, and with it libburn no longer checks that
+    // drive and disc can do a test write: one they cannot do would write for real.
+    if (plan.raw96 && plan.simulate) {
+        refuse(burnerror::ModeNotSupported,
+               QStringLiteral("De schrijver kan geen schrijftest uitvoeren bij raw schrijven "
+                              "(methode 1); er is niets geschreven."));
+        return;
+    }
     grab = std::make_unique<LibburnGrab>(api, plan.address, plan.keepLocked);
     if (!grab->drive()) {
         refuse(burnerror::DriveAccess, driveAccessText(plan.address));

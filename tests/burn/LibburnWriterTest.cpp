@@ -319,6 +319,13 @@ TEST_F(LibburnWriterTest, refusedSettingStopsTheWriteWithOneMessage) {
          [](LibburnWriter& w) { w.setWriteMethod(1); }, noMode + QStringLiteral(" (raw")},
         {"test write", [](FakeLibburn::Drive& d) { d.simulates = false; },
          [](LibburnWriter& w) { w.setTestWrite(true); }, noTest},
+        // libburn's force, which raw writing needs, skips its check for a test write.
+        {"test write with raw writing", [](FakeLibburn::Drive& d) { d.simulates = false; },
+         [](LibburnWriter& w) {
+             w.setWriteMethod(1);
+             w.setTestWrite(true);
+         },
+         noTest},
         {"test write in session at once", [](FakeLibburn::Drive& d) { d.simulates = false; },
          [](LibburnWriter& w) {
              w.setWriteMode(1);
