@@ -22,6 +22,7 @@ namespace {
 constexpr int EraseSteps = 0x10000;
 constexpr int CodeFailedToOpen = 0x0002000e;
 constexpr int CodeBusyDevice = 0x00020001;
+constexpr int CodeLockFailed = 0x00020008;
 
 bool onDeviceNode(const QString& address) {
     return address.startsWith(QLatin1String("/dev/"));
@@ -153,13 +154,16 @@ void LibburnWriter::ScanDrives() {
         found.messages = drainMessages();
     });
 
-    // Drives the scan could not open: refused to this user, or held by another program.
+    // Drives the scan could not open: refused to this user, or held by another program,
+    // which either opened the node exclusively or holds an fcntl lock on it. The code
+    // alone says which: the lock's errno is EAGAIN or EACCES, and a busy sibling node
+    // comes with none.
     QStringList denied;
     for (const Message& message : found.messages) {
-        const bool refused = message.osErrno == EACCES || message.osErrno == EPERM;
-        const bool held = message.osErrno == EBUSY;
-        if ((message.code == CodeFailedToOpen || message.code == CodeBusyDevice) &&
-            (refused || held)) {
+        const bool refused = message.code == CodeFailedToOpen &&
+                             (message.osErrno == EACCES || message.osErrno == EPERM);
+        const bool held = message.code == CodeBusyDevice || message.code == CodeLockFailed;
+        if (refused || held) {
             const QString device = libburnmap::quotedDevice(message.text);
             if (!device.isEmpty() && !denied.contains(device))
                 denied.append(device);

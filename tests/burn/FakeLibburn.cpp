@@ -173,6 +173,37 @@ void FakeLibburn::lastClose(Drive& drive) {
         drive.trayLocked = false;
 }
 
+// What libburn's sg_open_drive_fd (sg-linux.c) queues when it cannot open a drive's node.
+// open() failing with EACCES or EPERM: NOTE 0x0002000e "Failed to open device" during a
+// scan of /dev/sr*, SORRY 0x00020005 on a grab. open() failing with EBUSY (after its
+// retries): only sg_handle_busy_device's SORRY 0x00020001 "Cannot open busy device",
+// errno EBUSY. An open that succeeds but whose fcntl(F_SETLK) fails: only sg_fcntl_lock's
+// SORRY 0x00020008 "Device busy. Failed to fcntl-lock", with fcntl's errno, which is
+// EAGAIN or EACCES on Linux; the node is closed again and the drive not listed.
+void FakeLibburn::refuseOpen(const Drive& drive, bool scanning) {
+    const QString quoted = QStringLiteral("'%1'").arg(drive.address);
+    switch (drive.access) {
+    case Access::Open:
+        break;
+    case Access::Denied:
+        messages_.push_back(
+            scanning ? message("NOTE", 0x0002000e,
+                               QStringLiteral("Failed to open device %1").arg(quoted), EACCES)
+                     : message("SORRY", 0x00020005,
+                               QStringLiteral("Failed to open device %1").arg(quoted), EACCES));
+        break;
+    case Access::HeldElsewhere:
+        messages_.push_back(message(
+            "SORRY", 0x00020001, QStringLiteral("Cannot open busy device %1").arg(quoted), EBUSY));
+        break;
+    case Access::LockedElsewhere:
+        messages_.push_back(
+            message("SORRY", 0x00020008,
+                    QStringLiteral("Device busy. Failed to fcntl-lock %1").arg(quoted), EAGAIN));
+        break;
+    }
+}
+
 burn_drive_info* FakeLibburn::infoFor(const std::vector<Drive*>& drives) {
     auto* infos = new burn_drive_info[std::max<std::size_t>(1, drives.size())]{};
     for (std::size_t i = 0; i < drives.size(); ++i) {
@@ -238,28 +269,10 @@ int FakeLibburn::driveScan(burn_drive_info** infos, unsigned int* found) {
     tally(QStringLiteral("scan"));
     std::vector<Drive*> listed;
     for (Drive& each : drives_) {
-        const QByteArray quoted = "'" + QFile::encodeName(each.address) + "'";
-        switch (each.access) {
-        case Access::Open:
+        if (each.access == Access::Open)
             listed.push_back(&each);
-            break;
-        case Access::Denied:
-            messages_.push_back(
-                message("NOTE", 0x0002000e,
-                        QStringLiteral("Failed to open device %1").arg(QString::fromLatin1(quoted)),
-                        EACCES));
-            break;
-        case Access::HeldElsewhere:
-            messages_.push_back(
-                message("NOTE", 0x0002000e,
-                        QStringLiteral("Failed to open device %1").arg(QString::fromLatin1(quoted)),
-                        EBUSY));
-            messages_.push_back(message(
-                "SORRY", 0x00020001,
-                QStringLiteral("Cannot open busy device %1").arg(QString::fromLatin1(quoted)),
-                EBUSY));
-            break;
-        }
+        else
+            refuseOpen(each, true);
     }
     *infos = infoFor(listed);
     *found = static_cast<unsigned int>(listed.size());
@@ -291,9 +304,10 @@ int FakeLibburn::driveScanAndGrab(burn_drive_info** infos, const QByteArray& add
     tally(QStringLiteral("grab"));
     Drive* found = byAddress(QFile::decodeName(address));
     if (!found || found->access != Access::Open) {
-        messages_.push_back(message(
-            "SORRY", 0x00020001,
-            QStringLiteral("Cannot open busy device '%1'").arg(QFile::decodeName(address)), EBUSY));
+        Drive missing;
+        missing.address = QFile::decodeName(address);
+        missing.access = Access::Denied;
+        refuseOpen(found ? *found : missing, false);
         return 0;
     }
     if (found->grabbed) {

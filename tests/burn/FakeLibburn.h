@@ -18,7 +18,9 @@
 
 class FakeLibburn : public LibburnApi {
 public:
-    enum class Access { Open, Denied, HeldElsewhere };
+    // Held elsewhere: another program opened the node exclusively (O_EXCL); locked
+    // elsewhere: it holds an fcntl lock on it, which libburn takes after its open.
+    enum class Access { Open, Denied, HeldElsewhere, LockedElsewhere };
     struct Drive {
         QString address = QStringLiteral("/dev/sr0");
         QString vendor = QStringLiteral("PLEXTOR");
@@ -188,6 +190,7 @@ private:
     Drive* of(burn::burn_drive* handle) const;
     burn::burn_drive_info* infoFor(const std::vector<Drive*>& drives);
     void lastClose(Drive& drive);
+    void refuseOpen(const Drive& drive, bool scanning);
     void tally(const QString& call);
 
     mutable std::recursive_mutex mutex_;

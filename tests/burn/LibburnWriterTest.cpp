@@ -141,6 +141,14 @@ TEST_F(LibburnWriterTest, scanListsDrivesAndNamesTheOnesItCouldNotOpen) {
         // Held by another program: the access-denied dialog, whose first reason this is.
         {{A::HeldElsewhere}, {}, {CdWriter::ErrNoDriveFound}, 0, QStringLiteral("/dev/sr0")},
         {{A::Open, A::HeldElsewhere}, {}, {}, 1, QStringLiteral("/dev/sr1")},
+        // Another program's fcntl lock on the node: libburn opens it, fails to lock it and
+        // lets go of it.
+        {{A::LockedElsewhere}, {}, {CdWriter::ErrNoDriveFound}, 0, QStringLiteral("/dev/sr0")},
+        {{A::HeldElsewhere, A::Open, A::LockedElsewhere},
+         {},
+         {},
+         1,
+         QStringLiteral("/dev/sr0, /dev/sr2")},
         {{A::Open}, {QStringLiteral("/dev/sr3")}, {}, 1, QStringLiteral("/dev/sr3")},
         {{}, {}, {CdWriter::ErrNoDriveFound}, 0, {}},
     };
