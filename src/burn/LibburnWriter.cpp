@@ -297,9 +297,30 @@ void LibburnWriter::UnlockTray() {
 void LibburnWriter::abortLibrary() {
     api_->abort(timing_.abortPatienceSeconds);
     libraryStarted_ = false;
+    unlockTrays();
     mediaTimer_.stop();
     drives_.clear();
     currentDrive_ = 0;
+}
+
+// libburn's abort lets go of the drives, but the kernel keeps a tray locked with
+// CDROM_LOCKDOOR until told otherwise (eject answers EBUSY): the node's ioctl undoes that
+// with the library gone too.
+void LibburnWriter::unlockTrays() {
+    LibburnApi& api = *api_;
+    const bool library = libraryStarted_;
+    for (LibburnDrive& each : drives_) {
+        if (!each.trayLocked)
+            continue;
+        each.trayLocked = false;
+        const QString address = each.address;
+        worker_.run([&api, address, library] {
+            if (onDeviceNode(address))
+                api.deviceLockDoor(QFile::encodeName(address), false);
+            if (library)
+                LibburnGrab(api, address, false).release(0);
+        });
+    }
 }
 
 bool LibburnWriter::stopDrive(LibburnDriveJob& job, int patienceMs) {
@@ -336,19 +357,8 @@ void LibburnWriter::Shutdown() {
         }
         worker_.run([&job] { job->finish(); });
     }
+    unlockTrays();
     if (libraryStarted_) {
-        LibburnApi& api = *api_;
-        for (LibburnDrive& each : drives_) {
-            if (!each.trayLocked)
-                continue;
-            each.trayLocked = false;
-            const QString address = each.address;
-            worker_.run([&api, address] {
-                if (onDeviceNode(address))
-                    api.deviceLockDoor(QFile::encodeName(address), false);
-                LibburnGrab(api, address, false).release(0);
-            });
-        }
         drainMessages();
         api_->finish();
     }

@@ -44,6 +44,10 @@ public:
         // What the drive is doing.
         bool grabbed = false;
         bool trayLocked = false;
+        // CDROM_LOCKDOOR's flag in the Linux CD-ROM driver: the last close leaves the tray
+        // locked, and CDROMEJECT answers EBUSY while it is set (cdrom.c, cdrom_ioctl_eject:
+        // "if (cdi->use_count != 1 || cdi->keeplocked) return -EBUSY"). Only the ioctl
+        // clears it; libburn's release and abort do not.
         bool keepLocked = false;
         // Reading back: what the last write put on the disc, read with this offset in
         // frames (written frame f is read at f + offset); a read touching this address fails.

@@ -515,6 +515,32 @@ TEST_F(LibburnWriterTest, shutdownDuringAWriteOrEraseLeavesNoDriveGrabbed) {
     }
 }
 
+// A tray locked before the write must not stay locked when the drive does not come to rest
+// and libburn's abort ends the library: the kernel would go on refusing to eject.
+TEST_F(LibburnWriterTest, lockedTrayIsUnlockedAfterLibburnsAbort) {
+    for (const bool shutdown : {true, false}) {
+        fake = std::make_shared<FakeLibburn>();
+        fake->addDrive();
+        fake->script(std::vector<FakeLibburn::Step>(200, FakeLibburn::writing(0, 2, 10, 300)));
+        fake->allowSteps(2);
+        fake->setBusyAfterCancel(-1);
+        start();
+        writer->LockTray();
+        ASSERT_TRUE(fake->drive(0).keepLocked) << shutdown;
+        startWrite();
+        ASSERT_TRUE(pumpUntil([this] { return fake->count(QStringLiteral("status")) >= 2; }));
+        if (shutdown)
+            writer->Shutdown();
+        else
+            writer->AbortOperation();
+        EXPECT_EQ(fake->count(QStringLiteral("abort")), 1) << shutdown;
+        EXPECT_FALSE(fake->drive(0).keepLocked) << shutdown;
+        EXPECT_FALSE(fake->trayLocked(0)) << shutdown;
+        EXPECT_FALSE(fake->anyGrabbed()) << shutdown;
+        writer.reset();
+    }
+}
+
 // Session- and Disc-At-Once hand libburn the disc's and each track's CD-TEXT, in
 // ISO-8859-1 with the Dutch language code; Track-At-Once, or the option off, none. A disc
 // of a set says which it is in its title.
