@@ -7,6 +7,14 @@ using namespace burn;
 // Runs on the drive thread. Every setting the drive refuses stops the job before it writes:
 // libburn would otherwise go on with its default for that setting.
 void LibburnDriveJob::start(const LibburnWritePlan& plan) {
+    // Raw writing needs libburn's force option, and with it libburn no longer checks that
+    // drive and disc can do a test write: one they cannot do would write for real.
+    if (plan.raw96 && plan.simulate) {
+        refuse(burnerror::ModeNotSupported,
+               QStringLiteral("De schrijver kan geen schrijftest uitvoeren bij raw schrijven "
+                              "(methode 1); er is niets geschreven."));
+        return;
+    }
     grab = std::make_unique<LibburnGrab>(api, plan.address, plan.keepLocked);
     if (!grab->drive()) {
         refuse(burnerror::DriveAccess, driveAccessText(plan.address));
@@ -43,10 +51,10 @@ void LibburnDriveJob::start(const LibburnWritePlan& plan) {
         plan.raw96           ? api.setWriteType(options, BURN_WRITE_RAW, BURN_BLOCK_RAW96R) == 1
         : plan.sessionAtOnce ? api.setWriteType(options, BURN_WRITE_SAO, BURN_BLOCK_SAO) == 1
                              : api.setWriteType(options, BURN_WRITE_TAO, BURN_BLOCK_MODE1) == 1;
+    const QString mode = plan.raw96           ? QStringLiteral("raw (methode 1)")
+                         : plan.sessionAtOnce ? QStringLiteral("Session-At-Once")
+                                              : QStringLiteral("Track-At-Once");
     if (!typeSet) {
-        const QString mode = plan.raw96           ? QStringLiteral("raw (methode 1)")
-                             : plan.sessionAtOnce ? QStringLiteral("Session-At-Once")
-                                                  : QStringLiteral("Track-At-Once");
         refuse(burnerror::ModeNotSupported,
                QStringLiteral("De schrijver kan niet schrijven in de gekozen schrijfwijze "
                               "(%1); er is niets geschreven.")
@@ -69,9 +77,10 @@ void LibburnDriveJob::start(const LibburnWritePlan& plan) {
     api.setPerformOpc(options, plan.performOpc);
     api.driveSetSpeed(d, 0, plan.speedKbps);
     QString reasons;
+    // libburn takes Session-At-Once and a test write in its setters and refuses what the
+    // drive and disc cannot do only here, in English.
     if (api.precheckWrite(options, disc, &reasons) <= 0) {
-        refuse(burnerror::ModeNotSupported,
-               QStringLiteral("De schrijver weigert deze opdracht: %1").arg(reasons));
+        refuse(burnerror::ModeNotSupported, libburnmap::precheckRefusalText(reasons, mode));
         return;
     }
     if (aborted)

@@ -195,6 +195,23 @@ QString dutchMessage(int code, const QString& englishText, int osErrno) {
     return text;
 }
 
+QString precheckRefusalText(const QString& reasons, const QString& mode) {
+    // The reasons of burn_write_opts_auto_write_type, which the precheck runs on the type
+    // set: the simulation check comes last, after the write mode passed its own checks.
+    if (reasons.contains(QLatin1String("simulation of write job not supported")))
+        return QStringLiteral("De schrijver kan geen schrijftest uitvoeren; er is niets "
+                              "geschreven.");
+    static const char* const modeReasons[] = {"no SAO offered", "no TAO offered",
+                                              "works only on blank media",
+                                              "drive dislikes block type", "prohibited by non-cd"};
+    for (const char* each : modeReasons)
+        if (reasons.contains(QLatin1String(each), Qt::CaseInsensitive))
+            return QStringLiteral("De schrijver kan niet schrijven in de gekozen schrijfwijze "
+                                  "(%1); er is niets geschreven.")
+                .arg(mode);
+    return QStringLiteral("De schrijver weigert deze opdracht: %1").arg(reasons);
+}
+
 QString quotedDevice(const QString& text) {
     const qsizetype open = text.indexOf(QLatin1Char('\''));
     if (open < 0)

@@ -58,6 +58,10 @@ int bufferUsagePercent(unsigned capacity, unsigned available);
 // A Dutch text for a libburn message: known codes get their own sentence, others the
 // English text after a Dutch lead; an operating-system error number adds its reason.
 QString dutchMessage(int code, const QString& englishText, int osErrno);
+// What stops a write when libburn's precheck refuses it, from its English reasons: a test
+// write the drive and disc cannot simulate, a write mode they cannot do (`mode` names it),
+// else the reasons themselves after a Dutch lead.
+QString precheckRefusalText(const QString& reasons, const QString& mode);
 // The device named in quotes in a libburn "Failed to open device '...'" message.
 QString quotedDevice(const QString& text);
 

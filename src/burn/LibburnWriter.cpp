@@ -22,6 +22,7 @@ namespace {
 constexpr int EraseSteps = 0x10000;
 constexpr int CodeFailedToOpen = 0x0002000e;
 constexpr int CodeBusyDevice = 0x00020001;
+constexpr int CodeLockFailed = 0x00020008;
 
 bool onDeviceNode(const QString& address) {
     return address.startsWith(QLatin1String("/dev/"));
@@ -153,13 +154,16 @@ void LibburnWriter::ScanDrives() {
         found.messages = drainMessages();
     });
 
-    // Drives the scan could not open: refused to this user, or held by another program.
+    // Drives the scan could not open: refused to this user, or held by another program,
+    // which either opened the node exclusively or holds an fcntl lock on it. The code
+    // alone says which: the lock's errno is EAGAIN or EACCES, and a busy sibling node
+    // comes with none.
     QStringList denied;
     for (const Message& message : found.messages) {
-        const bool refused = message.osErrno == EACCES || message.osErrno == EPERM;
-        const bool held = message.osErrno == EBUSY;
-        if ((message.code == CodeFailedToOpen || message.code == CodeBusyDevice) &&
-            (refused || held)) {
+        const bool refused = message.code == CodeFailedToOpen &&
+                             (message.osErrno == EACCES || message.osErrno == EPERM);
+        const bool held = message.code == CodeBusyDevice || message.code == CodeLockFailed;
+        if (refused || held) {
             const QString device = libburnmap::quotedDevice(message.text);
             if (!device.isEmpty() && !denied.contains(device))
                 denied.append(device);
@@ -293,9 +297,30 @@ void LibburnWriter::UnlockTray() {
 void LibburnWriter::abortLibrary() {
     api_->abort(timing_.abortPatienceSeconds);
     libraryStarted_ = false;
+    unlockTrays();
     mediaTimer_.stop();
     drives_.clear();
     currentDrive_ = 0;
+}
+
+// libburn's abort lets go of the drives, but the kernel keeps a tray locked with
+// CDROM_LOCKDOOR until told otherwise (eject answers EBUSY): the node's ioctl undoes that
+// with the library gone too.
+void LibburnWriter::unlockTrays() {
+    LibburnApi& api = *api_;
+    const bool library = libraryStarted_;
+    for (LibburnDrive& each : drives_) {
+        if (!each.trayLocked)
+            continue;
+        each.trayLocked = false;
+        const QString address = each.address;
+        worker_.run([&api, address, library] {
+            if (onDeviceNode(address))
+                api.deviceLockDoor(QFile::encodeName(address), false);
+            if (library)
+                LibburnGrab(api, address, false).release(0);
+        });
+    }
 }
 
 bool LibburnWriter::stopDrive(LibburnDriveJob& job, int patienceMs) {
@@ -332,19 +357,8 @@ void LibburnWriter::Shutdown() {
         }
         worker_.run([&job] { job->finish(); });
     }
+    unlockTrays();
     if (libraryStarted_) {
-        LibburnApi& api = *api_;
-        for (LibburnDrive& each : drives_) {
-            if (!each.trayLocked)
-                continue;
-            each.trayLocked = false;
-            const QString address = each.address;
-            worker_.run([&api, address] {
-                if (onDeviceNode(address))
-                    api.deviceLockDoor(QFile::encodeName(address), false);
-                LibburnGrab(api, address, false).release(0);
-            });
-        }
         drainMessages();
         api_->finish();
     }

@@ -113,6 +113,10 @@ private:
     // come to rest; true when it did.
     bool stopDrive(LibburnDriveJob& job, int patienceMs);
     void abortLibrary();
+    // Undoes every tray lock the writer made: the kernel's keep-locked flag through the
+    // device node, which needs no library, and the drive's own lock through a grab and a
+    // plain release while the library is still there.
+    void unlockTrays();
 
     std::shared_ptr<LibburnApi> api_;
     Timing timing_;

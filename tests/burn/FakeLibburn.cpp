@@ -173,6 +173,37 @@ void FakeLibburn::lastClose(Drive& drive) {
         drive.trayLocked = false;
 }
 
+// What libburn's sg_open_drive_fd (sg-linux.c) queues when it cannot open a drive's node.
+// open() failing with EACCES or EPERM: NOTE 0x0002000e "Failed to open device" during a
+// scan of /dev/sr*, SORRY 0x00020005 on a grab. open() failing with EBUSY (after its
+// retries): only sg_handle_busy_device's SORRY 0x00020001 "Cannot open busy device",
+// errno EBUSY. An open that succeeds but whose fcntl(F_SETLK) fails: only sg_fcntl_lock's
+// SORRY 0x00020008 "Device busy. Failed to fcntl-lock", with fcntl's errno, which is
+// EAGAIN or EACCES on Linux; the node is closed again and the drive not listed.
+void FakeLibburn::refuseOpen(const Drive& drive, bool scanning) {
+    const QString quoted = QStringLiteral("'%1'").arg(drive.address);
+    switch (drive.access) {
+    case Access::Open:
+        break;
+    case Access::Denied:
+        messages_.push_back(
+            scanning ? message("NOTE", 0x0002000e,
+                               QStringLiteral("Failed to open device %1").arg(quoted), EACCES)
+                     : message("SORRY", 0x00020005,
+                               QStringLiteral("Failed to open device %1").arg(quoted), EACCES));
+        break;
+    case Access::HeldElsewhere:
+        messages_.push_back(message(
+            "SORRY", 0x00020001, QStringLiteral("Cannot open busy device %1").arg(quoted), EBUSY));
+        break;
+    case Access::LockedElsewhere:
+        messages_.push_back(
+            message("SORRY", 0x00020008,
+                    QStringLiteral("Device busy. Failed to fcntl-lock %1").arg(quoted), EAGAIN));
+        break;
+    }
+}
+
 burn_drive_info* FakeLibburn::infoFor(const std::vector<Drive*>& drives) {
     auto* infos = new burn_drive_info[std::max<std::size_t>(1, drives.size())]{};
     for (std::size_t i = 0; i < drives.size(); ++i) {
@@ -238,28 +269,10 @@ int FakeLibburn::driveScan(burn_drive_info** infos, unsigned int* found) {
     tally(QStringLiteral("scan"));
     std::vector<Drive*> listed;
     for (Drive& each : drives_) {
-        const QByteArray quoted = "'" + QFile::encodeName(each.address) + "'";
-        switch (each.access) {
-        case Access::Open:
+        if (each.access == Access::Open)
             listed.push_back(&each);
-            break;
-        case Access::Denied:
-            messages_.push_back(
-                message("NOTE", 0x0002000e,
-                        QStringLiteral("Failed to open device %1").arg(QString::fromLatin1(quoted)),
-                        EACCES));
-            break;
-        case Access::HeldElsewhere:
-            messages_.push_back(
-                message("NOTE", 0x0002000e,
-                        QStringLiteral("Failed to open device %1").arg(QString::fromLatin1(quoted)),
-                        EBUSY));
-            messages_.push_back(message(
-                "SORRY", 0x00020001,
-                QStringLiteral("Cannot open busy device %1").arg(QString::fromLatin1(quoted)),
-                EBUSY));
-            break;
-        }
+        else
+            refuseOpen(each, true);
     }
     *infos = infoFor(listed);
     *found = static_cast<unsigned int>(listed.size());
@@ -291,9 +304,10 @@ int FakeLibburn::driveScanAndGrab(burn_drive_info** infos, const QByteArray& add
     tally(QStringLiteral("grab"));
     Drive* found = byAddress(QFile::decodeName(address));
     if (!found || found->access != Access::Open) {
-        messages_.push_back(message(
-            "SORRY", 0x00020001,
-            QStringLiteral("Cannot open busy device '%1'").arg(QFile::decodeName(address)), EBUSY));
+        Drive missing;
+        missing.address = QFile::decodeName(address);
+        missing.access = Access::Denied;
+        refuseOpen(found ? *found : missing, false);
         return 0;
     }
     if (found->grabbed) {
@@ -411,14 +425,14 @@ void FakeLibburn::writeOptsFree(burn_write_opts* handle) {
     delete reinterpret_cast<Options*>(handle);
 }
 
-// As libburn: a type the drive cannot write is refused with a SORRY, and the options keep
-// the type they had.
+// As burn_write_opts_set_write_type (libburn options.c): BURN_WRITE_SAO with BURN_BLOCK_SAO
+// is always taken, whatever the drive; another type only when the drive's block types for
+// it (raw after burn_drive_probe_cd_write_modes) include the block type. A refused type
+// gets SORRY 0x00020112 and the options keep the type they had.
 int FakeLibburn::setWriteType(burn_write_opts* handle, burn_write_types type, int blockType) {
     std::lock_guard lock(mutex_);
     Options& options = *reinterpret_cast<Options*>(handle);
-    const bool refused = (type == BURN_WRITE_RAW && !options.drive->rawWriting) ||
-                         (type == BURN_WRITE_SAO && !options.drive->sessionAtOnce);
-    if (refused) {
+    if (type == BURN_WRITE_RAW && !options.drive->rawWriting) {
         messages_.push_back(message(
             "SORRY", 0x00020112, QStringLiteral("Bad combination of write_type and block_type")));
         return 0;
@@ -428,12 +442,11 @@ int FakeLibburn::setWriteType(burn_write_opts* handle, burn_write_types type, in
     return 1;
 }
 
+// burn_write_opts_set_simulate takes any value and answers 1 (libburn options.c: "One
+// cannot predict the ability to simulate from page 05h"); the precheck decides.
 int FakeLibburn::setSimulate(burn_write_opts* handle, int simulate) {
     std::lock_guard lock(mutex_);
-    Options& options = *reinterpret_cast<Options*>(handle);
-    if (simulate && !options.drive->simulates)
-        return 0;
-    options.simulate = simulate;
+    reinterpret_cast<Options*>(handle)->simulate = simulate;
     return 1;
 }
 
@@ -448,7 +461,10 @@ int FakeLibburn::setUnderrunProof(burn_write_opts*, int) {
 
 void FakeLibburn::setPerformOpc(burn_write_opts*, int) {}
 
-void FakeLibburn::setForce(burn_write_opts*, int) {}
+void FakeLibburn::setForce(burn_write_opts* handle, int force) {
+    std::lock_guard lock(mutex_);
+    reinterpret_cast<Options*>(handle)->force = force != 0;
+}
 
 burn_disc* FakeLibburn::discCreate() {
     std::lock_guard lock(mutex_);
@@ -559,18 +575,47 @@ void FakeLibburn::driveSetSpeed(burn_drive*, int, int writeKbps) {
     speedsSent_.push_back(writeKbps);
 }
 
+// burn_precheck_write checks the type set through burn_write_opts_auto_write_type with
+// bit0 (libburn options.c) and returns 0 with its reasons and SORRY 0x00020139 when it
+// fails: Session-At-Once on a disc that is not blank or a drive without it, then a test
+// write the drive cannot simulate (not checked with force, and never for raw writing,
+// which needs force: "if (!opts->force_is_set) goto no_simulate").
 int FakeLibburn::precheckWrite(burn_write_opts* handle, burn_disc*, QString* reasons) {
     std::lock_guard lock(mutex_);
     tally(QStringLiteral("precheck"));
     const Options& options = *reinterpret_cast<Options*>(handle);
-    if (options.type == BURN_WRITE_SAO && options.drive->disc != BURN_DISC_BLANK) {
-        messages_.push_back(
-            message("SORRY", 0x00020139, QStringLiteral("Write job parameters are unsuitable")));
-        if (reasons)
-            *reasons = QStringLiteral("SAO: disc is not blank");
-        return 0;
+    const Drive& drive = *options.drive;
+    const QString noSimulation =
+        QStringLiteral("simulation of write job not supported by drive and media,");
+    const bool simulationRefused = options.simulate && !drive.simulates && !options.force;
+    QString refusal;
+    switch (options.type) {
+    case BURN_WRITE_SAO:
+        if (drive.disc != BURN_DISC_BLANK)
+            refusal = QStringLiteral("SAO: write type SAO works only on blank media,");
+        else if (!drive.sessionAtOnce)
+            refusal = QStringLiteral("SAO: no SAO offered by drive and media,");
+        else if (simulationRefused)
+            refusal = QStringLiteral("SAO: ") + noSimulation;
+        break;
+    case BURN_WRITE_RAW:
+        if (drive.disc != BURN_DISC_BLANK)
+            refusal = QStringLiteral("RAW: write type RAW works only on blank media,");
+        else if (!options.force)
+            refusal = QStringLiteral("RAW: ") + noSimulation;
+        break;
+    default:
+        if (simulationRefused)
+            refusal = QStringLiteral("TAO: ") + noSimulation;
+        break;
     }
-    return 1;
+    if (refusal.isEmpty())
+        return 1;
+    messages_.push_back(
+        message("SORRY", 0x00020139, QStringLiteral("Write job parameters are unsuitable")));
+    if (reasons)
+        *reasons = refusal;
+    return 0;
 }
 
 void FakeLibburn::discWrite(burn_write_opts* handle, burn_disc* disc) {

@@ -18,7 +18,9 @@
 
 class FakeLibburn : public LibburnApi {
 public:
-    enum class Access { Open, Denied, HeldElsewhere };
+    // Held elsewhere: another program opened the node exclusively (O_EXCL); locked
+    // elsewhere: it holds an fcntl lock on it, which libburn takes after its open.
+    enum class Access { Open, Denied, HeldElsewhere, LockedElsewhere };
     struct Drive {
         QString address = QStringLiteral("/dev/sr0");
         QString vendor = QStringLiteral("PLEXTOR");
@@ -42,6 +44,10 @@ public:
         // What the drive is doing.
         bool grabbed = false;
         bool trayLocked = false;
+        // CDROM_LOCKDOOR's flag in the Linux CD-ROM driver: the last close leaves the tray
+        // locked, and CDROMEJECT answers EBUSY while it is set (cdrom.c, cdrom_ioctl_eject:
+        // "if (cdi->use_count != 1 || cdi->keeplocked) return -EBUSY"). Only the ioctl
+        // clears it; libburn's release and abort do not.
         bool keepLocked = false;
         // Reading back: what the last write put on the disc, read with this offset in
         // frames (written frame f is read at f + offset); a read touching this address fails.
@@ -178,6 +184,7 @@ private:
         int block = burn::BURN_BLOCK_MODE1;
         int simulate = 0;
         int multi = 0;
+        bool force = false;
     };
     struct Node { // a disc, session or track
         std::vector<Node*> children;
@@ -187,6 +194,7 @@ private:
     Drive* of(burn::burn_drive* handle) const;
     burn::burn_drive_info* infoFor(const std::vector<Drive*>& drives);
     void lastClose(Drive& drive);
+    void refuseOpen(const Drive& drive, bool scanning);
     void tally(const QString& call);
 
     mutable std::recursive_mutex mutex_;

@@ -141,6 +141,14 @@ TEST_F(LibburnWriterTest, scanListsDrivesAndNamesTheOnesItCouldNotOpen) {
         // Held by another program: the access-denied dialog, whose first reason this is.
         {{A::HeldElsewhere}, {}, {CdWriter::ErrNoDriveFound}, 0, QStringLiteral("/dev/sr0")},
         {{A::Open, A::HeldElsewhere}, {}, {}, 1, QStringLiteral("/dev/sr1")},
+        // Another program's fcntl lock on the node: libburn opens it, fails to lock it and
+        // lets go of it.
+        {{A::LockedElsewhere}, {}, {CdWriter::ErrNoDriveFound}, 0, QStringLiteral("/dev/sr0")},
+        {{A::HeldElsewhere, A::Open, A::LockedElsewhere},
+         {},
+         {},
+         1,
+         QStringLiteral("/dev/sr0, /dev/sr2")},
         {{A::Open}, {QStringLiteral("/dev/sr3")}, {}, 1, QStringLiteral("/dev/sr3")},
         {{}, {}, {CdWriter::ErrNoDriveFound}, 0, {}},
     };
@@ -301,24 +309,44 @@ TEST_F(LibburnWriterTest, writeRunsThroughItsStatesAndEndsOnLibburnsVerdict) {
 }
 
 // A setting the drive refuses stops the job before anything is written, with one clear
-// message; libburn would otherwise keep its default (Track-At-Once, a real write).
+// message; libburn would otherwise keep its default (Track-At-Once, a real write). libburn
+// refuses raw writing in its setter, Session-At-Once and a test write only in its precheck,
+// in English: the message is Dutch either way.
 TEST_F(LibburnWriterTest, refusedSettingStopsTheWriteWithOneMessage) {
     struct Row {
         const char* name;
         std::function<void(FakeLibburn::Drive&)> drive;
         std::function<void(LibburnWriter&)> settings;
+        QString text;
     };
+    const QString noMode =
+        QStringLiteral("De schrijver kan niet schrijven in de gekozen schrijfwijze");
+    const QString noTest = QStringLiteral("De schrijver kan geen schrijftest uitvoeren");
     const std::vector<Row> rows = {
         {"raw writing", [](FakeLibburn::Drive& d) { d.rawWriting = false; },
-         [](LibburnWriter& w) { w.setWriteMethod(1); }},
+         [](LibburnWriter& w) { w.setWriteMethod(1); }, noMode + QStringLiteral(" (raw")},
         {"test write", [](FakeLibburn::Drive& d) { d.simulates = false; },
-         [](LibburnWriter& w) { w.setTestWrite(true); }},
+         [](LibburnWriter& w) { w.setTestWrite(true); }, noTest},
+        // libburn's force, which raw writing needs, skips its check for a test write.
+        {"test write with raw writing", [](FakeLibburn::Drive& d) { d.simulates = false; },
+         [](LibburnWriter& w) {
+             w.setWriteMethod(1);
+             w.setTestWrite(true);
+         },
+         noTest},
+        {"test write in session at once", [](FakeLibburn::Drive& d) { d.simulates = false; },
+         [](LibburnWriter& w) {
+             w.setWriteMode(1);
+             w.setTestWrite(true);
+         },
+         noTest},
         {"session at once on a refusing precheck",
          [](FakeLibburn::Drive& d) { d.disc = BURN_DISC_BLANK; },
          [this](LibburnWriter& w) {
              w.setWriteMode(1);
              fake->drive(0).disc = BURN_DISC_APPENDABLE; // changed after the check
-         }},
+         },
+         noMode + QStringLiteral(" (Session-At-Once)")},
     };
     for (const Row& row : rows) {
         fake = std::make_shared<FakeLibburn>();
@@ -331,6 +359,9 @@ TEST_F(LibburnWriterTest, refusedSettingStopsTheWriteWithOneMessage) {
         ASSERT_TRUE(pumpUntil([this] { return idle(); })) << row.name;
         EXPECT_EQ(fake->count(QStringLiteral("write")), 0) << row.name;
         EXPECT_EQ(errorCodes(), std::vector<std::int32_t>{burnerror::ModeNotSupported}) << row.name;
+        ASSERT_EQ(events->errors.size(), 1u) << row.name;
+        EXPECT_TRUE(events->errors[0].second.startsWith(row.text))
+            << row.name << ": " << events->errors[0].second.toStdString();
         EXPECT_FALSE(events->sawSuccess()) << row.name;
         ASSERT_FALSE(events->progress.empty()) << row.name;
         EXPECT_LT(events->progress.back().percent, 100) << row.name;
@@ -480,6 +511,32 @@ TEST_F(LibburnWriterTest, shutdownDuringAWriteOrEraseLeavesNoDriveGrabbed) {
         EXPECT_LE(fake->count(QStringLiteral("pause")) - pausesBefore,
                   timing.shutdownPatienceMs / timing.waitStepMs);
         EXPECT_FALSE(fake->anyGrabbed()) << row.erase;
+        writer.reset();
+    }
+}
+
+// A tray locked before the write must not stay locked when the drive does not come to rest
+// and libburn's abort ends the library: the kernel would go on refusing to eject.
+TEST_F(LibburnWriterTest, lockedTrayIsUnlockedAfterLibburnsAbort) {
+    for (const bool shutdown : {true, false}) {
+        fake = std::make_shared<FakeLibburn>();
+        fake->addDrive();
+        fake->script(std::vector<FakeLibburn::Step>(200, FakeLibburn::writing(0, 2, 10, 300)));
+        fake->allowSteps(2);
+        fake->setBusyAfterCancel(-1);
+        start();
+        writer->LockTray();
+        ASSERT_TRUE(fake->drive(0).keepLocked) << shutdown;
+        startWrite();
+        ASSERT_TRUE(pumpUntil([this] { return fake->count(QStringLiteral("status")) >= 2; }));
+        if (shutdown)
+            writer->Shutdown();
+        else
+            writer->AbortOperation();
+        EXPECT_EQ(fake->count(QStringLiteral("abort")), 1) << shutdown;
+        EXPECT_FALSE(fake->drive(0).keepLocked) << shutdown;
+        EXPECT_FALSE(fake->trayLocked(0)) << shutdown;
+        EXPECT_FALSE(fake->anyGrabbed()) << shutdown;
         writer.reset();
     }
 }
