@@ -130,11 +130,20 @@ Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
         const QByteArray& audio = expected[i];
         const std::int64_t frames = static_cast<std::int64_t>(audio.size()) / FrameBytes;
         const std::int64_t trackStart = tracks[i].startSector * FramesPerSector + offset;
-        // Frames the offset moves off the disc at either end are not compared.
+        // Where the track's own sectors end, and the next audio begins: a track written at
+        // once is followed by run-out blocks that need not read as audio, and a pause.
+        const std::int64_t dataEnd =
+            (tracks[i].startSector + units::cd::sectorsForFrames(frames)) * FramesPerSector;
+        const std::int64_t nextAudio =
+            i + 1 < tracks.size() ? tracks[i + 1].startSector * FramesPerSector : endFrame;
+        const bool runsOn = dataEnd >= nextAudio && i + 1 < tracks.size();
+        // Frames the offset moves off the disc, or past the track's own sectors where
+        // other audio does not follow at once, are not compared.
+        const std::int64_t readableEnd = runsOn ? endFrame : std::min(dataEnd, endFrame);
         const std::int64_t skipStart = std::max<std::int64_t>(0, -trackStart);
-        const std::int64_t reachable = std::clamp<std::int64_t>(endFrame - trackStart, 0, frames);
-        const bool last = i + 1 == tracks.size();
-        if (frames < tracks[i].frames || reachable < frames - (last ? std::max(0, offset) : 0)) {
+        const std::int64_t reachable =
+            std::clamp<std::int64_t>(readableEnd - trackStart, 0, frames);
+        if (frames < tracks[i].frames || reachable < frames - (runsOn ? 0 : std::max(0, offset))) {
             result.verdict = Result::Verdict::Differs;
             result.track = number;
             result.text = faultText(

@@ -50,7 +50,10 @@ public:
         QByteArray audio; // from address 0
         int readOffsetFrames = 0;
         int readErrorAt = -1;
+        std::set<int> runOutSectors; // a track-at-once write's run-out blocks
     };
+    static constexpr int PauseSectors = 150;
+    static constexpr int RunOutSectors = 2;
     struct Step {
         burn::burn_drive_status status = burn::BURN_DRIVE_WRITING;
         burn::burn_progress progress{};

@@ -539,16 +539,28 @@ TEST_F(LibburnWriterTest, cdTextGoesToLibburnInLatin1AndDutch) {
 }
 
 // After a write the disc is read back with burn_read_audio; a drive that reads shifted by a
-// few hundred samples still passes, a changed sample, a read error or a shift past the
-// search fails the write naming the track.
+// few hundred samples still passes, also where the shift reaches a track-at-once track's
+// run-out; a changed sample, a read error or a shift past the search fails the write
+// naming the track.
 TEST_F(LibburnWriterTest, writeIsReadBackAndComparedAllowingForTheReadOffset) {
     struct Row {
         const char* name;
         std::function<void(FakeLibburn::Drive&)> drive;
         std::int32_t code; // 0: passes
         QString text;
+        int mode = cdlayout::ModeSessionAtOnce;
     };
     const std::vector<Row> rows = {
+        {"track at once", [](FakeLibburn::Drive&) {}, 0,
+         QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen"),
+         cdlayout::ModeTrackAtOnce},
+        {"track at once, read offset +6", [](FakeLibburn::Drive& d) { d.readOffsetFrames = 6; }, 0,
+         QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen"),
+         cdlayout::ModeTrackAtOnce},
+        {"track at once, read offset -667",
+         [](FakeLibburn::Drive& d) { d.readOffsetFrames = -667; }, 0,
+         QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen"),
+         cdlayout::ModeTrackAtOnce},
         {"as written", [](FakeLibburn::Drive&) {}, 0,
          QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen")},
         {"read offset +667", [](FakeLibburn::Drive& d) { d.readOffsetFrames = 667; }, 0,
@@ -568,7 +580,7 @@ TEST_F(LibburnWriterTest, writeIsReadBackAndComparedAllowingForTheReadOffset) {
         fake->script(twoTracks());
         start();
         writer->ReadDiscInfo();
-        writer->setWriteMode(1);
+        writer->setWriteMode(row.mode);
         EXPECT_TRUE(writer->VerifyAfterWrite());
         writer->AddTrack(writeWav(folder.filePath(QStringLiteral("one.wav")), 4, 7));
         writer->AddTrack(writeWav(folder.filePath(QStringLiteral("two.wav")), 4, 8));
