@@ -17,6 +17,9 @@ using units::cd::FramesPerSector;
 using units::cd::SectorBytes;
 
 constexpr std::int64_t ChunkFrames = units::cd::SampleRate; // a second
+constexpr int ProbesPerTrack = 4;
+// Shifts tried over the whole session when no probe settles the read offset.
+constexpr std::size_t MaxCandidates = 3;
 
 enum class ReadOutcome { Ok, Error };
 
@@ -57,74 +60,28 @@ std::optional<std::int64_t> firstSoundingFrame(const QByteArray& audio) {
     return std::nullopt;
 }
 
-} // namespace
-
-QString positionText(std::int64_t frames) {
-    return units::minutesMillisecondsText(units::durationOfFrames(frames, units::cd::SampleRate));
+// The shifts in the window, nearest first, at which `probe` (written at disc frame `at`)
+// lies.
+std::vector<int> shiftsOf(const QByteArray& probe, const Span& window, std::int64_t at) {
+    std::vector<int> shifts;
+    for (int step = 0; step <= 2 * MaxOffsetFrames; ++step) {
+        const int candidate = step % 2 == 0 ? step / 2 : -(step + 1) / 2;
+        const std::int64_t pos = (at + candidate - window.firstFrame) * FrameBytes;
+        if (pos >= 0 && pos + probe.size() <= window.bytes.size() &&
+            std::memcmp(window.bytes.constData() + pos, probe.constData(),
+                        static_cast<std::size_t>(probe.size())) == 0)
+            shifts.push_back(candidate);
+    }
+    return shifts;
 }
 
-Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
+// The session compared with what was written, read with `offset`.
+Result compareSession(const std::vector<Track>& tracks, const std::vector<QByteArray>& expected,
+                      SectorReader& reader, int offset) {
     Result result;
-    std::vector<QByteArray> expected;
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        QFile file(tracks[i].expectedFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            result.track = static_cast<int>(i + 1);
-            result.text = QStringLiteral("CD niet gecontroleerd: de geschreven audio van track "
-                                         "%1 is niet meer te lezen.")
-                              .arg(i + 1);
-            return result;
-        }
-        expected.push_back(file.readAll().left(tracks[i].frames * FrameBytes));
-    }
-
-    // The read offset: where the first sounding sector of the session turns up.
-    int offset = 0;
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const std::optional<std::int64_t> sounding = firstSoundingFrame(expected[i]);
-        if (!sounding)
-            continue;
-        // The probe starts where every shift searched stays on the disc.
-        const std::int64_t trackFrame = tracks[i].startSector * FramesPerSector;
-        const std::int64_t probeStart =
-            std::max<std::int64_t>(*sounding, MaxOffsetFrames - trackFrame);
-        const std::int64_t probeFrames =
-            std::min<std::int64_t>(FramesPerSector, tracks[i].frames - probeStart);
-        const QByteArray probe = expected[i].mid(probeStart * FrameBytes, probeFrames * FrameBytes);
-        const std::int64_t at = trackFrame + probeStart;
-        if (probeFrames <= 0 || !firstSoundingFrame(probe) ||
-            at + probeFrames + MaxOffsetFrames > reader.endSector() * FramesPerSector)
-            continue;
-        Span window;
-        if (readFrames(reader, at - MaxOffsetFrames, probeFrames + 2 * MaxOffsetFrames, &window) ==
-            ReadOutcome::Error) {
-            result.track = static_cast<int>(i + 1);
-            result.text = QStringLiteral("CD niet gecontroleerd: leesfout in track %1.").arg(i + 1);
-            return result;
-        }
-        std::optional<int> found;
-        for (int step = 0; step <= 2 * MaxOffsetFrames && !found; ++step) {
-            const int candidate = step % 2 == 0 ? step / 2 : -(step + 1) / 2;
-            const std::int64_t pos = (at + candidate - window.firstFrame) * FrameBytes;
-            if (pos >= 0 && pos + probe.size() <= window.bytes.size() &&
-                std::memcmp(window.bytes.constData() + pos, probe.constData(),
-                            static_cast<std::size_t>(probe.size())) == 0)
-                found = candidate;
-        }
-        if (!found) {
-            result.verdict = Result::Verdict::Differs;
-            result.track = static_cast<int>(i + 1);
-            result.text = faultText(
-                result.track,
-                QStringLiteral("wijkt af vanaf %1 in de track.").arg(positionText(probeStart)));
-            return result;
-        }
-        offset = *found;
-        break;
-    }
     result.offsetFrames = offset;
-
     const std::int64_t endFrame = reader.endSector() * FramesPerSector;
+
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const int number = static_cast<int>(i + 1);
         const QByteArray& audio = expected[i];
@@ -182,6 +139,103 @@ Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
         tracks.size() == 1
             ? QStringLiteral("CD gecontroleerd: de track komt overeen")
             : QStringLiteral("CD gecontroleerd: alle %1 tracks komen overeen").arg(tracks.size());
+    return result;
+}
+
+} // namespace
+
+QString positionText(std::int64_t frames) {
+    return units::minutesMillisecondsText(units::durationOfFrames(frames, units::cd::SampleRate));
+}
+
+Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
+    Result result;
+    std::vector<QByteArray> expected;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        QFile file(tracks[i].expectedFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.track = static_cast<int>(i + 1);
+            result.text = QStringLiteral("CD niet gecontroleerd: de geschreven audio van track "
+                                         "%1 is niet meer te lezen.")
+                              .arg(i + 1);
+            return result;
+        }
+        expected.push_back(file.readAll().left(tracks[i].frames * FrameBytes));
+    }
+
+    // The read offset: the one shift at which a sector of sounding audio turns up. Audio
+    // that repeats itself (a steady tone, a generated signal) lies at several shifts, so a
+    // probe settles it only where its shift is the only one in the search; else the next
+    // probe is tried, a few spread over each track, keeping the shifts all of them allow.
+    int offset = 0;
+    int lostTrack = 0;
+    bool probed = false;
+    bool found = false;
+    std::vector<int> candidates;
+    const std::int64_t endFrame = reader.endSector() * FramesPerSector;
+    for (std::size_t i = 0; i < tracks.size() && !found; ++i) {
+        const std::int64_t frames = static_cast<std::int64_t>(expected[i].size()) / FrameBytes;
+        const std::int64_t trackFrame = tracks[i].startSector * FramesPerSector;
+        // Probes whose search stays on the track's own sectors and on the disc.
+        const std::int64_t firstProbe = MaxOffsetFrames;
+        const std::int64_t lastProbe =
+            std::min(frames, endFrame - trackFrame) - FramesPerSector - MaxOffsetFrames;
+        if (lastProbe < firstProbe)
+            continue;
+        for (int k = 0; k < ProbesPerTrack && !found; ++k) {
+            const std::int64_t probeStart =
+                firstProbe + (lastProbe - firstProbe) * k / (ProbesPerTrack - 1);
+            const QByteArray probe =
+                expected[i].mid(probeStart * FrameBytes, FramesPerSector * FrameBytes);
+            if (!firstSoundingFrame(probe))
+                continue;
+            const std::int64_t at = trackFrame + probeStart;
+            Span window;
+            if (readFrames(reader, at - MaxOffsetFrames, FramesPerSector + 2 * MaxOffsetFrames,
+                           &window) == ReadOutcome::Error) {
+                result.track = static_cast<int>(i + 1);
+                result.text =
+                    QStringLiteral("CD niet gecontroleerd: leesfout in track %1.").arg(i + 1);
+                return result;
+            }
+            const std::vector<int> shifts = shiftsOf(probe, window, at);
+            if (shifts.size() == 1) {
+                offset = shifts.front();
+                found = true;
+            } else if (shifts.empty()) {
+                lostTrack = lostTrack == 0 ? static_cast<int>(i + 1) : lostTrack;
+            } else if (!probed) {
+                candidates = shifts;
+            } else {
+                std::erase_if(candidates, [&shifts](int shift) {
+                    return std::find(shifts.begin(), shifts.end(), shift) == shifts.end();
+                });
+            }
+            probed = probed || !shifts.empty();
+        }
+    }
+    if (found)
+        return compareSession(tracks, expected, reader, offset);
+    if (lostTrack != 0) {
+        result.track = lostTrack;
+        result.text = QStringLiteral("CD niet gecontroleerd: de audio van track %1 staat niet "
+                                     "binnen %2 samples van zijn plaats; de schrijver leest "
+                                     "verder verschoven dan de controle zoekt, of de CD wijkt af.")
+                          .arg(lostTrack)
+                          .arg(MaxOffsetFrames);
+        return result;
+    }
+    if (!probed)
+        return compareSession(tracks, expected, reader, 0);
+    // Audio that repeats itself throughout: the disc holds what was written if it reads so
+    // at one of the shifts every probe allows, the nearest first.
+    for (std::size_t c = 0; c < std::min(candidates.size(), MaxCandidates); ++c) {
+        Result tried = compareSession(tracks, expected, reader, candidates[c]);
+        if (tried.verdict != Result::Verdict::Differs)
+            return tried;
+    }
+    result.text = QStringLiteral("CD niet gecontroleerd: de audio herhaalt zich, zodat de "
+                                 "leesverschuiving van de schrijver niet te bepalen is.");
     return result;
 }
 

@@ -160,7 +160,7 @@ private:
     int offset_;
 };
 
-TEST(AudioVerifier, findsTheReadOffsetEitherWayAndRefusesOnePastTheSearch) {
+TEST(AudioVerifier, findsTheReadOffsetEitherWayAndLeavesOnePastTheSearchUnchecked) {
     QTemporaryDir dir;
     // Two tracks of noise-like audio, the first starting with half a second of silence.
     QByteArray first(2 * 44100 * 4, '\0');
@@ -195,7 +195,7 @@ TEST(AudioVerifier, findsTheReadOffsetEitherWayAndRefusesOnePastTheSearch) {
     }
     ShiftedReader tooFar(disc, audioverify::MaxOffsetFrames + 1);
     const audioverify::Result result = audioverify::verify(tracks, tooFar);
-    EXPECT_EQ(result.verdict, audioverify::Result::Verdict::Differs);
+    EXPECT_EQ(result.verdict, audioverify::Result::Verdict::NotChecked);
     EXPECT_EQ(result.track, 1);
 }
 

@@ -44,7 +44,10 @@ public:
         bool trayLocked = false;
         bool keepLocked = false;
         // Reading back: what the last write put on the disc, read with this offset in
-        // frames (written frame f is read at f + offset); a read touching this address fails.
+        // frames (written frame f is read at f + offset: "the actual start and end position
+        // of this audio stream will differ by a few dozens of milliseconds, depending on
+        // individual CD and individual drive", libburn.h, burn_read_audio); a read touching
+        // this address fails.
         std::vector<int> trackStarts;
         int leadout = 0;
         QByteArray audio; // from address 0
