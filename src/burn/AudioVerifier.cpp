@@ -6,6 +6,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace audioverify {
@@ -75,8 +76,33 @@ std::vector<int> shiftsOf(const QByteArray& probe, const Span& window, std::int6
     return shifts;
 }
 
+// The audio written for one track, read from its file a piece at a time: a full CD's
+// audio held at once would take the better part of a gigabyte.
+struct Written {
+    std::unique_ptr<QFile> file;
+    std::int64_t frames = 0; // as far as the file reaches, no further than the track
+};
+
+// Frames [first, first + count) of the written audio, all of them or false.
+bool readWritten(const Written& written, std::int64_t first, std::int64_t count,
+                 QByteArray* bytes) {
+    if (!written.file->seek(first * FrameBytes))
+        return false;
+    *bytes = written.file->read(count * FrameBytes);
+    return bytes->size() == count * FrameBytes;
+}
+
+Result unreadableWritten(int track) {
+    Result result;
+    result.track = track;
+    result.text = QStringLiteral("CD niet gecontroleerd: de geschreven audio van track "
+                                 "%1 is niet meer te lezen.")
+                      .arg(track);
+    return result;
+}
+
 // The session compared with what was written, read with `offset`.
-Result compareSession(const std::vector<Track>& tracks, const std::vector<QByteArray>& expected,
+Result compareSession(const std::vector<Track>& tracks, const std::vector<Written>& expected,
                       SectorReader& reader, int offset) {
     Result result;
     result.offsetFrames = offset;
@@ -84,8 +110,7 @@ Result compareSession(const std::vector<Track>& tracks, const std::vector<QByteA
 
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const int number = static_cast<int>(i + 1);
-        const QByteArray& audio = expected[i];
-        const std::int64_t frames = static_cast<std::int64_t>(audio.size()) / FrameBytes;
+        const std::int64_t frames = expected[i].frames;
         const std::int64_t trackStart = tracks[i].startSector * FramesPerSector + offset;
         // Where the track's own sectors end, and the next audio begins: a track written at
         // once is followed by run-out blocks that need not read as audio, and a pause.
@@ -120,7 +145,10 @@ Result compareSession(const std::vector<Track>& tracks, const std::vector<QByteA
                                   .arg(positionText(at));
                 return result;
             }
-            const char* want = audio.constData() + at * FrameBytes;
+            QByteArray written;
+            if (!readWritten(expected[i], at, count, &written))
+                return unreadableWritten(number);
+            const char* want = written.constData();
             if (std::memcmp(span.bytes.constData(), want,
                             static_cast<std::size_t>(count * FrameBytes)) != 0) {
                 qsizetype byte = 0;
@@ -150,17 +178,13 @@ QString positionText(std::int64_t frames) {
 
 Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
     Result result;
-    std::vector<QByteArray> expected;
+    std::vector<Written> expected(tracks.size());
     for (std::size_t i = 0; i < tracks.size(); ++i) {
-        QFile file(tracks[i].expectedFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            result.track = static_cast<int>(i + 1);
-            result.text = QStringLiteral("CD niet gecontroleerd: de geschreven audio van track "
-                                         "%1 is niet meer te lezen.")
-                              .arg(i + 1);
-            return result;
-        }
-        expected.push_back(file.readAll().left(tracks[i].frames * FrameBytes));
+        expected[i].file = std::make_unique<QFile>(tracks[i].expectedFile);
+        if (!expected[i].file->open(QIODevice::ReadOnly))
+            return unreadableWritten(static_cast<int>(i + 1));
+        expected[i].frames =
+            std::min<std::int64_t>(expected[i].file->size() / FrameBytes, tracks[i].frames);
     }
 
     // The read offset: the one shift at which a sector of sounding audio turns up. Audio
@@ -174,7 +198,7 @@ Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
     std::vector<int> candidates;
     const std::int64_t endFrame = reader.endSector() * FramesPerSector;
     for (std::size_t i = 0; i < tracks.size() && !found; ++i) {
-        const std::int64_t frames = static_cast<std::int64_t>(expected[i].size()) / FrameBytes;
+        const std::int64_t frames = expected[i].frames;
         const std::int64_t trackFrame = tracks[i].startSector * FramesPerSector;
         // Probes whose search stays on the track's own sectors and on the disc.
         const std::int64_t firstProbe = MaxOffsetFrames;
@@ -185,8 +209,9 @@ Result verify(const std::vector<Track>& tracks, SectorReader& reader) {
         for (int k = 0; k < ProbesPerTrack && !found; ++k) {
             const std::int64_t probeStart =
                 firstProbe + (lastProbe - firstProbe) * k / (ProbesPerTrack - 1);
-            const QByteArray probe =
-                expected[i].mid(probeStart * FrameBytes, FramesPerSector * FrameBytes);
+            QByteArray probe;
+            if (!readWritten(expected[i], probeStart, FramesPerSector, &probe))
+                return unreadableWritten(static_cast<int>(i + 1));
             if (!firstSoundingFrame(probe))
                 continue;
             const std::int64_t at = trackFrame + probeStart;
