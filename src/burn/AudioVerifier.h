@@ -1,8 +1,10 @@
 // Reads a written session back and compares each track, sample for sample, with the audio
 // that was sent for it. A drive may read audio shifted by a constant number of samples (its
 // read offset), so the shift is searched first, a few thousand samples either way, as audio
-// CD rippers do; the samples a shift moves past either end of the session are not compared.
-// A read error makes the check "not checked", never a match.
+// CD rippers do; a shift counts only when it is the only one at which a probe of the audio
+// lies. The samples a shift moves past either end of the session, or onto the run-out of a
+// track written at once, are not compared. A read error, or a shift not found, makes the
+// check "not checked", never a match or a difference.
 #pragma once
 
 #include <QByteArray>

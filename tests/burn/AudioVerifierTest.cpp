@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 using namespace burntest;
 
@@ -160,7 +161,7 @@ private:
     int offset_;
 };
 
-TEST(AudioVerifier, findsTheReadOffsetEitherWayAndRefusesOnePastTheSearch) {
+TEST(AudioVerifier, findsTheReadOffsetEitherWayAndLeavesOnePastTheSearchUnchecked) {
     QTemporaryDir dir;
     // Two tracks of noise-like audio, the first starting with half a second of silence.
     QByteArray first(2 * 44100 * 4, '\0');
@@ -195,8 +196,47 @@ TEST(AudioVerifier, findsTheReadOffsetEitherWayAndRefusesOnePastTheSearch) {
     }
     ShiftedReader tooFar(disc, audioverify::MaxOffsetFrames + 1);
     const audioverify::Result result = audioverify::verify(tracks, tooFar);
-    EXPECT_EQ(result.verdict, audioverify::Result::Verdict::Differs);
+    EXPECT_EQ(result.verdict, audioverify::Result::Verdict::NotChecked);
     EXPECT_EQ(result.track, 1);
+}
+
+// A reader of a silent session that notes the most heap memory in use while it is read.
+class MeasuringSilentReader : public audioverify::SectorReader {
+public:
+    explicit MeasuringSilentReader(std::int64_t sectors) : sectors_(sectors) {}
+    static std::size_t inUse() {
+        const struct mallinfo2 now = mallinfo2();
+        return now.uordblks + now.hblkhd;
+    }
+    std::int64_t endSector() const override { return sectors_; }
+    bool read(std::int64_t, int count, QByteArray* data) override {
+        peak_ = std::max(peak_, inUse());
+        data->fill('\0', std::int64_t{count} * cdlayout::SectorBytes);
+        return true;
+    }
+    std::size_t peak() const { return peak_; }
+
+private:
+    std::int64_t sectors_;
+    std::size_t peak_ = 0;
+};
+
+// A long track is compared a piece at a time: the check of a full CD must not need the
+// better part of a gigabyte, nor fail for want of it.
+TEST(AudioVerifier, holdsOnlyAPieceOfALongTrackAtOnce) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.raw"));
+    constexpr std::int64_t frames = std::int64_t{10} * 60 * 44100; // ten minutes, 106 MB
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(out.resize(frames * 4));
+    }
+    const std::size_t before = MeasuringSilentReader::inUse();
+    MeasuringSilentReader reader(cdlayout::sectorsForFrames(frames));
+    const audioverify::Result result = audioverify::verify({{file, frames, 0}}, reader);
+    EXPECT_EQ(result.verdict, audioverify::Result::Verdict::Match) << result.text.toStdString();
+    EXPECT_LT(reader.peak(), before + (std::size_t{16} << 20));
 }
 
 } // namespace

@@ -622,18 +622,35 @@ void FakeLibburn::discWrite(burn_write_opts* handle, burn_disc* disc) {
     std::lock_guard lock(mutex_);
     tally(QStringLiteral("write"));
     const Options& options = *reinterpret_cast<Options*>(handle);
-    // The disc as it will read back: the tracks one after the other from address 0.
+    // The disc as it will read back from address 0. Session at once puts the tracks one
+    // after the other (no pregap is set). Track at once ends each track with two run-out
+    // blocks that may not read as audio (libburn.h, burn_read_audio flag bit4: "the last
+    // two blocks of a CD track which might be non-audio because of TAO") and starts the
+    // next one after a pause of 150 sectors ("2s gaps between tracks", libburn.h on
+    // BURN_WRITE_TAO); the table of contents counts the run-out in the track before.
     if (options.drive) {
         Drive& target = *options.drive;
         target.trackStarts.clear();
+        target.runOutSectors.clear();
         target.audio.clear();
+        const bool trackAtOnce = options.type == BURN_WRITE_TAO;
+        const auto sectorsSoFar = [&target] {
+            return static_cast<int>(target.audio.size() / 2352);
+        };
         for (const Node* session : reinterpret_cast<Node*>(disc)->children)
             for (const Node* track : session->children) {
-                target.trackStarts.push_back(static_cast<int>(target.audio.size() / 2352));
+                if (trackAtOnce && !target.trackStarts.empty())
+                    target.audio.append(QByteArray(qsizetype{PauseSectors} * 2352, '\0'));
+                target.trackStarts.push_back(sectorsSoFar());
                 target.audio.append(track->audio);
                 target.audio.append(QByteArray((2352 - target.audio.size() % 2352) % 2352, '\0'));
+                if (trackAtOnce)
+                    for (int block = 0; block < RunOutSectors; ++block) {
+                        target.runOutSectors.insert(sectorsSoFar());
+                        target.audio.append(QByteArray(2352, '\0'));
+                    }
             }
-        target.leadout = static_cast<int>(target.audio.size() / 2352);
+        target.leadout = sectorsSoFar();
     }
     writtenType_ = options.type;
     writtenSimulate_ = options.simulate;
@@ -758,6 +775,11 @@ int FakeLibburn::readAudio(burn_drive* handle, int lba, int sectors, QByteArray*
     tally(QStringLiteral("readAudio"));
     const Drive* drive = of(handle);
     if (!drive || (drive->readErrorAt >= lba && drive->readErrorAt < lba + sectors))
+        return 0;
+    // A run-out block fails the whole read: ILLEGAL MODE FOR THIS TRACK, which libburn
+    // reports as an error unless flag bit4 asks for -3 (libburn.h, burn_read_audio).
+    const auto runOut = drive->runOutSectors.lower_bound(lba);
+    if (runOut != drive->runOutSectors.end() && *runOut < lba + sectors)
         return 0;
     data->fill('\0', qsizetype{sectors} * 2352);
     const qsizetype from = qsizetype{lba} * 2352 - qsizetype{drive->readOffsetFrames} * 4;

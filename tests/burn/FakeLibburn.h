@@ -50,13 +50,19 @@ public:
         // clears it; libburn's release and abort do not.
         bool keepLocked = false;
         // Reading back: what the last write put on the disc, read with this offset in
-        // frames (written frame f is read at f + offset); a read touching this address fails.
+        // frames (written frame f is read at f + offset: "the actual start and end position
+        // of this audio stream will differ by a few dozens of milliseconds, depending on
+        // individual CD and individual drive", libburn.h, burn_read_audio); a read touching
+        // this address fails.
         std::vector<int> trackStarts;
         int leadout = 0;
         QByteArray audio; // from address 0
         int readOffsetFrames = 0;
         int readErrorAt = -1;
+        std::set<int> runOutSectors; // a track-at-once write's run-out blocks
     };
+    static constexpr int PauseSectors = 150;
+    static constexpr int RunOutSectors = 2;
     struct Step {
         burn::burn_drive_status status = burn::BURN_DRIVE_WRITING;
         burn::burn_progress progress{};

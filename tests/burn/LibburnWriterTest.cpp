@@ -37,8 +37,8 @@ void pumpFor(int passes) {
 }
 
 // A 44.1 kHz stereo WAV of silence, or of noise when `noiseSeed` is not 0.
-QString writeWav(const QString& file, int seconds, std::uint32_t noiseSeed) {
-    const quint32 bytes = static_cast<quint32>(seconds) * 44100 * 4;
+QString writeWavSamples(const QString& file, const QByteArray& samples) {
+    const auto bytes = static_cast<quint32>(samples.size());
     QByteArray data;
     const auto put32 = [&data](quint32 value) {
         char raw[4];
@@ -62,14 +62,23 @@ QString writeWav(const QString& file, int seconds, std::uint32_t noiseSeed) {
     put16(16);
     data.append("data");
     put32(bytes);
-    QByteArray samples(static_cast<qsizetype>(bytes), '\0');
-    for (qsizetype i = 0; noiseSeed != 0 && i < samples.size(); ++i)
-        samples[i] = static_cast<char>((noiseSeed = noiseSeed * 1103515245u + 12345u) >> 24);
     data.append(samples);
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
         return {};
     return file;
+}
+
+QString writeWav(const QString& file, int seconds, std::uint32_t noiseSeed) {
+    QByteArray samples(qsizetype{seconds} * 44100 * 4, '\0');
+    for (qsizetype i = 0; noiseSeed != 0 && i < samples.size(); ++i)
+        samples[i] = static_cast<char>((noiseSeed = noiseSeed * 1103515245u + 12345u) >> 24);
+    return writeWavSamples(file, samples);
+}
+
+// The same sample throughout, as a generated test signal has: it lies at every shift.
+QString writeSteadyWav(const QString& file, int seconds) {
+    return writeWavSamples(file, QByteArray(qsizetype{seconds} * 44100 * 4, '\x10'));
 }
 
 QString writeSilence(const QString& file, int seconds) {
@@ -596,24 +605,55 @@ TEST_F(LibburnWriterTest, cdTextGoesToLibburnInLatin1AndDutch) {
 }
 
 // After a write the disc is read back with burn_read_audio; a drive that reads shifted by a
-// few hundred samples still passes, a changed sample, a read error or a shift past the
-// search fails the write naming the track.
+// few hundred samples still passes, also where the shift reaches a track-at-once track's
+// run-out; a changed sample, a read error or a shift past the search fails the write
+// naming the track.
 TEST_F(LibburnWriterTest, writeIsReadBackAndComparedAllowingForTheReadOffset) {
     struct Row {
         const char* name;
         std::function<void(FakeLibburn::Drive&)> drive;
         std::int32_t code; // 0: passes
         QString text;
+        int mode = cdlayout::ModeSessionAtOnce;
+        bool steadyFirst = false;  // the first track the same sample throughout
+        bool steadySecond = false; // and the second
+    };
+    const QString checked = QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen");
+    const QString notFound =
+        QStringLiteral("CD niet gecontroleerd: de audio van track 1 staat niet binnen 2940 "
+                       "samples van zijn plaats");
+    const auto offset = [](int frames) {
+        return [frames](FakeLibburn::Drive& d) { d.readOffsetFrames = frames; };
     };
     const std::vector<Row> rows = {
+        {"track at once", [](FakeLibburn::Drive&) {}, 0,
+         QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen"),
+         cdlayout::ModeTrackAtOnce},
+        {"track at once, read offset +6", [](FakeLibburn::Drive& d) { d.readOffsetFrames = 6; }, 0,
+         QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen"),
+         cdlayout::ModeTrackAtOnce},
+        {"track at once, read offset -667",
+         [](FakeLibburn::Drive& d) { d.readOffsetFrames = -667; }, 0,
+         QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen"),
+         cdlayout::ModeTrackAtOnce},
         {"as written", [](FakeLibburn::Drive&) {}, 0,
          QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen")},
         {"read offset +667", [](FakeLibburn::Drive& d) { d.readOffsetFrames = 667; }, 0,
          QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen")},
         {"read offset -1200", [](FakeLibburn::Drive& d) { d.readOffsetFrames = -1200; }, 0,
          QStringLiteral("CD gecontroleerd: alle 2 tracks komen overeen")},
-        {"read offset past the search", [](FakeLibburn::Drive& d) { d.readOffsetFrames = 2941; },
-         burnerror::VerifyDiffers, QStringLiteral("CD-controle mislukt: track 1 wijkt af")},
+        {"steady first track, read offset +6", offset(6), 0, checked, cdlayout::ModeSessionAtOnce,
+         true},
+        {"steady first track, read offset +667", offset(667), 0, checked,
+         cdlayout::ModeSessionAtOnce, true},
+        {"steady first track, read offset -667", offset(-667), 0, checked,
+         cdlayout::ModeSessionAtOnce, true},
+        {"steady tracks only, read offset +6", offset(6), burnerror::VerifyNotChecked,
+         QStringLiteral("CD niet gecontroleerd: de audio herhaalt zich"),
+         cdlayout::ModeSessionAtOnce, true, true},
+        {"read offset past the search", offset(2941), burnerror::VerifyNotChecked, notFound},
+        {"read offset past the search the other way", offset(-2941), burnerror::VerifyNotChecked,
+         notFound},
         {"read error in track 2", [](FakeLibburn::Drive& d) { d.readErrorAt = 300 + 10; },
          burnerror::VerifyNotChecked,
          QStringLiteral("CD niet gecontroleerd: leesfout in track 2 bij ")},
@@ -625,10 +665,12 @@ TEST_F(LibburnWriterTest, writeIsReadBackAndComparedAllowingForTheReadOffset) {
         fake->script(twoTracks());
         start();
         writer->ReadDiscInfo();
-        writer->setWriteMode(1);
+        writer->setWriteMode(row.mode);
         EXPECT_TRUE(writer->VerifyAfterWrite());
-        writer->AddTrack(writeWav(folder.filePath(QStringLiteral("one.wav")), 4, 7));
-        writer->AddTrack(writeWav(folder.filePath(QStringLiteral("two.wav")), 4, 8));
+        const QString one = folder.filePath(QStringLiteral("one.wav"));
+        const QString two = folder.filePath(QStringLiteral("two.wav"));
+        writer->AddTrack(row.steadyFirst ? writeSteadyWav(one, 4) : writeWav(one, 4, 7));
+        writer->AddTrack(row.steadySecond ? writeSteadyWav(two, 4) : writeWav(two, 4, 8));
         // The disc reads back as written, then the row's drive fault is put in.
         fake->onGrab([this, &row] {
             if (fake->count(QStringLiteral("write")) == 1)
