@@ -551,6 +551,10 @@ void LibburnWriter::burnStarted(const std::shared_ptr<LibburnDriveJob>& job) {
 }
 
 void LibburnWriter::pollBurn() {
+    if (!polling_ && burn_ && burn_->checking) {
+        pollCheck(*burn_);
+        return;
+    }
     if (polling_ || jobInFlight_ || !burn_ || !burn_->started)
         return;
     const QScopedValueRollback<bool> guard(polling_, true);
@@ -626,17 +630,33 @@ void LibburnWriter::burnFinished(const std::shared_ptr<LibburnDriveJob>& job) {
 
 void LibburnWriter::verifyBurn(const std::shared_ptr<LibburnDriveJob>& job) {
     jobInFlight_ = true;
-    auto result = std::make_shared<audioverify::Result>();
-    worker_.post([job, result] { *result = job->readBack(); }, this,
-                 [this, job, result] {
+    job->checking = true;
+    operation_ = OperationClosing;
+    phase_ = PhaseVerifying;
+    pollTimer_.start();
+    worker_.post([job] { job->readBack(); }, this,
+                 [this, job] {
                      if (burn_ != job)
                          return;
                      jobInFlight_ = false;
-                     const bool passed = takeVerifyResult(*result);
+                     job->checking = false;
+                     pollTimer_.stop();
+                     const bool passed = takeVerifyResult(job->checkResult);
                      if (!passed)
                          errorDuringJob_ = true;
                      endBurn(passed, true);
                  });
+    const QScopedValueRollback<bool> guard(polling_, true);
+    emitProgress(0);
+}
+
+// The check runs on the drive thread; the poll passes on how far it has read.
+void LibburnWriter::pollCheck(const LibburnDriveJob& job) {
+    const int percent = job.checkPercent;
+    if (percent == lastPercent_)
+        return;
+    const QScopedValueRollback<bool> guard(polling_, true);
+    emitProgress(percent);
 }
 
 void LibburnWriter::dropBurn(std::shared_ptr<LibburnDriveJob> job) {
@@ -685,6 +705,8 @@ void LibburnWriter::AbortOperation() {
     job->aborted = true;
     // A start under way ends first; once cancelled it does not write.
     worker_.drain();
+    if (job->checking)
+        verifyReport_ = job->checkResult.text;
     if (!stopDrive(*job, timing_.cancelPatienceMs)) {
         abortLibrary();
         job->libraryGone = true;

@@ -101,6 +101,7 @@ private:
     bool reportMessages();
     void pollMediaChange();
     void pollBurn();
+    void pollCheck(const LibburnDriveJob& job);
     void startBurn();
     void burnStarted(const std::shared_ptr<LibburnDriveJob>& job);
     void burnFinished(const std::shared_ptr<LibburnDriveJob>& job);

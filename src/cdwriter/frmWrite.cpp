@@ -481,8 +481,13 @@ void frmWrite::OperationProgress(short percent) {
         ShowWriteProgress(percent);
         break;
     case operations::WriteReport::Closing:
+        if (writer().WritePhase() == CdWriter::PhaseVerifying)
+            ShowVerifyProgress(percent);
+        else
+            ShowCloseProgress(false);
+        break;
     case operations::WriteReport::Completed:
-        ShowCloseProgress(report == operations::WriteReport::Completed);
+        ShowCloseProgress(true);
         break;
     case operations::WriteReport::Stalled:
         EndStalledWrite();
@@ -538,6 +543,18 @@ void frmWrite::ShowCloseProgress(bool completed) {
     }
 }
 
+// The written disc is read back and compared; the check may be cancelled.
+void frmWrite::ShowVerifyProgress(short percent) {
+    Controls::setText(operationLabel_, QStringLiteral("Controleert CD"));
+    Controls::setText(phaseLabel_, QStringLiteral("Teruglezen"));
+    Controls::setText(
+        statusLabel_,
+        QStringLiteral("De CD wordt teruggelezen en vergeleken met wat geschreven is..."));
+    writeProgress_->setValue(WriteProgressTexts::clampPercent(percent));
+    unsetCursor();
+    cancelButton_->setEnabled(true);
+}
+
 // The writer is idle again but never reported the end of the closing operation: the
 // dialog would wait for it forever, with "Annuleren" disabled. End the write and tell the
 // user the CD may be incomplete.
@@ -559,6 +576,10 @@ void frmWrite::CancelWrite() {
         writer().AbortOperation();
     }
     EndWrite();
+    // A check that was cancelled says so: the disc is written but not checked.
+    const QString verified = writer().VerifyReport();
+    if (!verified.isEmpty())
+        Controls::setText(statusLabel_, verified);
 }
 
 void frmWrite::EndWrite() {

@@ -58,6 +58,7 @@ private:
     void ShowWriteProgress(short percent);
     // The lead-out; `completed` when the writer reported the disc written.
     void ShowCloseProgress(bool completed);
+    void ShowVerifyProgress(short percent);
     void CancelWrite();
     void EndWrite();
     void EndStalledWrite();

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 using namespace burn;
 
@@ -709,15 +711,20 @@ bool FakeLibburn::lastSessionTracks(burn_drive* handle, std::vector<int>* trackS
 }
 
 int FakeLibburn::readAudio(burn_drive* handle, int lba, int sectors, QByteArray* data) {
-    std::lock_guard lock(mutex_);
-    tally(QStringLiteral("readAudio"));
-    const Drive* drive = of(handle);
-    if (!drive || (drive->readErrorAt >= lba && drive->readErrorAt < lba + sectors))
-        return 0;
-    data->fill('\0', qsizetype{sectors} * 2352);
-    const qsizetype from = qsizetype{lba} * 2352 - qsizetype{drive->readOffsetFrames} * 4;
-    for (qsizetype i = 0; i < data->size(); ++i)
-        if (from + i >= 0 && from + i < drive->audio.size())
-            (*data)[i] = drive->audio[from + i];
+    int callMs = 0;
+    {
+        std::lock_guard lock(mutex_);
+        tally(QStringLiteral("readAudio"));
+        const Drive* drive = of(handle);
+        if (!drive || (drive->readErrorAt >= lba && drive->readErrorAt < lba + sectors))
+            return 0;
+        callMs = drive->readCallMs;
+        data->fill('\0', qsizetype{sectors} * 2352);
+        const qsizetype from = qsizetype{lba} * 2352 - qsizetype{drive->readOffsetFrames} * 4;
+        for (qsizetype i = 0; i < data->size(); ++i)
+            if (from + i >= 0 && from + i < drive->audio.size())
+                (*data)[i] = drive->audio[from + i];
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(callMs));
     return 1;
 }

@@ -50,6 +50,10 @@ public:
         QByteArray audio; // from address 0
         int readOffsetFrames = 0;
         int readErrorAt = -1;
+        // burn_read_audio is a blocking SCSI READ CD on the caller's thread (libburn.h:
+        // "Read a sequence of audio blocks", into the caller's buffer): each call takes
+        // this long.
+        int readCallMs = 0;
     };
     struct Step {
         burn::burn_drive_status status = burn::BURN_DRIVE_WRITING;

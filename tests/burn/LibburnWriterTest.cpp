@@ -614,3 +614,56 @@ TEST_F(LibburnWriterTest, noReadBackAfterATestWriteOrWithTheCheckOff) {
         writer.reset();
     }
 }
+
+// The check after the write reports how far it has read and can be cancelled, by the
+// cancel or by closing the program: either returns within a second, in the middle of
+// the read-back, and a cancelled check counts as not checked.
+TEST_F(LibburnWriterTest, checkAfterWritingShowsProgressAndStopsOnCancel) {
+    for (const bool viaShutdown : {false, true}) {
+        fake = std::make_shared<FakeLibburn>();
+        fake->addDrive().disc = BURN_DISC_BLANK;
+        fake->script(twoTracks());
+        start();
+        writer->ReadDiscInfo();
+        writer->setWriteMode(1);
+        writer->AddTrack(writeWav(folder.filePath(QStringLiteral("one.wav")), 8, 7));
+        writer->AddTrack(writeWav(folder.filePath(QStringLiteral("two.wav")), 8, 8));
+        fake->onGrab([this] {
+            if (fake->count(QStringLiteral("write")) == 1)
+                fake->drive(0).readCallMs = 150;
+        });
+        writer->StartWrite();
+        const auto checking = [this] {
+            return std::count_if(events->progress.begin(), events->progress.end(),
+                                 [](const burntest::Event& e) {
+                                     return e.phase == CdWriter::PhaseVerifying && e.percent > 0;
+                                 });
+        };
+        ASSERT_TRUE(pumpUntil([&] { return checking() >= 2 || idle(); })) << viaShutdown;
+        ASSERT_GE(checking(), 2) << viaShutdown;
+        for (const burntest::Event& e : events->progress) {
+            if (e.phase != CdWriter::PhaseVerifying)
+                continue;
+            EXPECT_EQ(e.operation, CdWriter::OperationClosing);
+            EXPECT_LT(e.percent, 100);
+        }
+        const int readsBefore = fake->count(QStringLiteral("readAudio"));
+        QElapsedTimer clock;
+        clock.start();
+        if (viaShutdown)
+            writer->Shutdown();
+        else
+            writer->AbortOperation();
+        EXPECT_LT(clock.elapsed(), 1000) << viaShutdown;
+        EXPECT_LE(fake->count(QStringLiteral("readAudio")), readsBefore + 1) << viaShutdown;
+        EXPECT_TRUE(idle());
+        EXPECT_FALSE(events->sawSuccess()) << viaShutdown;
+        EXPECT_TRUE(events->errors.empty()) << viaShutdown;
+        EXPECT_FALSE(fake->anyGrabbed()) << viaShutdown;
+        if (!viaShutdown) {
+            EXPECT_EQ(writer->VerifyReport(),
+                      QStringLiteral("CD niet gecontroleerd: de controle is geannuleerd."));
+        }
+        writer.reset();
+    }
+}

@@ -16,9 +16,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -70,8 +72,10 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(pumpUntil([this] { return window->hasWriter(); }));
     }
-    QString silence(const QString& name) {
-        const quint32 bytes = 4 * 44100 * 4;
+    QString silence(const QString& name) { return wav(name, 4, false); }
+    // A 44.1 kHz stereo WAV of silence or of noise.
+    QString wav(const QString& name, int seconds, bool noise) {
+        const quint32 bytes = static_cast<quint32>(seconds) * 44100 * 4;
         QByteArray data("RIFF");
         const auto put = [&data](quint32 value, int size) {
             char raw[4];
@@ -85,7 +89,11 @@ protected:
             put(value, size);
         data.append("data");
         put(bytes, 4);
-        data.append(QByteArray(bytes, '\0'));
+        QByteArray samples(bytes, '\0');
+        quint32 seed = 7;
+        for (qsizetype i = 0; noise && i < samples.size(); ++i)
+            samples[i] = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+        data.append(samples);
         QFile file(folder.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(data);
@@ -235,4 +243,50 @@ TEST_F(LibburnWindow, capacityShowsTheExactSizeWhenItsCountEnds) {
     EXPECT_TRUE(pumpUntil([&] { return panel4() == shown(9 * 44100); })) << panel4().toStdString();
     window.reset();
     lengths.reset();
+}
+
+// The check after the write shows how far it has read, and "Annuleren" stops it at once:
+// the dialog is free again within a second and says the disc was not checked.
+TEST_F(LibburnWindow, checkAfterWritingShowsProgressAndCancelsAtOnce) {
+    fake->addDrive();
+    fake->script({FakeLibburn::writing(0, 1, 100, 600), FakeLibburn::writing(0, 1, 601, 600),
+                  FakeLibburn::state(BURN_DRIVE_CLOSING_SESSION)});
+    fake->onGrab([this] {
+        if (fake->count(u"write"_s) == 1)
+            fake->drive(0).readCallMs = 300;
+    });
+    open(wav(u"one.wav"_s, 8, true));
+    qint64 cancelMs = -1;
+    QString statusAfter;
+    QStringList progressShown;
+    dialogs.enqueue([&](QDialog& shown) {
+        auto& dialog = static_cast<frmWrite&>(shown);
+        auto* cancel = dialog.findChild<QPushButton*>(u"cmdCancel"_s);
+        auto* operation = dialog.findChild<QLabel*>(u"lblDriveStatus"_s);
+        auto* bar = dialog.findChild<QProgressBar*>(u"ProgressBar1"_s);
+        QObject::connect(writer, &CdWriter::OperationProgress, &dialog, [&] {
+            if (operation->text() == u"Controleert CD"_s)
+                progressShown.append(QString::number(bar->value()));
+        });
+        dialog.findChild<QPushButton*>(u"cmdWrite"_s)->click();
+        ASSERT_TRUE(pumpUntil([&] {
+            return (operation->text() == u"Controleert CD"_s && bar->value() > 0) ||
+                   !dialog.isWriting();
+        }));
+        EXPECT_TRUE(cancel->isEnabled());
+        QElapsedTimer timer;
+        timer.start();
+        cancel->click();
+        cancelMs = timer.elapsed();
+        EXPECT_FALSE(dialog.isWriting());
+        statusAfter = dialog.findChild<QLabel*>(u"lblStatus"_s)->text();
+        dialog.reject();
+    });
+    window->WriteDisc();
+    EXPECT_FALSE(progressShown.isEmpty());
+    EXPECT_GE(cancelMs, 0);
+    EXPECT_LT(cancelMs, 1000);
+    EXPECT_EQ(statusAfter, u"CD niet gecontroleerd: de controle is geannuleerd."_s);
+    EXPECT_FALSE(messages.texts().contains(u"CD is geschreven !"_s));
+    EXPECT_FALSE(fake->anyGrabbed());
 }
