@@ -74,6 +74,7 @@ frmWrite::frmWrite(CdWriterHost& host, CdServices services, QWidget* parent)
     Controls::useDialogFont(*this);
     buildControls();
     Load();
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 CdWriter& frmWrite::writer() {
@@ -384,6 +385,14 @@ void frmWrite::closeEvent(QCloseEvent* event) {
         QDialog::closeEvent(event);
     else
         event->ignore();
+}
+
+// The quit would ask this dialog to close first and be refused while the write runs.
+bool frmWrite::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && writing_ &&
+        !cancelling_)
+        CancelWrite();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmWrite::selectSpeed(int index) {

@@ -8,6 +8,7 @@
 #include "cdwriter/frmMainCD.h"
 #include "cdwriter/frmWrite.h"
 #include "cdwriter/rules/CdNumberFormat.h"
+#include "platform/QuitOnSignal.h"
 #include "support/doubles/FixedClock.h"
 #include "support/doubles/RecordingMessageService.h"
 #include "support/doubles/ScriptedDialogRunner.h"
@@ -23,8 +24,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <atomic>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -289,4 +292,41 @@ TEST_F(LibburnWindow, checkAfterWritingShowsProgressAndCancelsAtOnce) {
     EXPECT_EQ(statusAfter, u"CD niet gecontroleerd: de controle is geannuleerd."_s);
     EXPECT_FALSE(messages.texts().contains(u"CD is geschreven !"_s));
     EXPECT_FALSE(fake->anyGrabbed());
+}
+
+// One SIGTERM or SIGINT during a write ends the program: its quit cancels the write
+// (libburn's cancel, its abort past the bound) so that the write dialog lets itself be
+// closed, the windows close, and the drive is released.
+TEST_F(LibburnWindow, oneSignalDuringAWriteEndsTheProgram) {
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        fake = std::make_shared<FakeLibburn>();
+        fake->addDrive();
+        fake->script({FakeLibburn::writing(0, 1, 10, 300), FakeLibburn::writing(0, 1, 150, 300),
+                      FakeLibburn::writing(0, 1, 301, 300)});
+        fake->allowSteps(2);
+        open(silence(u"one.wav"_s));
+        const QuitOnSignal sessionEnd({SIGTERM, SIGINT});
+        ASSERT_TRUE(sessionEnd.isActive());
+        bool wrote = false;
+        dialogs.enqueue([&](QDialog& shown) {
+            auto& dialog = static_cast<frmWrite&>(shown);
+            auto* cancel = dialog.findChild<QPushButton*>(u"cmdCancel"_s);
+            dialog.findChild<QPushButton*>(u"cmdWrite"_s)->click();
+            wrote = pumpUntil([&] { return dialog.isWriting() && cancel->isEnabled(); });
+            if (wrote)
+                std::raise(signalNumber);
+        });
+        QTimer::singleShot(0, window.get(), [this] { window->WriteDisc(); });
+        // A quit that a window refuses leaves the loop running: that ends it as a failure.
+        QTimer refused;
+        refused.setSingleShot(true);
+        QObject::connect(&refused, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        refused.start(10'000);
+        EXPECT_EQ(QCoreApplication::exec(), 0) << signalNumber;
+        EXPECT_TRUE(wrote) << signalNumber;
+        EXPECT_FALSE(window->isVisible()) << signalNumber;
+        EXPECT_EQ(fake->count(u"cancel"_s), 1) << signalNumber;
+        EXPECT_FALSE(fake->anyGrabbed()) << signalNumber;
+        window.reset();
+    }
 }
