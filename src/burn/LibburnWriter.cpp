@@ -290,8 +290,8 @@ void LibburnWriter::UnlockTray() {
 
 // The drive did not come to rest in time: libburn's abort stops every drive and shuts the
 // library down. The writer has no drives afterwards.
-void LibburnWriter::abortLibrary() {
-    api_->abort(timing_.abortPatienceSeconds);
+void LibburnWriter::abortLibrary(int patienceSeconds) {
+    api_->abort(patienceSeconds);
     libraryStarted_ = false;
     mediaTimer_.stop();
     drives_.clear();
@@ -326,8 +326,14 @@ void LibburnWriter::Shutdown() {
     // A start or a release under way ends first.
     worker_.drain();
     if (std::shared_ptr<LibburnDriveJob> job = std::move(burn_)) {
-        if (libraryStarted_ && !stopDrive(*job, timing_.shutdownPatienceMs)) {
-            abortLibrary();
+        if (libraryStarted_ && job->erase && job->started) {
+            // Nothing stops an erase, and burn_finish would wait for its end (up to 4440 s):
+            // libburn's abort without patience leaves the drive to finish it on its own and
+            // the library as it is, so that the program can end now.
+            abortLibrary(-1);
+            job->libraryGone = true;
+        } else if (libraryStarted_ && !stopDrive(*job, timing_.shutdownPatienceMs)) {
+            abortLibrary(timing_.abortPatienceSeconds);
             job->libraryGone = true;
         }
         worker_.run([&job] { job->finish(); });
@@ -708,7 +714,7 @@ void LibburnWriter::AbortOperation() {
     if (job->checking)
         verifyReport_ = job->checkResult.text;
     if (!stopDrive(*job, timing_.cancelPatienceMs)) {
-        abortLibrary();
+        abortLibrary(timing_.abortPatienceSeconds);
         job->libraryGone = true;
     }
     drainMessages();

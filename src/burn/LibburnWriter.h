@@ -51,8 +51,9 @@ public:
     void LockTray() override;
     void UnlockTray() override;
     // Cancels a running write and waits, within Timing's bound, for the drive to come to
-    // rest (a running erase cannot be cancelled and gets the same wait); past the bound
-    // libburn's abort stops every drive. Releases every drive and unlocks locked trays.
+    // rest; past the bound libburn's abort stops every drive. Releases every drive and
+    // unlocks locked trays. A running erase cannot be stopped: it is left to the drive,
+    // without a wait, and the library is not shut down (that would wait for the erase).
     void Shutdown() override;
 
     void ReadDiscInfo() override;
@@ -113,7 +114,8 @@ private:
     // Cancels a write (an erase cannot be) and waits up to `patienceMs` for the drive to
     // come to rest; true when it did.
     bool stopDrive(LibburnDriveJob& job, int patienceMs);
-    void abortLibrary();
+    // -1: only the cancels, no burn_finish (a running erase is left to the drive).
+    void abortLibrary(int patienceSeconds);
 
     std::shared_ptr<LibburnApi> api_;
     Timing timing_;

@@ -113,6 +113,11 @@ void FakeLibburn::setDeviceState(int index, int deviceState) {
     drives_.at(static_cast<std::size_t>(index)).deviceState = deviceState;
 }
 
+int FakeLibburn::abortPatience() const {
+    std::lock_guard lock(mutex_);
+    return abortPatience_;
+}
+
 int FakeLibburn::count(const QString& call) const {
     std::lock_guard lock(mutex_);
     const auto found = calls_.find(call);
@@ -204,9 +209,18 @@ void FakeLibburn::finish() {
     tally(QStringLiteral("finish"));
 }
 
-int FakeLibburn::abort(int) {
+int FakeLibburn::abort(int patienceSeconds) {
     std::lock_guard lock(mutex_);
     tally(QStringLiteral("abort"));
+    abortPatience_ = patienceSeconds;
+    // libburn.h, burn_abort: "If this is -1, then only the cancel operations will be
+    // performed and no burn_finish() will happen": a running erase, which no cancel stops,
+    // goes on with its drive grabbed.
+    if (patienceSeconds == -1) {
+        if (running_ && !erasing_)
+            cancelled_ = true;
+        return 1;
+    }
     running_ = false;
     // Like burn_finish at the end of the abort: the library lets go of what it handed out.
     for (burn_drive_info* infos : infos_) {
@@ -596,6 +610,7 @@ void FakeLibburn::discWrite(burn_write_opts* handle, burn_disc* disc) {
     writtenSimulate_ = options.simulate;
     writtenMulti_ = options.multi;
     running_ = true;
+    erasing_ = false;
     cancelled_ = false;
     current_ = state(BURN_DRIVE_SPAWNING);
 }
@@ -604,6 +619,7 @@ void FakeLibburn::discErase(burn_drive*, int) {
     std::lock_guard lock(mutex_);
     tally(QStringLiteral("erase"));
     running_ = true;
+    erasing_ = true;
     cancelled_ = false;
     current_ = state(BURN_DRIVE_ERASING);
 }

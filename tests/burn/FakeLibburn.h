@@ -102,6 +102,8 @@ public:
     bool anyGrabbed() const;
     bool trayLocked(int index) const;
     int liveObjects() const;
+    // The patience of the last burn_abort; 0 before one.
+    int abortPatience() const;
 
     bool initialize() override;
     void finish() override;
@@ -201,6 +203,8 @@ private:
     Step current_;
     bool running_ = false;
     bool cancelled_ = false;
+    bool erasing_ = false;
+    int abortPatience_ = 0;
     bool wroteWell_ = true;
     bool lastWroteWell_ = true;
     int busyAfterCancel_ = 0;

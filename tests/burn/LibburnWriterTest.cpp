@@ -438,7 +438,9 @@ TEST_F(LibburnWriterTest, cancelReturnsIdleAndSendsNothingMore) {
 
 // Closing the program (SIGINT and SIGTERM end in the same quit) while the drive works:
 // the write is cancelled and waited for within a bound; a drive that does not come to rest
-// in time gets libburn's abort. No drive stays grabbed either way.
+// in time gets libburn's abort. No drive stays grabbed either way. An erase cannot be
+// stopped: it is left to the drive at once, with libburn's abort that only cancels, and
+// without burn_finish, which would wait for the erase to end.
 TEST_F(LibburnWriterTest, shutdownDuringAWriteOrEraseLeavesNoDriveGrabbed) {
     struct Row {
         bool erase;
@@ -448,10 +450,8 @@ TEST_F(LibburnWriterTest, shutdownDuringAWriteOrEraseLeavesNoDriveGrabbed) {
         int aborts;
     };
     const std::vector<Row> rows = {
-        {false, 3, false, 1, 0},
-        {false, -1, false, 1, 1},
-        {false, 3, true, 1, 0},
-        {true, 0, false, 0, 1}, // an erase cannot be cancelled
+        {false, 3, false, 1, 0}, {false, -1, false, 1, 1}, {false, 3, true, 1, 0},
+        {true, 0, false, 0, 1},  {true, 0, true, 0, 1},
     };
     for (const Row& row : rows) {
         fake = std::make_shared<FakeLibburn>();
@@ -479,7 +479,14 @@ TEST_F(LibburnWriterTest, shutdownDuringAWriteOrEraseLeavesNoDriveGrabbed) {
         EXPECT_EQ(fake->count(QStringLiteral("abort")), row.aborts) << row.erase;
         EXPECT_LE(fake->count(QStringLiteral("pause")) - pausesBefore,
                   timing.shutdownPatienceMs / timing.waitStepMs);
-        EXPECT_FALSE(fake->anyGrabbed()) << row.erase;
+        if (row.erase) {
+            EXPECT_EQ(fake->count(QStringLiteral("pause")), pausesBefore);
+            EXPECT_EQ(fake->abortPatience(), -1);
+            EXPECT_EQ(fake->count(QStringLiteral("finish")), 0);
+            EXPECT_TRUE(fake->anyGrabbed()) << "the erase goes on in libburn";
+        } else {
+            EXPECT_FALSE(fake->anyGrabbed());
+        }
         writer.reset();
     }
 }

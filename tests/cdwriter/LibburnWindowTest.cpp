@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
@@ -329,4 +330,37 @@ TEST_F(LibburnWindow, oneSignalDuringAWriteEndsTheProgram) {
         EXPECT_FALSE(fake->anyGrabbed()) << signalNumber;
         window.reset();
     }
+}
+
+// libburn cannot stop an erase. The dialog says so while it runs, and closing the window
+// leaves the erase to the drive at once (libburn's abort that only cancels, no
+// burn_finish, which would wait for the end of the erase).
+TEST_F(LibburnWindow, closingDuringAFullEraseLeavesItToTheDriveAtOnce) {
+    FakeLibburn::Drive& drive = fake->addDrive();
+    drive.profile = 0x0a;
+    drive.erasable = true;
+    drive.disc = BURN_DISC_FULL;
+    fake->script(std::vector<FakeLibburn::Step>(10, FakeLibburn::erasing(100)));
+    fake->allowSteps(3);
+    open();
+    QString note;
+    dialogs.enqueue([&](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>(u"optEraseFull"_s)->click();
+        dialog.findChild<QPushButton*>(u"cmdErase"_s)->click();
+        ASSERT_TRUE(pumpUntil([this] { return fake->count(u"status"_s) >= 3; }));
+        const auto* cannotStop = dialog.findChild<QLabel*>(u"lblEraseCannotStop"_s);
+        ASSERT_NE(cannotStop, nullptr);
+        if (cannotStop->isVisible())
+            note = cannotStop->text();
+        dialog.hide(); // its close box: the erase goes on
+    });
+    window->EraseDisc();
+    EXPECT_EQ(note, u"Wissen kan niet gestopt worden; de schrijver maakt het zelf af."_s);
+    QElapsedTimer timer;
+    timer.start();
+    window->close();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(fake->count(u"abort"_s), 1);
+    EXPECT_EQ(fake->abortPatience(), -1);
+    EXPECT_EQ(fake->count(u"finish"_s), 0);
 }
