@@ -50,8 +50,9 @@ public:
         QByteArray audio; // from address 0
         int readOffsetFrames = 0;
         int readErrorAt = -1;
-        // burn_read_audio is a blocking SCSI READ CD on the caller's thread (libburn.h:
-        // "Read a sequence of audio blocks", into the caller's buffer): each call takes
+        // burn_read_audio reads on the caller's thread and returns with the data in the
+        // caller's buffer (libburn.h: "Read CD audio sectors in random access mode",
+        // `data` "A memory buffer capable of taking data_size bytes"): each call takes
         // this long.
         int readCallMs = 0;
     };
