@@ -27,7 +27,8 @@ public:
     virtual bool initialize() = 0;
     virtual void finish() = 0;
     // burn_abort: cancels every drive, waits up to `patienceSeconds` for them and shuts the
-    // library down; 1 when every drive came to rest.
+    // library down; 1 when every drive came to rest. -1: the cancels only, no wait and no
+    // shutdown.
     virtual int abort(int patienceSeconds) = 0;
     // burn_msgs_obtain of the oldest queued message; false when none is queued.
     virtual bool obtainMessage(Message& message) = 0;

@@ -59,10 +59,17 @@ struct LibburnDriveJob {
     QString address;
     bool keepLocked = false;
     std::vector<audioverify::Track> expected;
+    // The check under way: set by the user-interface thread before it is posted; the
+    // drive thread moves the percentage and leaves the outcome.
+    bool checking = false;
+    std::atomic<int> checkPercent{0};
+    audioverify::Result checkResult;
 
-    // Runs on the drive thread once the write is finished and the drive released.
-    audioverify::Result readBack() {
-        return LibburnReadBack(api, address, keepLocked).verify(expected);
+    // Runs on the drive thread once the write is finished and the drive released; a cancel
+    // stops it at its next read.
+    void readBack() {
+        checkResult =
+            LibburnReadBack(api, address, keepLocked, aborted, checkPercent).verify(expected);
     }
 
     void start(const LibburnWritePlan& plan);

@@ -294,8 +294,8 @@ void LibburnWriter::UnlockTray() {
 
 // The drive did not come to rest in time: libburn's abort stops every drive and shuts the
 // library down. The writer has no drives afterwards.
-void LibburnWriter::abortLibrary() {
-    api_->abort(timing_.abortPatienceSeconds);
+void LibburnWriter::abortLibrary(int patienceSeconds) {
+    api_->abort(patienceSeconds);
     libraryStarted_ = false;
     unlockTrays();
     mediaTimer_.stop();
@@ -351,8 +351,14 @@ void LibburnWriter::Shutdown() {
     // A start or a release under way ends first.
     worker_.drain();
     if (std::shared_ptr<LibburnDriveJob> job = std::move(burn_)) {
-        if (libraryStarted_ && !stopDrive(*job, timing_.shutdownPatienceMs)) {
-            abortLibrary();
+        if (libraryStarted_ && job->erase && job->started) {
+            // Nothing stops an erase, and burn_finish would wait for its end (up to 4440 s):
+            // libburn's abort without patience leaves the drive to finish it on its own and
+            // the library as it is, so that the program can end now.
+            abortLibrary(-1);
+            job->libraryGone = true;
+        } else if (libraryStarted_ && !stopDrive(*job, timing_.shutdownPatienceMs)) {
+            abortLibrary(timing_.abortPatienceSeconds);
             job->libraryGone = true;
         }
         worker_.run([&job] { job->finish(); });
@@ -565,6 +571,10 @@ void LibburnWriter::burnStarted(const std::shared_ptr<LibburnDriveJob>& job) {
 }
 
 void LibburnWriter::pollBurn() {
+    if (!polling_ && burn_ && burn_->checking) {
+        pollCheck(*burn_);
+        return;
+    }
     if (polling_ || jobInFlight_ || !burn_ || !burn_->started)
         return;
     const QScopedValueRollback<bool> guard(polling_, true);
@@ -640,17 +650,33 @@ void LibburnWriter::burnFinished(const std::shared_ptr<LibburnDriveJob>& job) {
 
 void LibburnWriter::verifyBurn(const std::shared_ptr<LibburnDriveJob>& job) {
     jobInFlight_ = true;
-    auto result = std::make_shared<audioverify::Result>();
-    worker_.post([job, result] { *result = job->readBack(); }, this,
-                 [this, job, result] {
+    job->checking = true;
+    operation_ = OperationClosing;
+    phase_ = PhaseVerifying;
+    pollTimer_.start();
+    worker_.post([job] { job->readBack(); }, this,
+                 [this, job] {
                      if (burn_ != job)
                          return;
                      jobInFlight_ = false;
-                     const bool passed = takeVerifyResult(*result);
+                     job->checking = false;
+                     pollTimer_.stop();
+                     const bool passed = takeVerifyResult(job->checkResult);
                      if (!passed)
                          errorDuringJob_ = true;
                      endBurn(passed, true);
                  });
+    const QScopedValueRollback<bool> guard(polling_, true);
+    emitProgress(0);
+}
+
+// The check runs on the drive thread; the poll passes on how far it has read.
+void LibburnWriter::pollCheck(const LibburnDriveJob& job) {
+    const int percent = job.checkPercent;
+    if (percent == lastPercent_)
+        return;
+    const QScopedValueRollback<bool> guard(polling_, true);
+    emitProgress(percent);
 }
 
 void LibburnWriter::dropBurn(std::shared_ptr<LibburnDriveJob> job) {
@@ -699,8 +725,10 @@ void LibburnWriter::AbortOperation() {
     job->aborted = true;
     // A start under way ends first; once cancelled it does not write.
     worker_.drain();
+    if (job->checking)
+        verifyReport_ = job->checkResult.text;
     if (!stopDrive(*job, timing_.cancelPatienceMs)) {
-        abortLibrary();
+        abortLibrary(timing_.abortPatienceSeconds);
         job->libraryGone = true;
     }
     drainMessages();

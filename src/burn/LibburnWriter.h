@@ -51,8 +51,9 @@ public:
     void LockTray() override;
     void UnlockTray() override;
     // Cancels a running write and waits, within Timing's bound, for the drive to come to
-    // rest (a running erase cannot be cancelled and gets the same wait); past the bound
-    // libburn's abort stops every drive. Releases every drive and unlocks locked trays.
+    // rest; past the bound libburn's abort stops every drive. Releases every drive and
+    // unlocks locked trays. A running erase cannot be stopped: it is left to the drive,
+    // without a wait, and the library is not shut down (that would wait for the erase).
     void Shutdown() override;
 
     void ReadDiscInfo() override;
@@ -101,6 +102,7 @@ private:
     bool reportMessages();
     void pollMediaChange();
     void pollBurn();
+    void pollCheck(const LibburnDriveJob& job);
     void startBurn();
     void burnStarted(const std::shared_ptr<LibburnDriveJob>& job);
     void burnFinished(const std::shared_ptr<LibburnDriveJob>& job);
@@ -112,7 +114,8 @@ private:
     // Cancels a write (an erase cannot be) and waits up to `patienceMs` for the drive to
     // come to rest; true when it did.
     bool stopDrive(LibburnDriveJob& job, int patienceMs);
-    void abortLibrary();
+    // -1: only the cancels, no burn_finish (a running erase is left to the drive).
+    void abortLibrary(int patienceSeconds);
     // Undoes every tray lock the writer made: the kernel's keep-locked flag through the
     // device node, which needs no library, and the drive's own lock through a grab and a
     // plain release while the library is still there.

@@ -54,8 +54,10 @@ void SystemLibburn::finish() {
 
 int SystemLibburn::abort(int patienceSeconds) {
     std::lock_guard lock(libraryMutex);
-    // burn_abort ends with burn_finish: the next user starts the library again.
-    libraryUsers = 0;
+    // burn_abort ends with burn_finish, unless it only cancels: the next user starts the
+    // library again.
+    if (patienceSeconds >= 0)
+        libraryUsers = 0;
     return burn_abort(patienceSeconds, nullptr, nullptr);
 }
 

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 frmErase::frmErase(CdWriterHost& host, CdServices services, QWidget* parent)
     : UnloadOnCloseDialog(parent), host_(host), services_(services) {
-    Controls::makeFixedDialog(*this, u"frmErase"_s, u"Wissen"_s, Twips::size(4920, 1605));
+    Controls::makeFixedDialog(*this, u"frmErase"_s, u"Wissen"_s, Twips::size(4920, 2145));
     Controls::useDialogFont(*this);
 
     quickEraseOption_ = Controls::option(this, u"optEraseQuick"_s, u"Snel wissen (+/-  2 min)"_s,
@@ -39,6 +39,12 @@ frmErase::frmErase(CdWriterHost& host, CdServices services, QWidget* parent)
     QPalette statusPalette = statusLabel_->palette();
     statusPalette.setColor(QPalette::Window, Qt::white);
     statusLabel_->setPalette(statusPalette);
+    cannotStopLabel_ =
+        Controls::label(this, u"lblEraseCannotStop"_s,
+                        u"Wissen kan niet gestopt worden; de schrijver maakt het zelf af."_s,
+                        Twips::rect(120, 1560, 4680, 480));
+    cannotStopLabel_->setWordWrap(true);
+    cannotStopLabel_->hide();
 
     connect(eraseButton_, &QPushButton::clicked, this, &frmErase::cmdErase_Click);
     // Queued, so that the CD writer window has handled the error (and set errOperation)
@@ -53,6 +59,7 @@ void frmErase::showEvent(QShowEvent* event) {
     if (isErasing())
         return;
     elapsedTimeLabel_->hide();
+    cannotStopLabel_->hide();
     Controls::setText(statusLabel_, QString());
 }
 
@@ -60,6 +67,7 @@ void frmErase::cmdErase_Click() {
     eraseButton_->setEnabled(false);
     Controls::setText(elapsedTimeLabel_, QString());
     elapsedTimeLabel_->show();
+    cannotStopLabel_->show();
     Controls::setText(statusLabel_, u"Begint met het wissen van de CD-RW, even geduld AUB ..."_s);
     setCursor(Qt::WaitCursor);
     repaint();
@@ -120,6 +128,7 @@ void frmErase::EndErase() {
     state_ = State::Idle;
     Controls::setText(statusLabel_, QString());
     elapsedTimeLabel_->hide();
+    cannotStopLabel_->hide();
     eraseButton_->setEnabled(true);
     // An erase that fails at its start gets no progress event, which would restore it.
     unsetCursor();

@@ -60,4 +60,6 @@ private:
     QLabel* elapsedTimeLabel_;
     QLabel* statusCaption_;
     QLabel* statusLabel_;
+    // Shown while an erase runs: libburn cannot stop one, the drive finishes it on its own.
+    QLabel* cannotStopLabel_;
 };

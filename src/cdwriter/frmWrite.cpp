@@ -74,6 +74,7 @@ frmWrite::frmWrite(CdWriterHost& host, CdServices services, QWidget* parent)
     Controls::useDialogFont(*this);
     buildControls();
     Load();
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 CdWriter& frmWrite::writer() {
@@ -386,6 +387,14 @@ void frmWrite::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+// The quit would ask this dialog to close first and be refused while the write runs.
+bool frmWrite::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && writing_ &&
+        !cancelling_)
+        CancelWrite();
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmWrite::selectSpeed(int index) {
     speedList_->setCurrentIndex(index);
     cmbSpeed_Click();
@@ -481,8 +490,13 @@ void frmWrite::OperationProgress(short percent) {
         ShowWriteProgress(percent);
         break;
     case operations::WriteReport::Closing:
+        if (writer().WritePhase() == CdWriter::PhaseVerifying)
+            ShowVerifyProgress(percent);
+        else
+            ShowCloseProgress(false);
+        break;
     case operations::WriteReport::Completed:
-        ShowCloseProgress(report == operations::WriteReport::Completed);
+        ShowCloseProgress(true);
         break;
     case operations::WriteReport::Stalled:
         EndStalledWrite();
@@ -538,6 +552,18 @@ void frmWrite::ShowCloseProgress(bool completed) {
     }
 }
 
+// The written disc is read back and compared; the check may be cancelled.
+void frmWrite::ShowVerifyProgress(short percent) {
+    Controls::setText(operationLabel_, QStringLiteral("Controleert CD"));
+    Controls::setText(phaseLabel_, QStringLiteral("Teruglezen"));
+    Controls::setText(
+        statusLabel_,
+        QStringLiteral("De CD wordt teruggelezen en vergeleken met wat geschreven is..."));
+    writeProgress_->setValue(WriteProgressTexts::clampPercent(percent));
+    unsetCursor();
+    cancelButton_->setEnabled(true);
+}
+
 // The writer is idle again but never reported the end of the closing operation: the
 // dialog would wait for it forever, with "Annuleren" disabled. End the write and tell the
 // user the CD may be incomplete.
@@ -559,6 +585,10 @@ void frmWrite::CancelWrite() {
         writer().AbortOperation();
     }
     EndWrite();
+    // A check that was cancelled says so: the disc is written but not checked.
+    const QString verified = writer().VerifyReport();
+    if (!verified.isEmpty())
+        Controls::setText(statusLabel_, verified);
 }
 
 void frmWrite::EndWrite() {

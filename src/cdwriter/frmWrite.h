@@ -42,6 +42,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The application's quit (the end of the session, SIGTERM or SIGINT) cancels a running
+    // write first, so that the quit can close the dialog and end the program.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CdWriter& writer();
@@ -58,6 +61,7 @@ private:
     void ShowWriteProgress(short percent);
     // The lead-out; `completed` when the writer reported the disc written.
     void ShowCloseProgress(bool completed);
+    void ShowVerifyProgress(short percent);
     void CancelWrite();
     void EndWrite();
     void EndStalledWrite();

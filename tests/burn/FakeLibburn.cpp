@@ -3,7 +3,9 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 using namespace burn;
 
@@ -109,6 +111,11 @@ void FakeLibburn::onGrab(std::function<void()> hook) {
 void FakeLibburn::setDeviceState(int index, int deviceState) {
     std::lock_guard lock(mutex_);
     drives_.at(static_cast<std::size_t>(index)).deviceState = deviceState;
+}
+
+int FakeLibburn::abortPatience() const {
+    std::lock_guard lock(mutex_);
+    return abortPatience_;
 }
 
 int FakeLibburn::count(const QString& call) const {
@@ -233,9 +240,18 @@ void FakeLibburn::finish() {
     tally(QStringLiteral("finish"));
 }
 
-int FakeLibburn::abort(int) {
+int FakeLibburn::abort(int patienceSeconds) {
     std::lock_guard lock(mutex_);
     tally(QStringLiteral("abort"));
+    abortPatience_ = patienceSeconds;
+    // libburn.h, burn_abort: "If this is -1, then only the cancel operations will be
+    // performed and no burn_finish() will happen": a running erase, which no cancel stops,
+    // goes on with its drive grabbed.
+    if (patienceSeconds == -1) {
+        if (running_ && !erasing_)
+            cancelled_ = true;
+        return 1;
+    }
     running_ = false;
     // Like burn_finish at the end of the abort: the library lets go of what it handed out.
     for (burn_drive_info* infos : infos_) {
@@ -656,6 +672,7 @@ void FakeLibburn::discWrite(burn_write_opts* handle, burn_disc* disc) {
     writtenSimulate_ = options.simulate;
     writtenMulti_ = options.multi;
     running_ = true;
+    erasing_ = false;
     cancelled_ = false;
     current_ = state(BURN_DRIVE_SPAWNING);
 }
@@ -664,6 +681,7 @@ void FakeLibburn::discErase(burn_drive*, int) {
     std::lock_guard lock(mutex_);
     tally(QStringLiteral("erase"));
     running_ = true;
+    erasing_ = true;
     cancelled_ = false;
     current_ = state(BURN_DRIVE_ERASING);
 }
@@ -771,20 +789,25 @@ bool FakeLibburn::lastSessionTracks(burn_drive* handle, std::vector<int>* trackS
 }
 
 int FakeLibburn::readAudio(burn_drive* handle, int lba, int sectors, QByteArray* data) {
-    std::lock_guard lock(mutex_);
-    tally(QStringLiteral("readAudio"));
-    const Drive* drive = of(handle);
-    if (!drive || (drive->readErrorAt >= lba && drive->readErrorAt < lba + sectors))
-        return 0;
-    // A run-out block fails the whole read: ILLEGAL MODE FOR THIS TRACK, which libburn
-    // reports as an error unless flag bit4 asks for -3 (libburn.h, burn_read_audio).
-    const auto runOut = drive->runOutSectors.lower_bound(lba);
-    if (runOut != drive->runOutSectors.end() && *runOut < lba + sectors)
-        return 0;
-    data->fill('\0', qsizetype{sectors} * 2352);
-    const qsizetype from = qsizetype{lba} * 2352 - qsizetype{drive->readOffsetFrames} * 4;
-    for (qsizetype i = 0; i < data->size(); ++i)
-        if (from + i >= 0 && from + i < drive->audio.size())
-            (*data)[i] = drive->audio[from + i];
+    int callMs = 0;
+    {
+        std::lock_guard lock(mutex_);
+        tally(QStringLiteral("readAudio"));
+        const Drive* drive = of(handle);
+        if (!drive || (drive->readErrorAt >= lba && drive->readErrorAt < lba + sectors))
+            return 0;
+        // A run-out block fails the whole read: ILLEGAL MODE FOR THIS TRACK, which libburn
+        // reports as an error unless flag bit4 asks for -3 (libburn.h, burn_read_audio).
+        const auto runOut = drive->runOutSectors.lower_bound(lba);
+        if (runOut != drive->runOutSectors.end() && *runOut < lba + sectors)
+            return 0;
+        callMs = drive->readCallMs;
+        data->fill('\0', qsizetype{sectors} * 2352);
+        const qsizetype from = qsizetype{lba} * 2352 - qsizetype{drive->readOffsetFrames} * 4;
+        for (qsizetype i = 0; i < data->size(); ++i)
+            if (from + i >= 0 && from + i < drive->audio.size())
+                (*data)[i] = drive->audio[from + i];
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(callMs));
     return 1;
 }

@@ -60,6 +60,11 @@ public:
         int readOffsetFrames = 0;
         int readErrorAt = -1;
         std::set<int> runOutSectors; // a track-at-once write's run-out blocks
+        // burn_read_audio reads on the caller's thread and returns with the data in the
+        // caller's buffer (libburn.h: "Read CD audio sectors in random access mode",
+        // `data` "A memory buffer capable of taking data_size bytes"): each call takes
+        // this long.
+        int readCallMs = 0;
     };
     static constexpr int PauseSectors = 150;
     static constexpr int RunOutSectors = 2;
@@ -110,6 +115,8 @@ public:
     bool anyGrabbed() const;
     bool trayLocked(int index) const;
     int liveObjects() const;
+    // The patience of the last burn_abort; 0 before one.
+    int abortPatience() const;
 
     bool initialize() override;
     void finish() override;
@@ -211,6 +218,8 @@ private:
     Step current_;
     bool running_ = false;
     bool cancelled_ = false;
+    bool erasing_ = false;
+    int abortPatience_ = 0;
     bool wroteWell_ = true;
     bool lastWroteWell_ = true;
     int busyAfterCancel_ = 0;

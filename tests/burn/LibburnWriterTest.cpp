@@ -478,7 +478,9 @@ TEST_F(LibburnWriterTest, cancelReturnsIdleAndSendsNothingMore) {
 
 // Closing the program (SIGINT and SIGTERM end in the same quit) while the drive works:
 // the write is cancelled and waited for within a bound; a drive that does not come to rest
-// in time gets libburn's abort. No drive stays grabbed either way.
+// in time gets libburn's abort. No drive stays grabbed either way. An erase cannot be
+// stopped: it is left to the drive at once, with libburn's abort that only cancels, and
+// without burn_finish, which would wait for the erase to end.
 TEST_F(LibburnWriterTest, shutdownDuringAWriteOrEraseLeavesNoDriveGrabbed) {
     struct Row {
         bool erase;
@@ -488,10 +490,8 @@ TEST_F(LibburnWriterTest, shutdownDuringAWriteOrEraseLeavesNoDriveGrabbed) {
         int aborts;
     };
     const std::vector<Row> rows = {
-        {false, 3, false, 1, 0},
-        {false, -1, false, 1, 1},
-        {false, 3, true, 1, 0},
-        {true, 0, false, 0, 1}, // an erase cannot be cancelled
+        {false, 3, false, 1, 0}, {false, -1, false, 1, 1}, {false, 3, true, 1, 0},
+        {true, 0, false, 0, 1},  {true, 0, true, 0, 1},
     };
     for (const Row& row : rows) {
         fake = std::make_shared<FakeLibburn>();
@@ -519,7 +519,14 @@ TEST_F(LibburnWriterTest, shutdownDuringAWriteOrEraseLeavesNoDriveGrabbed) {
         EXPECT_EQ(fake->count(QStringLiteral("abort")), row.aborts) << row.erase;
         EXPECT_LE(fake->count(QStringLiteral("pause")) - pausesBefore,
                   timing.shutdownPatienceMs / timing.waitStepMs);
-        EXPECT_FALSE(fake->anyGrabbed()) << row.erase;
+        if (row.erase) {
+            EXPECT_EQ(fake->count(QStringLiteral("pause")), pausesBefore);
+            EXPECT_EQ(fake->abortPatience(), -1);
+            EXPECT_EQ(fake->count(QStringLiteral("finish")), 0);
+            EXPECT_TRUE(fake->anyGrabbed()) << "the erase goes on in libburn";
+        } else {
+            EXPECT_FALSE(fake->anyGrabbed());
+        }
         writer.reset();
     }
 }
@@ -710,6 +717,59 @@ TEST_F(LibburnWriterTest, noReadBackAfterATestWriteOrWithTheCheckOff) {
         EXPECT_TRUE(events->sawSuccess());
         EXPECT_EQ(fake->count(QStringLiteral("readAudio")), 0) << testWrite;
         EXPECT_TRUE(writer->VerifyReport().isEmpty());
+        writer.reset();
+    }
+}
+
+// The check after the write reports how far it has read and can be cancelled, by the
+// cancel or by closing the program: either returns within a second, in the middle of
+// the read-back, and a cancelled check counts as not checked.
+TEST_F(LibburnWriterTest, checkAfterWritingShowsProgressAndStopsOnCancel) {
+    for (const bool viaShutdown : {false, true}) {
+        fake = std::make_shared<FakeLibburn>();
+        fake->addDrive().disc = BURN_DISC_BLANK;
+        fake->script(twoTracks());
+        start();
+        writer->ReadDiscInfo();
+        writer->setWriteMode(1);
+        writer->AddTrack(writeWav(folder.filePath(QStringLiteral("one.wav")), 8, 7));
+        writer->AddTrack(writeWav(folder.filePath(QStringLiteral("two.wav")), 8, 8));
+        fake->onGrab([this] {
+            if (fake->count(QStringLiteral("write")) == 1)
+                fake->drive(0).readCallMs = 150;
+        });
+        writer->StartWrite();
+        const auto checking = [this] {
+            return std::count_if(events->progress.begin(), events->progress.end(),
+                                 [](const burntest::Event& e) {
+                                     return e.phase == CdWriter::PhaseVerifying && e.percent > 0;
+                                 });
+        };
+        ASSERT_TRUE(pumpUntil([&] { return checking() >= 2 || idle(); })) << viaShutdown;
+        ASSERT_GE(checking(), 2) << viaShutdown;
+        for (const burntest::Event& e : events->progress) {
+            if (e.phase != CdWriter::PhaseVerifying)
+                continue;
+            EXPECT_EQ(e.operation, CdWriter::OperationClosing);
+            EXPECT_LT(e.percent, 100);
+        }
+        const int readsBefore = fake->count(QStringLiteral("readAudio"));
+        QElapsedTimer clock;
+        clock.start();
+        if (viaShutdown)
+            writer->Shutdown();
+        else
+            writer->AbortOperation();
+        EXPECT_LT(clock.elapsed(), 1000) << viaShutdown;
+        EXPECT_LE(fake->count(QStringLiteral("readAudio")), readsBefore + 1) << viaShutdown;
+        EXPECT_TRUE(idle());
+        EXPECT_FALSE(events->sawSuccess()) << viaShutdown;
+        EXPECT_TRUE(events->errors.empty()) << viaShutdown;
+        EXPECT_FALSE(fake->anyGrabbed()) << viaShutdown;
+        if (!viaShutdown) {
+            EXPECT_EQ(writer->VerifyReport(),
+                      QStringLiteral("CD niet gecontroleerd: de controle is geannuleerd."));
+        }
         writer.reset();
     }
 }

@@ -8,6 +8,7 @@
 #include "cdwriter/frmMainCD.h"
 #include "cdwriter/frmWrite.h"
 #include "cdwriter/rules/CdNumberFormat.h"
+#include "platform/QuitOnSignal.h"
 #include "support/doubles/FixedClock.h"
 #include "support/doubles/RecordingMessageService.h"
 #include "support/doubles/ScriptedDialogRunner.h"
@@ -16,13 +17,18 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <atomic>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -70,8 +76,10 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(pumpUntil([this] { return window->hasWriter(); }));
     }
-    QString silence(const QString& name) {
-        const quint32 bytes = 4 * 44100 * 4;
+    QString silence(const QString& name) { return wav(name, 4, false); }
+    // A 44.1 kHz stereo WAV of silence or of noise.
+    QString wav(const QString& name, int seconds, bool noise) {
+        const quint32 bytes = static_cast<quint32>(seconds) * 44100 * 4;
         QByteArray data("RIFF");
         const auto put = [&data](quint32 value, int size) {
             char raw[4];
@@ -85,7 +93,11 @@ protected:
             put(value, size);
         data.append("data");
         put(bytes, 4);
-        data.append(QByteArray(bytes, '\0'));
+        QByteArray samples(bytes, '\0');
+        quint32 seed = 7;
+        for (qsizetype i = 0; noise && i < samples.size(); ++i)
+            samples[i] = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+        data.append(samples);
         QFile file(folder.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(data);
@@ -235,4 +247,120 @@ TEST_F(LibburnWindow, capacityShowsTheExactSizeWhenItsCountEnds) {
     EXPECT_TRUE(pumpUntil([&] { return panel4() == shown(9 * 44100); })) << panel4().toStdString();
     window.reset();
     lengths.reset();
+}
+
+// The check after the write shows how far it has read, and "Annuleren" stops it at once:
+// the dialog is free again within a second and says the disc was not checked.
+TEST_F(LibburnWindow, checkAfterWritingShowsProgressAndCancelsAtOnce) {
+    fake->addDrive();
+    fake->script({FakeLibburn::writing(0, 1, 100, 600), FakeLibburn::writing(0, 1, 601, 600),
+                  FakeLibburn::state(BURN_DRIVE_CLOSING_SESSION)});
+    fake->onGrab([this] {
+        if (fake->count(u"write"_s) == 1)
+            fake->drive(0).readCallMs = 300;
+    });
+    open(wav(u"one.wav"_s, 8, true));
+    qint64 cancelMs = -1;
+    QString statusAfter;
+    QStringList progressShown;
+    dialogs.enqueue([&](QDialog& shown) {
+        auto& dialog = static_cast<frmWrite&>(shown);
+        auto* cancel = dialog.findChild<QPushButton*>(u"cmdCancel"_s);
+        auto* operation = dialog.findChild<QLabel*>(u"lblDriveStatus"_s);
+        auto* bar = dialog.findChild<QProgressBar*>(u"ProgressBar1"_s);
+        QObject::connect(writer, &CdWriter::OperationProgress, &dialog, [&] {
+            if (operation->text() == u"Controleert CD"_s)
+                progressShown.append(QString::number(bar->value()));
+        });
+        dialog.findChild<QPushButton*>(u"cmdWrite"_s)->click();
+        ASSERT_TRUE(pumpUntil([&] {
+            return (operation->text() == u"Controleert CD"_s && bar->value() > 0) ||
+                   !dialog.isWriting();
+        }));
+        EXPECT_TRUE(cancel->isEnabled());
+        QElapsedTimer timer;
+        timer.start();
+        cancel->click();
+        cancelMs = timer.elapsed();
+        EXPECT_FALSE(dialog.isWriting());
+        statusAfter = dialog.findChild<QLabel*>(u"lblStatus"_s)->text();
+        dialog.reject();
+    });
+    window->WriteDisc();
+    EXPECT_FALSE(progressShown.isEmpty());
+    EXPECT_GE(cancelMs, 0);
+    EXPECT_LT(cancelMs, 1000);
+    EXPECT_EQ(statusAfter, u"CD niet gecontroleerd: de controle is geannuleerd."_s);
+    EXPECT_FALSE(messages.texts().contains(u"CD is geschreven !"_s));
+    EXPECT_FALSE(fake->anyGrabbed());
+}
+
+// One SIGTERM or SIGINT during a write ends the program: its quit cancels the write
+// (libburn's cancel, its abort past the bound) so that the write dialog lets itself be
+// closed, the windows close, and the drive is released.
+TEST_F(LibburnWindow, oneSignalDuringAWriteEndsTheProgram) {
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        fake = std::make_shared<FakeLibburn>();
+        fake->addDrive();
+        fake->script({FakeLibburn::writing(0, 1, 10, 300), FakeLibburn::writing(0, 1, 150, 300),
+                      FakeLibburn::writing(0, 1, 301, 300)});
+        fake->allowSteps(2);
+        open(silence(u"one.wav"_s));
+        const QuitOnSignal sessionEnd({SIGTERM, SIGINT});
+        ASSERT_TRUE(sessionEnd.isActive());
+        bool wrote = false;
+        dialogs.enqueue([&](QDialog& shown) {
+            auto& dialog = static_cast<frmWrite&>(shown);
+            auto* cancel = dialog.findChild<QPushButton*>(u"cmdCancel"_s);
+            dialog.findChild<QPushButton*>(u"cmdWrite"_s)->click();
+            wrote = pumpUntil([&] { return dialog.isWriting() && cancel->isEnabled(); });
+            if (wrote)
+                std::raise(signalNumber);
+        });
+        QTimer::singleShot(0, window.get(), [this] { window->WriteDisc(); });
+        // A quit that a window refuses leaves the loop running: that ends it as a failure.
+        QTimer refused;
+        refused.setSingleShot(true);
+        QObject::connect(&refused, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        refused.start(10'000);
+        EXPECT_EQ(QCoreApplication::exec(), 0) << signalNumber;
+        EXPECT_TRUE(wrote) << signalNumber;
+        EXPECT_FALSE(window->isVisible()) << signalNumber;
+        EXPECT_EQ(fake->count(u"cancel"_s), 1) << signalNumber;
+        EXPECT_FALSE(fake->anyGrabbed()) << signalNumber;
+        window.reset();
+    }
+}
+
+// libburn cannot stop an erase. The dialog says so while it runs, and closing the window
+// leaves the erase to the drive at once (libburn's abort that only cancels, no
+// burn_finish, which would wait for the end of the erase).
+TEST_F(LibburnWindow, closingDuringAFullEraseLeavesItToTheDriveAtOnce) {
+    FakeLibburn::Drive& drive = fake->addDrive();
+    drive.profile = 0x0a;
+    drive.erasable = true;
+    drive.disc = BURN_DISC_FULL;
+    fake->script(std::vector<FakeLibburn::Step>(10, FakeLibburn::erasing(100)));
+    fake->allowSteps(3);
+    open();
+    QString note;
+    dialogs.enqueue([&](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>(u"optEraseFull"_s)->click();
+        dialog.findChild<QPushButton*>(u"cmdErase"_s)->click();
+        ASSERT_TRUE(pumpUntil([this] { return fake->count(u"status"_s) >= 3; }));
+        const auto* cannotStop = dialog.findChild<QLabel*>(u"lblEraseCannotStop"_s);
+        ASSERT_NE(cannotStop, nullptr);
+        if (cannotStop->isVisible())
+            note = cannotStop->text();
+        dialog.hide(); // its close box: the erase goes on
+    });
+    window->EraseDisc();
+    EXPECT_EQ(note, u"Wissen kan niet gestopt worden; de schrijver maakt het zelf af."_s);
+    QElapsedTimer timer;
+    timer.start();
+    window->close();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(fake->count(u"abort"_s), 1);
+    EXPECT_EQ(fake->abortPatience(), -1);
+    EXPECT_EQ(fake->count(u"finish"_s), 0);
 }

@@ -31,6 +31,9 @@ public:
     static constexpr int PhaseReading = 1;
     static constexpr int PhaseWriting = 2;
     static constexpr int PhaseClosing = 3;
+    // The disc read back and compared after the write, while the operation is closing;
+    // OperationProgress counts the check from 0 to 99 and it can be cancelled.
+    static constexpr int PhaseVerifying = 4;
 
     using QObject::QObject;
     ~CdWriter() override = default;
