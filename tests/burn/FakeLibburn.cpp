@@ -421,8 +421,24 @@ off_t FakeLibburn::discAvailableSpace(burn_drive* handle) {
     return of(handle)->available;
 }
 
-bool FakeLibburn::lastSessionLeadout(burn_drive*, burn_toc_entry*) {
-    return false;
+// burn_drive_get_disc: "the disc struct or NULL on failure" (libburn.h); a disc without a
+// table of contents has no session to take a lead-out from.
+bool FakeLibburn::lastSessionLeadout(burn_drive* handle, burn_toc_entry* entry) {
+    std::lock_guard lock(mutex_);
+    const Drive* drive = of(handle);
+    if (!drive || drive->trackStarts.empty())
+        return false;
+    *entry = burn_toc_entry{};
+    int minute = 0, second = 0, frame = 0;
+    burn_lba_to_msf(drive->leadout, &minute, &second, &frame);
+    entry->pmin = static_cast<unsigned char>(minute);
+    entry->psec = static_cast<unsigned char>(second);
+    entry->pframe = static_cast<unsigned char>(frame);
+    if (drive->tocLbaExtension) {
+        entry->extensions_valid = 1;
+        entry->start_lba = drive->leadout;
+    }
+    return true;
 }
 
 burn_write_opts* FakeLibburn::writeOptsNew(burn_drive* handle) {

@@ -54,8 +54,14 @@ public:
         // of this audio stream will differ by a few dozens of milliseconds, depending on
         // individual CD and individual drive", libburn.h, burn_read_audio); a read touching
         // this address fails.
+        // The same last session's track starts and lead-out are what burn_drive_get_disc
+        // gives the probe for the used size of a closed disc (burn_session_get_leadout_entry).
         std::vector<int> trackStarts;
         int leadout = 0;
+        // burn_toc_entry: "bit0= DVD extension is valid" gives start_lba; without it "the
+        // members are guaranteed to be 0" and only pmin, psec and pframe hold the address
+        // (libburn.h, struct burn_toc_entry).
+        bool tocLbaExtension = true;
         QByteArray audio; // from address 0
         int readOffsetFrames = 0;
         int readErrorAt = -1;

@@ -5,6 +5,7 @@
 
 #include "burn/BurnErrors.h"
 #include "burn/BurnFixtures.h"
+#include "burn/CdLayout.h"
 #include "burn/FakeLibburn.h"
 
 #include <QCoreApplication>
@@ -198,6 +199,42 @@ TEST_F(LibburnWriterTest, driveValuesAndDiscComeFromTheLibrary) {
     EXPECT_FALSE(writer->AtipManufacturer().isEmpty());
     EXPECT_TRUE(events->errors.empty());
     EXPECT_FALSE(fake->anyGrabbed());
+}
+
+// A closed disc's used size is its last session's lead-out address, in either form libburn
+// gives it; an open disc's is what the ATIP capacity leaves beside the free space, which
+// libburn counts from the next writable address, after the next session's lead-in.
+TEST_F(LibburnWriterTest, usedSizeOfClosedAndOpenDiscs) {
+    constexpr int FirstLeadout = 200000;
+    constexpr int NextWritable = FirstLeadout + 6750 + 4500 + 150;
+    struct Row {
+        burn_disc_status status;
+        bool lbaExtension;
+        off_t availableBlocks;
+        std::int64_t usedBlocks;
+    };
+    const std::vector<Row> rows = {
+        {BURN_DISC_FULL, true, 0, FirstLeadout},
+        {BURN_DISC_FULL, false, 0, FirstLeadout},
+        {BURN_DISC_APPENDABLE, true, 359846 - NextWritable, NextWritable},
+        {BURN_DISC_BLANK, true, 359846, 0},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        fake = std::make_shared<FakeLibburn>();
+        FakeLibburn::Drive& drive = fake->addDrive();
+        drive.disc = rows[i].status;
+        drive.available = rows[i].availableBlocks * 2048;
+        drive.tocLbaExtension = rows[i].lbaExtension;
+        if (rows[i].status != BURN_DISC_BLANK) {
+            drive.trackStarts = {0, 90000};
+            drive.leadout = FirstLeadout;
+        }
+        start();
+        writer->ReadDiscInfo();
+        EXPECT_EQ(writer->DiscPresence(), 1) << i;
+        EXPECT_EQ(writer->DiscUsedSize(), cdlayout::reportedBytes(rows[i].usedBlocks)) << i;
+        writer.reset();
+    }
 }
 
 // Choosing the other drive and back, as the recorder dialog does while it builds its
