@@ -73,16 +73,29 @@ std::vector<LibburnWriter::Message> LibburnWriter::drainMessages() {
     return messages;
 }
 
-bool LibburnWriter::reportMessages() {
+std::vector<LibburnWriter::Message> LibburnWriter::drainErrors() {
     const int sorry = LibburnApi::severityNumber("SORRY");
     std::vector<Message> errors;
     for (const Message& message : drainMessages())
         if (message.severity >= sorry)
             errors.push_back(message);
-    for (const Message& message : errors)
-        fail(burnerror::LibraryMessage,
-             libburnmap::dutchMessage(message.code, message.text, message.osErrno));
-    return !errors.empty();
+    return errors;
+}
+
+// libburn follows the error that stops an operation with errors of its own that only
+// repeat it ("Burn run failed"): the first one says what went wrong, and it is the one
+// the user is told.
+bool LibburnWriter::raiseFirstError(const std::vector<Message>& errors) {
+    if (errors.empty())
+        return false;
+    const Message& first = errors.front();
+    fail(burnerror::LibraryMessage,
+         libburnmap::dutchMessage(first.code, first.text, first.osErrno));
+    return true;
+}
+
+bool LibburnWriter::reportMessages() {
+    return raiseFirstError(drainErrors());
 }
 
 const LibburnDrive* LibburnWriter::drive() const {
@@ -582,18 +595,14 @@ void LibburnWriter::pollBurn() {
     burn_drive* d = job->grab->drive();
     burn_progress p{};
     const burn_drive_status status = api_->driveStatus(d, &p);
-    const int sorry = LibburnApi::severityNumber("SORRY");
-    std::vector<Message> errors;
-    for (const Message& message : drainMessages())
-        if (message.severity >= sorry)
-            errors.push_back(message);
+    const std::vector<Message> errors = drainErrors();
     // Known before anything is sent, so that nothing a handler does can count this job as
-    // a success.
+    // a success. A run that failed already has been reported once.
+    const bool firstError = !errors.empty() && !errorDuringJob_;
     if (!errors.empty())
         errorDuringJob_ = true;
-    for (const Message& message : errors) {
-        fail(burnerror::LibraryMessage,
-             libburnmap::dutchMessage(message.code, message.text, message.osErrno));
+    if (firstError) {
+        raiseFirstError(errors);
         if (burn_ != job)
             return;
     }
@@ -636,7 +645,10 @@ void LibburnWriter::burnFinished(const std::shared_ptr<LibburnDriveJob>& job) {
                      if (burn_ != job)
                          return;
                      jobInFlight_ = false;
-                     const bool messages = reportMessages();
+                     const std::vector<Message> errors = drainErrors();
+                     const bool messages = !errors.empty();
+                     if (!errorDuringJob_)
+                         raiseFirstError(errors);
                      if (messages)
                          errorDuringJob_ = true;
                      if (burn_ != job)

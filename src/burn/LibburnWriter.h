@@ -98,7 +98,11 @@ private:
     // false when it was refused beforehand or the grab failed (reported).
     bool trayCommand(TrayAction action, const QString& failure);
     std::vector<Message> drainMessages();
-    // Emits ErrorEx for every queued message of severity SORRY or worse; true if one came.
+    // The queued messages of severity SORRY or worse, the others dropped.
+    std::vector<Message> drainErrors();
+    // Emits ErrorEx once, for the first of `errors`; true if there was one.
+    bool raiseFirstError(const std::vector<Message>& errors);
+    // Emits ErrorEx for the first queued message of severity SORRY or worse; true if one came.
     bool reportMessages();
     void pollMediaChange();
     void pollBurn();

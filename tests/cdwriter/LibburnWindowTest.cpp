@@ -188,6 +188,36 @@ TEST_F(LibburnWindow, cancelKeepsItsStatusAndEndsWithoutAnErrorBox) {
     EXPECT_FALSE(fake->anyGrabbed());
 }
 
+// A write that fails on the drive: libburn queues the SCSI error, and when the burn thread
+// gives up it adds "Burn run failed" (write.c, burn_disc_write_sync: at fail_wo_sync it
+// submits 0x0002010b, FATAL), then the drive is idle and burn_drive_wrote_well is 0. The
+// user sees one box for the one failed run, with the error that stopped it.
+TEST_F(LibburnWindow, aFailedWriteShowsOneErrorBox) {
+    fake->addDrive();
+    std::vector<FakeLibburn::Step> steps;
+    for (int sector = 0; sector <= 300; sector += 50)
+        steps.push_back(FakeLibburn::writing(0, 1, sector, 300));
+    steps[2].messages.push_back(
+        FakeLibburn::message("FAILURE", 0x0002010c, u"SCSI error on write"_s));
+    steps[3].messages.push_back(FakeLibburn::message("FATAL", 0x0002010b, u"Burn run failed"_s));
+    fake->script(steps);
+    fake->setWroteWell(false);
+    open(silence(u"one.wav"_s));
+    keepErrorBoxesOpen(10);
+    dialogs.enqueue([&](QDialog& shown) {
+        auto& dialog = static_cast<frmWrite&>(shown);
+        dialog.findChild<QPushButton*>(u"cmdWrite"_s)->click();
+        ASSERT_TRUE(pumpUntil([&] { return dialog.isWriting(); }));
+        ASSERT_TRUE(pumpUntil([&] { return !dialog.isWriting() && !writer->isBusy(); }));
+        pumpFor(20);
+        dialog.reject();
+    });
+    window->WriteDisc();
+    EXPECT_EQ(messages.texts(),
+              QStringList{u"Error: -150. Het station meldt een fout bij het schrijven."_s});
+    EXPECT_FALSE(fake->anyGrabbed());
+}
+
 // The recorder dialog built again (after its close box) switches through every drive and
 // back to the current one: "Schijf Info ..." must still show that drive's disc.
 TEST_F(LibburnWindow, choosingTheRecorderAgainKeepsItsDisc) {
