@@ -60,6 +60,9 @@ public:
     virtual int discReadAtip(burn::burn_drive* drive) = 0;
     virtual int driveStartEndLba(burn::burn_drive* drive, int* start, int* end) = 0;
     virtual off_t discAvailableSpace(burn::burn_drive* drive) = 0;
+    // burn_disc_track_lba_nwa of the track to come, then burn_disc_next_track_is_damaged:
+    // 0 looks ok, 1 damaged and writable, 2 not writable, 3 damaged and not writable.
+    virtual int discNextTrackDamaged(burn::burn_drive* drive) = 0;
     // burn_drive_get_disc, the lead-out entry of its last session, burn_disc_free.
     virtual bool lastSessionLeadout(burn::burn_drive* drive, burn::burn_toc_entry* entry) = 0;
 

@@ -48,6 +48,11 @@ LibburnDisc readDisc(LibburnApi& api, burn_drive* d) {
         status = api.discStatus(d);
     }
     disc.presence = libburnmap::presenceFor(status);
+    // A write that failed or was cancelled in the middle of a track leaves the disc
+    // appendable, but with a damaged track that nothing can be written after: a disc the
+    // recorder cannot use.
+    if (status == BURN_DISC_APPENDABLE && (api.discNextTrackDamaged(d) & 1) != 0)
+        disc.presence = 2;
     disc.status = disc.presence == 1 ? libburnmap::statusFor(status) : 3;
     if (disc.presence == 0)
         return disc;

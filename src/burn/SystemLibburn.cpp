@@ -170,6 +170,13 @@ off_t SystemLibburn::discAvailableSpace(burn_drive* drive) {
     return burn_disc_available_space(drive, nullptr);
 }
 
+int SystemLibburn::discNextTrackDamaged(burn_drive* drive) {
+    int lba = 0;
+    int nwa = 0;
+    burn_disc_track_lba_nwa(drive, nullptr, 0, &lba, &nwa);
+    return burn_disc_next_track_is_damaged(drive, 0);
+}
+
 bool SystemLibburn::lastSessionLeadout(burn_drive* drive, burn_toc_entry* entry) {
     burn_disc* content = burn_drive_get_disc(drive);
     if (!content)

@@ -32,6 +32,7 @@ public:
     int discReadAtip(burn::burn_drive* drive) override;
     int driveStartEndLba(burn::burn_drive* drive, int* start, int* end) override;
     off_t discAvailableSpace(burn::burn_drive* drive) override;
+    int discNextTrackDamaged(burn::burn_drive* drive) override;
     bool lastSessionLeadout(burn::burn_drive* drive, burn::burn_toc_entry* entry) override;
 
     burn::burn_write_opts* writeOptsNew(burn::burn_drive* drive) override;

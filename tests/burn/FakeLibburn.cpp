@@ -423,6 +423,11 @@ off_t FakeLibburn::discAvailableSpace(burn_drive* handle) {
 
 // burn_drive_get_disc: "the disc struct or NULL on failure" (libburn.h); a disc without a
 // table of contents has no session to take a lead-out from.
+int FakeLibburn::discNextTrackDamaged(burn_drive* handle) {
+    std::lock_guard lock(mutex_);
+    return of(handle)->nextTrackDamage;
+}
+
 bool FakeLibburn::lastSessionLeadout(burn_drive* handle, burn_toc_entry* entry) {
     std::lock_guard lock(mutex_);
     const Drive* drive = of(handle);

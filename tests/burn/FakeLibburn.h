@@ -40,6 +40,12 @@ public:
         int atipStart = -11634;
         int atipEnd = 359846;
         off_t available = off_t{359846} * 2048;
+        // A write that stopped in the middle of a track leaves it with the Damage Bit of
+        // READ TRACK INFORMATION set, which burn_disc_next_track_is_damaged reports after
+        // burn_disc_track_lba_nwa asked for the next writable address: "1= Damaged and
+        // theoretically writable (NWA_V is set)", "3= Damaged and not writable" (libburn.h);
+        // the disc itself still reads as appendable.
+        int nextTrackDamage = 0;
         int deviceState = CDS_DISC_OK;
         // What the drive is doing.
         bool grabbed = false;
@@ -150,6 +156,7 @@ public:
     int discReadAtip(burn::burn_drive* drive) override;
     int driveStartEndLba(burn::burn_drive* drive, int* start, int* end) override;
     off_t discAvailableSpace(burn::burn_drive* drive) override;
+    int discNextTrackDamaged(burn::burn_drive* drive) override;
     bool lastSessionLeadout(burn::burn_drive* drive, burn::burn_toc_entry* entry) override;
 
     burn::burn_write_opts* writeOptsNew(burn::burn_drive* drive) override;

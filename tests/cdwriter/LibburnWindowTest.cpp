@@ -218,6 +218,37 @@ TEST_F(LibburnWindow, aFailedWriteShowsOneErrorBox) {
     EXPECT_FALSE(fake->anyGrabbed());
 }
 
+// A CD-R whose write failed or was cancelled in the middle of a track still reads as
+// appendable, but its next track is damaged: the window shows a disc it cannot use, as
+// for one libburn finds unsuitable.
+TEST_F(LibburnWindow, aDiscLeftDamagedByAWriteIsNotRecognised) {
+    struct Row {
+        burn_disc_status disc;
+        int damage;
+        QString type;
+        QString status;
+    };
+    const std::vector<Row> rows = {
+        {BURN_DISC_APPENDABLE, 0, u"CD-R"_s, u"Open"_s},
+        {BURN_DISC_APPENDABLE, 1, u"Schijf niet herkend"_s, QString()},
+        {BURN_DISC_APPENDABLE, 3, u"Schijf niet herkend"_s, QString()},
+        {BURN_DISC_UNSUITABLE, 0, u"Schijf niet herkend"_s, QString()},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        window.reset();
+        fake = std::make_shared<FakeLibburn>();
+        FakeLibburn::Drive& drive = fake->addDrive();
+        drive.disc = rows[i].disc;
+        drive.nextTrackDamage = rows[i].damage;
+        drive.trackStarts = {0};
+        drive.leadout = 90000;
+        open();
+        window->RefreshDiscInfo();
+        EXPECT_EQ(window->findChild<QLabel*>(u"Disc Type"_s)->text(), rows[i].type) << i;
+        EXPECT_EQ(window->findChild<QLabel*>(u"Disk Status"_s)->text(), rows[i].status) << i;
+    }
+}
+
 // The recorder dialog built again (after its close box) switches through every drive and
 // back to the current one: "Schijf Info ..." must still show that drive's disc.
 TEST_F(LibburnWindow, choosingTheRecorderAgainKeepsItsDisc) {
