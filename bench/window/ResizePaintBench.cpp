@@ -6,6 +6,7 @@
 // resize until the paint is done, including what was pending.
 // Usage: window_resize_bench [work folder [hours, default 200]]  (default: a temporary
 // folder; a given one keeps its generated hour for the next run)
+#include "NoiseHour.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "index/ArchiveIndex.h"
@@ -22,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLayout>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -33,22 +33,6 @@
 namespace {
 
 const QDate FirstDay(2026, 3, 1);
-
-bool makeHour(const QString& file) {
-    if (QFileInfo::exists(file))
-        return true;
-    std::printf("making a 60-minute MP3 ...\n");
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("anoisesrc=color=pink:amplitude=0.3:sample_rate=44100:"
-                                 "duration=3600"),
-                  QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
-                  QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"),
-                  file});
-    return ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
-}
 
 // The hours as the recorder names them, dated back past the index's settle time.
 void linkHours(const QString& hour, const QString& folder, int hours) {
@@ -116,7 +100,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     const QString hour = QDir(work).filePath(QStringLiteral("0403202608.mp3"));
-    if (!makeHour(hour)) {
+    if (!makeNoiseHour(hour)) {
         std::printf("ffmpeg could not make the hour\n");
         return 1;
     }

@@ -7,6 +7,7 @@
 // measured in the same process). The goal is a gap below 100 ms, the time a user notices. Usage:
 // window_block_bench [work folder]  (default: a temporary folder; a given one keeps its generated
 // hours for the next run). Run it on 2 cores with taskset -c 0,1.
+#include "NoiseHour.h"
 #include "burn/VirtualRecorder.h"
 #include "cdwriter/frmMainCD.h"
 #include "clip/DecoderDurationSource.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -37,22 +37,6 @@
 namespace {
 
 const QDate Day(2026, 3, 4);
-
-bool makeHour(const QString& file) {
-    if (QFileInfo::exists(file))
-        return true;
-    std::printf("making %s ...\n", qPrintable(QFileInfo(file).fileName()));
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("anoisesrc=color=pink:amplitude=0.3:sample_rate=44100:"
-                                 "duration=3600"),
-                  QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
-                  QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"),
-                  file});
-    return ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
-}
 
 // The audio editor as the export dialog sees it with "Doorlopend" on: 08:00 to 11:00 on one
 // frame axis at 44.1 kHz, all of it selected.
@@ -197,7 +181,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(recordings);
     QDir().mkpath(target);
     for (const char* hour : {"0403202608.mp3", "0403202609.mp3", "0403202610.mp3"})
-        if (!makeHour(recordings + u'/' + QString::fromLatin1(hour))) {
+        if (!makeNoiseHour(recordings + u'/' + QString::fromLatin1(hour))) {
             std::fprintf(stderr, "ffmpeg could not make the recordings\n");
             return 1;
         }
