@@ -77,6 +77,12 @@ zendarc::Result<CopiedRecording> copyRecording(const CopyRequest& request, JobCo
         return CopiedRecording{};
     }
 
+    if (!request.place)
+        return zendarc::failure(QStringLiteral("Van de opname %1 is niet bekend wanneer ze "
+                                               "opgenomen werd; zonder tijden geen "
+                                               "controlegegevens. Er is niets gekopieerd.")
+                                    .arg(request.source),
+                                request.source + QStringLiteral(": no place on the clock"));
     const zendarc::Result<clip::SourceIdentities> sourceAsRead =
         clip::identitiesOf({request.source});
     if (!sourceAsRead)
@@ -86,12 +92,6 @@ zendarc::Result<CopiedRecording> copyRecording(const CopyRequest& request, JobCo
             stageFileCopy(request.source, staged, progress, &control.cancelFlag());
         !copied)
         return copied.failure();
-    if (!request.place)
-        return zendarc::failure(QStringLiteral("Van de opname %1 is niet bekend wanneer ze "
-                                               "opgenomen werd; zonder tijden geen "
-                                               "controlegegevens. Er is niets gekopieerd.")
-                                    .arg(request.source),
-                                request.source + QStringLiteral(": no place on the clock"));
     control.setTask(QStringLiteral("De controlegegevens worden geschreven ..."));
     const clip::WrittenClip clip = copiedClip(request, *request.place);
     zendarc::Result<clip::StagedEvidence> proof = clip::stageEvidence(
