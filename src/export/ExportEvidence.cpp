@@ -28,6 +28,5 @@ zendarc::Result<clip::WrittenEvidence> writeStretchEvidence(const SavedStretch& 
     request.user = clip::currentUser();
     request.host = clip::currentHost();
     request.version = clip::programVersion();
-    request.clipFormat = stretch.format;
     return clip::writeEvidence(request, saved, clock);
 }

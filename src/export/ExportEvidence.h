@@ -31,8 +31,6 @@ struct SavedStretch {
     std::int64_t askedFirst = 0;
     std::int64_t askedEnd = 0;
     int channels = 0;
-    // Empty for a 16-bit PCM WAV; otherwise how the saved file is stored.
-    QString format;
 };
 
 zendarc::Result<clip::WrittenEvidence> writeStretchEvidence(const SavedStretch& stretch,

@@ -418,15 +418,8 @@ void frmOpslaan::saveSelection(const QString& folder) {
         return;
     }
     const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + target + u'.';
-    const QString evidence = writeEvidence({currentRecordingPath_(),
-                                            target,
-                                            *place,
-                                            first,
-                                            end,
-                                            askedFirst,
-                                            askedEnd,
-                                            editor_.channelCount(),
-                                            {}},
+    const QString evidence = writeEvidence({currentRecordingPath_(), target, *place, first, end,
+                                            askedFirst, askedEnd, editor_.channelCount()},
                                            saved);
     if (!evidence.isEmpty())
         messages_.show(this, saved + evidence + shortened, QStringLiteral("Mededeling"),

@@ -7,7 +7,6 @@
 #include "result/FailureLog.h"
 #include "timeline/TimelineBuilder.h"
 
-#include <QFileInfo>
 #include <filesystem>
 
 namespace operations {
@@ -17,22 +16,6 @@ using zendarc::FailureKind;
 namespace {
 
 const QString NothingWritten = QStringLiteral("er is niets geschreven");
-
-// A recording's stretch as a timeline of one entry: on the clock where its place is known,
-// from the epoch otherwise (only the proof of origin needs real times).
-timeline::Timeline recordingRange(const RecordingStretch& stretch) {
-    timeline::TimelineEntry entry;
-    entry.kind = timeline::TimelineEntry::Kind::Audio;
-    const timeline::Instant zero = stretch.place ? stretch.place->start : 0;
-    entry.start = zero + timeline::durationOfFrames(stretch.firstFrame, stretch.sampleRate);
-    entry.end = zero + timeline::durationOfFrames(stretch.endFrame, stretch.sampleRate);
-    entry.path = stretch.path;
-    entry.fileName = QFileInfo(stretch.path).fileName();
-    entry.sampleRate = stretch.sampleRate;
-    entry.firstFrame = stretch.firstFrame;
-    entry.endFrame = stretch.endFrame;
-    return timeline::Timeline(entry.start, entry.end, {entry}, {});
-}
 
 } // namespace
 
@@ -79,33 +62,6 @@ zendarc::Result<ExportedStretch> ExportStretch::run(const ExportRequest& request
         evidence->postroll = stretch.postroll;
     }
     return write(request, range, std::move(evidence), control);
-}
-
-zendarc::Result<ExportedStretch> ExportStretch::run(const ExportRequest& request,
-                                                    const RecordingStretch& stretch,
-                                                    JobControl& control) const {
-    if (stretch.endFrame <= stretch.firstFrame || stretch.sampleRate <= 0)
-        return zendarc::Failure{
-            "Er is niets geselecteerd: selecteer eerst een gedeelte van de opname.",
-            {},
-            FailureKind::BadRequest};
-    std::optional<clip::EvidenceRequest> evidence;
-    if (request.evidence) {
-        if (!stretch.place)
-            return zendarc::withKind(
-                zendarc::failure(QStringLiteral("Van de opname %1 is niet bekend wanneer ze "
-                                                "opgenomen werd; zonder tijden geen "
-                                                "controlegegevens. Er is niets geschreven.")
-                                     .arg(stretch.path),
-                                 stretch.path + QStringLiteral(": no place on the clock")),
-                FailureKind::BadRequest);
-        evidence = evidenceRequest(*request.evidence);
-        evidence->requestedFrom = stretch.place->instantOf(stretch.askedFirst);
-        evidence->requestedTo = stretch.place->instantOf(stretch.askedEnd);
-        evidence->preroll = evidence->requestedFrom - stretch.place->instantOf(stretch.firstFrame);
-        evidence->postroll = stretch.place->instantOf(stretch.endFrame) - evidence->requestedTo;
-    }
-    return write(request, recordingRange(stretch), std::move(evidence), control);
 }
 
 zendarc::Result<ExportedStretch> ExportStretch::write(const ExportRequest& request,

@@ -1,16 +1,14 @@
 // Exporting a stretch as a WAV clip, for the window and the command line alike: a stretch of
-// the clock read from the recordings folder across files and hours (with pre- and post-roll),
-// or a stretch of one recording. The operation owns the protections: it never writes into the
-// recordings folder, over a source, or over anything that is not a regular file; the clip and
-// its proof of origin are staged beside their targets and go into place together (an export
-// without proof removes an old proof beside the target, which would no longer describe it);
-// a cancel or a failure leaves nothing behind, and leftovers of a killed run in the target's
-// folder are swept first.
+// the clock read from the recordings folder across files and hours (with pre- and post-roll). The
+// operation owns the protections: it never writes into the recordings folder, over a source, or
+// over anything that is not a regular file; the clip and its proof of origin are staged beside
+// their targets and go into place together (an export without proof removes an old proof beside the
+// target, which would no longer describe it); a cancel or a failure leaves nothing behind, and
+// leftovers of a killed run in the target's folder are swept first.
 #pragma once
 
 #include "clip/ClipExporter.h"
 #include "clip/Evidence.h"
-#include "clip/RecordingPlace.h"
 #include "operations/JobControl.h"
 #include "result/Result.h"
 #include "timeline/DurationSource.h"
@@ -49,19 +47,6 @@ struct ClockStretch {
     timeline::Duration postroll = 0;
 };
 
-// Frames [firstFrame, endFrame) of one recording, asked for as [askedFirst, askedEnd) before
-// the rolls widened it; place is where it lies on the clock, when that is known (a proof of
-// origin needs it).
-struct RecordingStretch {
-    QString path;
-    std::int64_t firstFrame = 0;
-    std::int64_t endFrame = 0;
-    std::int64_t askedFirst = 0;
-    std::int64_t askedEnd = 0;
-    int sampleRate = 0;
-    std::optional<clip::RecordingPlace> place;
-};
-
 struct ExportRequest {
     QString target;
     // Protected always; a clock stretch is read from it.
@@ -82,8 +67,6 @@ public:
 
     zendarc::Result<ExportedStretch> run(const ExportRequest& request, const ClockStretch& stretch,
                                          JobControl& control) const;
-    zendarc::Result<ExportedStretch>
-    run(const ExportRequest& request, const RecordingStretch& stretch, JobControl& control) const;
 
 private:
     zendarc::Result<ExportedStretch> write(const ExportRequest& request,
