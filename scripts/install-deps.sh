@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libqt6sql6-sqlite
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
-  libsndfile1-dev libburn-dev
+  libsndfile1-dev libburn-dev libebur128-dev libavfilter-dev espeak-ng
   libgtest-dev libbenchmark-dev
   librsvg2-bin desktop-file-utils appstream groff-base dpkg-dev lintian
   xvfb xauth x11-apps x11-utils xdotool imagemagick fonts-dejavu-core

@@ -5,10 +5,13 @@
 #include "audio/decode/PeakStore.h"
 #include "support/AudioFixtures.h"
 
+#include <QStringList>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -65,5 +68,118 @@ TEST(PeakBuilderWav, FileShortenedWhileReadEndsAsDamaged) {
         EXPECT_FALSE(finished.result.cancelled);
         EXPECT_GE(finished.result.frames, 0);
         EXPECT_LT(finished.result.frames, frames) << threads << " threads";
+    }
+}
+
+namespace {
+
+// Keeps what each stretch gave, to lay the stretches side by side afterwards.
+class CollectingTap : public audio::SampleTap {
+public:
+    struct Stretch {
+        std::int64_t first = -1;
+        std::vector<std::int16_t> samples;
+        std::int64_t delivered = -1;
+        bool damaged = false;
+    };
+
+    void prepare(std::size_t stretches, int sampleRate, int channels) override {
+        stretches_.resize(stretches);
+        sampleRate_ = sampleRate;
+        channels_ = channels;
+    }
+    void begin(std::size_t stretch, std::int64_t firstFrame) override {
+        stretches_.at(stretch).first = firstFrame;
+    }
+    void samples(std::size_t stretch, const std::int16_t* interleaved,
+                 std::size_t frames) override {
+        auto& kept = stretches_.at(stretch).samples;
+        kept.insert(kept.end(), interleaved,
+                    interleaved + frames * static_cast<std::size_t>(channels_));
+    }
+    void end(std::size_t stretch, std::int64_t delivered, bool damaged) override {
+        stretches_.at(stretch).delivered = delivered;
+        stretches_.at(stretch).damaged = damaged;
+    }
+
+    // The stretches one after another, or a description of where they do not join.
+    std::vector<std::int16_t> joined(std::string& fault) const {
+        std::vector<std::int16_t> all;
+        std::int64_t next = 0;
+        for (const Stretch& stretch : stretches_) {
+            if (stretch.first < 0)
+                continue;
+            if (stretch.first != next)
+                fault = "a stretch starts at " + std::to_string(stretch.first) + ", not " +
+                        std::to_string(next);
+            if (stretch.delivered * channels_ != std::int64_t(stretch.samples.size()))
+                fault = "a stretch's count differs from its samples";
+            all.insert(all.end(), stretch.samples.begin(), stretch.samples.end());
+            next = stretch.first + stretch.delivered;
+        }
+        return all;
+    }
+
+    int sampleRate_ = 0;
+    int channels_ = 0;
+    std::vector<Stretch> stretches_;
+};
+
+std::vector<std::int16_t> straightDecode(const QString& file) {
+    auto opened = audio::AudioDecoder::open(file.toStdString());
+    std::vector<std::int16_t> all;
+    if (!opened)
+        return all;
+    audio::AudioDecoder& decoder = **opened;
+    decoder.setOutput({audio::SampleType::Int16, 0, 0});
+    for (audio::DecodedBlock block = decoder.read(); block.frames > 0; block = decoder.read()) {
+        const auto* samples = static_cast<const std::int16_t*>(block.data);
+        all.insert(all.end(), samples,
+                   samples + block.frames * static_cast<std::size_t>(decoder.channels()));
+    }
+    return all;
+}
+
+} // namespace
+
+// A tap sees each sample the builder reads exactly once, at its place: the stretches join to
+// what a straight decode gives, for a WAV read from the file and for decoded formats.
+TEST(PeakBuilderTap, StretchesJoinToTheWholeFile) {
+    AudioFixtures fixtures;
+    const struct {
+        const char* name;
+        QStringList options;
+    } files[] = {
+        {"tap-44100-2-16.wav", {u"-c:a"_s, u"pcm_s16le"_s}},
+        {"tap-44100-2.ogg", {u"-c:a"_s, u"libvorbis"_s}},
+        {"tap-22050-1.mp3", {u"-c:a"_s, u"libmp3lame"_s, u"-ar"_s, u"22050"_s, u"-ac"_s, u"1"_s}},
+    };
+    for (const auto& row : files) {
+        const QString file =
+            fixtures.make(QString::fromLatin1(row.name), 44100, 2, 130.0, row.options);
+        ASSERT_FALSE(file.isEmpty()) << row.name;
+        auto opened = audio::AudioDecoder::open(file.toStdString());
+        ASSERT_TRUE(opened) << opened.message();
+        const audio::StreamInfo info = (*opened)->info();
+        const std::vector<std::int16_t> reference = straightDecode(file);
+        for (const unsigned threads : {1u, 4u}) {
+            CollectingTap tap;
+            Finished finished;
+            {
+                audio::PeakBuilder builder(
+                    file.toStdString(), info, audio::estimateLength(info).frames,
+                    std::make_shared<audio::PeakStore>(info.channels), nullptr,
+                    [&](const audio::PeakResult& result) { finished.set(result); }, threads,
+                    audio::AudioDecoder::open, {&tap});
+                ASSERT_TRUE(finished.wait()) << row.name;
+            }
+            EXPECT_EQ(tap.sampleRate_, info.sampleRate) << row.name;
+            std::string fault;
+            const std::vector<std::int16_t> joined = tap.joined(fault);
+            EXPECT_EQ(fault, "") << row.name << ", " << threads << " threads";
+            EXPECT_EQ(std::int64_t(joined.size()), finished.result.frames * info.channels)
+                << row.name << ", " << threads << " threads";
+            EXPECT_TRUE(joined == reference) << row.name << ", " << threads << " threads";
+        }
     }
 }

@@ -91,18 +91,23 @@ std::int64_t readFully(int descriptor, void* into, std::size_t bytes, std::int64
 // batches. Every part starts on a bucket's first frame.
 class PeakSink : public PartSink {
 public:
-    PeakSink(PeakStore& store, const std::function<void()>& progress, std::size_t parts)
-        : store_(store), progress_(progress), parts_(parts) {}
+    PeakSink(PeakStore& store, const std::function<void()>& progress, std::size_t parts,
+             const std::vector<SampleTap*>& taps)
+        : store_(store), progress_(progress), parts_(parts), taps_(taps) {}
 
     void begin(std::size_t part, const FrameRange& range) override {
         Part& state = parts_[part];
         state.start = range.start;
         state.batchFirst = range.start / PeakStore::BucketFrames;
+        for (SampleTap* tap : taps_)
+            tap->begin(part, range.start);
     }
 
     bool consume(std::size_t part, const DecodedBlock& block) override {
         Part& state = parts_[part];
         const auto* samples = static_cast<const std::int16_t*>(block.data);
+        for (SampleTap* tap : taps_)
+            tap->samples(part, samples, block.frames);
         const std::size_t width = widthOf(state);
         for (std::size_t done = 0; done < block.frames;) {
             const auto take = std::min<std::size_t>(
@@ -125,6 +130,8 @@ public:
         if (state.inBucket > 0)
             closeBucket(state);
         flush(state);
+        for (SampleTap* tap : taps_)
+            tap->end(part, outcome.delivered, outcome.status == PartStatus::Failed);
         const std::int64_t reached = state.start + outcome.delivered;
         std::int64_t known = end_.load();
         while (reached > known && !end_.compare_exchange_weak(known, reached)) {
@@ -174,6 +181,7 @@ private:
     PeakStore& store_;
     const std::function<void()>& progress_;
     std::vector<Part> parts_;
+    const std::vector<SampleTap*>& taps_;
     int channels_ = 0;
     std::atomic<std::int64_t> end_{0};
 };
@@ -184,9 +192,9 @@ PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
                          std::int64_t estimatedFrames, std::shared_ptr<PeakStore> store,
                          std::function<void()> progress,
                          std::function<void(const PeakResult&)> done, unsigned threads,
-                         OpenFunction open)
+                         OpenFunction open, std::vector<SampleTap*> taps)
     : file_(std::move(file)), info_(info), store_(std::move(store)), progress_(std::move(progress)),
-      done_(std::move(done)), source_(fileSource(file_, std::move(open))) {
+      done_(std::move(done)), taps_(std::move(taps)), source_(fileSource(file_, std::move(open))) {
     if (threads == 0)
         threads = availableCores();
     // A header may claim anything; beyond two days the levels grow as the peaks come in.
@@ -261,11 +269,13 @@ PeakBuilder::PeakBuilder(SourceOpener open, int sampleRate, std::int64_t frames,
 void PeakBuilder::startDecoding(std::vector<FrameRange> parts, unsigned threads) {
     running_ = 1;
     threads_.emplace_back([this, parts = std::move(parts), threads] {
-        PeakSink sink(*store_, progress_, parts.size());
+        PeakSink sink(*store_, progress_, parts.size(), taps_);
         auto opened = source_(&cancel_);
         if (opened) {
             std::unique_ptr<SampleSource> first = std::move(*opened);
             sink.setChannels(first->channels());
+            for (SampleTap* tap : taps_)
+                tap->prepare(parts.size(), first->sampleRate(), first->channels());
             PartsRequest request;
             request.parts = parts;
             request.workers = threads;
@@ -309,29 +319,33 @@ void PeakBuilder::readWav(std::int64_t dataOffset, std::int64_t frames, unsigned
     const auto count = static_cast<unsigned>(std::clamp<std::int64_t>(
         buckets / static_cast<std::int64_t>(BatchBuckets * 4), 1, threads));
     running_ = static_cast<int>(count);
+    for (SampleTap* tap : taps_)
+        tap->prepare(count, info_.sampleRate, info_.channels);
     for (unsigned i = 0; i < count; ++i) {
         const std::int64_t first = buckets * i / count;
         const std::int64_t last = buckets * (i + 1) / count;
-        threads_.emplace_back([this, dataOffset, frames, first, last] {
-            readWavBuckets(dataOffset, frames, first, last);
+        threads_.emplace_back([this, dataOffset, frames, first, last, stretch = std::size_t{i}] {
+            readWavBuckets(dataOffset, frames, first, last, stretch);
             segmentFinished();
         });
     }
 }
 
 void PeakBuilder::readWavBuckets(std::int64_t dataOffset, std::int64_t frames, std::int64_t first,
-                                 std::int64_t last) {
+                                 std::int64_t last, std::size_t stretch) {
     const int channels = info_.channels;
     const auto width = static_cast<std::size_t>(channels);
     const std::int64_t frameBytes = 2 * static_cast<std::int64_t>(channels);
     std::vector<Peak> batch(BatchBuckets * width);
     std::vector<std::int16_t> samples(
         static_cast<std::size_t>(ReadBuckets * PeakStore::BucketFrames) * width);
-    for (std::int64_t bucket = first; bucket < last && !cancel_;) {
+    bool tapBegun = false;
+    std::int64_t delivered = 0;
+    bool shortened = false;
+    for (std::int64_t bucket = first; bucket < last && !cancel_ && !shortened;) {
         const std::int64_t batchEnd =
             std::min(last, bucket + static_cast<std::int64_t>(BatchBuckets));
         std::fill(batch.begin(), batch.end(), Peak{});
-        bool shortened = false;
         std::int64_t b = bucket;
         while (b < batchEnd && !shortened) {
             const std::int64_t readEnd = std::min(batchEnd, b + ReadBuckets);
@@ -342,6 +356,14 @@ void PeakBuilder::readWavBuckets(std::int64_t dataOffset, std::int64_t frames, s
                 readFully(wavFile_, samples.data(), static_cast<std::size_t>(wanted),
                           dataOffset + from * frameBytes);
             const std::int64_t present = std::max<std::int64_t>(got, 0) / frameBytes;
+            if (!tapBegun && !taps_.empty()) {
+                for (SampleTap* tap : taps_)
+                    tap->begin(stretch, from);
+                tapBegun = true;
+            }
+            for (SampleTap* tap : taps_)
+                tap->samples(stretch, samples.data(), static_cast<std::size_t>(present));
+            delivered += present;
             for (std::int64_t at = 0; at < present; at += PeakStore::BucketFrames) {
                 const std::int64_t take = std::min(present - at, PeakStore::BucketFrames);
                 bucketPeaks(
@@ -363,10 +385,10 @@ void PeakBuilder::readWavBuckets(std::int64_t dataOffset, std::int64_t frames, s
         store_->write(bucket, batch.data(), static_cast<std::size_t>(written));
         if (progress_)
             progress_();
-        if (shortened)
-            return;
         bucket = batchEnd;
     }
+    for (SampleTap* tap : taps_)
+        tap->end(stretch, delivered, shortened);
 }
 
 void PeakBuilder::segmentFinished() {

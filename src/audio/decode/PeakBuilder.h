@@ -10,6 +10,7 @@
 #include "audio/decode/PartDecoder.h"
 #include "audio/decode/PeakStore.h"
 #include "audio/decode/SampleSource.h"
+#include "audio/decode/SampleTap.h"
 
 #include <atomic>
 #include <filesystem>
@@ -33,11 +34,12 @@ public:
     using OpenFunction = DecoderOpen;
 
     // progress runs on a builder thread after each batch of peaks; done runs once, on a
-    // builder thread, when all are in. threads 0 means one per core.
+    // builder thread, when all are in. threads 0 means one per core. The taps see every
+    // sample read, beside the peaks; they must outlive the builder.
     PeakBuilder(std::filesystem::path file, const StreamInfo& info, std::int64_t estimatedFrames,
                 std::shared_ptr<PeakStore> store, std::function<void()> progress,
                 std::function<void(const PeakResult&)> done, unsigned threads = 0,
-                OpenFunction open = AudioDecoder::open);
+                OpenFunction open = AudioDecoder::open, std::vector<SampleTap*> taps = {});
     // The peaks of frames [0, frames) of the sources that open gives, at sampleRate; the
     // segments of [firstWanted, endWanted) are decoded before the others.
     PeakBuilder(SourceOpener open, int sampleRate, std::int64_t frames,
@@ -56,7 +58,7 @@ private:
     void startDecoding(std::vector<FrameRange> parts, unsigned threads);
     void readWav(std::int64_t dataOffset, std::int64_t frames, unsigned threads);
     void readWavBuckets(std::int64_t dataOffset, std::int64_t frames, std::int64_t first,
-                        std::int64_t last);
+                        std::int64_t last, std::size_t stretch);
     void segmentFinished();
 
     const std::filesystem::path file_;
@@ -64,6 +66,7 @@ private:
     std::shared_ptr<PeakStore> store_;
     std::function<void()> progress_;
     std::function<void(const PeakResult&)> done_;
+    const std::vector<SampleTap*> taps_;
     SourceOpener source_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> finished_{false};
