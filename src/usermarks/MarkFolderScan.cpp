@@ -4,11 +4,14 @@
 #include "usermarks/MarkFile.h"
 
 #include <QFile>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace usermarks {
@@ -79,12 +82,35 @@ MarkFolderScan::Known MarkFolderScan::read(const QString& fileName, const Stamp&
     return known;
 }
 
+std::vector<std::pair<QString, MarkFolderScan::Known>>
+MarkFolderScan::readAll(const std::vector<std::pair<QString, Stamp>>& files) const {
+    std::vector<std::pair<QString, Known>> read(files.size());
+    // Reading and checking thousands of files (a first scan) is shared among threads; on a
+    // network share their waits for the server overlap as well.
+    constexpr std::size_t FilesPerThread = 256;
+    // The cores this process may run on, not the machine's.
+    const auto cores = static_cast<std::size_t>(std::clamp(QThread::idealThreadCount(), 1, 8));
+    const std::size_t threads = std::clamp<std::size_t>(files.size() / FilesPerThread, 1, cores);
+    const auto work = [&](std::size_t first) {
+        for (std::size_t i = first; i < files.size(); i += threads)
+            read[i] = {files[i].first, this->read(files[i].first, files[i].second)};
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t thread = 1; thread < threads; ++thread)
+        helpers.emplace_back(work, thread);
+    work(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    return read;
+}
+
 MarkFolderScan::Outcome MarkFolderScan::scan() {
     Outcome outcome;
     const QByteArray folder = QFile::encodeName(folder_);
     DIR* directory = ::opendir(folder.constData());
     QString folderProblem;
     std::map<QString, Known> found;
+    std::vector<std::pair<QString, Stamp>> toRead;
     if (directory == nullptr) {
         // A folder not made yet holds no marks; one that cannot be read is a problem.
         if (errno != ENOENT)
@@ -108,10 +134,12 @@ MarkFolderScan::Outcome MarkFolderScan::scan() {
                 continue;
             }
             outcome.differs = true;
-            found.emplace(fileName, read(fileName, stamp));
+            toRead.push_back({fileName, stamp});
         }
         ::closedir(directory);
     }
+    for (auto& [fileName, known] : readAll(toRead))
+        found.emplace(std::move(fileName), std::move(known));
     if (found.size() != known_.size() || folderProblem != folderProblem_)
         outcome.differs = true;
     known_ = std::move(found);

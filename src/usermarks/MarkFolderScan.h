@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace usermarks {
@@ -39,6 +40,8 @@ private:
     };
 
     Known read(const QString& fileName, const Stamp& stamp) const;
+    std::vector<std::pair<QString, Known>>
+    readAll(const std::vector<std::pair<QString, Stamp>>& files) const;
 
     QString folder_;
     std::map<QString, Known> known_;
