@@ -41,6 +41,12 @@ private:
     int descriptor_;
 };
 
+MarkFolderScanStamp stampOf(const struct stat& status) {
+    return {static_cast<std::int64_t>(status.st_size),
+            std::max(nanosOf(status.st_mtim), nanosOf(status.st_ctim)),
+            static_cast<std::uint64_t>(status.st_ino)};
+}
+
 } // namespace
 
 MarkFolderScan::MarkFolderScan(QString folder) : folder_(std::move(folder)) {}
@@ -125,9 +131,7 @@ MarkFolderScan::Outcome MarkFolderScan::scan() {
             if (::fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !S_ISREG(status.st_mode))
                 continue;
-            const Stamp stamp{static_cast<std::int64_t>(status.st_size),
-                              std::max(nanosOf(status.st_mtim), nanosOf(status.st_ctim)),
-                              static_cast<std::uint64_t>(status.st_ino)};
+            const Stamp stamp = stampOf(status);
             const auto before = known_.find(fileName);
             if (before != known_.end() && before->second.stamp == stamp) {
                 found.emplace(fileName, std::move(before->second));
@@ -144,6 +148,28 @@ MarkFolderScan::Outcome MarkFolderScan::scan() {
         outcome.differs = true;
     known_ = std::move(found);
     folderProblem_ = folderProblem;
+    current(outcome);
+    return outcome;
+}
+
+MarkFolderScan::Outcome MarkFolderScan::refresh(const QString& fileName) {
+    Outcome outcome;
+    struct stat status {};
+    const QByteArray path = QFile::encodeName(folder_ + u'/' + fileName);
+    const auto before = known_.find(fileName);
+    if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        outcome.differs = before != known_.end();
+        if (outcome.differs)
+            known_.erase(before);
+    } else if (before == known_.end() || !(before->second.stamp == stampOf(status))) {
+        outcome.differs = true;
+        known_[fileName] = read(fileName, stampOf(status));
+    }
+    current(outcome);
+    return outcome;
+}
+
+void MarkFolderScan::current(Outcome& outcome) const {
     if (!folderProblem_.isEmpty())
         outcome.problems.push_back({folder_, folderProblem_});
     outcome.marks.reserve(known_.size());
@@ -153,7 +179,6 @@ MarkFolderScan::Outcome MarkFolderScan::scan() {
         else
             outcome.problems.push_back({folder_ + u'/' + fileName, known.problem});
     }
-    return outcome;
 }
 
 } // namespace usermarks

@@ -69,9 +69,9 @@ void MarkStore::watchFolder() {
         watcher_->addPath(folder_);
 }
 
-bool MarkStore::scanAndTake() {
+bool MarkStore::scanAndTake(const QString& fileName) {
     const std::lock_guard scanning(scanMutex_);
-    MarkFolderScan::Outcome outcome = scan_->scan();
+    MarkFolderScan::Outcome outcome = fileName.isEmpty() ? scan_->scan() : scan_->refresh(fileName);
     if (!outcome.differs)
         return false;
     auto list = std::make_shared<const MarkList>(std::move(outcome.marks));
@@ -134,7 +134,11 @@ zendarc::Result<void> MarkStore::put(const Mark& mark) {
                              FileNames::fromPath(file.target()) + QStringLiteral(": ") +
                                  file.systemError()),
             zendarc::FailureKind::WriteFailed);
-    rescan();
+    // Only the written file is read again: listing a large folder on a network share is
+    // left to the rescans.
+    watchFolder();
+    if (scanAndTake(markFileName(mark.id)))
+        Q_EMIT changed();
     return {};
 }
 
@@ -151,7 +155,8 @@ zendarc::Result<void> MarkStore::remove(const QString& id) {
                              path + QStringLiteral(": ") +
                                  QString::fromLocal8Bit(std::strerror(errno))),
             zendarc::FailureKind::WriteFailed);
-    rescan();
+    if (scanAndTake(markFileName(id)))
+        Q_EMIT changed();
     return {};
 }
 

@@ -75,8 +75,9 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // Scans and takes what changed in; true when anything did. From any thread.
-    bool scanAndTake();
+    // Scans (or reads the one file again) and takes what changed in; true when anything did.
+    // From any thread.
+    bool scanAndTake(const QString& fileName = {});
     void backgroundScanEnded(bool differs);
     void watchFolder();
 
