@@ -89,6 +89,7 @@ private:
     std::thread worker_;
     bool scanning_ = false; // a background scan runs; on this object's thread
     bool scanAgain_ = false;
+    bool swept_ = false; // the leftovers of killed writers, at the first write
     mutable std::mutex mutex_;
     std::shared_ptr<const MarkList> list_;
     std::vector<MarkProblem> problems_;
