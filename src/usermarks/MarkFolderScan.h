@@ -45,11 +45,12 @@ private:
         QString problem;
     };
 
-    Known read(const QString& fileName, const Stamp& stamp) const;
+    // The file of that name in the folder open as the descriptor folder.
+    Known read(int folder, const QString& fileName, const Stamp& stamp) const;
     // The marks and problems as known now.
     void current(Outcome& outcome) const;
     std::vector<std::pair<QString, Known>>
-    readAll(const std::vector<std::pair<QString, Stamp>>& files) const;
+    readAll(int folder, const std::vector<std::pair<QString, Stamp>>& files) const;
 
     QString folder_;
     std::map<QString, Known> known_;
