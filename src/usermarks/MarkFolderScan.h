@@ -1,7 +1,8 @@
 // Reads a marks folder, again and again, reading only the mark files whose size, change
 // time or file (a rename puts a new one in place) differs from the last scan. Hidden files
 // (the ones being written) and other names are passed over. Plain C++ over the system's
-// directory calls, so many thousands of files are listed quickly.
+// directory calls, so many thousands of files are listed quickly; many files to read are
+// shared among threads. One scan at a time: the store keeps it so.
 #pragma once
 
 #include "usermarks/Mark.h"
