@@ -5,6 +5,7 @@
 #include "audio/decode/SpanSource.h"
 #include "audio/write/RangeWriter.h"
 #include "audio/write/SndfileWriter.h"
+#include "clip/LoudnessTapWriter.h"
 #include "files/FileNames.h"
 #include "result/FailureLog.h"
 #include "timeline/ClockText.h"
@@ -112,12 +113,14 @@ zendarc::Result<WrittenClip> ClipExporter::write(const timeline::Timeline& range
                 timeline::offsetText(instantOf(frame), clock))
             .toStdString();
     };
-    const auto writer = audio::makeSndfileWriter();
+    const auto file = audio::makeSndfileWriter();
+    LoudnessTapWriter writer(*file);
     const zendarc::Result<audio::WrittenRange> written =
         audio::writeRange(audio::SpanSource::opener(layout, audio::AudioDecoder::open, shortfalls),
-                          0, outcome.frames, staged, *writer, options);
+                          0, outcome.frames, staged, writer, options);
     if (!written)
         return written.failure();
+    outcome.loudness = writer.figures();
     for (const audio::SpanShortfalls::Stretch& stretch : shortfalls->stretches()) {
         const std::size_t source = pieceSources[stretch.piece];
         outcome.shortfalls.push_back({source, outcome.sources[source].fileName,
