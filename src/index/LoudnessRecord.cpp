@@ -33,7 +33,7 @@ QByteArray bytesOf(const loudness::RecordingLoudness& loudness) {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setByteOrder(QDataStream::LittleEndian);
-    stream << Magic;
+    stream << Magic << qint64(loudness.frames);
     stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
     stream << loudness.figures.integratedLufs << loudness.figures.rangeLu
            << loudness.figures.truePeakDbtp;
@@ -55,6 +55,9 @@ std::optional<loudness::RecordingLoudness> fromBytes(const QByteArray& bytes) {
     if (magic != Magic)
         return std::nullopt;
     loudness::RecordingLoudness loudness;
+    qint64 frames = 0;
+    stream >> frames;
+    loudness.frames = frames;
     stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
     stream >> loudness.figures.integratedLufs >> loudness.figures.rangeLu >>
         loudness.figures.truePeakDbtp;

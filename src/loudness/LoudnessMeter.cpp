@@ -127,6 +127,7 @@ RecordingLoudness LoudnessMeter::result() const {
         if (!part->state || part->fed == 0)
             continue;
         states.push_back(part->state);
+        loudness.frames = std::max(loudness.frames, part->firstFrame + part->fed);
         seconds = std::max(seconds, (part->firstFrame + part->fed + sampleRate_ - 1) / sampleRate_);
         for (std::size_t bin = 0; bin < counts.size(); ++bin) {
             counts[bin] += part->binCounts[bin];

@@ -28,6 +28,7 @@ struct RecordingLoudness {
     static constexpr int GateBins = 800; // -70 up to +10 LUFS; louder blocks land in the last
 
     LoudnessFigures figures;
+    std::int64_t frames = 0; // the frames measured, from the recording's start
     // Per second s: the short-term loudness (the 3 s ending at s + 1) and the highest true
     // peak within s. NaN where it was not measured: the first two seconds, and beside a
     // boundary between stretches that were read apart.
