@@ -47,7 +47,8 @@ zendarc::Result<loudness::RecordingLoudness> MeasureLoudness::measureFile(const 
     for (audio::DecodedBlock block = decoder.read(); block.frames > 0; block = decoder.read()) {
         meter.samples(0, static_cast<const std::int16_t*>(block.data), block.frames);
         delivered += static_cast<std::int64_t>(block.frames);
-        control.setProgress(delivered, std::max<std::int64_t>(end - first, 1));
+        if (end > first)
+            control.setProgress(delivered, end - first);
     }
     meter.end(0, delivered, decoder.damaged());
     if (control.cancelled())

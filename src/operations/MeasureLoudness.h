@@ -41,7 +41,7 @@ public:
                                          timeline::Instant to, const IndexedLoudness& indexed,
                                          JobControl& control) const;
 
-    // The recording's frames [first, end) decoded and measured.
+    // The recording's frames [first, end) decoded and measured; end -1: to the file's end.
     static zendarc::Result<loudness::RecordingLoudness>
     measureFile(const QString& path, std::int64_t first, std::int64_t end, JobControl& control);
 
