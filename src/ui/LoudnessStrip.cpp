@@ -1,5 +1,6 @@
 #include "ui/LoudnessStrip.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -142,4 +143,9 @@ void LoudnessStrip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(255, 255, 0), 1.5));
     painter.drawPath(path);
+    QFont small = painter.font();
+    small.setPixelSize(10);
+    painter.setFont(small);
+    painter.setPen(QColor(255, 255, 0));
+    painter.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignBottom, visibleText());
 }

@@ -1,8 +1,8 @@
 // A strip under the waveform that draws the short-term loudness (LUFS, one value a second)
 // over the same frames as the view above it, with a line at the loudness target and the
-// seconds whose true peak passes the limit marked red along its top. Without figures it says
-// why in its middle. Its accessible name is its title with the figures, its description
-// what it marks.
+// seconds whose true peak passes the limit marked red along its top, and its figures in a
+// corner; without figures it says why in its middle. Its accessible name is that text, its
+// description what it marks.
 #pragma once
 
 #include "ui/AccessibleText.h"
