@@ -18,8 +18,6 @@ struct GateBin {
     std::uint16_t bin = 0;
     std::uint32_t count = 0;
     double energy = 0.0; // the sum of the blocks' mean squares, channel-weighted
-
-    bool operator==(const GateBin&) const = default;
 };
 
 struct RecordingLoudness {
@@ -35,8 +33,6 @@ struct RecordingLoudness {
     std::vector<float> shortTermLufs;
     std::vector<float> truePeakDbtp;
     std::vector<GateBin> gateBins; // ascending by bin, none empty
-
-    bool operator==(const RecordingLoudness&) const = default;
 
     static int binOf(double blockLufs);
 };
