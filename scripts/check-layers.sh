@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks every include of src/, tests/, bench/ and fuzz/ against the layers written in
 # scripts/layers.txt: a file may include the headers of its own part and of the parts its
-# row names, and FFmpeg, libsndfile or libburn only where its row names them, also when
+# row names, and FFmpeg, libsndfile, libburn or libebur128 only where its row names them, also when
 # they come in through a project header. Prints each include that breaks a rule with its
 # file, its line and the row it breaks, and exits 1 on any; it also fails on a file that no
 # row holds and on a row that holds no file. Needs no build: ./test.sh runs it first.
@@ -20,6 +20,7 @@ libraries = {
     "ffmpeg": re.compile(r"^(libav[a-z]*|libsw[a-z]*)/"),
     "sndfile": re.compile(r"^sndfile\.hh?$"),
     "libburn": re.compile(r"^(lib)?burn/libburn\.h$|^libburn"),
+    "ebur128": re.compile(r"^ebur128\.h$"),
 }
 include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 problems = []

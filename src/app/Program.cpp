@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "app/LoudnessStripHost.h"
+#include "app/RecordingLoudnessSource.h"
 #include "app/frmMain.h"
 #include "audio/editor/FfmpegAudioEditor.h"
 #include "burn/CdWriterFactory.h"
@@ -10,6 +12,7 @@
 #include "export/ExportDialog.h"
 #include "index/ArchivePeakCache.h"
 #include "index/ArchiveSettings.h"
+#include "index/LoudnessSettings.h"
 #include "marks/ArchiveMarksHost.h"
 #include "marks/RetentionNotice.h"
 #include "operations/SplitIntoClockTracks.h"
@@ -60,6 +63,14 @@ Program::Program(ProgramServices services)
         },
         CdServices{services_.messages, services_.clock, services_.dialogs}, currentRecordingPath);
     cdWriterWindow_->setRecordingSplitter(&operations::splitRecordingIntoClockTracks, *workQueue_);
+    loudness_ = std::make_unique<RecordingLoudnessSource>(
+        [archive = archive_.get()]() -> const ArchiveIndex* { return archive->index(); },
+        *workQueue_,
+        [this](const QString& path, const LoudnessSeries& series) {
+            mainWindow_->loudness().deliver(path, series);
+        });
+    const LoudnessSettings::Reading loudnessSettings =
+        LoudnessSettings::read(ZendarcSettings::read(services_.settingsFile));
     mainWindow_ = std::make_unique<frmMain>(MainWindowServices{
         *editor_, services_.messages, services_.clock, services_.dialogs, state_,
         services_.settingsFile,
@@ -73,8 +84,8 @@ Program::Program(ProgramServices services)
                                               [this] { return services_.clock.now(); }});
         },
         [this] { cdWriterWindow_->open(); },
-        [this, ignored = archiveSettings.ignored](MonthCalendar& calendar,
-                                                  const QList<LedPanel*>& panels) {
+        [this, ignored = archiveSettings.ignored + loudnessSettings.ignored](
+            MonthCalendar& calendar, const QList<LedPanel*>& panels) {
             archive_->attach(calendar, panels);
             // Said once, when the window first shows the marks those settings rule.
             if (!ignored.isEmpty() && !ignoredSettingsShown_) {
@@ -86,12 +97,15 @@ Program::Program(ProgramServices services)
         lengths_.get(),
         [this](QWidget* owner, const QString& recordingPath) {
             return retention_->opened(owner, recordingPath);
-        }});
+        },
+        [this](const QString& recordingPath) { return loudness_->seriesFor(recordingPath); },
+        loudnessSettings.limits.targetLufs, loudnessSettings.limits.truePeakLimitDbtp});
 }
 
 Program::~Program() {
     cdWriterWindow_.reset();
     mainWindow_.reset();
+    loudness_.reset();
     editor_->setPeakCache(nullptr);
     archive_.reset();
 }

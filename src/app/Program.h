@@ -19,6 +19,7 @@ class FfmpegAudioEditor;
 class MessageService;
 class TrackLengthCache;
 class RetentionNotice;
+class RecordingLoudnessSource;
 class frmMain;
 
 namespace clip {
@@ -68,6 +69,7 @@ private:
     std::shared_ptr<TrackLengthCache> trackLengths_;
     std::unique_ptr<RetentionNotice> retention_;
     std::unique_ptr<CdWriterWindowOpener> cdWriterWindow_;
+    std::unique_ptr<RecordingLoudnessSource> loudness_;
     std::unique_ptr<frmMain> mainWindow_;
     bool ignoredSettingsShown_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/LoudnessStripHost.h"
 #include "app/MomentFinder.h"
 #include "app/frmGaNaar.h"
 #include "app/frmPath.h"
@@ -64,8 +65,13 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     QWidget* view = services_.editor.view();
     view->setParent(client);
     view->setObjectName(QStringLiteral("AudioEditor"));
-    view->setGeometry(4, 404, ClientWidth - 8, ClientHeight - 408);
     view->show();
+    loudness_ = new LoudnessStripHost(
+        client, {4, 404, ClientWidth - 8, ClientHeight - 408}, *formatLabel_,
+        LoudnessStripServices{services_.editor, services_.messages, services_.settingsFile,
+                              services_.recordingLoudness, services_.loudnessTargetLufs,
+                              services_.truePeakLimitDbtp});
+    loudness_->addMenuItem(*menuBar()->findChild<QMenu*>(QStringLiteral("mnuSetup")));
 
     continuous_ =
         new ContinuousMode(ContinuousControls{*playButton_, *pathLabel_},
@@ -268,6 +274,7 @@ void frmMain::Form_Load(QWidget* splash) {
     }
     continuousAction_->setChecked(settings.continuous);
     continuous_->setOn(settings.continuous);
+    loudness_->setShown(settings.showLoudness);
     calendar_->setDate(services_.clock.now().date());
     services_.editor.setDisplayElementAMode(2);
     services_.editor.setDisplayElementBMode(3);
@@ -283,6 +290,7 @@ void frmMain::showFolderDialog() {
 }
 
 void frmMain::recordingLoaded(const QString& path) {
+    loudness_->recordingLoaded(path);
     if (!services_.recordingOpened)
         return;
     const QString line = services_.recordingOpened(this, path);

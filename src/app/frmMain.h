@@ -6,6 +6,7 @@
 #pragma once
 
 #include "recordings/FileList.h"
+#include "ui/LoudnessStrip.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -25,6 +26,7 @@ class DialogRunner;
 class LedGauge;
 class LedLabel;
 class LedPanel;
+class LoudnessStripHost;
 class MessageService;
 class MonthCalendar;
 class PlayButton;
@@ -56,6 +58,11 @@ struct MainWindowServices {
     // Told of each recording the lookup, "Ga naar tijd" or a step loads; gives the line on how long
     // it is kept, shown beside the picture buttons (empty: no line). None: no such line.
     std::function<QString(QWidget* owner, const QString& recordingPath)> recordingOpened = {};
+    // The loudness of a recording just loaded, for the strip under the waveform and the format
+    // line; none: no strip figures ("nog niet gemeten"). The target and the limit it marks.
+    std::function<LoudnessSeries(const QString& recordingPath)> recordingLoudness = {};
+    double loudnessTargetLufs = -23.0;
+    double truePeakLimitDbtp = -1.0;
 };
 
 class frmMain : public QMainWindow {
@@ -84,6 +91,7 @@ public:
     BroadcastLookup& lookup() { return *lookup_; }
     PlaybackHandlers& playback() { return *playback_; }
     ContinuousMode& continuous() { return *continuous_; }
+    LoudnessStripHost& loudness() { return *loudness_; }
 
 private:
     void buildMenus();
@@ -121,5 +129,6 @@ private:
     BroadcastLookup* lookup_ = nullptr;
     PlaybackHandlers* playback_ = nullptr;
     ContinuousMode* continuous_ = nullptr;
+    LoudnessStripHost* loudness_ = nullptr;
     QPointer<QWidget> splash_;
 };

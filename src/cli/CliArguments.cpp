@@ -13,7 +13,8 @@ ParsedArguments refused(const QString& error) {
 ParsedArguments parseArguments(const QStringList& arguments) {
     CliRequest request;
     if (arguments.isEmpty())
-        return refused(QStringLiteral("Geef een opdracht: timeline, hours, export of cd-image."));
+        return refused(
+            QStringLiteral("Geef een opdracht: timeline, hours, export, cd-image of loudness."));
     for (const QString& argument : arguments) {
         if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))
             return {CliRequest{}, {}};
@@ -45,11 +46,14 @@ ParsedArguments parseArguments(const QStringList& arguments) {
         return {request, {}};
     }
     const bool image = command == QStringLiteral("cd-image");
-    if (command != QStringLiteral("export") && !image)
-        return refused(
-            QStringLiteral("Onbekende opdracht \"%1\"; kies timeline, hours, export of cd-image.")
-                .arg(command));
-    request.kind = image ? CliRequest::Kind::CdImage : CliRequest::Kind::Export;
+    const bool loudness = command == QStringLiteral("loudness");
+    if (command != QStringLiteral("export") && !image && !loudness)
+        return refused(QStringLiteral("Onbekende opdracht \"%1\"; kies timeline, hours, export, "
+                                      "cd-image of loudness.")
+                           .arg(command));
+    request.kind = image      ? CliRequest::Kind::CdImage
+                   : loudness ? CliRequest::Kind::Loudness
+                              : CliRequest::Kind::Export;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
         std::optional<QString> value;
@@ -59,7 +63,9 @@ ParsedArguments parseArguments(const QStringList& arguments) {
             name = name.left(equals);
         }
         bool* flag = nullptr;
-        if (name == (image ? QStringLiteral("--cd-text") : QStringLiteral("--evidence")))
+        if (loudness)
+            flag = name == QStringLiteral("--json") ? &request.json : nullptr;
+        else if (name == (image ? QStringLiteral("--cd-text") : QStringLiteral("--evidence")))
             flag = image ? &request.cdText : &request.evidence;
         if (flag != nullptr) {
             if (value)
@@ -72,6 +78,8 @@ ParsedArguments parseArguments(const QStringList& arguments) {
             target = &request.from;
         else if (name == QStringLiteral("--to"))
             target = &request.to;
+        else if (loudness)
+            target = nullptr;
         else if (image ? name == QStringLiteral("--out")
                        : name == QStringLiteral("-o") || name == QStringLiteral("--output"))
             target = &request.output;
@@ -81,7 +89,7 @@ ParsedArguments parseArguments(const QStringList& arguments) {
             target = &request.postroll;
         else if (image && name == QStringLiteral("--split"))
             target = &request.split;
-        else
+        if (target == nullptr)
             return refused(QStringLiteral("Onbekende optie \"%1\".").arg(arguments.at(i)));
         if (!value) {
             if (i + 1 >= arguments.size())
@@ -90,7 +98,9 @@ ParsedArguments parseArguments(const QStringList& arguments) {
         }
         *target = *value;
     }
-    if (request.from.isEmpty() || request.to.isEmpty() || request.output.isEmpty())
+    if (loudness && (request.from.isEmpty() || request.to.isEmpty()))
+        return refused(QStringLiteral("loudness heeft --from en --to nodig."));
+    if (!loudness && (request.from.isEmpty() || request.to.isEmpty() || request.output.isEmpty()))
         return refused(image ? QStringLiteral("cd-image heeft --from, --to en --out nodig.")
                              : QStringLiteral("export heeft --from, --to en -o nodig."));
     return {request, {}};

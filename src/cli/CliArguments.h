@@ -8,11 +8,11 @@
 namespace cli {
 
 struct CliRequest {
-    enum class Kind { Help, Version, Timeline, Hours, Export, CdImage };
+    enum class Kind { Help, Version, Timeline, Hours, Export, CdImage, Loudness };
     Kind kind = Kind::Help;
     QString date;      // timeline, hours
-    bool json = false; // hours
-    QString from;      // export, cd-image: "DATE TIME"
+    bool json = false; // hours, loudness
+    QString from;      // export, cd-image, loudness: "DATE TIME"
     QString to;
     QString output; // export: the clip; cd-image: the image's folder
     bool evidence = false;

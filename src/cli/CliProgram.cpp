@@ -5,6 +5,7 @@
 #include "burn/ImageFolderWriter.h"
 #include "cli/CommandSignals.h"
 #include "cli/JobRun.h"
+#include "cli/LoudnessCommand.h"
 #include "cli/MarkCommands.h"
 #include "clip/ClockTracks.h"
 #include "clip/DecoderDurationSource.h"
@@ -106,7 +107,7 @@ QString usageText() {
         "  zendarc-cli hours DATUM [--json]\n"
         "      Toont per uur of het volledig, gedeeltelijk, stil, beschadigd of ontbrekend\n"
         "      is, met de lengte en tot wanneer het bewaard wordt ([Archive] RetentionDays);\n"
-        "      --json geeft hetzelfde als JSON voor scripts.\n"
+        "      --json geeft hetzelfde als JSON voor scripts, met de luidheid van elk uur.\n"
         "  zendarc-cli export --from \"DATUM TIJD\" --to \"DATUM TIJD\" -o BESTAND\n"
         "                     [--evidence] [--preroll S] [--postroll S]\n"
         "      Schrijft het fragment als WAV-bestand, ook over bestanden en uren heen.\n"
@@ -138,6 +139,10 @@ QString usageText() {
         "      van de klok, met S seconden stilte ertussen (0 tot 5, zonder: 0). Een id\n"
         "      mag afgekort worden tot ten minste 8 tekens. --evidence schrijft ernaast\n"
         "      de controlegegevens met per stuk het tijdvak, de notitie en de bronnen.\n"
+        "  zendarc-cli loudness --from \"DATUM TIJD\" --to \"DATUM TIJD\" [--json]\n"
+        "      Geeft de luidheid van het tijdvak (EBU R 128): geïntegreerd in LUFS, het\n"
+        "      bereik in LU en de ware piek in dBTP, uit de index waar die de opnames\n"
+        "      heel gemeten heeft, anders hier gemeten; --json geeft ze als JSON.\n"
         "  zendarc-cli --help | --version\n"
         "\n"
         "DATUM is dd-mm-jjjj, zoals de kalender van Zendarc hem toont, of jjjj-mm-dd.\n"
@@ -268,6 +273,8 @@ int CliProgram::run(const QStringList& arguments) {
         return listHours(*parsed.request);
     case CliRequest::Kind::CdImage:
         return writeCdImage(*parsed.request);
+    case CliRequest::Kind::Loudness:
+        return measureLoudness(*parsed.request);
     case CliRequest::Kind::Export:
         break;
     }
@@ -338,6 +345,18 @@ int CliProgram::listHours(const CliRequest& request) {
     else
         out_ << HoursReport::text(*hours);
     return Success;
+}
+
+int CliProgram::measureLoudness(const CliRequest& request) {
+    Instant from = 0;
+    Instant to = 0;
+    if (const std::optional<int> refused = readRange(request, from, to))
+        return *refused;
+    QString folder;
+    int exitCode = Success;
+    if (!recordingsFolder(folder, exitCode))
+        return exitCode;
+    return LoudnessCommand(context_.clock, queue_, out_, err_).run(folder, from, to, request.json);
 }
 
 int CliProgram::listTimeline(const CliRequest& request) {

@@ -58,6 +58,7 @@ private:
     int listHours(const CliRequest& request);
     int exportClip(const CliRequest& request);
     int writeCdImage(const CliRequest& request);
+    int measureLoudness(const CliRequest& request);
     // The typed range, or the exit code of a refusal (after its message).
     std::optional<int> readRange(const CliRequest& request, timeline::Instant& from,
                                  timeline::Instant& to);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "files/ReplacingFile.h"
+#include "loudness/LoudnessFigures.h"
 #include "result/Result.h"
 #include "timeline/LocalClock.h"
 #include "timeline/Timeline.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace clip {
@@ -56,6 +58,8 @@ struct WrittenClip {
     std::vector<timeline::TimelineEntry> gaps;
     std::vector<Shortfall> shortfalls;
     std::int64_t missingFrames = 0; // at the clip's rate, that sources did not deliver
+    // Of the clip as written; nothing for a clip that is a copy of a recording.
+    std::optional<loudness::LoudnessFigures> loudness;
 };
 
 // A rate or channel count of 0 takes the highest among the sources.

@@ -5,6 +5,7 @@
 #include "audio/decode/SpanSource.h"
 #include "audio/write/RangeWriter.h"
 #include "audio/write/SndfileWriter.h"
+#include "clip/LoudnessTapWriter.h"
 #include "files/FileNames.h"
 #include "result/FailureLog.h"
 #include "timeline/ClockText.h"
@@ -189,12 +190,16 @@ CompilationExporter::write(const std::vector<timeline::Timeline>& ranges, Replac
                 timeline::offsetText(instant, clock))
             .toStdString();
     };
-    const auto writer = audio::makeSndfileWriter();
+    const auto file = audio::makeSndfileWriter();
+    LoudnessTapWriter writer(*file);
     const zendarc::Result<audio::WrittenRange> written =
         audio::writeRange(audio::SpanSource::opener(layout, audio::AudioDecoder::open, shortfalls),
-                          0, outcome.frames, staged, *writer, options);
+                          0, outcome.frames, staged, writer, options);
     if (!written)
         return written.failure();
+    // A clip's proof states its loudness; a compilation's pieces are not measured one by one.
+    if (outcome.pieces.size() == 1)
+        outcome.pieces.front().loudness = writer.figures();
     for (const audio::SpanShortfalls::Stretch& stretch : shortfalls->stretches()) {
         const PieceOrigin& origin = origins[stretch.piece];
         if (origin.source == NoSource)

@@ -1,6 +1,7 @@
 #include "clip/Evidence.h"
 
 #include "files/ReplacingFile.h"
+#include "loudness/LoudnessText.h"
 #include "result/FailureLog.h"
 #include "timeline/ClockText.h"
 #include "units/LocalClock.h"
@@ -217,6 +218,20 @@ QString evidenceText(const EvidenceRequest& request, const WrittenClip& clip,
     text += line(QStringLiteral("Fragment opmaak"),
                  !request.clipFormat.isEmpty() ? request.clipFormat : clipFormatText(clip));
     text += line(QStringLiteral("Fragment SHA-256"), clipDigest.sha256);
+    if (clip.loudness) {
+        text += line(QStringLiteral("Fragment luidheid"),
+                     clip.loudness->hasLoudness()
+                         ? LoudnessText::number(clip.loudness->integratedLufs) +
+                               QStringLiteral(" LUFS (geïntegreerd, EBU R 128)")
+                         : QStringLiteral("stil (onder ") + LoudnessText::number(-70.0) +
+                               QStringLiteral(" LUFS)"));
+        text += line(QStringLiteral("Fragment luidheidsbereik"),
+                     LoudnessText::number(clip.loudness->rangeLu) + QStringLiteral(" LU"));
+        text += line(QStringLiteral("Fragment ware piek"),
+                     clip.loudness->hasPeak() ? LoudnessText::number(clip.loudness->truePeakDbtp) +
+                                                    QStringLiteral(" dBTP")
+                                              : QStringLiteral("geen (digitale stilte)"));
+    }
     text += sourceLines(QStringLiteral("Bron "), clip, sources, clock);
     text += filledLines(QStringLiteral("Onderbreking "), clip, clock);
     for (std::size_t i = 0; i < request.marks.size(); ++i) {

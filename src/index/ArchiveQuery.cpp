@@ -1,5 +1,6 @@
 #include "index/ArchiveQuery.h"
 
+#include "index/IndexLoudness.h"
 #include "index/Retention.h"
 
 namespace {
@@ -14,6 +15,7 @@ std::array<HourReport, 24> hoursOfDay(const ArchiveIndex& index, const QDate& da
                                       const ArchiveRules& rules, const QDateTime& now,
                                       bool checkFiles) {
     std::array<HourReport, 24> reports;
+    IndexLoudness loudness(index);
     for (int hour = 0; hour < 24; ++hour) {
         HourReport& report = reports[static_cast<std::size_t>(hour)];
         report.hour = hour;
@@ -27,6 +29,7 @@ std::array<HourReport, 24> hoursOfDay(const ArchiveIndex& index, const QDate& da
         report.summary = summariseHour(*found.entries, rules.hours);
         if (report.summary.state != HourState::Missing)
             report.keptUntil = Retention::keptUntil({date, hour}, rules.retentionDays, rules.zone);
+        report.loudness = loudness.together(*found.entries);
     }
     return reports;
 }

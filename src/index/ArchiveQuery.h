@@ -4,6 +4,7 @@
 
 #include "index/ArchiveIndex.h"
 #include "index/HourState.h"
+#include "loudness/LoudnessFigures.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -23,6 +24,8 @@ struct HourReport {
     // which, and summary.files counts the hour's files all the same.
     HourSummary summary;
     std::optional<QDateTime> keptUntil;
+    // Of the hour's recordings together; nothing until every one is measured.
+    std::optional<loudness::LoudnessFigures> loudness;
 };
 
 // The 24 hours of a day. checkFiles compares each file with its entry first (for the panels

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace HoursReport {
 
@@ -44,7 +45,22 @@ const char* reasonKey(UnknownReason reason) {
     return "unknown";
 }
 
+// Minus infinity (silence, no peak) has no JSON number: null.
+QJsonValue figure(double value) {
+    return std::isfinite(value) ? QJsonValue(std::round(value * 100.0) / 100.0) : QJsonValue();
+}
+
 } // namespace
+
+QJsonValue loudnessJson(const std::optional<loudness::LoudnessFigures>& figures) {
+    if (!figures)
+        return {};
+    QJsonObject object;
+    object[QStringLiteral("integratedLufs")] = figure(figures->integratedLufs);
+    object[QStringLiteral("rangeLu")] = figure(figures->rangeLu);
+    object[QStringLiteral("truePeakDbtp")] = figure(figures->truePeakDbtp);
+    return object;
+}
 
 QString text(const std::array<HourReport, 24>& hours) {
     QString out;
@@ -83,6 +99,7 @@ QByteArray json(const QDate& date, const std::array<HourReport, 24>& hours) {
                 : QJsonValue();
         hour[QStringLiteral("keptUntil")] =
             report.keptUntil ? QJsonValue(report.keptUntil->toString(Qt::ISODate)) : QJsonValue();
+        hour[QStringLiteral("loudness")] = loudnessJson(report.loudness);
         list.append(hour);
     }
     QJsonObject root;

@@ -1,6 +1,7 @@
 #include "index/IndexStore.h"
 
 #include "index/Checksum.h"
+#include "index/LoudnessRecord.h"
 #include "recordings/RecordingName.h"
 #include "result/FailureLog.h"
 
@@ -20,7 +21,8 @@ namespace {
 constexpr int ApplicationId = 0x5a444958; // "ZDIX"
 // 2: the stamp holds the change time and the file's identity. A cache of an older version
 // is emptied and filled again; its entries cannot vouch for files by the new stamp.
-constexpr int SchemaVersion = 2;
+// 3: the loudness of every recording; an older cache is filled again to measure it.
+constexpr int SchemaVersion = 3;
 
 enum SqliteCode { Corrupt = 11, Full = 13, NotADatabase = 26, ReadOnly = 8, CantOpen = 14 };
 
@@ -255,8 +257,8 @@ bool IndexStore::replaceDatabase() {
 
 bool IndexStore::rebuildTables() {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    for (const QString& table :
-         {QStringLiteral("recordings"), QStringLiteral("peaks"), QStringLiteral("meta")})
+    for (const QString& table : {QStringLiteral("recordings"), QStringLiteral("peaks"),
+                                 QStringLiteral("meta"), QStringLiteral("loudness")})
         if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)))
             return fail(query.lastError());
     return createSchema();
@@ -272,6 +274,7 @@ bool IndexStore::createSchema() {
                        "openable INTEGER, gap INTEGER, frames INTEGER, "
                        "rate INTEGER, channels INTEGER, format TEXT, quiet BLOB, sum INTEGER)"),
         QStringLiteral("CREATE TABLE peaks(name TEXT PRIMARY KEY, data BLOB, sum INTEGER)"),
+        QStringLiteral("CREATE TABLE loudness(name TEXT PRIMARY KEY, data BLOB, sum INTEGER)"),
         QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId),
         QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion),
     };
@@ -430,7 +433,8 @@ bool IndexStore::remove(const QString& fileName) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     db.transaction();
-    for (const QString& table : {QStringLiteral("recordings"), QStringLiteral("peaks")}) {
+    for (const QString& table :
+         {QStringLiteral("recordings"), QStringLiteral("peaks"), QStringLiteral("loudness")}) {
         query.prepare(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(table));
         query.addBindValue(fileName);
         if (!query.exec()) {
@@ -470,4 +474,43 @@ std::optional<IndexedPeaks> IndexStore::peaks(const QString& fileName, const Fil
         remove(fileName);
     }
     return peaks;
+}
+
+bool IndexStore::putLoudness(const IndexEntry& entry, const loudness::RecordingLoudness& loudness) {
+    if (!open_)
+        return false;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    const QByteArray data = LoudnessRecord::bytesOf(loudness);
+    query.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO loudness(name, data, sum) VALUES(?, ?, ?)"));
+    query.addBindValue(entry.fileName);
+    query.addBindValue(data);
+    query.addBindValue(asColumn(peaksSum(entry.fileName, entry.stamp, data)));
+    return query.exec() || fail(query.lastError());
+}
+
+std::optional<loudness::RecordingLoudness> IndexStore::loudness(const QString& fileName,
+                                                                const FileStamp& stamp) {
+    if (!open_)
+        return std::nullopt;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("SELECT r.size, r.modified, r.changed, r.inode, r.device, "
+                                 "l.data, l.sum FROM recordings r JOIN loudness l "
+                                 "ON l.name = r.name WHERE r.name = ?"));
+    query.addBindValue(fileName);
+    if (!query.exec()) {
+        fail(query.lastError());
+        return std::nullopt;
+    }
+    if (!query.next() || stampIn(query, 0) != stamp)
+        return std::nullopt;
+    const QByteArray data = query.value(5).toByteArray();
+    std::optional<loudness::RecordingLoudness> loudness;
+    if (asColumn(peaksSum(fileName, stamp, data)) == query.value(6).toLongLong())
+        loudness = LoudnessRecord::fromBytes(data);
+    if (!loudness && !readOnly_) {
+        query.finish();
+        remove(fileName);
+    }
+    return loudness;
 }

@@ -7,6 +7,7 @@
 
 #include "index/IndexEntry.h"
 #include "index/IndexedPeaks.h"
+#include "loudness/RecordingLoudness.h"
 #include "result/Result.h"
 
 #include <QString>
@@ -46,6 +47,12 @@ public:
     // The stored peaks of the file at that stamp; nothing when none are stored for exactly
     // that version or the record is damaged (which is then deleted).
     std::optional<IndexedPeaks> peaks(const QString& fileName, const FileStamp& stamp);
+
+    // The loudness of the recording put() has just stored, and its reading back, on the same
+    // terms as the peaks.
+    bool putLoudness(const IndexEntry& entry, const loudness::RecordingLoudness& loudness);
+    std::optional<loudness::RecordingLoudness> loudness(const QString& fileName,
+                                                        const FileStamp& stamp);
 
     // The last problem met, and its report: a Dutch sentence for the user, and the database
     // file with SQLite's own words for the log. A replaced database is reported too, though

@@ -2,6 +2,7 @@
 
 #include "audio/decode/AudioDecoder.h"
 #include "audio/decode/PeakBuilder.h"
+#include "loudness/LoudnessMeter.h"
 
 #include <QFile>
 #include <condition_variable>
@@ -56,15 +57,16 @@ Analysis analyseRecording(const QString& path, unsigned threads, const std::atom
     std::mutex mutex;
     std::condition_variable finished;
     std::optional<audio::PeakResult> result;
+    loudness::LoudnessMeter loudnessMeter;
     {
-        audio::PeakBuilder builder(
-            file, info, audio::estimateLength(info).frames, store, nullptr,
-            [&](const audio::PeakResult& done) {
-                std::lock_guard lock(mutex);
-                result = done;
-                finished.notify_all();
-            },
-            std::max(threads, 1u));
+        audio::PeakBuilder builder(file, info, audio::estimateLength(info).frames, store, nullptr,
+                                   [&](const audio::PeakResult& done) {
+                                       std::lock_guard lock(mutex);
+                                       result = done;
+                                       finished.notify_all();
+                                   },
+                                   std::max(threads, 1u), audio::AudioDecoder::open,
+                                   {&loudnessMeter});
         std::unique_lock lock(mutex);
         while (!result) {
             finished.wait_for(lock, std::chrono::milliseconds(50));
@@ -93,5 +95,6 @@ Analysis analyseRecording(const QString& path, unsigned threads, const std::atom
                               info.channels, info.bitRate);
     entry.quietRuns = QuietRuns::tableOf(secondPeaks(*store, result->frames, info.sampleRate));
     analysis.peaks = IndexedPeaks::fromStore(*store, result->frames, info.sampleRate);
+    analysis.loudness = loudnessMeter.result();
     return analysis;
 }

@@ -1,9 +1,11 @@
-// Reads one recording once for the index: whether it opens, what it decodes to, its peaks
-// and its quiet runs. Runs on the calling thread and waits for the peak builder's threads.
+// Reads one recording once for the index: whether it opens, what it decodes to, its peaks,
+// its quiet runs and its loudness. Runs on the calling thread and waits for the peak builder's
+// threads.
 #pragma once
 
 #include "index/IndexEntry.h"
 #include "index/IndexedPeaks.h"
+#include "loudness/RecordingLoudness.h"
 
 #include <QString>
 #include <atomic>
@@ -12,6 +14,7 @@
 struct Analysis {
     IndexEntry entry;                  // fileName, hour and stamp are the caller's
     std::optional<IndexedPeaks> peaks; // none when the file cannot be opened
+    std::optional<loudness::RecordingLoudness> loudness; // as the peaks
     bool cancelled = false;
 };
 

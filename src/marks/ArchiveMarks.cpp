@@ -2,6 +2,7 @@
 
 #include "index/ArchiveIndex.h"
 #include "index/ArchiveTexts.h"
+#include "loudness/LoudnessText.h"
 #include "result/FailureLog.h"
 #include "ui/Clock.h"
 #include "ui/LedPanel.h"
@@ -80,6 +81,8 @@ QString ArchiveMarks::hourExplanation(const HourReport& report, const HourRules&
         text += QStringLiteral("\nLengte: ") + ArchiveTexts::lengthText(report.summary.lengthMs);
     if (report.keptUntil)
         text += u'\n' + ArchiveTexts::keptUntilText(*report.keptUntil);
+    if (report.loudness)
+        text += QStringLiteral("\nLuidheid: ") + LoudnessText::summary(*report.loudness);
     return text;
 }
 

@@ -21,6 +21,9 @@ const Place RetentionDays{QStringLiteral("Archive"), QStringLiteral("RetentionDa
 const Place SilenceMinutes{QStringLiteral("Archive"), QStringLiteral("SilenceMinutes")};
 const Place SilenceLevel{QStringLiteral("Archive"), QStringLiteral("SilenceLevel")};
 const Place MarksFolder{QStringLiteral("Marks"), QStringLiteral("Folder")};
+const Place LoudnessTarget{QStringLiteral("Archive"), QStringLiteral("LoudnessTarget")};
+const Place TruePeakLimit{QStringLiteral("Archive"), QStringLiteral("TruePeakLimit")};
+const Place ShowLoudness{QStringLiteral("Player"), QStringLiteral("Luidheid")};
 
 IniFile pointedAt(const QString& file, const Place& place) {
     IniFile ini;
@@ -55,13 +58,18 @@ ZendarcSettings ZendarcSettings::read(const QString& file) {
     settings.silenceMinutes = value(SilenceMinutes);
     settings.silenceLevel = value(SilenceLevel);
     settings.marksFolder = value(MarksFolder);
+    settings.loudnessTarget = value(LoudnessTarget);
+    settings.truePeakLimit = value(TruePeakLimit);
+    settings.showLoudness = value(ShowLoudness) != u"0";
     return settings;
 }
 
 QString ZendarcSettings::placeOf(ArchiveKey key) {
     const Place& place = key == ArchiveKey::RetentionDays    ? RetentionDays
                          : key == ArchiveKey::SilenceMinutes ? SilenceMinutes
-                                                             : SilenceLevel;
+                         : key == ArchiveKey::SilenceLevel   ? SilenceLevel
+                         : key == ArchiveKey::LoudnessTarget ? LoudnessTarget
+                                                             : TruePeakLimit;
     return QStringLiteral("%1 onder [%2]").arg(place.key, place.section);
 }
 
@@ -72,4 +80,8 @@ zendarc::Result<void> ZendarcSettings::writeRecordingsFolder(const QString& file
 
 zendarc::Result<void> ZendarcSettings::writeContinuous(const QString& file, bool on) {
     return write(file, Continuous, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+zendarc::Result<void> ZendarcSettings::writeShowLoudness(const QString& file, bool on) {
+    return write(file, ShowLoudness, on ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -24,9 +24,20 @@ struct ZendarcSettings {
     QString silenceLevel;
     // The folder of the marks users put on the clock; empty: the default one.
     QString marksFolder;
+    // The loudness strip: its target line (LUFS) and the true peak (dBTP) above which a
+    // second is marked; and whether it is shown (off only when stored as 0).
+    QString loudnessTarget;
+    QString truePeakLimit;
+    bool showLoudness = true;
 
     // The archive settings by key, for messages about their values.
-    enum class ArchiveKey { RetentionDays, SilenceMinutes, SilenceLevel };
+    enum class ArchiveKey {
+        RetentionDays,
+        SilenceMinutes,
+        SilenceLevel,
+        LoudnessTarget,
+        TruePeakLimit
+    };
     // Where the setting stands in the file, as a message names it: "RetentionDays onder
     // [Archive]".
     static QString placeOf(ArchiveKey key);
@@ -39,6 +50,7 @@ struct ZendarcSettings {
     // folder not yet there gets the folder. Fails as IniFile::write does.
     static zendarc::Result<void> writeRecordingsFolder(const QString& file, const QString& folder);
     static zendarc::Result<void> writeContinuous(const QString& file, bool on);
+    static zendarc::Result<void> writeShowLoudness(const QString& file, bool on);
 
     bool operator==(const ZendarcSettings&) const = default;
 };

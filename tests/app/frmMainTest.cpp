@@ -134,7 +134,9 @@ TEST_F(MainWindowTest, HasTheThreeMenusWithTheirItems) {
          {{"mnuGaNaar", "&Ga naar tijd ..."}, {"mnuAfsluiten", "&Afsluiten"}}},
         {"mnuSetup",
          "&Instellingen",
-         {{"mnuSetupAlg", "Algemeen"}, {"mnuDoorlopend", "Doorlopend"}}},
+         {{"mnuSetupAlg", "Algemeen"},
+          {"mnuDoorlopend", "Doorlopend"},
+          {"mnuLuidheid", "Luidheid tonen"}}},
         {"mnuInfo", "I&nfo", {{"mnuSplash", "&Omtrent dit programma"}}},
     };
     const QList<QAction*> bar = window->menuBar()->actions();

@@ -141,10 +141,20 @@ TEST_F(CliProcess, RefusalsHaveTheirOwnExitCodesAndMessages) {
         int exitCode;
         const char* message;
     } rows[] = {
-        {{}, 2, "Geef een opdracht: timeline, hours, export of cd-image. Zie zendarc-cli --help."},
+        {{},
+         2,
+         "Geef een opdracht: timeline, hours, export, cd-image of loudness. Zie zendarc-cli "
+         "--help."},
         {words({"archiveer"}), 2,
-         "Onbekende opdracht \"archiveer\"; kies timeline, hours, export of cd-image. Zie "
-         "zendarc-cli --help."},
+         "Onbekende opdracht \"archiveer\"; kies timeline, hours, export, cd-image of loudness. "
+         "Zie zendarc-cli --help."},
+        {words({"loudness", "--from", "04-03-2026 08:00"}), 2,
+         "loudness heeft --from en --to nodig. Zie zendarc-cli --help."},
+        {words(
+             {"loudness", "--from", "04-03-2026 08:00", "--to", "04-03-2026 09:00", "-o", "a.wav"}),
+         2, "Onbekende optie \"-o\". Zie zendarc-cli --help."},
+        {words({"loudness", "--from", "04-03-2026 09:00", "--to", "04-03-2026 08:00"}), 3,
+         "Het einde (04-03-2026 08:00) ligt niet na het begin (04-03-2026 09:00)."},
         {words({"timeline"}), 2, "Gebruik: zendarc-cli timeline DATUM Zie zendarc-cli --help."},
         {words({"export", "--from", "04-03-2026 08:00", "--to", "04-03-2026 08:01", "-o", "a.wav",
                 "--snel"}),
@@ -1500,3 +1510,67 @@ TEST_F(CliSourceChange, ASourceCutDuringAnExportLeavesAnIncompleteClipThatSaysWh
 }
 
 } // namespace
+
+// An hour of two files, 20 s of a 1 kHz sine at -20 dBFS and 20 s at -30 dBFS (mono, so -23
+// and -33 LUFS): measured where the index has nothing, from the index once it has, gated as
+// one either way (-25.6 LUFS, where an average of the two would say -28), and in the proof
+// of origin of a clip from it.
+TEST_F(CliProcess, LoudnessOfAStretchIsMeasuredOrTakenFromTheIndex) {
+    fixtures_.writeSine(QStringLiteral("opnames/0403202611.1.wav"), 8000, 20, 1000, 3277);
+    fixtures_.writeSine(QStringLiteral("opnames/0403202611.2.wav"), 8000, 20, 1000, 1036);
+    dateRecordingsAnHourBack();
+    const QStringList hour =
+        words({"loudness", "--from", "04-03-2026 11:00", "--to", "04-03-2026 12:00", "--json"});
+    const auto figures = [](const Finished& finished) {
+        return QJsonDocument::fromJson(finished.out.toUtf8()).object();
+    };
+
+    const Finished measured = run(hour);
+    ASSERT_EQ(measured.exitCode, 0) << measured.err.toStdString();
+    EXPECT_NEAR(figures(measured)[QStringLiteral("integratedLufs")].toDouble(), -25.6, 0.1);
+    EXPECT_NEAR(figures(measured)[QStringLiteral("rangeLu")].toDouble(), 10.0, 1.0);
+    EXPECT_NEAR(figures(measured)[QStringLiteral("truePeakDbtp")].toDouble(), -20.0, 0.2);
+    EXPECT_EQ(figures(measured)[QStringLiteral("measured")].toArray().size(), 2);
+
+    const Finished hours = run(words({"hours", "04-03-2026", "--json"}));
+    ASSERT_EQ(hours.exitCode, 0) << hours.err.toStdString();
+    const QJsonObject eleven = figures(hours)[QStringLiteral("hours")]
+                                   .toArray()[11]
+                                   .toObject()[QStringLiteral("loudness")]
+                                   .toObject();
+    EXPECT_NEAR(eleven[QStringLiteral("integratedLufs")].toDouble(), -25.6, 0.1);
+
+    const Finished indexed = run(hour);
+    ASSERT_EQ(indexed.exitCode, 0) << indexed.err.toStdString();
+    EXPECT_EQ(figures(indexed)[QStringLiteral("fromIndex")].toArray().size(), 2);
+    EXPECT_TRUE(figures(indexed)[QStringLiteral("measured")].toArray().isEmpty());
+    EXPECT_NEAR(figures(indexed)[QStringLiteral("integratedLufs")].toDouble(),
+                figures(measured)[QStringLiteral("integratedLufs")].toDouble(), 0.05);
+
+    // Part of a recording is measured, never taken from its whole.
+    const Finished part =
+        run(words({"loudness", "--from", "04-03-2026 11:00:25", "--to", "04-03-2026 11:00:35"}));
+    ASSERT_EQ(part.exitCode, 0) << part.err.toStdString();
+    EXPECT_TRUE(part.out.contains(QStringLiteral("Geïntegreerd: \u221233,0 LUFS")))
+        << part.out.toStdString();
+    EXPECT_TRUE(part.out.contains(QStringLiteral("Gemeten: 0403202611.2.wav")))
+        << part.out.toStdString();
+
+    EXPECT_EQ(
+        run(words({"loudness", "--from", "04-03-2026 13:00", "--to", "04-03-2026 14:00"})).exitCode,
+        4);
+
+    const Finished exported =
+        run(words({"export", "--from", "04-03-2026 11:00:02", "--to", "04-03-2026 11:00:12", "-o",
+                   "fragment.wav", "--evidence"}));
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    QFile proof(path(QStringLiteral("fragment.txt")));
+    ASSERT_TRUE(proof.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(proof.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Fragment luidheid: \u221223,0 LUFS")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Fragment luidheidsbereik: 0,0 LU")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Fragment ware piek: \u221220,0 dBTP")))
+        << text.toStdString();
+}

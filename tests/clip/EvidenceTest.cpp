@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -179,6 +180,18 @@ TEST(Evidence, TheTextHoldsEveryFieldWithItsValue) {
         EXPECT_EQ(got[field].toStdString(), value.toStdString()) << field.toStdString();
         got.erase(field);
     }
+    // The clip's loudness as measured while it was written; its values are the meter's tests'.
+    const std::pair<const char*, const char*> loudness[] = {
+        {"Fragment luidheid", "^\u2212\\d+,\\d LUFS \\(geïntegreerd, EBU R 128\\)$"},
+        {"Fragment luidheidsbereik", "^\\d+,\\d LU$"},
+        {"Fragment ware piek", "^\u2212?\\d+,\\d dBTP$"},
+    };
+    for (const auto& [field, pattern] : loudness) {
+        const QString name = QString::fromUtf8(field);
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(got[name]).hasMatch())
+            << field << ": " << got[name].toStdString();
+        got.erase(name);
+    }
     EXPECT_TRUE(got.empty()) << "unexpected field " << got.begin()->first.toStdString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Controlegegevens van een geluidsfragment\n")));
 }
@@ -330,6 +343,9 @@ TEST(Evidence, NamesFromTheFileSystemCannotForgeLines) {
         QStringLiteral("Fragment grootte"),
         QStringLiteral("Fragment opmaak"),
         QStringLiteral("Fragment SHA-256"),
+        QStringLiteral("Fragment luidheid"),
+        QStringLiteral("Fragment luidheidsbereik"),
+        QStringLiteral("Fragment ware piek"),
         QStringLiteral("Bron 1"),
         QStringLiteral("Bron 1 pad"),
         QStringLiteral("Bron 1 grootte"),

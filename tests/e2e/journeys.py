@@ -777,14 +777,16 @@ def archive_marks(program):
     click_at(days[today[0] - 1])
 
     clicked = "Klik op het gewenste uur"
+    # The hours with sound end with their loudness (the loudness journey checks its figures).
+    loud = "\nLuidheid: \u2212\\d+,\\d LUFS, piek \u2212\\d+,\\d dBTP"
     expected = {
-        8: f"Volledig: het hele uur is opgenomen\nLengte: 60:00\n{kept_until(8)}",
-        9: f"Gedeeltelijk: 10:00 van het uur opgenomen\n{kept_until(9)}",
-        10: rf"Stil: \d+ minuten onder -50 dB\nLengte: 60:00\n{kept_until(10)}",
-        11: f"Beschadigd: de opname kan niet worden geopend\n{kept_until(11)}",
-        12: "Ontbreekt: er is geen opname van dit uur",
-        13: f"Gedeeltelijk: de opname heeft een onderbreking\n{kept_until(13)}",
-        0: "Ontbreekt: er is geen opname van dit uur",
+        8: re.escape(f"Volledig: het hele uur is opgenomen\nLengte: 60:00\n{kept_until(8)}") + loud,
+        9: re.escape(f"Gedeeltelijk: 10:00 van het uur opgenomen\n{kept_until(9)}") + loud,
+        10: rf"Stil: \d+ minuten onder -50 dB\nLengte: 60:00\n{re.escape(kept_until(10))}" + loud,
+        11: re.escape(f"Beschadigd: de opname kan niet worden geopend\n{kept_until(11)}"),
+        12: re.escape("Ontbreekt: er is geen opname van dit uur"),
+        13: re.escape(f"Gedeeltelijk: de opname heeft een onderbreking\n{kept_until(13)}") + loud,
+        0: re.escape("Ontbreekt: er is geen opname van dit uur"),
     }
     panels = {hour: find(window, "push button", hour_caption(hour)) for hour in expected}
 
@@ -796,8 +798,7 @@ def archive_marks(program):
     wait_for(marked, "the marks on the hour panels of the chosen day", timeout=90)
     for hour, explanation in expected.items():
         described = panels[hour].description
-        check(re.fullmatch(re.escape(clicked + "\n") + (explanation if hour == 10 else
-                                                         re.escape(explanation)), described),
+        check(re.fullmatch(re.escape(clicked + "\n") + explanation, described),
               f"the description of {hour_caption(hour)!r}: {described!r}")
     silent = int(re.search(r"Stil: (\d+) minuten", panels[10].description).group(1))
     check(29 <= silent <= 30, f"the silent hour's quiet minutes: {silent}")
@@ -822,10 +823,86 @@ def archive_marks(program):
                  f"the mark of the day {offset} days back: {day_text!r}", timeout=90)
 
 
+def ebur128_of(paths):
+    """The integrated loudness (LUFS) and true peak (dBTP) that ffmpeg's own meter gives the
+    files heard one after another."""
+    inputs = [argument for path in paths for argument in ("-i", path)]
+    graph = "".join(f"[{index}:a]" for index in range(len(paths)))
+    graph += f"concat=n={len(paths)}:v=0:a=1,ebur128=peak=true"
+    meter = subprocess.run(["ffmpeg", "-nostats", "-hide_banner", *inputs, "-filter_complex",
+                            graph, "-f", "null", "-"], check=True, capture_output=True,
+                           text=True).stderr
+    summary = meter[meter.rindex("Summary:"):]
+    return (float(re.search(r"I:\s+(-?[\d.]+) LUFS", summary).group(1)),
+            float(re.search(r"Peak:\s+(-?[\d.]+) dBFS", summary).group(1)))
+
+
+def loudness_figures(text):
+    """The LUFS and dBTP of "−23,1 LUFS, piek −1,2 dBTP" in a text, as numbers."""
+    found = re.search(r"(\u2212?\d+,\d) LUFS, piek (\u2212?\d+,\d) dBTP", text)
+    check(found, f"loudness figures in {text!r}")
+    return tuple(float(part.replace("\u2212", "-").replace(",", ".")) for part in found.groups())
+
+
+def loudness(program):
+    """An hour of two files at different levels: the hour panel's tooltip gives the loudness
+    of both together as ffmpeg's ebur128 meter measures them one after another, the strip
+    under the waveform and the format line that of the file loaded; "Luidheid tonen" hides
+    the strip and is kept in the settings file."""
+    day = program.day - datetime.timedelta(days=1)
+    files = [os.path.join(program.recordings, name_stamp(day, 8) + suffix)
+             for suffix in (".wav", "30.wav")]
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    "sine=frequency=1000:sample_rate=48000:duration=90", "-af",
+                    "volume=-8dB", "-ac", "2", files[0]], check=True)
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    "anoisesrc=color=pink:amplitude=0.6:sample_rate=48000:duration=60:seed=3",
+                    "-ac", "2", files[1]], check=True)
+    finished = time.time() - 600
+    for path in files:
+        os.utime(path, (finished, finished))
+    hour_reference = ebur128_of(files)
+    file_reference = ebur128_of(files[:1])
+    program.write_settings()
+    window = started(program)
+    calendar = find(window, "table")
+    grid = [child for child in children(calendar) if child.getRoleName() == "table"][0]
+    days = [cell for cell in children(grid) if cell.getRoleName() == "table cell"]
+    today = [index for index, cell in enumerate(days) if "selected" in states(cell)][0]
+    click_at(days[today - 1])
+
+    panel = find(window, "push button", hour_caption(8))
+    wait_for(lambda: "\nLuidheid: " in panel.description, "the hour's loudness in its tooltip",
+             timeout=90)
+    integrated, peak = loudness_figures(panel.description)
+    check(abs(integrated - hour_reference[0]) <= 0.15,
+          f"the hour's loudness {integrated} against ffmpeg's {hour_reference[0]}")
+    check(abs(peak - hour_reference[1]) <= 0.25,
+          f"the hour's true peak {peak} against ffmpeg's {hour_reference[1]}")
+
+    looked_up(program, window, 8, "2 opnames gevonden")
+    strip = wait_for(lambda: find(window, "chart"), "the loudness strip")
+    wait_for(lambda: "LUFS" in strip.name, "the loaded file's loudness in the strip")
+    integrated, peak = loudness_figures(strip.name)
+    check(abs(integrated - file_reference[0]) <= 0.15,
+          f"the file's loudness {integrated} against ffmpeg's {file_reference[0]}")
+    check(abs(peak - file_reference[1]) <= 0.25,
+          f"the file's true peak {peak} against ffmpeg's {file_reference[1]}")
+    check("doel van \u221223,0 LUFS" in strip.description, f"the target: {strip.description!r}")
+    format_line = program.display_labels(window)[1]
+    wait_for(lambda: loudness_figures(format_line.name) == (integrated, peak) if "LUFS" in
+             format_line.name else False, "the file's loudness on the format line")
+
+    program.menu(window, "Luidheid tonen")
+    wait_for(lambda: program.setting("Player", "Luidheid") == "0",
+             "the hidden strip kept in the settings file")
+    wait_for(lambda: not find_all(window, "chart"), "the strip hidden")
+
+
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
              evidence_and_goto, archive_marks, cd_text_and_check, clock_tracks_with_cd_text,
-             disc_set, continuous)}
+             disc_set, continuous, loudness)}
 
 
 def run(name, args):

@@ -233,16 +233,18 @@ TEST(HoursReport, TextAndJsonForTheCommandLine) {
 
     const QByteArray json = HoursReport::json(QDate(2026, 3, 4), hours);
     EXPECT_TRUE(json.startsWith("{\"date\":\"2026-03-04\",\"hours\":[{"));
-    EXPECT_TRUE(json.contains("{\"files\":1,\"gap\":false,\"hour\":8,\"keptUntil\":"
-                              "\"2026-03-18T09:00:00+01:00\",\"lengthSeconds\":3600,"
-                              "\"quietSeconds\":0,\"reason\":null,\"state\":\"whole\"}"))
+    EXPECT_TRUE(
+        json.contains("{\"files\":1,\"gap\":false,\"hour\":8,\"keptUntil\":"
+                      "\"2026-03-18T09:00:00+01:00\",\"lengthSeconds\":3600,"
+                      "\"loudness\":null,\"quietSeconds\":0,\"reason\":null,\"state\":\"whole\"}"))
         << json.constData();
     EXPECT_TRUE(json.contains("\"hour\":9,\"keptUntil\":null,\"lengthSeconds\":2530"));
     EXPECT_TRUE(json.contains("{\"files\":2,\"gap\":false,\"hour\":12,\"keptUntil\":null,"
-                              "\"lengthSeconds\":0,\"quietSeconds\":0,\"reason\":\"notReadYet\","
+                              "\"lengthSeconds\":0,\"loudness\":null,\"quietSeconds\":0,"
+                              "\"reason\":\"notReadYet\","
                               "\"state\":\"unknown\"}"))
         << json.constData();
     EXPECT_TRUE(json.contains("\"reason\":\"changed\""));
     EXPECT_TRUE(json.contains("\"hour\":22,\"keptUntil\":null,\"lengthSeconds\":0,"
-                              "\"quietSeconds\":0,\"reason\":\"notOver\""));
+                              "\"loudness\":null,\"quietSeconds\":0,\"reason\":\"notOver\""));
 }

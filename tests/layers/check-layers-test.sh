@@ -75,7 +75,7 @@ expect "a row that holds no file" 1 \
   'scripts/layers.txt:6: no file is in gone' \
   'printf "gone:\n" >>scripts/layers.txt'
 expect "a row that names a part below it" 1 \
-  'scripts/layers.txt:1: low is no part above this row and no system library (ffmpeg, sndfile, libburn)' \
+  'scripts/layers.txt:1: low is no part above this row and no system library (ffmpeg, sndfile, libburn, ebur128)' \
   'sed -i "1s/.*/low\/Part: low/" scripts/layers.txt'
 expect "a row of src/ that names src" 1 \
   'scripts/layers.txt:3: only the rows of tests/, bench and fuzz may name src' \

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QCalendarWidget>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -81,28 +82,35 @@ TEST(ArchiveMarks, EachHourAndDayOfAPreparedMonthIsMarkedAndExplained) {
     RecordingMessageService messages;
     ArchiveMarks marks(window.calendar, window.panels, index, minuteRules(), clock, messages);
 
+    // The hours with sound end with their loudness, as the index measured it.
     const struct {
         int hour;
         MarkShape shape;
         const char* explanation;
+        bool loudness;
     } hours[] = {
         {8, MarkShape::FilledCircle,
-         "Volledig: het hele uur is opgenomen\nLengte: 1:01\nBewaard tot 18-03-2026 09:00"},
+         "Volledig: het hele uur is opgenomen\nLengte: 1:01\nBewaard tot 18-03-2026 09:00", true},
         {9, MarkShape::HalfCircle,
-         "Gedeeltelijk: 0:30 van het uur opgenomen\nBewaard tot 18-03-2026 10:00"},
-        {10, MarkShape::HollowCircle, "Ontbreekt: er is geen opname van dit uur"},
+         "Gedeeltelijk: 0:30 van het uur opgenomen\nBewaard tot 18-03-2026 10:00", true},
+        {10, MarkShape::HollowCircle, "Ontbreekt: er is geen opname van dit uur", false},
         {11, MarkShape::Bar,
-         "Stil: 0 minuten onder -50 dB\nLengte: 1:01\nBewaard tot 18-03-2026 12:00"},
+         "Stil: 0 minuten onder -50 dB\nLengte: 1:01\nBewaard tot 18-03-2026 12:00", true},
         {12, MarkShape::Cross,
-         "Beschadigd: de opname kan niet worden geopend\nBewaard tot 18-03-2026 13:00"},
+         "Beschadigd: de opname kan niet worden geopend\nBewaard tot 18-03-2026 13:00", false},
     };
+    const QRegularExpression loudnessLine(
+        QStringLiteral("^\nLuidheid: \u2212\\d+,\\d LUFS, piek \u2212?\\d+,\\d dBTP$"));
     for (const auto& row : hours) {
         SCOPED_TRACE(row.hour);
         LedPanel* panel = window.panels.at(row.hour);
         EXPECT_EQ(panel->mark(), row.shape);
-        EXPECT_EQ(panel->markExplanation(), QString::fromUtf8(row.explanation));
-        EXPECT_EQ(description(panel), QStringLiteral("Klik op het gewenste uur\n") +
-                                          QString::fromUtf8(row.explanation));
+        const QString explanation = QString::fromUtf8(row.explanation);
+        const QString shown = panel->markExplanation();
+        EXPECT_TRUE(shown.startsWith(explanation)) << shown.toStdString();
+        EXPECT_EQ(loudnessLine.match(shown.mid(explanation.size())).hasMatch(), row.loudness)
+            << shown.toStdString();
+        EXPECT_EQ(description(panel), QStringLiteral("Klik op het gewenste uur\n") + shown);
         EXPECT_EQ(panel->caption(), panelCaption(row.hour));
     }
     EXPECT_EQ(marks.hourLine(Day, 9), QStringLiteral("Gedeeltelijk: 0:30 van het uur opgenomen; "

@@ -98,6 +98,10 @@ public:
         Q_UNUSED(startFrame);
         Q_UNUSED(endFrame);
     }
+    // The frames [visibleStart, visibleEnd) the view shows; VisibleRangeChanged tells of a
+    // change.
+    virtual qint64 visibleStart() const { return 0; }
+    virtual qint64 visibleEnd() const { return 0; }
     // The loaded file's sample rate, channels and frames; 0 without a file.
     virtual int sampleRate() const { return 0; }
     virtual int channelCount() const { return 0; }
@@ -109,6 +113,7 @@ Q_SIGNALS:
     void LevelChanged(int left, int right);
     void ViewToggleRequest();
     void FormatDescriptionChanged();
+    void VisibleRangeChanged();
     // The open started by LoadFile has ended: opened, or failed (FormatDescription says
     // why). Emitted once per LoadFile that is not superseded, before LoadFile returns
     // when the open was quick.

@@ -29,6 +29,7 @@ FfmpegAudioEditor::FfmpegAudioEditor(QObject* parent)
     view_->setInfoMode(displayElementBMode_);
     connect(view_, &WaveformView::viewToggleRequested, this, &AudioEditor::ViewToggleRequest);
     connect(view_, &WaveformView::detailWanted, this, &FfmpegAudioEditor::loadDetail);
+    connect(view_, &WaveformView::viewRangeChanged, this, &AudioEditor::VisibleRangeChanged);
     connect(view_, &WaveformView::selectionChanged, this, [this] {
         if (!playback_->isPlaying()) {
             position_ = view_->cursor();
@@ -54,6 +55,14 @@ FfmpegAudioEditor::~FfmpegAudioEditor() {
     detailLoaders_.clear();
     // The hosting window may have taken the view into its own widget tree and deleted it.
     delete view_.data();
+}
+
+qint64 FfmpegAudioEditor::visibleStart() const {
+    return view_ ? view_->viewStart() : 0;
+}
+
+qint64 FfmpegAudioEditor::visibleEnd() const {
+    return view_ ? view_->viewEnd() : 0;
 }
 
 QWidget* FfmpegAudioEditor::view() {

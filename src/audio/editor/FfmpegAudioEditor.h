@@ -81,6 +81,8 @@ public:
     int DisplayElementBMode() const override { return displayElementBMode_; }
     void setDisplayElementBMode(int mode) override;
     QString FormatDescription() const override { return description_; }
+    qint64 visibleStart() const override;
+    qint64 visibleEnd() const override;
     qint64 Position() const override;
     qint64 ToDisplayTime(qint64 position) const override;
 

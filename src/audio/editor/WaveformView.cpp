@@ -65,6 +65,7 @@ void WaveformView::setSource(std::shared_ptr<const audio::PeakStore> peaks, qint
     updateScrollBar();
     updateAccessibleDescription();
     update();
+    Q_EMIT viewRangeChanged();
 }
 
 void WaveformView::setSpanMarks(const QDateTime& start, std::vector<qint64> boundaries,
@@ -126,10 +127,13 @@ void WaveformView::setViewRange(qint64 start, qint64 end) {
     }
     qint64 span = std::clamp<qint64>(end - start, std::min(MinimumSpan, frames_), frames_);
     start = std::clamp<qint64>(start, 0, frames_ - span);
+    const bool moved = viewStart_ != start || viewEnd_ != start + span;
     viewStart_ = start;
     viewEnd_ = start + span;
     updateScrollBar();
     update();
+    if (moved)
+        Q_EMIT viewRangeChanged();
 }
 
 void WaveformView::zoomIn() {

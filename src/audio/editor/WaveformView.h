@@ -97,6 +97,8 @@ Q_SIGNALS:
     void viewToggleRequested();
     // The view is zoomed in beyond the peaks and would like these frames' samples.
     void detailWanted(qint64 start, qint64 end);
+    // The frames shown changed: zoomed, scrolled or another source.
+    void viewRangeChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
