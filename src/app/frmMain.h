@@ -19,6 +19,7 @@ class DurationSource;
 
 class AudioEditor;
 class BroadcastLookup;
+class ClockSelection;
 class ContinuousMode;
 class Clock;
 class DialogRunner;
@@ -56,6 +57,8 @@ struct MainWindowServices {
     // Told of each recording the lookup, "Ga naar tijd" or a step loads; gives the line on how long
     // it is kept, shown beside the picture buttons (empty: no line). None: no such line.
     std::function<QString(QWidget* owner, const QString& recordingPath)> recordingOpened = {};
+    // Shows the search by sound, creating it when none is open. None: no such menu item.
+    std::function<void(QWidget* owner)> showFind = {};
 };
 
 class frmMain : public QMainWindow {
@@ -84,6 +87,7 @@ public:
     BroadcastLookup& lookup() { return *lookup_; }
     PlaybackHandlers& playback() { return *playback_; }
     ContinuousMode& continuous() { return *continuous_; }
+    ClockSelection& clockSelection() { return *clockSelection_; }
 
 private:
     void buildMenus();
@@ -121,5 +125,6 @@ private:
     BroadcastLookup* lookup_ = nullptr;
     PlaybackHandlers* playback_ = nullptr;
     ContinuousMode* continuous_ = nullptr;
+    ClockSelection* clockSelection_ = nullptr;
     QPointer<QWidget> splash_;
 };
