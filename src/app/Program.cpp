@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/ClockSelection.h"
 #include "app/frmMain.h"
 #include "audio/editor/FfmpegAudioEditor.h"
 #include "burn/CdWriterFactory.h"
@@ -8,6 +9,7 @@
 #include "cdwriter/CdWriterWindowOpener.h"
 #include "clip/DecoderDurationSource.h"
 #include "export/ExportDialog.h"
+#include "find/FindWindowOpener.h"
 #include "index/ArchivePeakCache.h"
 #include "index/ArchiveSettings.h"
 #include "marks/ArchiveMarksHost.h"
@@ -60,6 +62,19 @@ Program::Program(ProgramServices services)
         },
         CdServices{services_.messages, services_.clock, services_.dialogs}, currentRecordingPath);
     cdWriterWindow_->setRecordingSplitter(&operations::splitRecordingIntoClockTracks, *workQueue_);
+    findWindow_ = std::make_unique<FindWindowOpener>(FindWindowServices{
+        services_.messages, services_.dialogs, services_.clock, *workQueue_, *lengths_,
+        recordingsFolder, cacheFolder(), rules.retentionDays.value_or(0),
+        [settingsFile = services_.settingsFile] { return stationName(settingsFile); },
+        [this]() -> std::optional<operations::ClipSource> {
+            const auto stretch = mainWindow_->clockSelection().current();
+            if (!stretch)
+                return std::nullopt;
+            return operations::ClipSource::ofClock(stretch->from, stretch->to);
+        },
+        [this](const operations::FoundClip& hit) {
+            mainWindow_->clockSelection().show(hit.fileName, hit.offset, hit.length);
+        }});
     mainWindow_ = std::make_unique<frmMain>(MainWindowServices{
         *editor_, services_.messages, services_.clock, services_.dialogs, state_,
         services_.settingsFile,
@@ -86,7 +101,8 @@ Program::Program(ProgramServices services)
         lengths_.get(),
         [this](QWidget* owner, const QString& recordingPath) {
             return retention_->opened(owner, recordingPath);
-        }});
+        },
+        [this](QWidget* owner) { findWindow_->open(owner); }});
 }
 
 Program::~Program() {
