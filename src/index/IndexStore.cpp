@@ -20,7 +20,8 @@ namespace {
 constexpr int ApplicationId = 0x5a444958; // "ZDIX"
 // 2: the stamp holds the change time and the file's identity. A cache of an older version
 // is emptied and filled again; its entries cannot vouch for files by the new stamp.
-constexpr int SchemaVersion = 2;
+// 3: each recording's fingerprint beside its peaks, so every recording is read again.
+constexpr int SchemaVersion = 3;
 
 enum SqliteCode { Corrupt = 11, Full = 13, NotADatabase = 26, ReadOnly = 8, CantOpen = 14 };
 
@@ -255,8 +256,8 @@ bool IndexStore::replaceDatabase() {
 
 bool IndexStore::rebuildTables() {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    for (const QString& table :
-         {QStringLiteral("recordings"), QStringLiteral("peaks"), QStringLiteral("meta")})
+    for (const QString& table : {QStringLiteral("recordings"), QStringLiteral("peaks"),
+                                 QStringLiteral("fingerprints"), QStringLiteral("meta")})
         if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)))
             return fail(query.lastError());
     return createSchema();
@@ -272,6 +273,7 @@ bool IndexStore::createSchema() {
                        "openable INTEGER, gap INTEGER, frames INTEGER, "
                        "rate INTEGER, channels INTEGER, format TEXT, quiet BLOB, sum INTEGER)"),
         QStringLiteral("CREATE TABLE peaks(name TEXT PRIMARY KEY, data BLOB, sum INTEGER)"),
+        QStringLiteral("CREATE TABLE fingerprints(name TEXT PRIMARY KEY, data BLOB, sum INTEGER)"),
         QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId),
         QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion),
     };
@@ -371,7 +373,8 @@ std::vector<IndexEntry> IndexStore::loadEntries() {
     return entries;
 }
 
-bool IndexStore::put(const IndexEntry& entry, const std::optional<IndexedPeaks>& peaks) {
+bool IndexStore::put(const IndexEntry& entry, const std::optional<IndexedPeaks>& peaks,
+                     const QByteArray& fingerprint) {
     if (!open_)
         return false;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
@@ -415,6 +418,21 @@ bool IndexStore::put(const IndexEntry& entry, const std::optional<IndexedPeaks>&
         ok = peaksQuery.exec();
         error = peaksQuery.lastError();
     }
+    if (ok) {
+        QSqlQuery printQuery(db);
+        if (!fingerprint.isEmpty()) {
+            printQuery.prepare(QStringLiteral(
+                "INSERT OR REPLACE INTO fingerprints(name, data, sum) VALUES(?, ?, ?)"));
+            printQuery.addBindValue(entry.fileName);
+            printQuery.addBindValue(fingerprint);
+            printQuery.addBindValue(asColumn(peaksSum(entry.fileName, entry.stamp, fingerprint)));
+        } else {
+            printQuery.prepare(QStringLiteral("DELETE FROM fingerprints WHERE name = ?"));
+            printQuery.addBindValue(entry.fileName);
+        }
+        ok = printQuery.exec();
+        error = printQuery.lastError();
+    }
     if (!ok || !db.commit()) {
         if (ok)
             error = db.lastError();
@@ -430,7 +448,8 @@ bool IndexStore::remove(const QString& fileName) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     db.transaction();
-    for (const QString& table : {QStringLiteral("recordings"), QStringLiteral("peaks")}) {
+    for (const QString& table :
+         {QStringLiteral("recordings"), QStringLiteral("peaks"), QStringLiteral("fingerprints")}) {
         query.prepare(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(table));
         query.addBindValue(fileName);
         if (!query.exec()) {
@@ -470,4 +489,27 @@ std::optional<IndexedPeaks> IndexStore::peaks(const QString& fileName, const Fil
         remove(fileName);
     }
     return peaks;
+}
+
+std::optional<QByteArray> IndexStore::fingerprint(const QString& fileName, const FileStamp& stamp) {
+    if (!open_)
+        return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT r.size, r.modified, r.changed, r.inode, r.device, "
+                                 "f.data, f.sum FROM recordings r JOIN fingerprints f ON "
+                                 "f.name = r.name WHERE r.name = ?"));
+    query.addBindValue(fileName);
+    if (!query.exec()) {
+        fail(query.lastError());
+        return std::nullopt;
+    }
+    if (!query.next() || stampIn(query, 0) != stamp)
+        return std::nullopt;
+    QByteArray data = query.value(5).toByteArray();
+    if (asColumn(peaksSum(fileName, stamp, data)) == query.value(6).toLongLong())
+        return data;
+    query.finish();
+    remove(fileName);
+    return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include "index/IndexedPeaks.h"
 #include "result/Result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -40,12 +41,16 @@ public:
     // Entries whose record checks out; records that do not are deleted on the way.
     std::vector<IndexEntry> loadEntries();
 
-    bool put(const IndexEntry& entry, const std::optional<IndexedPeaks>& peaks);
+    // fingerprint: the stored form of the recording's fingerprint; empty for none.
+    bool put(const IndexEntry& entry, const std::optional<IndexedPeaks>& peaks,
+             const QByteArray& fingerprint = {});
     bool remove(const QString& fileName);
 
     // The stored peaks of the file at that stamp; nothing when none are stored for exactly
     // that version or the record is damaged (which is then deleted).
     std::optional<IndexedPeaks> peaks(const QString& fileName, const FileStamp& stamp);
+    // The stored fingerprint of the file at that stamp, as peaks() answers.
+    std::optional<QByteArray> fingerprint(const QString& fileName, const FileStamp& stamp);
 
     // The last problem met, and its report: a Dutch sentence for the user, and the database
     // file with SQLite's own words for the log. A replaced database is reported too, though

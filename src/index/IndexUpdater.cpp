@@ -175,7 +175,7 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
         entry.fileName = file.name;
         entry.hour = file.hour;
         entry.stamp = file.stamp;
-        if (store_.isOpen() && !store_.put(entry, analysis.peaks))
+        if (store_.isOpen() && !store_.put(entry, analysis.peaks, analysis.fingerprint))
             report(store_.problem());
         knownEntries_.insert(entry.fileName, entry);
         if (listener_.indexed)

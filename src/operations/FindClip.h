@@ -12,6 +12,7 @@
 // and once more in the summary, in clock order.
 #pragma once
 
+#include "fingerprint/LandmarkMatcher.h"
 #include "operations/JobControl.h"
 #include "result/Result.h"
 #include "timeline/DurationSource.h"
@@ -26,7 +27,7 @@
 namespace operations {
 
 // The score a hit needs unless the caller asks otherwise.
-inline constexpr int DefaultMinimumScore = 20;
+inline constexpr int DefaultMinimumScore = fingerprint::DefaultMinimumScore;
 
 // What is looked for: the whole sound of an audio file, or, when audioFile is empty, the
 // stretch [from, to) of the clock as the recordings folder holds it.
