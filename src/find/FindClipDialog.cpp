@@ -96,7 +96,6 @@ FindClipDialog::FindClipDialog(FindDialogServices services, QWidget* parent)
     daysLayout->addStretch(1);
 
     cmdZoeken = Controls::button(this, u"cmdZoeken"_s, u"Zoeken"_s, {});
-    cmdZoeken->setDefault(true);
     cmdAnnuleren = Controls::button(this, u"cmdAnnuleren"_s, u"Annuleren"_s, {});
     prgZoeken = new QProgressBar(this);
     prgZoeken->setObjectName(u"prgZoeken"_s);

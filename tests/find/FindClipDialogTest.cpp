@@ -433,6 +433,9 @@ TEST_F(FindClipDialogTest, aDoubleClickOrEnterShowsThatHit) {
     ASSERT_EQ(shown.size(), 2U);
     EXPECT_EQ(shown[1].fileName, Early.fileName);
     EXPECT_EQ(shown[1].start, Early.start);
+    // The key that opens a hit does not press a button of the dialog as well.
+    EXPECT_FALSE(dialog->searching());
+    EXPECT_EQ(requests.size(), 1U);
 }
 
 TEST_F(FindClipDialogTest, savesTheListAndTheProofButNeverIntoTheRecordingsFolder) {
