@@ -420,6 +420,12 @@ void FindClipDialog::setSearching(bool on) {
     cmdBewijs->setEnabled(saved);
 }
 
+bool FindClipDialog::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !job_)
+        refreshSelection();
+    return QDialog::event(event);
+}
+
 void FindClipDialog::closeEvent(QCloseEvent* event) {
     if (job_)
         job_->cancel();

@@ -92,6 +92,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Coming back to the window after selecting in the main window shows that selection.
+    bool event(QEvent* event) override;
 
 private:
     void browse();

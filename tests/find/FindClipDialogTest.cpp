@@ -199,6 +199,19 @@ TEST_F(FindClipDialogTest, showsItsControlsByTheirTextsOnTheLastWeek) {
     EXPECT_FALSE(dialog->cmdBewijs->isEnabled());
 }
 
+TEST_F(FindClipDialogTest, aSelectionMadeWhileTheWindowIsOpenIsShownWhenItIsActiveAgain) {
+    const auto dialog = open();
+    ASSERT_FALSE(dialog->optSelectie->isEnabled());
+    selection = operations::ClipSource::ofClock(at(Yesterday, QTime(8, 20)),
+                                                at(Yesterday, QTime(8, 20, 15)));
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::sendEvent(dialog.get(), &activated);
+    EXPECT_EQ(dialog->lblSelectie->text(),
+              u"03-01-2027 08:20:00.000 tot 08:20:15.000 (0:15.000)"_s);
+    EXPECT_TRUE(dialog->optSelectie->isEnabled());
+    EXPECT_TRUE(dialog->optSelectie->isChecked());
+}
+
 TEST_F(FindClipDialogTest, aShortRetentionLimitsTheDays) {
     const auto dialog = open(3);
     EXPECT_EQ(dialog->datVan->text(), u"02-01-2027"_s);
