@@ -149,7 +149,13 @@ FindClipDialog::FindClipDialog(FindDialogServices services, QWidget* parent)
     connect(cmdBewijs, &QPushButton::clicked, this, &FindClipDialog::saveEvidence);
     connect(cmdSluiten, &QPushButton::clicked, this, &QDialog::close);
     connect(txtBestand, &QLineEdit::textEdited, this, [this] { optBestand->setChecked(true); });
+    // Choosing the selection shows what is selected now in the main window.
+    connect(optSelectie, &QRadioButton::toggled, this, [this](bool chosen) {
+        if (chosen)
+            readSelection();
+    });
 
+    optBestand->setChecked(true);
     refreshSelection();
     setSearching(false);
 }
@@ -161,23 +167,24 @@ bool FindClipDialog::searching() const {
 }
 
 void FindClipDialog::refreshSelection() {
+    readSelection();
+    if (selection_ && txtBestand->text().isEmpty())
+        optSelectie->setChecked(true);
+}
+
+void FindClipDialog::readSelection() {
     selection_ = services_.selection ? services_.selection() : std::nullopt;
     if (!selection_) {
         Controls::setText(lblSelectie, u"Er is niets geselecteerd."_s);
-    } else {
-        const timeline::LocalClock& clock = services_.localClock;
-        Controls::setText(lblSelectie,
-                          u"%1 %2 tot %3 (%4)"_s.arg(
-                              timeline::dateText(clock.toLocal(selection_->from).date()),
-                              timeline::timeText(selection_->from, clock),
-                              timeline::timeText(selection_->to, clock),
-                              units::minutesMillisecondsText(selection_->to - selection_->from)));
+        return;
     }
-    optSelectie->setEnabled(selection_.has_value());
-    if (selection_ && txtBestand->text().isEmpty())
-        optSelectie->setChecked(true);
-    else if (!selection_)
-        optBestand->setChecked(true);
+    const timeline::LocalClock& clock = services_.localClock;
+    Controls::setText(lblSelectie,
+                      u"%1 %2 tot %3 (%4)"_s.arg(
+                          timeline::dateText(clock.toLocal(selection_->from).date()),
+                          timeline::timeText(selection_->from, clock),
+                          timeline::timeText(selection_->to, clock),
+                          units::minutesMillisecondsText(selection_->to - selection_->from)));
 }
 
 void FindClipDialog::browse() {
@@ -200,7 +207,7 @@ void FindClipDialog::browse() {
 
 std::optional<operations::ClipSource> FindClipDialog::chosenClip() {
     if (optSelectie->isChecked()) {
-        refreshSelection();
+        readSelection();
         if (!selection_)
             services_.messages.show(this,
                                     u"Er is niets geselecteerd. Selecteer eerst een gedeelte van "
@@ -414,7 +421,7 @@ void FindClipDialog::setSearching(bool on) {
     cmdAnnuleren->setEnabled(on);
     for (QWidget* control : std::initializer_list<QWidget*>{optSelectie, optBestand, txtBestand,
                                                             cmdBladeren, datVan, datTot})
-        control->setEnabled(!on && (control != optSelectie || selection_.has_value()));
+        control->setEnabled(!on);
     const bool saved = !on && summary_.has_value();
     cmdCsv->setEnabled(saved);
     cmdBewijs->setEnabled(saved);

@@ -70,7 +70,8 @@ public:
     explicit FindClipDialog(FindDialogServices services, QWidget* parent = nullptr);
     ~FindClipDialog() override;
 
-    // Reads the main window's selection again, as the dialog shows it.
+    // Reads the main window's selection again and shows it; takes it as the clip when there
+    // is one and no file was given.
     void refreshSelection();
     bool searching() const;
 
@@ -96,6 +97,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void readSelection();
     void browse();
     void startSearch();
     void addHit(const operations::FoundClip& hit);

@@ -850,7 +850,7 @@ def find_by_sound(program):
 
     key_to_window(program, "Zendarc", "ctrl+f")
     dialog = program.window("Zoek fragment", "dialog")
-    check(not enabled(find(dialog, "radio button", "Geselecteerd gedeelte")),
+    check(find(dialog, "label", "Er is niets geselecteerd."),
           "no selection to look for before a recording is loaded")
     program.type_into(find(dialog, "text", "Geluidsbestand"), clip)
     program.press_named(dialog, "Zoeken")
@@ -897,6 +897,20 @@ def find_by_sound(program):
     selection = steady_value(lambda: selection_of(wave), "the quieter airing selected")
     check(1200.0 <= seconds_of(selection[0]) < 1200.15,
           f"the selection starts at the quieter airing, 19:20: {selection}")
+
+    # That selection, the quieter airing itself, looked for in its turn finds every airing.
+    program.press(find(dialog, "radio button", "Geselecteerd gedeelte"))
+    offered = f"{day.strftime('%d-%m-%Y')} 19:20:00."
+    wait_for(lambda: any(label.name.startswith(offered)
+                         for label in find_all(dialog, role="label")),
+             "the selection of 19:20 offered as the clip")
+    program.press_named(dialog, "Zoeken")
+    found = wait_for(status, "the end of the search for the selection", timeout=180)
+    check(found.startswith("4 keer gevonden in "), f"the status after the search: {found!r}")
+    starts = wait_for(lambda: len(cells(tree)) == 20 and cells(tree)[1::5],
+                      "the four airings found from the selection")
+    check([start[:9] for start in starts] == list(airings.values()),
+          f"every airing found from the selection: {starts}")
 
 
 JOURNEYS = {journey.__name__: journey for journey in

@@ -192,7 +192,6 @@ TEST_F(FindClipDialogTest, showsItsControlsByTheirTextsOnTheLastWeek) {
     EXPECT_EQ(dialog->datTot->text(), u"04-01-2027"_s);
     // Nothing selected: the file is the clip, and nothing is there to save or cancel.
     EXPECT_EQ(dialog->lblSelectie->text(), u"Er is niets geselecteerd."_s);
-    EXPECT_FALSE(dialog->optSelectie->isEnabled());
     EXPECT_TRUE(dialog->optBestand->isChecked());
     EXPECT_FALSE(dialog->cmdAnnuleren->isEnabled());
     EXPECT_FALSE(dialog->cmdCsv->isEnabled());
@@ -201,15 +200,22 @@ TEST_F(FindClipDialogTest, showsItsControlsByTheirTextsOnTheLastWeek) {
 
 TEST_F(FindClipDialogTest, aSelectionMadeWhileTheWindowIsOpenIsShownWhenItIsActiveAgain) {
     const auto dialog = open();
-    ASSERT_FALSE(dialog->optSelectie->isEnabled());
+    ASSERT_TRUE(dialog->optBestand->isChecked());
     selection = operations::ClipSource::ofClock(at(Yesterday, QTime(8, 20)),
                                                 at(Yesterday, QTime(8, 20, 15)));
     QEvent activated(QEvent::WindowActivate);
     QApplication::sendEvent(dialog.get(), &activated);
     EXPECT_EQ(dialog->lblSelectie->text(),
               u"03-01-2027 08:20:00.000 tot 08:20:15.000 (0:15.000)"_s);
-    EXPECT_TRUE(dialog->optSelectie->isEnabled());
     EXPECT_TRUE(dialog->optSelectie->isChecked());
+
+    // Choosing the selection reads it again, also where the window was not left.
+    selection =
+        operations::ClipSource::ofClock(at(Yesterday, QTime(9, 0)), at(Yesterday, QTime(9, 0, 30)));
+    dialog->optBestand->setChecked(true);
+    dialog->optSelectie->click();
+    EXPECT_EQ(dialog->lblSelectie->text(),
+              u"03-01-2027 09:00:00.000 tot 09:00:30.000 (0:30.000)"_s);
 }
 
 TEST_F(FindClipDialogTest, aShortRetentionLimitsTheDays) {
