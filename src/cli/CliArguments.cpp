@@ -13,7 +13,8 @@ ParsedArguments refused(const QString& error) {
 ParsedArguments parseArguments(const QStringList& arguments) {
     CliRequest request;
     if (arguments.isEmpty())
-        return refused(QStringLiteral("Geef een opdracht: timeline, hours, export of cd-image."));
+        return refused(
+            QStringLiteral("Geef een opdracht: timeline, hours, export, cd-image of find."));
     for (const QString& argument : arguments) {
         if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))
             return {CliRequest{}, {}};
@@ -47,7 +48,8 @@ ParsedArguments parseArguments(const QStringList& arguments) {
     const bool image = command == QStringLiteral("cd-image");
     if (command != QStringLiteral("export") && !image)
         return refused(
-            QStringLiteral("Onbekende opdracht \"%1\"; kies timeline, hours, export of cd-image.")
+            QStringLiteral(
+                "Onbekende opdracht \"%1\"; kies timeline, hours, export, cd-image of find.")
                 .arg(command));
     request.kind = image ? CliRequest::Kind::CdImage : CliRequest::Kind::Export;
     for (qsizetype i = 1; i < arguments.size(); ++i) {

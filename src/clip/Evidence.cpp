@@ -177,14 +177,22 @@ QString evidenceText(const EvidenceRequest& request, const WrittenClip& clip,
     text += line(QStringLiteral("Gebruiker"), request.user);
     text += line(QStringLiteral("Computer"), request.host);
     text += line(QStringLiteral("Programma"), QStringLiteral("Zendarc ") + request.version);
-    QString head = QStringLiteral("Controlegegevens van een geluidsfragment\n\n");
+    return withNotation(QStringLiteral("Controlegegevens van een geluidsfragment"), text);
+}
+
+QString evidenceLine(const QString& field, const QString& value) {
+    return line(field, value);
+}
+
+QString withNotation(const QString& title, const QString& body) {
+    QString head = title + QStringLiteral("\n\n");
     // Told only where it matters, so that a reader of an escaped name can read it back.
-    if (text.contains(u'\\'))
+    if (body.contains(u'\\'))
         head += QStringLiteral("Schrijfwijze: in de waarden hieronder staat \\\\ voor een "
                                "backslash, \\n voor een regeleinde, \\r voor een "
                                "regelterugloop, \\t voor een tab, \\xHH en \\uHHHH voor een "
                                "ander stuurteken\n\n");
-    return head + text;
+    return head + body;
 }
 
 QString checksumLine(const QString& sha256, const QString& fileName) {

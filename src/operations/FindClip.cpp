@@ -89,6 +89,8 @@ public:
 
 private:
     void flush() {
+        std::sort(waiting_.begin(), waiting_.end(),
+                  [](const FoundClip& a, const FoundClip& b) { return a.start < b.start; });
         for (const FoundClip& hit : waiting_) {
             if (report_)
                 report_(hit);

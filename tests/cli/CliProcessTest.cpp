@@ -141,9 +141,11 @@ TEST_F(CliProcess, RefusalsHaveTheirOwnExitCodesAndMessages) {
         int exitCode;
         const char* message;
     } rows[] = {
-        {{}, 2, "Geef een opdracht: timeline, hours, export of cd-image. Zie zendarc-cli --help."},
+        {{},
+         2,
+         "Geef een opdracht: timeline, hours, export, cd-image of find. Zie zendarc-cli --help."},
         {words({"archiveer"}), 2,
-         "Onbekende opdracht \"archiveer\"; kies timeline, hours, export of cd-image. Zie "
+         "Onbekende opdracht \"archiveer\"; kies timeline, hours, export, cd-image of find. Zie "
          "zendarc-cli --help."},
         {words({"timeline"}), 2, "Gebruik: zendarc-cli timeline DATUM Zie zendarc-cli --help."},
         {words({"export", "--from", "04-03-2026 08:00", "--to", "04-03-2026 08:01", "-o", "a.wav",
