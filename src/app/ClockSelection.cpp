@@ -42,11 +42,11 @@ std::optional<ClockStretch> ClockSelection::current() const {
     const timeline::Timeline line =
         timeline::TimelineBuilder(QFileInfo(path).path(), services_.durations, services_.clock)
             .build(hour, hour + 2 * 3600 * timeline::NanosPerSecond);
+    // A file's frames follow each other on the clock: its stretch is as long as its frames.
     const auto from = line.instantOf(path, first);
-    const auto last = line.instantOf(path, end - 1);
-    if (!from || !last)
+    if (!from || !line.instantOf(path, end - 1))
         return std::nullopt;
-    return ClockStretch{*from, *last + timeline::durationOfFrames(1, rate)};
+    return ClockStretch{*from, *from + timeline::durationOfFrames(end - first, rate)};
 }
 
 void ClockSelection::show(const QString& fileName, timeline::Duration offset,

@@ -901,16 +901,39 @@ def find_by_sound(program):
     # That selection, the quieter airing itself, looked for in its turn finds every airing.
     program.press(find(dialog, "radio button", "Geselecteerd gedeelte"))
     offered = f"{day.strftime('%d-%m-%Y')} 19:20:00."
-    wait_for(lambda: any(label.name.startswith(offered)
+    # Twenty seconds at 24 kHz: a whole number of frames, and exactly that long on the clock.
+    wait_for(lambda: any(label.name.startswith(offered) and label.name.endswith(" (0:20.000)")
                          for label in find_all(dialog, role="label")),
              "the selection of 19:20 offered as the clip")
-    program.press_named(dialog, "Zoeken")
-    found = wait_for(status, "the end of the search for the selection", timeout=180)
+    listed = cells(tree)
+    search = program.press_named(dialog, "Zoeken")
+    wait_for(lambda: not enabled(search) or cells(tree) != listed,
+             "the search for the selection begun")
+    wait_for(lambda: enabled(search), "the end of the search for the selection", timeout=180)
+    found = status()
     check(found.startswith("4 keer gevonden in "), f"the status after the search: {found!r}")
     starts = wait_for(lambda: len(cells(tree)) == 20 and cells(tree)[1::5],
                       "the four airings found from the selection")
     check([start[:9] for start in starts] == list(airings.values()),
           f"every airing found from the selection: {starts}")
+
+    # The proof of broadcast, beside the program's working folder, checks with sha256sum.
+    program.press_named(dialog, "Bewijs van uitzending opslaan ...")
+    chooser = program.window("Bewijs van uitzending opslaan", "dialog")
+    program.type_into(find(chooser, "text", "Bestandsnaam:"),
+                      os.path.join(program.export_folder, "bakkerij.txt"))
+    program.press_named(chooser, "Opslaan")
+    box, text = program.message("Zoek fragment")
+    program.answer(box)
+    check(text.startswith("Het bewijs van uitzending werd opgeslagen: "), f"the message {text!r}")
+    checked = subprocess.run(["sha256sum", "-c", "bakkerij.sha256"], cwd=program.export_folder,
+                             capture_output=True, text=True, check=False)
+    check_equal(checked.returncode, 0, f"sha256sum -c bakkerij.sha256 ({checked.stdout.strip()})")
+    with open(os.path.join(program.export_folder, "bakkerij.txt"), encoding="utf-8") as proof:
+        named = proof.read()
+    for hour in airings:
+        check(name_stamp(day, hour) + ".mp3" in named, f"the proof names the airing of {hour}")
+    check(name_stamp(day, 13) + ".mp3" not in named, "the proof names no other recording")
 
 
 JOURNEYS = {journey.__name__: journey for journey in
