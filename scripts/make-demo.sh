@@ -38,6 +38,7 @@ speak() { # <output.wav> <text>: the Dutch voice at the pieces' sample rate
 
 # A music-like passage: four chords a bar in a loop, bass and a kick on the beat, a hi-hat on
 # the off-beats from the expression's own seeded generator, and an arpeggio over the chord.
+# Worked out at half the rate, which halves the cost: the MP3 keeps nothing above 6 kHz.
 music() { # <output.wav> <seconds> <bpm> <root Hz> <4 chord steps> <4 arpeggio steps> <third>
   local b=$3 r=$4 c=($5) a=($6)
   local e="st(0,t*$b/60);st(1,mod(floor(ld(0)/4),4));"
@@ -49,8 +50,8 @@ music() { # <output.wav> <seconds> <bpm> <root Hz> <4 chord steps> <4 arpeggio s
   e+="+0.2*sin(PI*ld(2)*t)*exp(-3*ld(3))+0.35*sin(2*PI*55*ld(3))*exp(-14*ld(3))"
   e+="+0.04*(2*random(5)-1)*exp(-50*ld(4))*mod(floor(ld(0)*2),2)"
   e+="+0.1*sin(2*PI*ld(7)*t)*exp(-7*ld(4))"
-  ffmpeg -v error -y -f lavfi -i "aevalsrc='$e':s=$rate:d=$2" \
-    -af "afade=t=in:d=1,afade=t=out:st=$(($2 - 2)):d=2" "${bitexact[@]}" "$1"
+  ffmpeg -v error -y -f lavfi -i "aevalsrc='$e':s=$(( rate / 2 )):d=$2" \
+    -af "aresample=$rate,afade=t=in:d=1,afade=t=out:st=$(($2 - 2)):d=2" "${bitexact[@]}" "$1"
 }
 major=1.2599 minor=1.1892
 
