@@ -40,6 +40,12 @@ QString recordingsText(int count) {
     return count == 1 ? u"1 opname"_s : u"%1 opnamen"_s.arg(count);
 }
 
+// "a, b en c", as a sentence names several files.
+QString listText(QStringList items) {
+    const QString last = items.isEmpty() ? QString() : items.takeLast();
+    return items.isEmpty() ? last : items.join(u", "_s) + u" en "_s + last;
+}
+
 QDateEdit* dayBox(QWidget* parent, const QString& name, const QString& spokenName) {
     auto* box = new QDateEdit(parent);
     box->setObjectName(name);
@@ -412,7 +418,7 @@ void FindClipDialog::saveEvidence() {
         return;
     }
     services_.messages.show(
-        this, u"Het bewijs van uitzending werd opgeslagen: %1."_s.arg(saved->join(u", "_s)), Title,
+        this, u"Het bewijs van uitzending werd opgeslagen: %1."_s.arg(listText(*saved)), Title,
         MessageIcon::Information);
 }
 

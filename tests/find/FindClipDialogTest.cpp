@@ -98,7 +98,8 @@ protected:
         actions.saveEvidence = [this](const QString& prefix, const operations::FindRequest& request,
                                       const operations::FindSummary&) {
             evidenceSaved.emplace_back(prefix, request);
-            return zendarc::Result<QStringList>(QStringList{prefix + u".txt"_s});
+            return zendarc::Result<QStringList>(
+                QStringList{prefix + u".txt"_s, prefix + u".sha256"_s, prefix + u".csv"_s});
         };
         auto dialog = std::make_unique<FindClipDialog>(FindDialogServices{
             messages, dialogs, clock, queue, std::move(actions), [this] { return recordings; },
@@ -474,8 +475,10 @@ TEST_F(FindClipDialogTest, savesTheListAndTheProofButNeverIntoTheRecordingsFolde
     EXPECT_EQ(evidenceSaved[0].first, dir.filePath(u"bewijs"_s));
     EXPECT_EQ(evidenceSaved[0].second.clip.audioFile, requests.back().clip.audioFile);
     EXPECT_EQ(evidenceSaved[0].second.firstDay, requests.back().firstDay);
-    EXPECT_EQ(messages.texts().value(1), u"Het bewijs van uitzending werd opgeslagen: %1."_s.arg(
-                                             dir.filePath(u"bewijs.txt"_s)));
+    EXPECT_EQ(messages.texts().value(1),
+              u"Het bewijs van uitzending werd opgeslagen: %1, %2 en %3."_s.arg(
+                  dir.filePath(u"bewijs.txt"_s), dir.filePath(u"bewijs.sha256"_s),
+                  dir.filePath(u"bewijs.csv"_s)));
 
     // Into the recordings folder: refused with the operations' reason, nothing written.
     messages.clear();
