@@ -7,6 +7,12 @@ namespace fingerprint {
 
 namespace {
 
+// A hash that the clip holds more often than this, or a recording than the other, comes
+// from sound that repeats (a beat, a held chord): it agrees with every other repetition of
+// that sound at many offsets at once and tells nothing about where the clip lies.
+constexpr std::size_t MostInClip = 3;
+constexpr std::size_t MostInRecording = 64;
+
 struct Offset {
     std::int64_t frames = 0;
     int votes = 0;
@@ -30,11 +36,16 @@ std::vector<Match> findMatches(const Fingerprint& clip, const Fingerprint& recor
         std::size_t wantedEnd = w;
         while (wantedEnd < wanted.size() && wanted[wantedEnd].hash == hash)
             ++wantedEnd;
-        for (std::size_t found = h; found < held.size() && held[found].hash == hash; ++found)
-            for (std::size_t at = w; at < wantedEnd; ++at)
-                votes.push_back(static_cast<std::int64_t>(held[found].frame) -
-                                static_cast<std::int64_t>(wanted[at].frame));
+        std::size_t heldEnd = h;
+        while (heldEnd < held.size() && held[heldEnd].hash == hash)
+            ++heldEnd;
+        if (wantedEnd - w <= MostInClip && heldEnd - h <= MostInRecording)
+            for (std::size_t found = h; found < heldEnd; ++found)
+                for (std::size_t at = w; at < wantedEnd; ++at)
+                    votes.push_back(static_cast<std::int64_t>(held[found].frame) -
+                                    static_cast<std::int64_t>(wanted[at].frame));
         w = wantedEnd;
+        h = heldEnd;
     }
     std::sort(votes.begin(), votes.end());
     std::vector<Offset> offsets;
