@@ -16,8 +16,8 @@ if [ ! -f "$ini" ]; then
   echo "No settings file yet: making demo recordings in $demo"
   ./scripts/make-demo.sh "$demo"
   # The recorder of the demo keeps its files two weeks, so the archive marks and the loaded
-  # recording say until when.
-  printf '[Files]\nRecPath=%s\n\n[CDWriter]\nImageFolder=%s\n\n[Archive]\nRetentionDays=14\n' \
+  # recording say until when; the proofs name the demo's station.
+  printf '[Files]\nRecPath=%s\n\n[CDWriter]\nImageFolder=%s\n\n[Archive]\nRetentionDays=14\n\n[Station]\nName=Radio Oost\n' \
     "$demo/opnames" "$demo/cd-image" > "$ini"
 fi
 

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/ClockSelection.h"
 #include "app/LoudnessStripHost.h"
 #include "app/RecordingLoudnessSource.h"
 #include "app/frmMain.h"
@@ -10,6 +11,7 @@
 #include "cdwriter/CdWriterWindowOpener.h"
 #include "clip/DecoderDurationSource.h"
 #include "export/ExportDialog.h"
+#include "find/FindWindowOpener.h"
 #include "index/ArchivePeakCache.h"
 #include "index/ArchiveSettings.h"
 #include "index/LoudnessSettings.h"
@@ -71,6 +73,19 @@ Program::Program(ProgramServices services)
         });
     const LoudnessSettings::Reading loudnessSettings =
         LoudnessSettings::read(ZendarcSettings::read(services_.settingsFile));
+    findWindow_ = std::make_unique<FindWindowOpener>(FindWindowServices{
+        services_.messages, services_.dialogs, services_.clock, *workQueue_, *lengths_,
+        recordingsFolder, cacheFolder(), rules.retentionDays.value_or(0),
+        [settingsFile = services_.settingsFile] { return stationName(settingsFile); },
+        [this]() -> std::optional<operations::ClipSource> {
+            const auto stretch = mainWindow_->clockSelection().current();
+            if (!stretch)
+                return std::nullopt;
+            return operations::ClipSource::ofClock(stretch->from, stretch->to);
+        },
+        [this](const operations::FoundClip& hit) {
+            mainWindow_->clockSelection().show(hit.fileName, hit.offset, hit.length);
+        }});
     mainWindow_ = std::make_unique<frmMain>(MainWindowServices{
         *editor_, services_.messages, services_.clock, services_.dialogs, state_,
         services_.settingsFile,
@@ -99,7 +114,8 @@ Program::Program(ProgramServices services)
             return retention_->opened(owner, recordingPath);
         },
         [this](const QString& recordingPath) { return loudness_->seriesFor(recordingPath); },
-        loudnessSettings.limits.targetLufs, loudnessSettings.limits.truePeakLimitDbtp});
+        loudnessSettings.limits.targetLufs, loudnessSettings.limits.truePeakLimitDbtp,
+        [this](QWidget* owner) { findWindow_->open(owner); }});
 }
 
 Program::~Program() {

@@ -16,6 +16,7 @@ class CdWriterWindowOpener;
 class Clock;
 class DialogRunner;
 class FfmpegAudioEditor;
+class FindWindowOpener;
 class MessageService;
 class TrackLengthCache;
 class RetentionNotice;
@@ -70,6 +71,8 @@ private:
     std::unique_ptr<RetentionNotice> retention_;
     std::unique_ptr<CdWriterWindowOpener> cdWriterWindow_;
     std::unique_ptr<RecordingLoudnessSource> loudness_;
+    // The search by sound's window belongs to the main window; this only makes it.
+    std::unique_ptr<FindWindowOpener> findWindow_;
     std::unique_ptr<frmMain> mainWindow_;
     bool ignoredSettingsShown_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/ClockSelection.h"
 #include "app/LoudnessStripHost.h"
 #include "app/MomentFinder.h"
 #include "app/frmGaNaar.h"
@@ -100,6 +101,10 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     if (services_.attachArchive)
         services_.attachArchive(*calendar_, hourPanels_);
     connect(loader_, &RecordingLoader::RecordingLoaded, this, &frmMain::recordingLoaded);
+    clockSelection_ = new ClockSelection(
+        ClockSelectionServices{services_.editor, services_.state, fileList_, *lookup_, *continuous_,
+                               *services_.durations, timeline::LocalClock()},
+        this);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
@@ -132,6 +137,12 @@ void frmMain::buildMenus() {
     addItem(program, QStringLiteral("mnuGaNaar"), QStringLiteral("&Ga naar tijd ..."),
             &frmMain::mnuGaNaar_Click);
     program->actions().constLast()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    if (services_.showFind) {
+        QAction* find = program->addAction(QStringLiteral("&Zoek fragment ..."));
+        find->setObjectName(QStringLiteral("mnuZoekFragment"));
+        find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+        connect(find, &QAction::triggered, this, [this] { services_.showFind(this); });
+    }
     addItem(program, QStringLiteral("mnuAfsluiten"), QStringLiteral("&Afsluiten"),
             &frmMain::mnuAfsluiten_Click);
     QMenu* setup = addMenu(QStringLiteral("mnuSetup"), QStringLiteral("&Instellingen"));

@@ -20,6 +20,7 @@ class DurationSource;
 
 class AudioEditor;
 class BroadcastLookup;
+class ClockSelection;
 class ContinuousMode;
 class Clock;
 class DialogRunner;
@@ -63,6 +64,8 @@ struct MainWindowServices {
     std::function<LoudnessSeries(const QString& recordingPath)> recordingLoudness = {};
     double loudnessTargetLufs = -23.0;
     double truePeakLimitDbtp = -1.0;
+    // Shows the search by sound, creating it when none is open. None: no such menu item.
+    std::function<void(QWidget* owner)> showFind = {};
 };
 
 class frmMain : public QMainWindow {
@@ -92,6 +95,7 @@ public:
     PlaybackHandlers& playback() { return *playback_; }
     ContinuousMode& continuous() { return *continuous_; }
     LoudnessStripHost& loudness() { return *loudness_; }
+    ClockSelection& clockSelection() { return *clockSelection_; }
 
 private:
     void buildMenus();
@@ -130,5 +134,6 @@ private:
     PlaybackHandlers* playback_ = nullptr;
     ContinuousMode* continuous_ = nullptr;
     LoudnessStripHost* loudness_ = nullptr;
+    ClockSelection* clockSelection_ = nullptr;
     QPointer<QWidget> splash_;
 };

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <algorithm>
 
 ContinuousMode::ContinuousMode(ContinuousControls controls, ContinuousServices services,
                                QObject* parent)
@@ -52,9 +53,38 @@ bool ContinuousMode::showRecordingFrame(const QString& fileName, qint64 frame) {
     return true;
 }
 
+bool ContinuousMode::selectRecordingStretch(const QString& fileName, timeline::Duration offset,
+                                            timeline::Duration length) {
+    if (!switchedOn_ || !span_)
+        return false;
+    const auto& entries = span_->line().entries();
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& candidate) {
+        return candidate.isAudio() && candidate.fileName == fileName;
+    });
+    if (entry == entries.end())
+        return false;
+    const auto first = span_->frameOf(fileName, units::framesIn(offset, entry->sampleRate));
+    if (!first)
+        return false;
+    putSelection(*first, *first + units::framesIn(length, span_->sampleRate()));
+    return true;
+}
+
+void ContinuousMode::putSelection(qint64 first, qint64 end) {
+    // Enough on either side to hear the stretch come and go.
+    const qint64 context = std::max<qint64>((end - first) / 2, 5LL * span_->sampleRate());
+    const PendingView view{std::max<qint64>(0, first - context), end + context, first, end};
+    if (pendingView_) {
+        pendingView_ = view;
+        return;
+    }
+    applyView(view);
+}
+
 void ContinuousMode::putCursor(qint64 frame) {
     if (pendingView_) {
         pendingView_->cursor = frame;
+        pendingView_->selectionEnd = frame;
         return;
     }
     services_.editor.setSelection(frame, frame);
@@ -92,7 +122,7 @@ void ContinuousMode::editorLoadFinished(bool opened) {
 
 void ContinuousMode::applyView(const PendingView& view) {
     services_.editor.setVisibleRange(view.first, view.end);
-    services_.editor.setSelection(view.cursor, view.cursor);
+    services_.editor.setSelection(view.cursor, std::max(view.cursor, view.selectionEnd));
     followCursor();
 }
 

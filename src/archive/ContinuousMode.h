@@ -49,6 +49,10 @@ public:
     // Puts the cursor where frame `frame` of the recording named fileName sounds; false when
     // the loaded span does not hold that frame.
     bool showRecordingFrame(const QString& fileName, qint64 frame);
+    // Selects [offset, offset + length) of the recording named fileName, in view with some
+    // of what sounds around it; false when the loaded span does not hold that recording.
+    bool selectRecordingStretch(const QString& fileName, timeline::Duration offset,
+                                timeline::Duration length);
 
     void stepForward();
     void stepBack();
@@ -58,11 +62,13 @@ private:
         qint64 first = 0;
         qint64 end = 0;
         qint64 cursor = 0;
+        qint64 selectionEnd = 0; // up to the cursor: nothing selected
     };
 
     void editorLoadFinished(bool opened);
     void applyView(const PendingView& view);
     void putCursor(qint64 frame);
+    void putSelection(qint64 first, qint64 end);
     void followCursor();
 
     ContinuousControls controls_;

@@ -13,8 +13,8 @@ ParsedArguments refused(const QString& error) {
 ParsedArguments parseArguments(const QStringList& arguments) {
     CliRequest request;
     if (arguments.isEmpty())
-        return refused(
-            QStringLiteral("Geef een opdracht: timeline, hours, export, cd-image of loudness."));
+        return refused(QStringLiteral(
+            "Geef een opdracht: timeline, hours, export, cd-image, loudness of find."));
     for (const QString& argument : arguments) {
         if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))
             return {CliRequest{}, {}};
@@ -49,7 +49,7 @@ ParsedArguments parseArguments(const QStringList& arguments) {
     const bool loudness = command == QStringLiteral("loudness");
     if (command != QStringLiteral("export") && !image && !loudness)
         return refused(QStringLiteral("Onbekende opdracht \"%1\"; kies timeline, hours, export, "
-                                      "cd-image of loudness.")
+                                      "cd-image, loudness of find.")
                            .arg(command));
     request.kind = image      ? CliRequest::Kind::CdImage
                    : loudness ? CliRequest::Kind::Loudness

@@ -4,6 +4,7 @@
 #include "burn/CdLayout.h"
 #include "burn/ImageFolderWriter.h"
 #include "cli/CommandSignals.h"
+#include "cli/FindCommand.h"
 #include "cli/JobRun.h"
 #include "cli/LoudnessCommand.h"
 #include "cli/MarkCommands.h"
@@ -143,6 +144,18 @@ QString usageText() {
         "      Geeft de luidheid van het tijdvak (EBU R 128): geïntegreerd in LUFS, het\n"
         "      bereik in LU en de ware piek in dBTP, uit de index waar die de opnames\n"
         "      heel gemeten heeft, anders hier gemeten; --json geeft ze als JSON.\n"
+        "  zendarc-cli find FRAGMENT --from DATUM --to DATUM [--json] [--min-score S]\n"
+        "                   [--evidence VOORVOEGSEL]\n"
+        "      Zoekt op geluid wanneer het fragment (een spot, jingle of liedje in een\n"
+        "      geluidsbestand) in de opnames van die dagen te horen was, met de\n"
+        "      vingerafdrukken van de archiefindex; een opname die de index nog niet (of\n"
+        "      niet zoals hij nu is) gelezen heeft, wordt eerst gelezen.\n"
+        "      --json           geeft de treffers als JSON voor scripts\n"
+        "      --min-score S    de score die een treffer minstens heeft (standaard 20):\n"
+        "                       het aantal kenmerken van het fragment dat op dezelfde\n"
+        "                       plaats in de opname terugkomt\n"
+        "      --evidence VOORVOEGSEL  schrijft VOORVOEGSEL.txt (bewijs van uitzending),\n"
+        "                       VOORVOEGSEL.sha256 voor sha256sum -c en VOORVOEGSEL.csv\n"
         "  zendarc-cli --help | --version\n"
         "\n"
         "DATUM is dd-mm-jjjj, zoals de kalender van Zendarc hem toont, of jjjj-mm-dd.\n"
@@ -167,7 +180,7 @@ QString usageText() {
         "stilte: een gat zonder opname, een onleesbaar bestand of een bestand dat te\n"
         "vroeg eindigde; de meldingen zeggen waar), 128 + het nummer van het signaal\n"
         "(130 Ctrl+C, 143 SIGTERM, 129 SIGHUP) afgebroken door een signaal; er blijft dan\n"
-        "niets achter.\n");
+        "niets achter. find: 0 gevonden, 8 alles doorzocht maar nergens gevonden.\n");
 }
 
 CliProgram::CliProgram(CliContext context, QTextStream& out, QTextStream& err)
@@ -257,6 +270,9 @@ int CliProgram::fail(int exitCode, const zendarc::Failure& failure) {
 int CliProgram::run(const QStringList& arguments) {
     if (MarkCommands::handles(arguments))
         return MarkCommands(context_, out_, err_, queue_).run(arguments);
+    if (arguments.value(0) == QStringLiteral("find") &&
+        !arguments.contains(QStringLiteral("--help")) && !arguments.contains(QStringLiteral("-h")))
+        return findClip(arguments.mid(1));
     const ParsedArguments parsed = parseArguments(arguments);
     if (!parsed.request)
         return fail(UsageError, parsed.error + QStringLiteral(" Zie zendarc-cli --help."));
@@ -279,6 +295,17 @@ int CliProgram::run(const QStringList& arguments) {
         break;
     }
     return exportClip(*parsed.request);
+}
+
+int CliProgram::findClip(const QStringList& arguments) {
+    FindCommand command(context_, out_, err_);
+    if (const std::optional<int> refused = command.read(arguments))
+        return *refused;
+    QString folder;
+    int exitCode = Success;
+    if (!recordingsFolder(folder, exitCode))
+        return exitCode;
+    return command.run(folder, queue_);
 }
 
 bool CliProgram::recordingsFolder(QString& folder, int& exitCode) {

@@ -30,6 +30,8 @@ enum ExitCode {
     // The clip is written, but not all of it is recording: stretches of it are silence, where
     // no recording is, where a file could not be read or where a file ended early.
     Incomplete = 7,
+    // find searched every recording it could and heard the clip in none.
+    NothingFound = 8,
     // 128 + the signal's number: a signal stopped the command, which left nothing behind.
     StoppedBySignal = 128,
 };
@@ -59,6 +61,7 @@ private:
     int exportClip(const CliRequest& request);
     int writeCdImage(const CliRequest& request);
     int measureLoudness(const CliRequest& request);
+    int findClip(const QStringList& arguments);
     // The typed range, or the exit code of a refusal (after its message).
     std::optional<int> readRange(const CliRequest& request, timeline::Instant& from,
                                  timeline::Instant& to);

@@ -297,6 +297,14 @@ QString compilationEvidenceText(const EvidenceRequest& request,
     return headOf(QStringLiteral("Controlegegevens van een compilatie van markeringen"), text);
 }
 
+QString evidenceLine(const QString& field, const QString& value) {
+    return line(field, value);
+}
+
+QString withNotation(const QString& title, const QString& body) {
+    return headOf(title, body);
+}
+
 QString checksumLine(const QString& sha256, const QString& fileName) {
     if (!fileName.contains(u'\\') && !fileName.contains(u'\n') && !fileName.contains(u'\r'))
         return sha256 + QStringLiteral("  ") + fileName + u'\n';

@@ -64,6 +64,10 @@ QString compilationEvidenceText(const EvidenceRequest& request,
                                 const FileDigest& clipDigest,
                                 const std::vector<std::vector<FileDigest>>& sources,
                                 const timeline::LocalClock& clock);
+// One "field: value" line of a proof's text, the value escaped as its "Schrijfwijze" says.
+QString evidenceLine(const QString& field, const QString& value);
+// A proof's text under its title, with the "Schrijfwijze" when a value holds an escape.
+QString withNotation(const QString& title, const QString& body);
 
 // One line of a sha256sum file; names with a backslash or a line break are escaped as
 // sha256sum does.

@@ -22,7 +22,8 @@ constexpr int ApplicationId = 0x5a444958; // "ZDIX"
 // 2: the stamp holds the change time and the file's identity. A cache of an older version
 // is emptied and filled again; its entries cannot vouch for files by the new stamp.
 // 3: the loudness of every recording; an older cache is filled again to measure it.
-constexpr int SchemaVersion = 3;
+// 4: each recording's fingerprint beside its peaks, so every recording is read again.
+constexpr int SchemaVersion = 4;
 
 enum SqliteCode { Corrupt = 11, Full = 13, NotADatabase = 26, ReadOnly = 8, CantOpen = 14 };
 
@@ -257,8 +258,9 @@ bool IndexStore::replaceDatabase() {
 
 bool IndexStore::rebuildTables() {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    for (const QString& table : {QStringLiteral("recordings"), QStringLiteral("peaks"),
-                                 QStringLiteral("meta"), QStringLiteral("loudness")})
+    for (const QString& table :
+         {QStringLiteral("recordings"), QStringLiteral("peaks"), QStringLiteral("fingerprints"),
+          QStringLiteral("meta"), QStringLiteral("loudness")})
         if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)))
             return fail(query.lastError());
     return createSchema();
@@ -275,6 +277,7 @@ bool IndexStore::createSchema() {
                        "rate INTEGER, channels INTEGER, format TEXT, quiet BLOB, sum INTEGER)"),
         QStringLiteral("CREATE TABLE peaks(name TEXT PRIMARY KEY, data BLOB, sum INTEGER)"),
         QStringLiteral("CREATE TABLE loudness(name TEXT PRIMARY KEY, data BLOB, sum INTEGER)"),
+        QStringLiteral("CREATE TABLE fingerprints(name TEXT PRIMARY KEY, data BLOB, sum INTEGER)"),
         QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId),
         QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion),
     };
@@ -374,7 +377,8 @@ std::vector<IndexEntry> IndexStore::loadEntries() {
     return entries;
 }
 
-bool IndexStore::put(const IndexEntry& entry, const std::optional<IndexedPeaks>& peaks) {
+bool IndexStore::put(const IndexEntry& entry, const std::optional<IndexedPeaks>& peaks,
+                     const QByteArray& fingerprint) {
     if (!open_)
         return false;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
@@ -418,6 +422,21 @@ bool IndexStore::put(const IndexEntry& entry, const std::optional<IndexedPeaks>&
         ok = peaksQuery.exec();
         error = peaksQuery.lastError();
     }
+    if (ok) {
+        QSqlQuery printQuery(db);
+        if (!fingerprint.isEmpty()) {
+            printQuery.prepare(QStringLiteral(
+                "INSERT OR REPLACE INTO fingerprints(name, data, sum) VALUES(?, ?, ?)"));
+            printQuery.addBindValue(entry.fileName);
+            printQuery.addBindValue(fingerprint);
+            printQuery.addBindValue(asColumn(peaksSum(entry.fileName, entry.stamp, fingerprint)));
+        } else {
+            printQuery.prepare(QStringLiteral("DELETE FROM fingerprints WHERE name = ?"));
+            printQuery.addBindValue(entry.fileName);
+        }
+        ok = printQuery.exec();
+        error = printQuery.lastError();
+    }
     if (!ok || !db.commit()) {
         if (ok)
             error = db.lastError();
@@ -433,8 +452,8 @@ bool IndexStore::remove(const QString& fileName) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     db.transaction();
-    for (const QString& table :
-         {QStringLiteral("recordings"), QStringLiteral("peaks"), QStringLiteral("loudness")}) {
+    for (const QString& table : {QStringLiteral("recordings"), QStringLiteral("peaks"),
+                                 QStringLiteral("loudness"), QStringLiteral("fingerprints")}) {
         query.prepare(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(table));
         query.addBindValue(fileName);
         if (!query.exec()) {
@@ -513,4 +532,29 @@ std::optional<loudness::RecordingLoudness> IndexStore::loudness(const QString& f
         remove(fileName);
     }
     return loudness;
+}
+
+std::optional<QByteArray> IndexStore::fingerprint(const QString& fileName, const FileStamp& stamp) {
+    if (!open_)
+        return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT r.size, r.modified, r.changed, r.inode, r.device, "
+                                 "f.data, f.sum FROM recordings r JOIN fingerprints f ON "
+                                 "f.name = r.name WHERE r.name = ?"));
+    query.addBindValue(fileName);
+    if (!query.exec()) {
+        fail(query.lastError());
+        return std::nullopt;
+    }
+    if (!query.next() || stampIn(query, 0) != stamp)
+        return std::nullopt;
+    QByteArray data = query.value(5).toByteArray();
+    if (asColumn(peaksSum(fileName, stamp, data)) == query.value(6).toLongLong())
+        return data;
+    if (!readOnly_) {
+        query.finish();
+        remove(fileName);
+    }
+    return std::nullopt;
 }

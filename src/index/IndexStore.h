@@ -10,6 +10,7 @@
 #include "loudness/RecordingLoudness.h"
 #include "result/Result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -41,12 +42,16 @@ public:
     // Entries whose record checks out; records that do not are deleted on the way.
     std::vector<IndexEntry> loadEntries();
 
-    bool put(const IndexEntry& entry, const std::optional<IndexedPeaks>& peaks);
+    // fingerprint: the stored form of the recording's fingerprint; empty for none.
+    bool put(const IndexEntry& entry, const std::optional<IndexedPeaks>& peaks,
+             const QByteArray& fingerprint = {});
     bool remove(const QString& fileName);
 
     // The stored peaks of the file at that stamp; nothing when none are stored for exactly
     // that version or the record is damaged (which is then deleted).
     std::optional<IndexedPeaks> peaks(const QString& fileName, const FileStamp& stamp);
+    // The stored fingerprint of the file at that stamp, as peaks() answers.
+    std::optional<QByteArray> fingerprint(const QString& fileName, const FileStamp& stamp);
 
     // The loudness of the recording put() has just stored, and its reading back, on the same
     // terms as the peaks.

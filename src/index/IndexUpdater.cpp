@@ -176,7 +176,7 @@ void IndexUpdater::pass(const std::atomic<bool>& stop, const std::atomic<bool>& 
         entry.hour = file.hour;
         entry.stamp = file.stamp;
         if (store_.isOpen() &&
-            (!store_.put(entry, analysis.peaks) ||
+            (!store_.put(entry, analysis.peaks, analysis.fingerprint) ||
              (analysis.loudness && !store_.putLoudness(entry, *analysis.loudness))))
             report(store_.problem());
         knownEntries_.insert(entry.fileName, entry);

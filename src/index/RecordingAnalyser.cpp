@@ -2,6 +2,7 @@
 
 #include "audio/decode/AudioDecoder.h"
 #include "audio/decode/PeakBuilder.h"
+#include "fingerprint/FingerprintTap.h"
 #include "loudness/LoudnessMeter.h"
 
 #include <QFile>
@@ -44,7 +45,8 @@ QString formatText(const QString& container, int sampleRate, int channels, std::
     return text;
 }
 
-Analysis analyseRecording(const QString& path, unsigned threads, const std::atomic<bool>& cancel) {
+Analysis analyseRecording(const QString& path, unsigned threads, const std::atomic<bool>& cancel,
+                          bool withFingerprint) {
     Analysis analysis;
     const std::filesystem::path file(QFile::encodeName(path).toStdString());
     const auto decoder = audio::AudioDecoder::open(file, &cancel);
@@ -58,15 +60,19 @@ Analysis analyseRecording(const QString& path, unsigned threads, const std::atom
     std::condition_variable finished;
     std::optional<audio::PeakResult> result;
     loudness::LoudnessMeter loudnessMeter;
+    fingerprint::FingerprintTap fingerprintTap;
+    std::vector<audio::SampleTap*> taps{&loudnessMeter};
+    if (withFingerprint)
+        taps.push_back(&fingerprintTap);
     {
-        audio::PeakBuilder builder(file, info, audio::estimateLength(info).frames, store, nullptr,
-                                   [&](const audio::PeakResult& done) {
-                                       std::lock_guard lock(mutex);
-                                       result = done;
-                                       finished.notify_all();
-                                   },
-                                   std::max(threads, 1u), audio::AudioDecoder::open,
-                                   {&loudnessMeter});
+        audio::PeakBuilder builder(
+            file, info, audio::estimateLength(info).frames, store, nullptr,
+            [&](const audio::PeakResult& done) {
+                std::lock_guard lock(mutex);
+                result = done;
+                finished.notify_all();
+            },
+            std::max(threads, 1u), audio::AudioDecoder::open, taps);
         std::unique_lock lock(mutex);
         while (!result) {
             finished.wait_for(lock, std::chrono::milliseconds(50));
@@ -96,5 +102,10 @@ Analysis analyseRecording(const QString& path, unsigned threads, const std::atom
     entry.quietRuns = QuietRuns::tableOf(secondPeaks(*store, result->frames, info.sampleRate));
     analysis.peaks = IndexedPeaks::fromStore(*store, result->frames, info.sampleRate);
     analysis.loudness = loudnessMeter.result();
+    if (withFingerprint) {
+        const std::vector<std::uint8_t> bytes = fingerprintTap.fingerprint().serialize();
+        analysis.fingerprint = QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                          static_cast<qsizetype>(bytes.size()));
+    }
     return analysis;
 }

@@ -143,10 +143,11 @@ TEST_F(CliProcess, RefusalsHaveTheirOwnExitCodesAndMessages) {
     } rows[] = {
         {{},
          2,
-         "Geef een opdracht: timeline, hours, export, cd-image of loudness. Zie zendarc-cli "
+         "Geef een opdracht: timeline, hours, export, cd-image, loudness of find. Zie zendarc-cli "
          "--help."},
         {words({"archiveer"}), 2,
-         "Onbekende opdracht \"archiveer\"; kies timeline, hours, export, cd-image of loudness. "
+         "Onbekende opdracht \"archiveer\"; kies timeline, hours, export, cd-image, loudness of "
+         "find. "
          "Zie zendarc-cli --help."},
         {words({"loudness", "--from", "04-03-2026 08:00"}), 2,
          "loudness heeft --from en --to nodig. Zie zendarc-cli --help."},

@@ -899,10 +899,124 @@ def loudness(program):
     wait_for(lambda: not find_all(window, "chart"), "the strip hidden")
 
 
+# The demo of ./run.sh, whose hours carry the station's spots at the times its README gives.
+MAKE_DEMO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                         "make-demo.sh")
+
+
+def find_by_sound(program):
+    """A spot looked for with "Zoek fragment" (Ctrl+F) in hours of yesterday taken from the
+    demo: each airing listed with its date, clock time, length and recording, the quieter
+    airing among them; one hit opened with a double click and another with Enter, each
+    loaded in the main window with the spot selected."""
+    day = program.day - datetime.timedelta(days=1)
+    demo = os.path.join(program.folder, "demo")
+    subprocess.run([MAKE_DEMO, demo], check=True)
+    # The spot of the bakery airs at 08:20, 12:20, 16:50 and, quieter, at 19:20; 13:00 holds
+    # other spots only.
+    airings = {8: "08:20:00.", 12: "12:20:00.", 16: "16:50:00.", 19: "19:20:00."}
+    for hour in (*airings, 13):
+        name = name_stamp(day, hour) + ".mp3"
+        source = os.path.join(demo, "opnames", name)
+        if not os.path.exists(source):
+            raise DayChanged()
+        shutil.copy2(source, os.path.join(program.recordings, name))
+    clip = os.path.join(demo, "fragmenten", "bakkerij-de-korenschoof.wav")
+    program.write_settings()
+    window = started(program)
+
+    key_to_window(program, "Zendarc", "ctrl+f")
+    dialog = program.window("Zoek fragment", "dialog")
+    check(find(dialog, "label", "Er is niets geselecteerd."),
+          "no selection to look for before a recording is loaded")
+    program.type_into(find(dialog, "text", "Geluidsbestand"), clip)
+    program.press_named(dialog, "Zoeken")
+
+    def status():
+        texts = [label.name for label in find_all(dialog, role="label")]
+        return next((text for text in texts if re.match(r".* gevonden in \d+ opnamen?\.", text)),
+                    None)
+    found = wait_for(status, "the search's end", timeout=180)
+    check(found.startswith("4 keer gevonden in "), f"the status after the search: {found!r}")
+    tree = find(dialog, "tree", skip=False)
+    rows = wait_for(lambda: len(cells(tree)) == 20 and cells(tree), "the four hits listed")
+    rows = [rows[index:index + 5] for index in range(0, 20, 5)]
+    for (date, start, length, recording, score), hour in zip(rows, airings):
+        what = f"the hit of {hour:02d}:00"
+        check_equal(date, day.strftime("%d-%m-%Y"), f"{what}: its date")
+        check(start.startswith(airings[hour]) and float(start[6:]) < 0.15,
+              f"{what}: it starts where the spot was put, {start}")
+        minutes, seconds = length.split(":")
+        check(minutes == "0" and 18.0 <= float(seconds) <= 20.5, f"{what}: its length {length}")
+        check_equal(recording, name_stamp(day, hour) + ".mp3", f"{what}: its recording")
+        check(int(score) > 0, f"{what}: a score, {score}")
+
+    # The hit of 12:20 opened with a double click: its hour looked up, the stretch selected.
+    second = [child for child in children(tree) if child.getRoleName() == "table cell"][5]
+    x, y, width, height = extents(second)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                    "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    wait_for(lambda: program.led_text(window) == "1 opname gevonden", "the hour of the hit")
+    file_label = program.display_labels(window)[0]
+    wait_for(lambda: file_label.name == os.path.join(program.recordings, rows[1][3]),
+             "the hit's recording loaded")
+    wave = find(window, "filler", "Golfvorm")
+    selection = steady_value(lambda: selection_of(wave), "the found stretch selected")
+    start, end = (seconds_of(text) for text in selection)
+    check(1200.0 <= start < 1200.15 and 1218.0 <= end <= 1220.5,
+          f"the selection is the spot's airing, 20 minutes into the hour: {start} to {end}")
+
+    # The quieter airing of 19:20 chosen with a click and opened with Enter.
+    click_at([child for child in children(tree) if child.getRoleName() == "table cell"][15])
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)
+    wait_for(lambda: file_label.name == os.path.join(program.recordings, rows[3][3]),
+             "the recording of the quieter airing loaded")
+    selection = steady_value(lambda: selection_of(wave), "the quieter airing selected")
+    check(1200.0 <= seconds_of(selection[0]) < 1200.15,
+          f"the selection starts at the quieter airing, 19:20: {selection}")
+
+    # That selection, the quieter airing itself, looked for in its turn finds every airing.
+    program.press(find(dialog, "radio button", "Geselecteerd gedeelte"))
+    offered = f"{day.strftime('%d-%m-%Y')} 19:20:00."
+    # Twenty seconds at 24 kHz: a whole number of frames, and exactly that long on the clock.
+    wait_for(lambda: any(label.name.startswith(offered) and label.name.endswith(" (0:20.000)")
+                         for label in find_all(dialog, role="label")),
+             "the selection of 19:20 offered as the clip")
+    listed = cells(tree)
+    search = program.press_named(dialog, "Zoeken")
+    wait_for(lambda: not enabled(search) or cells(tree) != listed,
+             "the search for the selection begun")
+    wait_for(lambda: enabled(search), "the end of the search for the selection", timeout=180)
+    found = status()
+    check(found.startswith("4 keer gevonden in "), f"the status after the search: {found!r}")
+    starts = wait_for(lambda: len(cells(tree)) == 20 and cells(tree)[1::5],
+                      "the four airings found from the selection")
+    check([start[:9] for start in starts] == list(airings.values()),
+          f"every airing found from the selection: {starts}")
+
+    # The proof of broadcast, beside the program's working folder, checks with sha256sum.
+    program.press_named(dialog, "Bewijs van uitzending opslaan ...")
+    chooser = program.window("Bewijs van uitzending opslaan", "dialog")
+    program.type_into(find(chooser, "text", "Bestandsnaam:"),
+                      os.path.join(program.export_folder, "bakkerij.txt"))
+    program.press_named(chooser, "Opslaan")
+    box, text = program.message("Zoek fragment")
+    program.answer(box)
+    check(text.startswith("Het bewijs van uitzending werd opgeslagen: "), f"the message {text!r}")
+    checked = subprocess.run(["sha256sum", "-c", "bakkerij.sha256"], cwd=program.export_folder,
+                             capture_output=True, text=True, check=False)
+    check_equal(checked.returncode, 0, f"sha256sum -c bakkerij.sha256 ({checked.stdout.strip()})")
+    with open(os.path.join(program.export_folder, "bakkerij.txt"), encoding="utf-8") as proof:
+        named = proof.read()
+    for hour in airings:
+        check(name_stamp(day, hour) + ".mp3" in named, f"the proof names the airing of {hour}")
+    check(name_stamp(day, 13) + ".mp3" not in named, "the proof names no other recording")
+
+
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
              evidence_and_goto, archive_marks, cd_text_and_check, clock_tracks_with_cd_text,
-             disc_set, continuous, loudness)}
+             disc_set, continuous, loudness, find_by_sound)}
 
 
 def run(name, args):

@@ -26,7 +26,9 @@ rm -f "$work/tree/usr/bin/zendarc.ini"
 chmod -R a-w "$work/tree"
 mkdir -p "$work/source/tests/e2e" "$work/source/scripts"
 cp "$here"/run-e2e.sh "$here"/*.py "$work/source/tests/e2e/"
-cp "$top/scripts/start-pulse.sh" "$top/scripts/stop-pulse.sh" "$work/source/scripts/"
+# The demo maker too: a journey searches hours of the demo.
+cp "$top/scripts/start-pulse.sh" "$top/scripts/stop-pulse.sh" "$top/scripts/make-demo.sh" \
+  "$work/source/scripts/"
 chmod -R a+rX "$work/source"
 
 as_user=()

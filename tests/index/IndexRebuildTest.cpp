@@ -140,6 +140,33 @@ TEST(IndexRebuild, StoredPeaksAreGivenOnlyForTheVersionTheyWereMadeOfAndWhenInta
     EXPECT_TRUE(writer.peaks(name, stampOf(file)));
 }
 
+// The fingerprint goes with the peaks: made in the same read, given only for the version of
+// the file it was made of, and a damaged record of it is thrown away so the file is read again.
+TEST(IndexRebuild, TheFingerprintIsStoredBesideThePeaksUnderTheSameRules) {
+    IndexFixtures fixtures;
+    const QString name = IndexFixtures::name(Day, 10, QStringLiteral(".wav"));
+    // Tone bursts of changing pitch: onsets, so landmarks.
+    const QString file = fixtures.make(
+        name, 3.0,
+        QStringLiteral("0.5*sin(2*PI*(400+150*mod(floor(7*t),5))*t)*lt(mod(t,0.25),0.12)"));
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_EQ(passOnce(fixtures).indexed, QStringList{name});
+
+    IndexStore store(fixtures.cache(), fixtures.folder());
+    ASSERT_TRUE(store.open());
+    const auto print = store.fingerprint(name, stampOf(file));
+    ASSERT_TRUE(print);
+    EXPECT_GT(print->size(), 12 + 8 * 20); // its header and twenty landmarks
+    EXPECT_FALSE(store.fingerprint(name, {stampOf(file).size + 1, stampOf(file).modifiedMs}));
+
+    ASSERT_TRUE(alterCache(fixtures, QStringLiteral("UPDATE fingerprints SET data = "
+                                                    "substr(data, 1, 8) || x'00ff00ff' || "
+                                                    "substr(data, 13)")));
+    EXPECT_FALSE(store.fingerprint(name, stampOf(file)));
+    EXPECT_EQ(passOnce(fixtures).indexed, QStringList{name});
+    EXPECT_EQ(store.fingerprint(name, stampOf(file)), print);
+}
+
 // A cache of the version before the stamp held the change time and the file's identity is
 // emptied and filled again without a word of damage; after that it serves as before.
 TEST(IndexRebuild, ACacheOfTheOlderVersionIsFilledAgainQuietly) {
