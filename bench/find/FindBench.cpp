@@ -279,6 +279,7 @@ int main(int argc, char** argv) {
     }
     std::vector<double> searches;
     std::vector<double> reads;
+    double weekBytes = 0;
     for (int round = 0; round < 5; ++round) {
         operations::FindRequest request;
         request.recordingsFolder = weekFolder;
@@ -303,11 +304,14 @@ int main(int argc, char** argv) {
                 store.fingerprint(name, stampOf(QDir(weekFolder).filePath(name)))->size());
         }
         reads.push_back(double(timer.nsecsElapsed()) / 1e6);
+        weekBytes = double(total);
     }
     std::printf("\n3. a week (%d hours) from the index: %.0f ms a search (median of 5, "
-                "%.0f-%.0f), of which reading the fingerprints from the database alone %.0f ms\n",
+                "%.0f-%.0f), of which reading the fingerprints (%.0f MB) from the database alone "
+                "%.0f ms\n",
                 WeekHours, median(searches), *std::min_element(searches.begin(), searches.end()),
-                *std::max_element(searches.begin(), searches.end()), median(reads));
+                *std::max_element(searches.begin(), searches.end()), weekBytes / 1e6,
+                median(reads));
 
     // 4. Indexing an hour of 44.1 kHz stereo MP3 with and without the fingerprint.
     const QString stereo = QDir(cache).filePath(QStringLiteral("stereo-hour.mp3"));

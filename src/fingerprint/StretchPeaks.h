@@ -59,7 +59,6 @@ private:
     std::vector<std::uint32_t> ringFrame_;
     std::vector<float> lastLevel_;
     std::vector<float> rise_;
-    std::size_t rows_ = 0;     // frames in the ring
     std::size_t judged_ = 0;   // frames whose peaks have been picked
     std::size_t analysed_ = 0; // frames analysed in all
     std::vector<SpectralPeak> peaks_;
