@@ -6,7 +6,8 @@
 //  2. an indexed 60-minute MP3: the whole waveform from the cache, against the full decode
 //     the editor does without it.
 //  3. the first index of a folder of one-hour MP3s (hard links of that hour): the time per
-//     hour and the cores it kept busy, against the cores there are.
+//     hour and the cores it kept busy, against the cores there are; then again while one
+//     busy process per core it may run on competes with it, against its quiet time.
 // Usage: index_bench [work folder [hours for 3, default 24]]  (default: a temporary folder; a
 // given one keeps its files for the next run)
 #include "audio/decode/FfmpegSetup.h"
@@ -24,10 +25,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -194,7 +198,43 @@ double cpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void firstIndex(const QString& work, int hours) {
+// Processes that keep every core this process may run on busy, as the user's own work
+// would, until they are dropped.
+class BusyCores {
+public:
+    BusyCores() {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                              ? CPU_COUNT(&allowed)
+                              : static_cast<int>(audio::availableCores());
+        for (int i = 0; i < cores; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
+                volatile unsigned spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (child > 0)
+                children_.push_back(child);
+        }
+    }
+    ~BusyCores() {
+        for (const pid_t child : children_) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+    std::size_t count() const { return children_.size(); }
+
+private:
+    std::vector<pid_t> children_;
+};
+
+// Seconds for the first index of `hours` hard links of one hour, as the program runs it.
+double firstIndexSeconds(const QString& work, int hours, const char* label) {
     const QString hour = QDir(work).filePath(QStringLiteral("uur/0403202608.mp3"));
     const QString folder = QDir(work).filePath(QStringLiteral("dag"));
     const QString cache = QDir(work).filePath(QStringLiteral("dagcache"));
@@ -214,15 +254,33 @@ void firstIndex(const QString& work, int hours) {
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    index.start(); // the worker, at idle priority as in the program
+    index.start(); // the worker, at the priority the program gives it
     while (index.entryCount() < static_cast<std::size_t>(hours))
         QThread::msleep(20);
     const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
     const double cores = (cpuSeconds() - cpuBefore) / seconds;
-    std::printf("first index of %zu one-hour MP3s: %.1f s, %.2f s an hour, %.1f of %u cores "
+    std::printf("first index of %zu one-hour MP3s%s: %.1f s, %.2f s an hour, %.1f of %u cores "
                 "busy, ratio to half the cores %.2f\n",
-                index.entryCount(), seconds, seconds / hours, cores, audio::availableCores(),
+                index.entryCount(), label, seconds, seconds / hours, cores, audio::availableCores(),
                 cores / (audio::availableCores() / 2.0));
+    std::fflush(stdout);
+    return seconds;
+}
+
+// The first index on a quiet machine, and again while every core is kept busy: the index
+// yields to other work but must still get a share.
+void firstIndex(const QString& work, int hours) {
+    const double quiet = firstIndexSeconds(work, hours, "");
+    double loaded = 0;
+    std::size_t busy = 0;
+    {
+        const BusyCores load;
+        busy = load.count();
+        loaded = firstIndexSeconds(work, hours, " under load");
+    }
+    std::printf("first index under a load of %zu busy processes: %.2f x its quiet time "
+                "(target <= 3)\n",
+                busy, loaded / quiet);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "audio/decode/CdAudioSource.h"
 #include "burn/CdCacheFolder.h"
 #include "burn/CdLayout.h"
+#include "burn/CdWavCopy.h"
 #include "burn/TrackLengthCache.h"
 #include "files/FileNames.h"
 #include "result/FailureLog.h"
@@ -209,6 +210,8 @@ bool TrackPreparer::makeCacheDir(QString* error) {
     return true;
 }
 
+constexpr int CopyNotSlowerThanParts = 4;
+
 std::atomic<std::int64_t> TrackPreparer::minimumPartFrames_{30 * units::cd::SampleRate};
 
 void TrackPreparer::setMinimumPartFrames(std::int64_t frames) {
@@ -217,7 +220,9 @@ void TrackPreparer::setMinimumPartFrames(std::int64_t frames) {
 
 // A long track is decoded in parts side by side, each writing into its own place in the
 // cache file; each track gets its share of the processors by file size, so a long
-// recording beside short tracks is split while the short ones are not.
+// recording beside short tracks is split while the short ones are not. A WAV of CD audio
+// with few parts is copied into the cache as it is instead: one copy in the kernel takes
+// about as long as decoding it in CopyNotSlowerThanParts parts.
 bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
     const int cores = std::max(1, QThread::idealThreadCount());
     const double share = totalBytes_ > 0
@@ -241,12 +246,34 @@ bool TrackPreparer::decodeToCache(int track, Run& run, int generation) {
         ::open(QFile::encodeName(cacheFile(track)).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)
         return cacheFail(errno);
+    const std::filesystem::path file = toPath(files_.at(track));
+    if (const std::optional<CdWavData> wav =
+            parts <= CopyNotSlowerThanParts ? cdWavData(file) : std::nullopt) {
+        int copyErrno = 0;
+        const CopyOutcome copied = copyCdWavData(
+            file, *wav, fd, &run.cancel,
+            [this, generation](std::int64_t frames) {
+                reportFrames(framesDone_.fetch_add(frames) + frames, generation);
+            },
+            &copyErrno);
+        if (copied != CopyOutcome::Unsupported) {
+            if (::close(fd) != 0 && copyErrno == 0)
+                copyErrno = errno;
+            if (run.cancel || copied == CopyOutcome::Cancelled)
+                return false;
+            if (copyErrno != 0)
+                return cacheFail(copyErrno);
+            frames_[static_cast<std::size_t>(track)] = wav->frames;
+            cached_[static_cast<std::size_t>(track)] = 1;
+            lengths_.store(files_.at(track), wav->frames);
+            return true;
+        }
+    }
     CacheSink sink(fd, static_cast<std::size_t>(parts), [this, generation](std::int64_t frames) {
         reportFrames(framesDone_.fetch_add(frames) + frames, generation);
     });
-    const CdAudioSource::Result result =
-        CdAudioSource::decode(toPath(files_.at(track)), sink, static_cast<unsigned>(parts),
-                              minimumPartFrames_.load(), &run.cancel);
+    const CdAudioSource::Result result = CdAudioSource::decode(
+        file, sink, static_cast<unsigned>(parts), minimumPartFrames_.load(), &run.cancel);
     int writeErrno = sink.writeError();
     // Parts planned past the end may have left nothing to cut; a failed track is not used.
     if (writeErrno == 0 && result.ok() && ::ftruncate(fd, static_cast<off_t>(*result) * 4) != 0)

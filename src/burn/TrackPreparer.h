@@ -1,10 +1,9 @@
 // The two phases before the drive is fed: analysing counts each track's frames, reading
-// decodes each track into a raw CD-DA cache file (44.1 kHz, 16-bit, stereo, little-endian,
-// no header) in a folder of its own under the system's temporary folder (CdCacheFolder), so
-// that writing never waits for a decoder. Tracks are
-// handled side by side on worker threads; progress and results come back as queued calls
-// on the thread that owns the object (the user-interface thread). A cancelled or replaced
-// run delivers nothing more.
+// decodes each track (or copies a WAV of CD audio) into a raw CD-DA cache file (44.1 kHz, 16-bit,
+// stereo, little-endian, no header) in a folder of its own under the system's temporary folder
+// (CdCacheFolder), so that writing never waits for a decoder. Tracks are handled side by side on
+// worker threads; progress and results come back as queued calls on the thread that owns the object
+// (the user-interface thread). A cancelled or replaced run delivers nothing more.
 #pragma once
 
 #include <QObject>

@@ -67,6 +67,7 @@ struct VirtualRecorder::WriteJob {
     std::int64_t trackDone = 0; // blocks of the current track sent, its pause included
     QFile staging;
     QFile cache;
+    QByteArray chunkBuffer; // the chunk being written, its memory kept from chunk to chunk
     std::int64_t closingTotal = 0;
     std::int64_t closingDone = 0;
     std::vector<cuesheet::Track> cueTracks;
@@ -580,9 +581,13 @@ void VirtualRecorder::writeStep() {
         if (failsHere)
             chunk = job.failAtBlock - job.written;
 
-        QByteArray bytes(static_cast<qsizetype>(chunk * cdlayout::SectorBytes), '\0');
+        QByteArray& bytes = job.chunkBuffer;
+        bytes.resize(static_cast<qsizetype>(chunk * cdlayout::SectorBytes));
         const std::int64_t gapPart = std::clamp<std::int64_t>(gap - job.trackDone, 0, chunk);
         const std::int64_t dataPart = chunk - gapPart;
+        // What the cache does not fill is silence: the pause, and the rest of a last sector.
+        qint64 filled = gapPart * cdlayout::SectorBytes;
+        std::fill(bytes.data(), bytes.data() + filled, '\0');
         if (dataPart > 0) {
             // The cache holds the track's frames exactly; the rest of its last sector is zeros.
             const std::int64_t offset = (job.trackDone + gapPart - gap) * cdlayout::SectorBytes;
@@ -602,7 +607,9 @@ void VirtualRecorder::writeStep() {
                               .arg(offset));
                 return;
             }
+            filled += got;
         }
+        std::fill(bytes.data() + filled, bytes.data() + bytes.size(), '\0');
         if (!job.test && chunk > 0 && job.staging.write(bytes) != bytes.size()) {
             failWrite(burnerror::ImageFile, imageWriteText(job.folder));
             return;

@@ -2,6 +2,7 @@
 
 #include "index/IndexStore.h"
 #include "index/IndexUpdater.h"
+#include "platform/BackgroundPriority.h"
 #include "recordings/RecordingName.h"
 
 #include <QDir>
@@ -30,6 +31,9 @@ public:
 
 protected:
     void run() override {
+        // The threads the updater starts for decoding inherit the priority, so indexing
+        // yields to the window and to other programs but keeps going under load.
+        runInBackground();
         IndexUpdater updater(index_.recordingsFolder_, index_.cacheFolder_, index_.options_,
                              listener_);
         while (!stopRequested_) {
@@ -92,9 +96,7 @@ void ArchiveIndex::start() {
     worker_ = std::make_unique<IndexWorker>(*this, listenerFor(this, &ArchiveIndex::onScanned,
                                                                &ArchiveIndex::onIndexed,
                                                                &ArchiveIndex::onProblem));
-    // Idle priority: the threads the worker starts for decoding inherit it, so indexing
-    // only uses what the window leaves.
-    worker_->start(QThread::IdlePriority);
+    worker_->start();
     watcher_ = new QFileSystemWatcher(this);
     if (watcher_->addPath(recordingsFolder_))
         connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &ArchiveIndex::wakeWorker);

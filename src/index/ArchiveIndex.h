@@ -1,5 +1,5 @@
 // The archive index of one recordings folder: what is known of every recording, kept
-// current by a background worker at idle priority (newest hours first, at most half the
+// current by a background worker at a lower priority (newest hours first, at most half the
 // cores), stored in the cache so the next start knows it at once. Without a usable cache it
 // keeps working from memory; problems are reported once each. Answers only for what it has
 // checked against the folder: a recording that changed, or is still to be read, has no

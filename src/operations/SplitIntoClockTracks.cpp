@@ -2,6 +2,7 @@
 
 #include "audio/decode/AudioDecoder.h"
 #include "audio/decode/SpanSource.h"
+#include "audio/write/RangeWriter.h"
 #include "audio/write/SndfileWriter.h"
 #include "burn/CdCacheFolder.h"
 #include "clip/DecoderDurationSource.h"
@@ -175,61 +176,128 @@ zendarc::Failure cancelledFailure() {
         zendarc::FailureKind::Cancelled);
 }
 
-} // namespace
+zendarc::Failure unwritableTrack(const QString& target, const QString& folder,
+                                 const QString& reason, const QString& systemReason) {
+    return zendarc::withKind(
+        zendarc::failure(
+            QStringLiteral("De track %1 kon niet geschreven worden in %2: %3")
+                .arg(QFileInfo(target).fileName(), QDir::toNativeSeparators(folder), reason),
+            target + QStringLiteral(": ") + systemReason),
+        zendarc::FailureKind::WriteFailed);
+}
 
-zendarc::Result<ClockTrackFiles> splitIntoClockTracks(const timeline::Timeline& range,
-                                                      const std::vector<clip::ClockPiece>& pieces,
-                                                      const timeline::LocalClock& clock,
-                                                      JobControl& control) {
-    ClockTrackFiles outcome;
+// The pieces of a stretch on the CD's frame axis, counted from the first piece's start.
+struct TrackPlan {
+    const timeline::Timeline& range;
+    const std::vector<clip::ClockPiece>& pieces;
+    const timeline::LocalClock& clock;
     std::vector<bool> hasAudio;
-    for (const clip::ClockPiece& piece : pieces)
-        hasAudio.push_back(range.slice(piece.start, piece.end).hasAudio());
-    if (std::find(hasAudio.begin(), hasAudio.end(), true) == hasAudio.end())
-        return zendarc::withKind(
-            zendarc::failure(QStringLiteral("Er is geen opname in het gekozen tijdvak."),
-                             QStringLiteral("clock tracks: every track would be silent")),
-            zendarc::FailureKind::NoAudio);
+    Instant start = 0;
+    std::int64_t total = 0; // frames of every piece
 
-    const Instant start = pieces.front().start;
-    const zendarc::Result<audio::SpanLayout> layout =
-        spanOf(range.slice(start, pieces.back().end), start);
-    if (!layout)
-        return layout.failure();
-    const auto span = std::make_shared<const audio::SpanLayout>(*layout);
+    std::int64_t cdFrame(Instant instant) const {
+        return units::framesIn(instant - start, clip::CdFormat.sampleRate);
+    }
+    QString target(const CdCacheFolder& folder, std::size_t piece) const {
+        return QDir(folder.path()).filePath(clip::clockTrackName(pieces[piece].start, clock));
+    }
+};
 
-    CdCacheFolder::removeStale();
-    QDir().mkpath(CdCacheFolder::location());
-    zendarc::Result<std::unique_ptr<CdCacheFolder>> made = CdCacheFolder::create();
-    if (!made)
-        return made.failure();
-    outcome.folder = std::move(*made);
+// A piece written: its file, and the gaps it fills with silence.
+void addTrack(ClockTrackFiles& outcome, const TrackPlan& plan, std::size_t piece,
+              const QString& file) {
+    const timeline::Timeline part =
+        plan.range.slice(plan.pieces[piece].start, plan.pieces[piece].end);
+    for (const TimelineEntry& entry : part.entries())
+        if (!entry.isAudio())
+            outcome.gaps.push_back(entry);
+    outcome.files.append(file);
+    outcome.pieces.push_back(plan.pieces[piece]);
+}
 
+// A span already at the CD's rate, whose files are too, needs no resampler: its frames are
+// the CD's, and each track can be decoded in parts side by side, sample for sample as one
+// decode in order gives them.
+bool decodesInParts(const audio::SpanLayout& span) {
+    return span.sampleRate == clip::CdFormat.sampleRate &&
+           std::all_of(span.pieces.begin(), span.pieces.end(), [](const audio::SpanPiece& piece) {
+               return piece.file.empty() || piece.fileRate == clip::CdFormat.sampleRate;
+           });
+}
+
+// Writes each track of a span that decodesInParts() through the write engine. A recording
+// that cannot be read whole leaves `damaged` set and the tracks unwritten, so that the
+// caller can write them in order instead, as before.
+zendarc::Result<void> writeInParts(const TrackPlan& plan, audio::SpanLayout span,
+                                   ClockTrackFiles& outcome, JobControl& control, bool& damaged) {
+    span.channels = clip::CdFormat.channels;
+    const audio::SourceOpener open =
+        audio::SpanSource::opener(std::make_shared<const audio::SpanLayout>(std::move(span)));
+    std::int64_t done = 0;
+    for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
+        control.setTask(QStringLiteral("Deel %1 van %2").arg(i + 1).arg(plan.pieces.size()));
+        const clip::ClockPiece& piece = plan.pieces[i];
+        const std::int64_t first = plan.cdFrame(piece.start);
+        const std::int64_t end = plan.cdFrame(piece.end);
+        if (!plan.hasAudio[i]) {
+            done += end - first;
+            control.setProgress(done, plan.total);
+            outcome.silent.push_back(piece);
+            continue;
+        }
+        const QString target = plan.target(*outcome.folder, i);
+        ReplacingFile staged(native(target));
+        const auto writer = audio::makeSndfileWriter();
+        audio::RangeOptions options;
+        options.cancel = &control.cancelFlag();
+        options.progress = [&](std::int64_t written, std::int64_t) {
+            control.setProgress(done + written, plan.total);
+        };
+        const zendarc::Result<audio::WrittenRange> written =
+            audio::writeRange(open, first, end, staged, *writer, options);
+        if (control.cancelled())
+            return cancelledFailure();
+        if (!written && written.failure().kind == zendarc::FailureKind::SourceFailed) {
+            damaged = true;
+            return {};
+        }
+        if (!written)
+            return unwritableTrack(target, outcome.folder->path(),
+                                   QString::fromStdString(writer->error()),
+                                   QString::fromStdString(written.failure().detail));
+        if (!staged.commit())
+            return unwritableTrack(target, outcome.folder->path(), staged.error(),
+                                   staged.systemError());
+        done += end - first;
+        addTrack(outcome, plan, i, target);
+    }
+    return {};
+}
+
+// Writes the tracks from one source read in order through one resampler, so that every
+// track boundary is sample-continuous whatever the recordings' rate. What cannot be read
+// sounds as silence.
+zendarc::Result<void> writeInOrder(const TrackPlan& plan, const audio::SpanLayout& layout,
+                                   ClockTrackFiles& outcome, JobControl& control) {
+    const auto span = std::make_shared<const audio::SpanLayout>(layout);
     audio::SpanSource source(span, &control.cancelFlag());
     source.setOutput({audio::SampleType::Int16, clip::CdFormat.sampleRate, Channels});
     CdFrames frames(source, control);
-    const auto cdFrame = [start](Instant instant) {
-        return units::framesIn(instant - start, clip::CdFormat.sampleRate);
-    };
-    std::int64_t total = 0;
-    for (const clip::ClockPiece& piece : pieces)
-        total += cdFrame(piece.end) - cdFrame(piece.start);
-
     std::int64_t position = 0; // the next frame `frames` hands out, from the stretch's start
     std::int64_t done = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const clip::ClockPiece& piece = pieces[i];
-        control.setTask(QStringLiteral("Deel %1 van %2").arg(i + 1).arg(pieces.size()));
-        const std::int64_t first = cdFrame(piece.start);
-        const std::int64_t length = cdFrame(piece.end) - first;
+    for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
+        const clip::ClockPiece& piece = plan.pieces[i];
+        control.setTask(QStringLiteral("Deel %1 van %2").arg(i + 1).arg(plan.pieces.size()));
+        const std::int64_t first = plan.cdFrame(piece.start);
+        const std::int64_t length = plan.cdFrame(piece.end) - first;
         if (first != position)
-            frames.seek(units::framesIn(piece.start - start, span->sampleRate));
+            frames.seek(units::framesIn(piece.start - plan.start, span->sampleRate));
         position = first + length;
         const auto counted = [&](std::size_t count) {
             done += static_cast<std::int64_t>(count);
-            control.setProgress(done, total);
+            control.setProgress(done, plan.total);
         };
-        if (!hasAudio[i]) {
+        if (!plan.hasAudio[i]) {
             // Read through, so the resampler runs on across the left-out piece.
             if (!frames.take(
                     length,
@@ -245,17 +313,11 @@ zendarc::Result<ClockTrackFiles> splitIntoClockTracks(const timeline::Timeline& 
             outcome.silent.push_back(piece);
             continue;
         }
-        const QString target =
-            QDir(outcome.folder->path()).filePath(clip::clockTrackName(piece.start, clock));
+        const QString target = plan.target(*outcome.folder, i);
         TrackFile track(target);
         const auto unwritable = [&] {
-            return zendarc::withKind(
-                zendarc::failure(QStringLiteral("De track %1 kon niet geschreven worden in %2: %3")
-                                     .arg(QFileInfo(target).fileName(),
-                                          QDir::toNativeSeparators(outcome.folder->path()),
-                                          track.error()),
-                                 target + QStringLiteral(": ") + track.systemError()),
-                zendarc::FailureKind::WriteFailed);
+            return unwritableTrack(target, outcome.folder->path(), track.error(),
+                                   track.systemError());
         };
         if (!track.open(length))
             return unwritable();
@@ -273,13 +335,57 @@ zendarc::Result<ClockTrackFiles> splitIntoClockTracks(const timeline::Timeline& 
             return cancelledFailure();
         if (!taken || !track.commit())
             return unwritable();
-        const timeline::Timeline part = range.slice(piece.start, piece.end);
-        for (const TimelineEntry& entry : part.entries())
-            if (!entry.isAudio())
-                outcome.gaps.push_back(entry);
-        outcome.files.append(target);
-        outcome.pieces.push_back(piece);
+        addTrack(outcome, plan, i, target);
     }
+    return {};
+}
+
+} // namespace
+
+zendarc::Result<ClockTrackFiles> splitIntoClockTracks(const timeline::Timeline& range,
+                                                      const std::vector<clip::ClockPiece>& pieces,
+                                                      const timeline::LocalClock& clock,
+                                                      JobControl& control) {
+    ClockTrackFiles outcome;
+    TrackPlan plan{range, pieces, clock, {}, pieces.front().start, 0};
+    for (const clip::ClockPiece& piece : pieces) {
+        plan.hasAudio.push_back(range.slice(piece.start, piece.end).hasAudio());
+        plan.total += plan.cdFrame(piece.end) - plan.cdFrame(piece.start);
+    }
+    if (std::find(plan.hasAudio.begin(), plan.hasAudio.end(), true) == plan.hasAudio.end())
+        return zendarc::withKind(
+            zendarc::failure(QStringLiteral("Er is geen opname in het gekozen tijdvak."),
+                             QStringLiteral("clock tracks: every track would be silent")),
+            zendarc::FailureKind::NoAudio);
+
+    const zendarc::Result<audio::SpanLayout> layout =
+        spanOf(range.slice(plan.start, pieces.back().end), plan.start);
+    if (!layout)
+        return layout.failure();
+
+    CdCacheFolder::removeStale();
+    QDir().mkpath(CdCacheFolder::location());
+    zendarc::Result<std::unique_ptr<CdCacheFolder>> made = CdCacheFolder::create();
+    if (!made)
+        return made.failure();
+    outcome.folder = std::move(*made);
+
+    if (decodesInParts(*layout)) {
+        bool damaged = false;
+        if (const zendarc::Result<void> written =
+                writeInParts(plan, *layout, outcome, control, damaged);
+            !written)
+            return written.failure();
+        if (!damaged)
+            return outcome;
+        // A damaged recording is written as reading it in order gives it, tracks and all.
+        for (const QString& file : outcome.files)
+            QFile::remove(file);
+        outcome = ClockTrackFiles{std::move(outcome.folder), {}, {}, {}, {}};
+    }
+    if (const zendarc::Result<void> written = writeInOrder(plan, *layout, outcome, control);
+        !written)
+        return written.failure();
     return outcome;
 }
 

@@ -1,9 +1,11 @@
 // A stretch of the timeline as CD tracks that start on the clock (clip/ClockTracks' pieces
 // and names), written as CD-format WAV files into a track folder of their own in the cache.
-// The stretch is decoded and resampled as one: one source over the whole of it, read in
-// order and converted once to 44.1 kHz stereo, and cut into tracks after that, so every
-// track boundary is sample-continuous whatever the recordings' rate. A piece that no
-// recording covers is left out (a silent track says nothing).
+// A stretch that must be resampled is decoded as one: one source over the whole of it, read
+// in order and converted once to 44.1 kHz stereo, and cut into tracks after that, so every
+// track boundary is sample-continuous whatever the recordings' rate. Where every recording
+// is at 44.1 kHz already, each track is decoded in parts side by side, which gives the same
+// samples; a recording that turns out damaged there has the tracks written the first way
+// after all. A piece that no recording covers is left out (a silent track says nothing).
 //
 // The folder is a CdCacheFolder: named after the process and locked while it lives, so the
 // sweep of folders of ended processes takes away what a killed run left. It goes with the
@@ -34,8 +36,8 @@ struct ClockTrackFiles {
 };
 
 // Writes every piece of `pieces` that holds some audio of `range`; `range` must reach back
-// to the first piece's start. Runs on the calling thread, reporting to `control` and
-// stopping when it is cancelled.
+// to the first piece's start. Runs on the calling thread and its decoders, reporting to
+// `control` and stopping when it is cancelled.
 zendarc::Result<ClockTrackFiles> splitIntoClockTracks(const timeline::Timeline& range,
                                                       const std::vector<clip::ClockPiece>& pieces,
                                                       const timeline::LocalClock& clock,

@@ -362,3 +362,40 @@ TEST(CdAudioSource, DeliversCdAudioFromAnyFile) {
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.message().find("bestaat niet"), std::string::npos);
 }
+
+// A WAV at the CD's rate is counted from the blocks it holds, without decoding them: the
+// count must still be what a decode delivers, and refuse what a decode refuses.
+TEST(CdAudioSource, ACountWithoutDecodingAgreesWithTheDecode) {
+    AudioFixtures fixtures;
+    const QString wav = fixtures.make(QStringLiteral("cd.wav"), 44100, 2, 1.5, codec("pcm_s16le"));
+    const QString mono =
+        fixtures.make(QStringLiteral("mono.wav"), 44100, 1, 1.0, codec("pcm_s16le"));
+    ASSERT_FALSE(wav.isEmpty());
+    ASSERT_FALSE(mono.isEmpty());
+    const QByteArray bytes = readAll(wav);
+    // -bitexact keeps the header to 44 bytes: the data chunk's size at 40.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"whole.wav", bytes},
+        {"mono.wav", readAll(mono)},
+        {"cut-off.wav", bytes.left(bytes.size() / 2 + 1)},
+        {"growing.wav", withUint16At(withUint16At(bytes, 40, 0), 42, 0)},
+        {"odd-end.wav", bytes + QByteArray(3, '\x11')},
+    };
+    for (const auto& row : rows) {
+        const std::string file =
+            fixtures.write(QStringLiteral("rij-") + QString::fromLatin1(row.name), row.bytes)
+                .toStdString();
+        const CdAudioSource::Result counted = CdAudioSource::countFrames(file);
+        const CdAudioSource::Result decoded =
+            CdAudioSource::decode(file, [](const std::int16_t*, std::size_t) { return true; });
+        ASSERT_EQ(counted.ok(), decoded.ok())
+            << row.name << ": " << counted.message() << " / " << decoded.message();
+        if (decoded.ok())
+            EXPECT_EQ(*counted, *decoded) << row.name;
+        else
+            EXPECT_EQ(counted.message(), decoded.message()) << row.name;
+    }
+}

@@ -109,6 +109,44 @@ TEST_F(PartDecoding, truncatedFileFallsBackAndReportsTheDamage) {
     }
 }
 
+// Among many tracks each gets few parts, and a WAV of CD audio is then copied into the cache
+// rather than decoded: the cache must hold exactly its samples, not a chunk that follows
+// them, and a WAV cut short must still be refused as a decode refuses it.
+TEST_F(PartDecoding, aWavOfCdAudioAmongManyTracksIsCachedAsItsSamples) {
+    const QString whole = dir.filePath(QStringLiteral("44100-2-16-3s.wav"));
+    ASSERT_TRUE(makeTone(whole, 3.0, 44100, QStringLiteral("-c:a pcm_s16le -bitexact")));
+    const QByteArray bytes = readFile(whole);
+    const QByteArray reference = referenceAudio(whole);
+    ASSERT_EQ(reference.size(), 3 * 44100 * 4);
+    const auto write = [this](const QString& name, const QByteArray& content) {
+        QFile out(dir.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return out.fileName();
+    };
+    QStringList files;
+    for (int i = 0; i < 15; ++i)
+        files.append(write(QStringLiteral("track-%1.wav").arg(i), bytes));
+    files.append(write(QStringLiteral("trailing-chunk.wav"),
+                       bytes + QByteArray("LIST\x08\0\0\0INFOabcd", 16)));
+    {
+        TrackPreparer preparer;
+        const Outcome outcome = prepare(preparer, files);
+        ASSERT_TRUE(outcome.cached) << outcome.failure.toStdString();
+        for (int i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(preparer.frames()[static_cast<std::size_t>(i)], 3 * 44100) << i;
+            EXPECT_TRUE(readFile(preparer.cacheFile(i)) == reference) << i;
+        }
+    }
+    files.back() = write(QStringLiteral("cut.wav"), bytes.left(bytes.size() / 2));
+    TrackPreparer preparer;
+    const Outcome outcome = prepare(preparer, files);
+    EXPECT_FALSE(outcome.cached);
+    EXPECT_EQ(outcome.failedTrack, 15);
+    EXPECT_EQ(outcome.failure.toStdString(),
+              "Het bestand is beschadigd: niet alles kon gelezen worden.");
+}
+
 // Runs with the user's cache folder pointed at a folder of the test's own.
 class CacheFolders : public testing::Test {
 protected:

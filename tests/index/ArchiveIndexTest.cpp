@@ -4,6 +4,7 @@
 
 #include "audio/decode/PeakBuilder.h"
 #include "index/IndexFixtures.h"
+#include "platform/BackgroundPriority.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -123,6 +126,39 @@ TEST(ArchiveIndex, TheWorkerReadsNewRecordingsAsTheyArrive) {
             return entries && entries->size() == 1;
         },
         10000));
+}
+
+// The policy and nice value of every thread of this process.
+std::vector<std::pair<int, int>> threadPriorities() {
+    std::vector<std::pair<int, int>> priorities;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const auto thread = static_cast<pid_t>(task.toInt());
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+        const int policy = sched_getscheduler(thread);
+        if (policy >= 0 && errno == 0)
+            priorities.emplace_back(policy, nice);
+    }
+    return priorities;
+}
+
+// Idle scheduling gives the index nothing while any other work runs; a nice value leaves it
+// a share.
+TEST(ArchiveIndex, TheWorkerYieldsToOtherWorkWithoutStopping) {
+    IndexFixtures fixtures;
+    ASSERT_FALSE(fixtures.make(IndexFixtures::name(Day, 8, QStringLiteral(".wav")), 1.0).isEmpty());
+    ArchiveIndex index(fixtures.folder(), fixtures.cache(), IndexFixtures::options());
+    index.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return index.hour(Day, 8).has_value(); }, 10000));
+    // The worker waits for the next change in the folder, at the priority it read at.
+    const auto priorities = threadPriorities();
+    EXPECT_EQ(std::count_if(priorities.begin(), priorities.end(),
+                            [](const auto& thread) { return thread.first == SCHED_IDLE; }),
+              0);
+    EXPECT_GE(std::count(priorities.begin(), priorities.end(),
+                         std::pair<int, int>{SCHED_OTHER, BackgroundNice}),
+              1);
 }
 
 TEST(ArchiveIndex, ProblemsAreSaidOnceEach) {

@@ -4,6 +4,7 @@
 // nothing of it stays in the cache.
 #include "operations/SplitIntoClockTracks.h"
 
+#include "audio/decode/AudioDecoder.h"
 #include "burn/CdCacheFolder.h"
 #include "clip/ClipFixtures.h"
 #include "clip/DecoderDurationSource.h"
@@ -26,6 +27,26 @@ QString piecesText(const std::vector<clip::ClockPiece>& pieces, const LocalClock
         texts << timeText(piece.start, clock) + offsetText(piece.start, clock) + u'-' +
                      timeText(piece.end, clock) + offsetText(piece.end, clock);
     return texts.join(QStringLiteral(" "));
+}
+
+// Every frame of a file as one decode from its start gives it, as CD-format samples.
+std::vector<std::int16_t> straightDecode(const QString& file) {
+    std::vector<std::int16_t> samples;
+    auto opened = audio::AudioDecoder::open(file.toStdString());
+    if (!opened)
+        return samples;
+    (*opened)->setOutput({audio::SampleType::Int16, 44100, 2});
+    for (audio::DecodedBlock block = (*opened)->read(); block.frames > 0;
+         block = (*opened)->read()) {
+        const auto* data = static_cast<const std::int16_t*>(block.data);
+        samples.insert(samples.end(), data, data + block.frames * 2);
+    }
+    return samples;
+}
+
+std::vector<std::int16_t> stereoFrames(const std::vector<std::int16_t>& samples, std::int64_t first,
+                                       std::int64_t end) {
+    return {samples.begin() + first * 2, samples.begin() + end * 2};
 }
 
 QStringList fileNames(const QStringList& files) {
@@ -203,6 +224,58 @@ TEST_F(SplitIntoClockTracks, theRepeatedHoursPiecesGetNamesOfTheirOwn) {
     EXPECT_EQ(fileNames(outcome.files), (QStringList{QStringLiteral("251020260200+0200.wav"),
                                                      QStringLiteral("251020260200+0100.wav")}));
     EXPECT_EQ(ClipFixtures::read(outcome.files[1]).samples, ClipFixtures::read(second).samples);
+}
+
+// Recordings at the CD's rate are decoded in parts side by side, each part sought on its own;
+// the tracks must still hold every frame as one decode in order gives it, a mono recording
+// made stereo. A recording damaged in the middle is still written whole.
+TEST_F(SplitIntoClockTracks, tracksDecodedInPartsHoldTheFramesOfOneDecodeInOrder) {
+    const QString mono = fixtures.writeWav(QStringLiteral("bron-mono.wav"), 44100, 1, 120, 1);
+    const QString stereo = fixtures.writeWav(QStringLiteral("bron-stereo.wav"), 44100, 2, 60, 2);
+    const QStringList mp3{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                          QStringLiteral("-b:a"), QStringLiteral("128k")};
+    const QString first = fixtures.encode(QStringLiteral("040320260858.mp3"), mono, mp3);
+    const QString second = fixtures.encode(QStringLiteral("0403202609.mp3"), stereo, mp3);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    QFile::remove(mono);
+    QFile::remove(stereo);
+    const std::vector<std::int16_t> a = straightDecode(first);
+    const std::vector<std::int16_t> b = straightDecode(second);
+    ASSERT_EQ(a.size(), 120u * 44100 * 2);
+    ASSERT_EQ(b.size(), 60u * 44100 * 2);
+
+    const Instant from = *parseDateTime(QStringLiteral("04-03-2026 08:58:30"), Amsterdam);
+    const Instant to = *parseDateTime(QStringLiteral("04-03-2026 09:00:50"), Amsterdam);
+    const auto pieces = clip::clockPieces(from, to, 60 * NanosPerSecond, Amsterdam);
+    ASSERT_EQ(pieces.size(), 3u);
+    {
+        JobControl control;
+        const auto written =
+            operations::splitIntoClockTracks(build(from, to), pieces, Amsterdam, control);
+        ASSERT_TRUE(written) << written.message();
+        ASSERT_EQ(written->files.size(), 3);
+        EXPECT_EQ(ClipFixtures::read(written->files[0]).samples,
+                  stereoFrames(a, 30 * 44100, 60 * 44100));
+        EXPECT_EQ(ClipFixtures::read(written->files[1]).samples,
+                  stereoFrames(a, 60 * 44100, 120 * 44100));
+        EXPECT_EQ(ClipFixtures::read(written->files[2]).samples, stereoFrames(b, 0, 50 * 44100));
+    }
+
+    // Bytes that are no MP3 frame, in the middle of the first recording.
+    QFile damaged(first);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damaged.seek(damaged.size() / 2));
+    ASSERT_EQ(damaged.write(QByteArray(20000, '\x55')), 20000);
+    damaged.close();
+    JobControl control;
+    const auto written =
+        operations::splitIntoClockTracks(build(from, to), pieces, Amsterdam, control);
+    ASSERT_TRUE(written) << written.message();
+    ASSERT_EQ(written->files.size(), 3);
+    EXPECT_EQ(ClipFixtures::read(written->files[0]).frames, 30 * 44100);
+    EXPECT_EQ(ClipFixtures::read(written->files[1]).frames, 60 * 44100);
+    EXPECT_EQ(ClipFixtures::read(written->files[2]).samples, stereoFrames(b, 0, 50 * 44100));
 }
 
 } // namespace

@@ -52,6 +52,19 @@ private:
 
 CdAudioSource::Result CdAudioSource::countFrames(const std::filesystem::path& file,
                                                  const std::atomic<bool>* cancel) {
+    // A WAV at the CD's rate decodes to the frames its layout shows present, one for each
+    // block: reading them all would only confirm the count.
+    {
+        auto opened = audio::AudioDecoder::open(file, cancel);
+        if (!opened)
+            return opened.failure();
+        const audio::StreamInfo& info = (*opened)->info();
+        if (info.knownFrames >= 0 && info.sampleRate == SampleRate) {
+            if (cutShort(info, info.knownFrames))
+                return zendarc::Failure{damagedText(), file.string()};
+            return info.knownFrames;
+        }
+    }
     ChunkPartSink sink(nullptr);
     return decode(file, sink, 1, 0, cancel);
 }

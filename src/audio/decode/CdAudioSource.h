@@ -21,7 +21,8 @@ public:
     // Receives consecutive chunks; returns false to stop decoding (Result is then not ok).
     using Sink = std::function<bool(const std::int16_t* interleaved, std::size_t frames)>;
 
-    // Counts the frames the file decodes to, without keeping them.
+    // Counts the frames the file decodes to, without keeping them; a WAV at 44.1 kHz by the
+    // blocks it holds, without decoding them.
     static Result countFrames(const std::filesystem::path& file,
                               const std::atomic<bool>* cancel = nullptr);
     // Decodes the whole file to the sink. A file that is damaged part way delivers what
