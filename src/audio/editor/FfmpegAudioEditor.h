@@ -70,6 +70,12 @@ public:
     void setVisibleRange(qint64 startFrame, qint64 endFrame) override;
     void Play(int mode) override;
     void Stop() override;
+    QList<double> playbackSpeeds() const override;
+    double playbackSpeed() const override;
+    void setPlaybackSpeed(double speed) override;
+    bool skipsSilence() const override;
+    void setSkipSilence(bool on) override;
+    void setSilenceLevel(int levelDb) override;
     void ZoomIn() override;
     void ZoomOut() override;
     void ZoomFull() override;
