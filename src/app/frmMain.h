@@ -29,6 +29,7 @@ class MessageService;
 class MonthCalendar;
 class PlayButton;
 class PlaybackHandlers;
+class PlayerSpeedControl;
 class RecordingLoader;
 class QAction;
 class QGroupBox;
@@ -84,6 +85,7 @@ public:
     BroadcastLookup& lookup() { return *lookup_; }
     PlaybackHandlers& playback() { return *playback_; }
     ContinuousMode& continuous() { return *continuous_; }
+    PlayerSpeedControl& speed() { return *speed_; }
 
 private:
     void buildMenus();
@@ -121,5 +123,6 @@ private:
     BroadcastLookup* lookup_ = nullptr;
     PlaybackHandlers* playback_ = nullptr;
     ContinuousMode* continuous_ = nullptr;
+    PlayerSpeedControl* speed_ = nullptr;
     QPointer<QWidget> splash_;
 };
