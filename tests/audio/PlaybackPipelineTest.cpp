@@ -36,6 +36,7 @@ public:
     }
     const audio::OutputFormat& output() const override { return output_; }
     bool seek(std::int64_t frame, audio::SeekPrecision) override {
+        ++seeks;
         next_ = frame;
         return frame >= 0 && frame <= frames_;
     }
@@ -66,6 +67,8 @@ public:
     bool damaged() const override { return false; }
     bool cancelled() const override { return false; }
     bool exactSeekDecodesFromStart() const override { return false; }
+
+    int seeks = 0;
 
 private:
     std::int64_t frames_;
@@ -181,7 +184,8 @@ TEST(TempoPlayback, PositionsSayTheSourceTimeOfWhatIsHeard) {
 }
 
 // Playing on at another speed from where the sink's sound ends, crossfaded with what was
-// queued after it: no step beyond what the tone itself does, no gap, no lost source time.
+// queued after it: no step beyond what the tone itself does, no gap, no lost source time, and
+// no seek, which in a long compressed file could take longer than the change may.
 TEST(TempoPlayback, ChangeOfSpeedJoinsWithoutStepOrGap) {
     const struct {
         double from;
@@ -211,11 +215,12 @@ TEST(TempoPlayback, ChangeOfSpeedJoinsWithoutStepOrGap) {
         }
         const std::size_t join = heard.samples.size();
         const std::int64_t resumeAt = heard.pieces.back().sourceEnd;
-        ASSERT_TRUE(pipeline.start(resumeAt, -1, {change.to}, queued));
+        ASSERT_TRUE(pipeline.resume(resumeAt, {change.to}, queued));
         for (int piece = 0; piece < 50; ++piece)
             heard.add(pipeline.next(), change.type);
 
         EXPECT_EQ(heard.pieces[100].sourceStart, resumeAt);
+        EXPECT_EQ(source.seeks, 1);
         double largestStep = 0;
         for (std::size_t at = join - 200; at < join + 2000; ++at)
             largestStep =

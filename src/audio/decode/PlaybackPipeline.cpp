@@ -45,11 +45,47 @@ PlaybackPipeline::~PlaybackPipeline() = default;
 
 bool PlaybackPipeline::start(std::int64_t from, std::int64_t end, const PlaybackSettings& settings,
                              std::vector<char> fadeOut) {
+    history_.clear();
+    historyFrames_ = 0;
+    replay_.clear();
+    end_ = end;
+    if (!prepare(settings, std::move(fadeOut)))
+        return false;
+    finished_ = true;
+    if (!source_.seek(from, SeekPrecision::Settled))
+        return false;
+    source_.setEnd(end_);
+    finished_ = false;
+    return true;
+}
+
+bool PlaybackPipeline::resume(std::int64_t from, const PlaybackSettings& settings,
+                              std::vector<char> fadeOut) {
+    const auto held = std::find_if(history_.begin(), history_.end(), [&](const auto& block) {
+        return block.sourceStart <= from && from < block.sourceEnd;
+    });
+    if (held == history_.end())
+        return start(from, end_, settings, std::move(fadeOut));
+    if (!prepare(settings, std::move(fadeOut)))
+        return false;
+    replay_.assign(held, history_.end());
+    PositionedFrames& first = replay_.front();
+    const auto skipped = std::min<std::size_t>(
+        static_cast<std::size_t>(std::llround(double(from - first.sourceStart) / sourcePerFrame_)),
+        first.frames);
+    first.bytes.erase(first.bytes.begin(),
+                      first.bytes.begin() + static_cast<std::ptrdiff_t>(skipped * frameBytes_));
+    first.frames -= skipped;
+    first.sourceStart = from;
+    finished_ = false;
+    return true;
+}
+
+bool PlaybackPipeline::prepare(const PlaybackSettings& settings, std::vector<char> fadeOut) {
     ready_.clear();
     stretcher_.reset();
     skipper_.reset();
     finished_ = true;
-    end_ = end;
     const OutputFormat& format = source_.output();
     if (settings.speed != 1.0) {
         auto made =
@@ -63,16 +99,29 @@ bool PlaybackPipeline::start(std::int64_t from, std::int64_t end, const Playback
             format.type, format.sampleRate, format.channels, settings.silenceLevelDb,
             [this](const char* data, std::size_t frames, std::int64_t sourceStart,
                    std::int64_t sourceEnd) { accept(data, frames, sourceStart, sourceEnd); });
-    if (!source_.seek(from, SeekPrecision::Settled))
-        return false;
-    source_.setEnd(end_);
     fadeOut_ = std::move(fadeOut);
     fadeFrames_ =
         std::min(fadeOut_.size() / frameBytes_,
                  static_cast<std::size_t>(format.sampleRate * CrossfadeMilliseconds / 1000));
     fadedFrames_ = 0;
-    finished_ = false;
     return true;
+}
+
+void PlaybackPipeline::remember(const DecodedBlock& block, std::int64_t sourceEnd) {
+    PositionedFrames kept;
+    const auto* data = static_cast<const char*>(block.data);
+    kept.bytes.assign(data, data + block.frames * frameBytes_);
+    kept.frames = block.frames;
+    kept.sourceStart = block.sourceFrame;
+    kept.sourceEnd = sourceEnd;
+    historyFrames_ += kept.frames;
+    history_.push_back(std::move(kept));
+    const auto limit = static_cast<std::size_t>(HistorySeconds) *
+                       static_cast<std::size_t>(source_.output().sampleRate);
+    while (history_.size() > 1 && historyFrames_ - history_.front().frames >= limit) {
+        historyFrames_ -= history_.front().frames;
+        history_.pop_front();
+    }
 }
 
 void PlaybackPipeline::accept(const char* data, std::size_t frames, std::int64_t sourceStart,
@@ -105,6 +154,16 @@ void PlaybackPipeline::collect() {
 
 PositionedFrames PlaybackPipeline::next() {
     while (ready_.empty() && !finished_) {
+        if (!replay_.empty()) {
+            const PositionedFrames block = std::move(replay_.front());
+            replay_.pop_front();
+            if (skipper_)
+                skipper_->push(block.bytes.data(), block.frames, block.sourceStart,
+                               block.sourceEnd);
+            else if (block.frames > 0)
+                accept(block.bytes.data(), block.frames, block.sourceStart, block.sourceEnd);
+            continue;
+        }
         const DecodedBlock block = source_.read();
         if (block.frames == 0) {
             finished_ = true;
@@ -118,6 +177,7 @@ PositionedFrames PlaybackPipeline::next() {
         }
         const auto sourceEnd =
             block.sourceFrame + std::llround(double(block.frames) * sourcePerFrame_);
+        remember(block, sourceEnd);
         const auto* data = static_cast<const char*>(block.data);
         if (skipper_)
             skipper_->push(data, block.frames, block.sourceFrame, sourceEnd);

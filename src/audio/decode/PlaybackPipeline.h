@@ -40,10 +40,18 @@ public:
     // over it. False when the source cannot be positioned or the speed cannot be set up.
     bool start(std::int64_t from, std::int64_t end, const PlaybackSettings& settings,
                std::vector<char> fadeOut = {});
+    // Goes on from source frame from with other settings, as start() does; a frame among the
+    // last HistorySeconds that were read is replayed from memory, without a seek, which in a
+    // long compressed file can cost more than the change may take.
+    bool resume(std::int64_t from, const PlaybackSettings& settings, std::vector<char> fadeOut);
     // The next piece; zero frames at the end of the range (or when the source is cancelled).
     PositionedFrames next();
 
+    static constexpr int HistorySeconds = 3;
+
 private:
+    bool prepare(const PlaybackSettings& settings, std::vector<char> fadeOut);
+    void remember(const DecodedBlock& block, std::int64_t sourceEnd);
     void accept(const char* data, std::size_t frames, std::int64_t sourceStart,
                 std::int64_t sourceEnd);
     void collect();
@@ -57,6 +65,9 @@ private:
     std::unique_ptr<TempoStretcher> stretcher_;
     std::optional<SilenceSkipper> skipper_;
     std::deque<PositionedFrames> ready_;
+    std::deque<PositionedFrames> history_; // the source's last blocks, as read
+    std::size_t historyFrames_ = 0;
+    std::deque<PositionedFrames> replay_; // taken from the history before reading on
     bool finished_ = true;
     std::vector<char> fadeOut_;
     std::size_t fadeFrames_ = 0; // length of the crossfade under way

@@ -83,16 +83,16 @@ bool Playback::start(audio::SourceOpener open, qint64 start, qint64 end, bool lo
     changeHeardNanoseconds_ = -1;
     sinceStart_.start();
 
+    // The file opens while the sound server sets up the stream.
+    producer_ = std::thread(&Playback::produce, this, std::move(open), start, end, loop,
+                            isFloat ? 1 : 0, format.sampleRate(), format.channelCount(), settings_);
     sink_ = new QAudioSink(device, format, this);
     sink_->setBufferSize(format.bytesForDuration(SinkBufferMilliseconds * 1000));
     io_ = sink_->start();
     if (io_ == nullptr) {
-        retire(sink_);
-        sink_ = nullptr;
+        stop();
         return false;
     }
-    producer_ = std::thread(&Playback::produce, this, std::move(open), start, end, loop,
-                            isFloat ? 1 : 0, format.sampleRate(), format.channelCount(), settings_);
     feedTimer_.start();
     reportTimer_.start();
     return true;
@@ -213,8 +213,7 @@ void Playback::produce(audio::SourceOpener open, qint64 start, qint64 end, bool 
                 restart_.reset();
                 lock.unlock();
                 settings = restart.settings;
-                positioned =
-                    pipeline.start(restart.from, end, settings, std::move(restart.fadeOut));
+                positioned = pipeline.resume(restart.from, settings, std::move(restart.fadeOut));
                 restarted = true;
                 continue;
             }
