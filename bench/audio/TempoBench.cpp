@@ -93,6 +93,20 @@ Work pipelineWork(const QString& file, double speed) {
     return {threadSeconds() - before, double(frames) / 44100};
 }
 
+// What the first buffer waits for in the file: open, position, first block and its stretch.
+double firstPieceMilliseconds(const QString& file, std::int64_t at) {
+    QElapsedTimer timer;
+    timer.start();
+    auto opened = audio::AudioDecoder::open(file.toStdString());
+    if (!opened)
+        return -1;
+    (*opened)->setOutput({audio::SampleType::Float32, 44100, 2});
+    audio::PlaybackPipeline pipeline(**opened, 441);
+    if (!pipeline.start(at, -1, {2.0}) || pipeline.next().frames == 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 double median(std::vector<double> values) {
     if (values.empty())
         return -1;
@@ -172,6 +186,9 @@ int main(int argc, char** argv) {
         runEvents(10);
     // The waveform's decoders are done before playback is measured.
     editor.waitForPeaks(600000);
+    std::vector<double> firstPieces;
+    for (int round = 0; round < rounds; ++round)
+        firstPieces.push_back(firstPieceMilliseconds(hour, qint64(round) * 600 * 44100));
     std::vector<double> firstBuffers;
     std::vector<double> playCores;
     std::vector<double> changes;
@@ -201,6 +218,10 @@ int main(int argc, char** argv) {
     std::printf("  Play to first buffer in the sink  %7.1f ms (%.1f-%.1f)\n", median(firstBuffers),
                 *std::min_element(firstBuffers.begin(), firstBuffers.end()),
                 *std::max_element(firstBuffers.begin(), firstBuffers.end()));
+    std::printf("  of which opening the file and its first stretched piece, without a sink "
+                "%.1f ms (%.1f-%.1f)\n",
+                median(firstPieces), *std::min_element(firstPieces.begin(), firstPieces.end()),
+                *std::max_element(firstPieces.begin(), firstPieces.end()));
     std::printf("  process CPU / wall over 5 s       %7.4f cores (%.4f-%.4f)\n", median(playCores),
                 *std::min_element(playCores.begin(), playCores.end()),
                 *std::max_element(playCores.begin(), playCores.end()));
