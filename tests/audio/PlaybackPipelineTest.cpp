@@ -283,3 +283,24 @@ TEST(TempoPlayback, SkipsLongDeadAirOnly) {
         EXPECT_NEAR(heard.sources[secondTone] / Rate, 6.0, 0.02);
     }
 }
+
+// Going on from a frame that is no longer held in memory positions the source there.
+TEST(TempoPlayback, ResumeFromAnOlderFrameSeeksToIt) {
+    GeneratedSource source(10.0, [](double t) { return 0.5f * sine(440, t); });
+    source.setOutput({SampleType::Float32, 0, 0});
+    PlaybackPipeline pipeline(source, PieceFrames);
+    ASSERT_TRUE(pipeline.start(0, -1, {1.0}));
+    std::int64_t reached = 0;
+    while (reached < 6 * Rate)
+        reached = pipeline.next().sourceEnd;
+    ASSERT_TRUE(pipeline.resume(Rate, {2.0}, {}));
+    const audio::PositionedFrames piece = pipeline.next();
+    EXPECT_EQ(source.seeks, 2);
+    EXPECT_NEAR(double(piece.sourceStart), double(Rate), 1.0);
+    // And from a frame still held, without one.
+    while (reached < 8 * Rate)
+        reached = pipeline.next().sourceEnd;
+    ASSERT_TRUE(pipeline.resume(reached - Rate, {1.0}, {}));
+    EXPECT_EQ(pipeline.next().sourceStart, reached - Rate);
+    EXPECT_EQ(source.seeks, 2);
+}
