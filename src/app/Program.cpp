@@ -53,6 +53,8 @@ Program::Program(ProgramServices services)
                                                   services_.messages);
     retention_ = std::make_unique<RetentionNotice>(rules.retentionDays, rules.zone, services_.clock,
                                                    services_.messages);
+    // "Stilte overslaan" hears as silence what the silent-hour rule counts as silence.
+    editor_->setSilenceLevel(rules.hours.silenceLevelDb);
     // An indexed recording opens with its waveform from the index of the folder in use.
     editor_->setPeakCache(std::make_shared<ArchivePeakCache>(
         [archive = archive_.get()]() -> const ArchiveIndex* { return archive->index(); }));

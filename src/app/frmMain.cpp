@@ -3,6 +3,7 @@
 #include "app/ClockSelection.h"
 #include "app/LoudnessStripHost.h"
 #include "app/MomentFinder.h"
+#include "app/PlayerSpeedControl.h"
 #include "app/frmGaNaar.h"
 #include "app/frmPath.h"
 #include "app/frmSplash.h"
@@ -36,6 +37,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <stdexcept>
 
 namespace {
@@ -261,6 +263,13 @@ QWidget* frmMain::buildPlayerFrame(QWidget* client) {
     stopButton_ = pictureButton(QStringLiteral("cmdStop"), ButtonIcons::stop(), {},
                                 QStringLiteral("Stoppen"));
 
+    auto* speedButton = new QToolButton(frame);
+    speedButton->setObjectName(QStringLiteral("cmdSnelheid"));
+    speedButton->setFocusPolicy(Qt::TabFocus);
+    speedButton->setGeometry(10, top, 84, size);
+    speed_ = new PlayerSpeedControl(*speedButton, services_.editor, services_.messages,
+                                    services_.settingsFile);
+
     retentionLine_ = Controls::label(frame, QStringLiteral("lblBewaard"), QString(),
                                      {left + 4, top, frame->width() - left - 12, size});
     retentionLine_->setWordWrap(true);
@@ -286,6 +295,7 @@ void frmMain::Form_Load(QWidget* splash) {
     continuousAction_->setChecked(settings.continuous);
     continuous_->setOn(settings.continuous);
     loudness_->setShown(settings.showLoudness);
+    speed_->load(settings);
     calendar_->setDate(services_.clock.now().date());
     services_.editor.setDisplayElementAMode(2);
     services_.editor.setDisplayElementBMode(3);

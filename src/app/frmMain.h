@@ -32,6 +32,7 @@ class MessageService;
 class MonthCalendar;
 class PlayButton;
 class PlaybackHandlers;
+class PlayerSpeedControl;
 class RecordingLoader;
 class QAction;
 class QGroupBox;
@@ -96,6 +97,7 @@ public:
     ContinuousMode& continuous() { return *continuous_; }
     LoudnessStripHost& loudness() { return *loudness_; }
     ClockSelection& clockSelection() { return *clockSelection_; }
+    PlayerSpeedControl& speed() { return *speed_; }
 
 private:
     void buildMenus();
@@ -135,5 +137,6 @@ private:
     ContinuousMode* continuous_ = nullptr;
     LoudnessStripHost* loudness_ = nullptr;
     ClockSelection* clockSelection_ = nullptr;
+    PlayerSpeedControl* speed_ = nullptr;
     QPointer<QWidget> splash_;
 };

@@ -15,6 +15,8 @@ struct Place {
 
 const Place RecordingsFolder{QStringLiteral("Files"), QStringLiteral("RecPath")};
 const Place Continuous{QStringLiteral("Player"), QStringLiteral("Doorlopend")};
+const Place PlaybackSpeed{QStringLiteral("Player"), QStringLiteral("Speed")};
+const Place SkipSilence{QStringLiteral("Player"), QStringLiteral("SkipSilence")};
 const Place Station{QStringLiteral("Station"), QStringLiteral("Name")};
 const Place ImageFolder{QStringLiteral("CDWriter"), QStringLiteral("ImageFolder")};
 const Place RetentionDays{QStringLiteral("Archive"), QStringLiteral("RetentionDays")};
@@ -52,6 +54,8 @@ ZendarcSettings ZendarcSettings::read(const QString& file) {
     ZendarcSettings settings;
     settings.recordingsFolder = value(RecordingsFolder);
     settings.continuous = value(Continuous) == u"1";
+    settings.playbackSpeed = value(PlaybackSpeed);
+    settings.skipSilence = value(SkipSilence) == u"1";
     settings.station = value(Station);
     settings.imageFolder = value(ImageFolder);
     settings.retentionDays = value(RetentionDays);
@@ -84,4 +88,13 @@ zendarc::Result<void> ZendarcSettings::writeContinuous(const QString& file, bool
 
 zendarc::Result<void> ZendarcSettings::writeShowLoudness(const QString& file, bool on) {
     return write(file, ShowLoudness, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+zendarc::Result<void> ZendarcSettings::writePlaybackSpeed(const QString& file,
+                                                          const QString& speed) {
+    return write(file, PlaybackSpeed, speed);
+}
+
+zendarc::Result<void> ZendarcSettings::writeSkipSilence(const QString& file, bool on) {
+    return write(file, SkipSilence, on ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -1,5 +1,5 @@
 // The settings of zendarc.ini, the one place that names its sections and keys. Both front
-// ends read them here, and the windows store the two settings the user changes in them.
+// ends read them here, and the windows store the settings the user changes in them.
 // Every value is the text as stored (IniFile's rules), so a folder keeps its separators,
 // spaces and case, and a rule keeps what was typed for its owner to judge.
 #pragma once
@@ -13,6 +13,9 @@ struct ZendarcSettings {
     QString recordingsFolder;
     // "Doorlopend": on only when stored as 1.
     bool continuous = false;
+    // The player's speed as stored ("1.5"), and "Stilte overslaan": on only when stored as 1.
+    QString playbackSpeed;
+    bool skipSilence = false;
     // The station's name for the proof of origin of an exported clip.
     QString station;
     // The virtual CD recorder's folder; empty: no virtual recorder.
@@ -51,6 +54,8 @@ struct ZendarcSettings {
     static zendarc::Result<void> writeRecordingsFolder(const QString& file, const QString& folder);
     static zendarc::Result<void> writeContinuous(const QString& file, bool on);
     static zendarc::Result<void> writeShowLoudness(const QString& file, bool on);
+    static zendarc::Result<void> writePlaybackSpeed(const QString& file, const QString& speed);
+    static zendarc::Result<void> writeSkipSilence(const QString& file, bool on);
 
     bool operator==(const ZendarcSettings&) const = default;
 };

@@ -6,10 +6,14 @@
 #include "support/AudioFixtures.h"
 
 #include <QAudioDevice>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,4 +138,95 @@ TEST_F(Playing, PlaysFromCursorToEndAndIgnoresOtherModes) {
         << "playback did not end within 15 s";
     EXPECT_NEAR(double(editor_.Position()), 3.0 * Rate, 64);
     EXPECT_GE(editor_.playback().firstBufferNanoseconds(), 0);
+}
+
+// Runs the event loop as the program does (QTest::qWaitFor sleeps between its rounds, which a
+// sink of a few tens of milliseconds feels) until the condition holds; false on timeout.
+bool runUntil(const std::function<bool()>& condition, int timeoutMilliseconds) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMilliseconds, &loop, &QEventLoop::quit);
+    if (!condition())
+        loop.exec();
+    return condition();
+}
+
+// At double speed the position runs twice as fast as at normal speed, and a change of speed
+// while playing goes on from the sample being heard: the position neither jumps nor stalls,
+// and the change is heard within a few tens of milliseconds.
+TEST_F(Playing, FasterPlaybackKeepsThePositionOnTheSoundHeard) {
+    const QString hour = fixtures_.makeSignal(
+        QStringLiteral("twelve-seconds.wav"), Rate,
+        {QStringLiteral("0.5*sin(2*PI*441*t)"), QStringLiteral("0.5*sin(2*PI*441*t)")}, 12.0,
+        words({"-c:a", "pcm_s16le"}));
+    ASSERT_TRUE(editor_.LoadFile(hour));
+    ASSERT_TRUE(editor_.waitForPeaks(30000));
+    editor_.setPlaybackSpeed(1.1); // not offered
+    EXPECT_EQ(editor_.playbackSpeed(), 1.0);
+
+    struct Report {
+        qint64 milliseconds;
+        qint64 frame;
+    };
+    std::vector<Report> reports;
+    QElapsedTimer clock;
+    QObject::connect(&editor_, &AudioEditor::PositionChanged, &editor_, [&] {
+        if (clock.isValid())
+            reports.push_back({clock.elapsed(), editor_.Position()});
+    });
+    editor_.setSelection(0, 0);
+    clock.start();
+    editor_.Play(AudioEditor::PlayNormal);
+    ASSERT_TRUE(runUntil([&] { return editor_.Position() >= 3 * Rate; }, 10000));
+    const qint64 fasterAt = clock.elapsed();
+    editor_.setPlaybackSpeed(2.0);
+    EXPECT_EQ(editor_.playbackSpeed(), 2.0);
+    ASSERT_TRUE(runUntil([&] { return editor_.Position() >= 9 * Rate; }, 10000));
+    const qint64 normalAt = clock.elapsed();
+    const qint64 frameAtChange = editor_.Position();
+    editor_.setPlaybackSpeed(1.0);
+    ASSERT_TRUE(runUntil([&] { return !editor_.isPlaying(); }, 15000));
+
+    // Source seconds per second of the clock over each stretch, away from its ends.
+    const auto rateBetween = [&](qint64 from, qint64 to) {
+        const Report* first = nullptr;
+        const Report* last = nullptr;
+        for (const Report& report : reports) {
+            if (report.milliseconds < from || report.milliseconds > to)
+                continue;
+            if (first == nullptr)
+                first = &report;
+            last = &report;
+        }
+        EXPECT_TRUE(first != nullptr && last != first);
+        if (first == nullptr || last == first)
+            return 0.0;
+        return double(last->frame - first->frame) / Rate /
+               (double(last->milliseconds - first->milliseconds) / 1000);
+    };
+    // The null sink keeps its own pace on a busy machine, slower in its first seconds, so the
+    // two speeds are compared with each other once it has settled.
+    const double doubled = rateBetween(fasterAt + 300, normalAt - 100);
+    const double normal = rateBetween(normalAt + 300, normalAt + 2500);
+    EXPECT_NEAR(doubled / normal, 2.0, 0.25) << doubled << " and " << normal;
+    // Around the change the position goes on in small steps.
+    for (std::size_t at = 1; at < reports.size(); ++at) {
+        EXPECT_GE(reports[at].frame, reports[at - 1].frame);
+        const auto near = [&](qint64 change) {
+            return reports[at].milliseconds > change - 200 &&
+                   reports[at].milliseconds < change + 400;
+        };
+        if (near(fasterAt) || near(normalAt)) {
+            EXPECT_LT(reports[at].frame - reports[at - 1].frame, Rate / 5) << at;
+        }
+    }
+    EXPECT_GE(editor_.Position(), frameAtChange);
+    EXPECT_NEAR(double(editor_.Position()), 12.0 * Rate, 64);
+    EXPECT_GE(editor_.playback().changeHeardNanoseconds(), 0);
+    EXPECT_LT(editor_.playback().changeHeardNanoseconds(), 200'000'000);
 }

@@ -720,6 +720,52 @@ def continuous(program):
             check(source.read() == original, f"{path} is unchanged")
 
 
+def faster_continuous(program):
+    """"Doorlopend" on and double speed chosen with the key ]: kept in the settings file and
+    shown on the speed button; played from ten seconds before the hour into the next hour's
+    file, the time display runs at twice the clock, without a jump, across the boundary."""
+    now = datetime.datetime.now().hour
+    hour = next(candidate for candidate in ((now + offset) % 24 for offset in range(2, 22))
+                if candidate < 23)
+    # Ten seconds from hh:59:50, then the next hour's file.
+    files = [program.recording(hour, "5950.wav", 10, 440),
+             program.recording(hour + 1, ".wav", 60, 550)]
+    program.write_settings()
+    window = started(program)
+    program.menu(window, "Doorlopend")
+    wait_for(lambda: program.setting("Player", "Doorlopend") == "1", "Doorlopend kept")
+    looked_up(program, window, hour, "1 opname gevonden")
+    file_label, _, time_label = program.display_labels(window)
+    wait_for(lambda: file_label.name == files[0], "the hour's file under the cursor")
+    wait_for(lambda: time_label.name == f"{hour:02d}:59:50.000", "the cursor at its start")
+
+    speed = find(window, "push button", "1×")
+    for _ in range(3):  # 1.25, 1.5, 2
+        key_to_window(program, "Zendarc", "bracketright")
+    wait_for(lambda: speed.name == "2×", "the speed button at 2×")
+    wait_for(lambda: program.setting("Player", "Speed") == "2", "the speed kept")
+
+    program.press(player(window, "Afspelen"))
+    boundary = seconds_of(f"{hour + 1:02d}:00:00")
+    readings = []  # (clock, display) in seconds
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        readings.append((time.monotonic(), seconds_of(time_label.name)))
+        if readings[-1][1] >= boundary + 8:
+            break
+        time.sleep(0.1)
+    check(readings[-1][1] >= boundary + 8, f"playback into the next hour: {readings[-1]}")
+    check_equal(file_label.name, files[1], "the next hour's file under the cursor")
+    steps = [after[1] - before[1] for before, after in zip(readings, readings[1:])]
+    check(min(steps) >= 0, "the time display never runs back")
+    check(max(steps) < 1.5, f"no jump in the time display: largest step {max(steps):.3f} s")
+    # The sound server's first second runs at its own pace; from hh:59:53 on the display
+    # must keep to twice the clock.
+    settled = [reading for reading in readings if reading[1] >= boundary - 7]
+    rate = (settled[-1][1] - settled[0][1]) / (settled[-1][0] - settled[0][0])
+    check(1.7 < rate < 2.3, f"the time display at twice the clock: {rate:.2f}")
+
+
 def archive_hour(path, seconds, quiet=None):
     """A recording as cheap as the index can judge: 4 kHz, 8-bit mono. quiet: (from, to) in
     seconds, silence there."""
@@ -1016,7 +1062,7 @@ def find_by_sound(program):
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
              evidence_and_goto, archive_marks, cd_text_and_check, clock_tracks_with_cd_text,
-             disc_set, continuous, loudness, find_by_sound)}
+             disc_set, continuous, loudness, find_by_sound, faster_continuous)}
 
 
 def run(name, args):

@@ -1,5 +1,5 @@
 // The settings of zendarc.ini: which key each one is read from, what a setting not given
-// reads as, and that the windows' two writers change their one value and nothing else.
+// reads as, and that the windows' writers change their one value and nothing else.
 #include "settings/ZendarcSettings.h"
 
 #include "support/AudioFixtures.h"
@@ -12,9 +12,10 @@
 
 void PrintTo(const ZendarcSettings& settings, std::ostream* out) {
     *out << "{folder \"" << settings.recordingsFolder.toStdString() << "\", continuous "
-         << settings.continuous << ", station \"" << settings.station.toStdString()
-         << "\", images \"" << settings.imageFolder.toStdString() << "\", retention \""
-         << settings.retentionDays.toStdString() << "\", silence \""
+         << settings.continuous << ", speed \"" << settings.playbackSpeed.toStdString()
+         << "\", skip silence " << settings.skipSilence << ", station \""
+         << settings.station.toStdString() << "\", images \"" << settings.imageFolder.toStdString()
+         << "\", retention \"" << settings.retentionDays.toStdString() << "\", silence \""
          << settings.silenceMinutes.toStdString() << "\" below \""
          << settings.silenceLevel.toStdString() << "\"}";
 }
@@ -39,7 +40,7 @@ ZendarcSettings settingsWith(const std::function<void(ZendarcSettings&)>& change
 
 const QByteArray EveryKey = "; Zendarc\r\n"
                             "[Files]\r\nRecPath=C:\\Opnames\\ \r\n\r\n"
-                            "[Player]\r\nDoorlopend=1\r\n\r\n"
+                            "[Player]\r\nDoorlopend=1\r\nSpeed=1,5\r\nSkipSilence=1\r\n\r\n"
                             "[Station]\r\nName=Radio Zuid \"FM\"\r\n\r\n"
                             "[CDWriter]\r\nImageFolder=/srv/cd image/\r\n\r\n"
                             "[Archive]\r\nRetentionDays=14\r\nSilenceMinutes=5,5\r\n"
@@ -56,6 +57,8 @@ TEST_F(ZendarcSettingsTest, EachSettingIsReadFromItsOwnKeyAsStored) {
         {"every key", EveryKey, settingsWith([](ZendarcSettings& s) {
              s.recordingsFolder = QStringLiteral("C:\\Opnames\\");
              s.continuous = true;
+             s.playbackSpeed = QStringLiteral("1,5");
+             s.skipSilence = true;
              s.station = QStringLiteral("Radio Zuid \"FM\"");
              s.imageFolder = QStringLiteral("/srv/cd image/");
              s.retentionDays = QStringLiteral("14");
@@ -111,6 +114,12 @@ TEST_F(ZendarcSettingsTest, WritersChangeTheirOneValueAndKeepEveryOtherByte) {
     const auto continuous = [this](bool on) {
         return [this, on] { return ZendarcSettings::writeContinuous(file, on); };
     };
+    const auto speed = [this](const QString& typed) {
+        return [this, typed] { return ZendarcSettings::writePlaybackSpeed(file, typed); };
+    };
+    const auto skipSilence = [this](bool on) {
+        return [this, on] { return ZendarcSettings::writeSkipSilence(file, on); };
+    };
     const struct {
         const char* what;
         QByteArray before;
@@ -127,6 +136,12 @@ TEST_F(ZendarcSettingsTest, WritersChangeTheirOneValueAndKeepEveryOtherByte) {
          folder(QStringLiteral("/opnames/")),
          "[Files]\n; map\nRecPath=/opnames/\n\n[Player]\nDoorlopend=1\n"},
         {"a new file", QByteArray(), continuous(true), "[Player]\nDoorlopend=1\n"},
+        {"speed replaced in place", EveryKey, speed(QStringLiteral("2")),
+         QByteArray(EveryKey).replace("Speed=1,5", "Speed=2")},
+        {"silence skip switched off in place", EveryKey, skipSilence(false),
+         QByteArray(EveryKey).replace("SkipSilence=1", "SkipSilence=0")},
+        {"speed added beside \"Doorlopend\"", "[Player]\nDoorlopend=1\n",
+         speed(QStringLiteral("0.75")), "[Player]\nDoorlopend=1\nSpeed=0.75\n"},
     };
     for (const auto& row : rows) {
         QFile::remove(file);

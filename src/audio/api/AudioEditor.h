@@ -8,6 +8,7 @@
 #include "result/Result.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -58,6 +59,20 @@ public:
     virtual void Play(int mode) = 0;
     // Harmless when nothing plays.
     virtual void Stop() = 0;
+
+    // The speeds playback offers, slowest first, 1.0 being normal; the pitch stays at every
+    // speed. setPlaybackSpeed takes one of them (another value is ignored), also while
+    // playing: the change is heard at once, without a click, and the position stays that of
+    // the sample being heard. An editor that plays at normal speed only offers just 1.0.
+    virtual QList<double> playbackSpeeds() const { return {1.0}; }
+    virtual double playbackSpeed() const { return 1.0; }
+    virtual void setPlaybackSpeed(double speed) { Q_UNUSED(speed); }
+    // With skipSilence on, playback passes over stretches longer than two seconds in which
+    // the sound stays below the silence level (dBFS), keeping half a second of each, and the
+    // position jumps with it. Also while playing.
+    virtual bool skipsSilence() const { return false; }
+    virtual void setSkipSilence(bool on) { Q_UNUSED(on); }
+    virtual void setSilenceLevel(int levelDb) { Q_UNUSED(levelDb); }
 
     virtual void ZoomIn() = 0;
     virtual void ZoomOut() = 0;

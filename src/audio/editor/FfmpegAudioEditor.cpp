@@ -443,6 +443,38 @@ void FfmpegAudioEditor::Stop() {
     playback_->stop();
 }
 
+QList<double> FfmpegAudioEditor::playbackSpeeds() const {
+    return {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
+}
+
+double FfmpegAudioEditor::playbackSpeed() const {
+    return playback_->settings().speed;
+}
+
+void FfmpegAudioEditor::setPlaybackSpeed(double speed) {
+    if (!playbackSpeeds().contains(speed))
+        return;
+    audio::PlaybackSettings settings = playback_->settings();
+    settings.speed = speed;
+    playback_->setSettings(settings);
+}
+
+bool FfmpegAudioEditor::skipsSilence() const {
+    return playback_->settings().skipSilence;
+}
+
+void FfmpegAudioEditor::setSkipSilence(bool on) {
+    audio::PlaybackSettings settings = playback_->settings();
+    settings.skipSilence = on;
+    playback_->setSettings(settings);
+}
+
+void FfmpegAudioEditor::setSilenceLevel(int levelDb) {
+    audio::PlaybackSettings settings = playback_->settings();
+    settings.silenceLevelDb = levelDb;
+    playback_->setSettings(settings);
+}
+
 bool FfmpegAudioEditor::isPlaying() const {
     return playback_->isPlaying();
 }

@@ -23,7 +23,8 @@
 //
 // Levels are 0 to 100: the peak of what is heard over the last 40 ms, as a percentage of
 // full scale. PositionChanged comes about 25 times a second while playing, and when a
-// click moves the cursor.
+// click moves the cursor. Playback runs at 0.5x to 3x with the pitch kept (FFmpeg's atempo)
+// and can skip dead air; the position is always the source frame being heard.
 //
 // LoadSpan shows a span of clock time as one recording (see AudioEditor::LoadSpan): the
 // ruler and the information line show the time of day, the information line the date too;
@@ -70,6 +71,12 @@ public:
     void setVisibleRange(qint64 startFrame, qint64 endFrame) override;
     void Play(int mode) override;
     void Stop() override;
+    QList<double> playbackSpeeds() const override;
+    double playbackSpeed() const override;
+    void setPlaybackSpeed(double speed) override;
+    bool skipsSilence() const override;
+    void setSkipSilence(bool on) override;
+    void setSilenceLevel(int levelDb) override;
     void ZoomIn() override;
     void ZoomOut() override;
     void ZoomFull() override;

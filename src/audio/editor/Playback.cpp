@@ -12,12 +12,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr int ChunkMilliseconds = 10;
 constexpr int QueueMilliseconds = 400;
-constexpr int SinkBufferMilliseconds = 150;
 constexpr int RetiredSinkMilliseconds = 2000;
 constexpr int LevelWindowMilliseconds = 40;
 
@@ -75,22 +75,24 @@ bool Playback::start(audio::SourceOpener open, qint64 start, qint64 end, bool lo
         queue_.clear();
         queuedFrames_ = 0;
         producerDone_ = false;
+        restart_.reset();
     }
     quit_ = false;
     firstChunkAnnounced_ = false;
     firstBufferNanoseconds_ = -1;
+    changeHeardNanoseconds_ = -1;
     sinceStart_.start();
 
+    // The file opens while the sound server sets up the stream.
+    producer_ = std::thread(&Playback::produce, this, std::move(open), start, end, loop,
+                            isFloat ? 1 : 0, format.sampleRate(), format.channelCount(), settings_);
     sink_ = new QAudioSink(device, format, this);
     sink_->setBufferSize(format.bytesForDuration(SinkBufferMilliseconds * 1000));
     io_ = sink_->start();
     if (io_ == nullptr) {
-        retire(sink_);
-        sink_ = nullptr;
+        stop();
         return false;
     }
-    producer_ = std::thread(&Playback::produce, this, std::move(open), start, end, loop,
-                            isFloat ? 1 : 0, format.sampleRate(), format.channelCount());
     feedTimer_.start();
     reportTimer_.start();
     return true;
@@ -124,8 +126,57 @@ void Playback::stop() {
     queuedFrames_ = 0;
 }
 
+void Playback::setSettings(const audio::PlaybackSettings& settings) {
+    if (settings == settings_)
+        return;
+    settings_ = settings;
+    if (sink_ != nullptr)
+        restartHere();
+}
+
+// Takes back what the sink has not been given and has the producer go on from the source frame
+// after the sink's last sample, with the taken-back sound to crossfade from.
+void Playback::restartHere() {
+    Restart restart;
+    restart.settings = settings_;
+    restart.from = sourceWrittenEnd_;
+    const std::size_t fadeBytes = static_cast<std::size_t>(deviceRate_) *
+                                  static_cast<std::size_t>(bytesPerFrame_) *
+                                  audio::PlaybackPipeline::CrossfadeMilliseconds / 1000;
+    if (havePartial_) {
+        const auto writtenFrames = static_cast<qint64>(partialOffset_) / bytesPerFrame_;
+        restart.from =
+            partial_.sourceStart +
+            static_cast<qint64>(std::llround(double(writtenFrames) *
+                                             double(partial_.sourceEnd - partial_.sourceStart) /
+                                             double(std::max<qint64>(partial_.frames, 1))));
+        restart.fadeOut.assign(partial_.bytes.begin() + static_cast<std::ptrdiff_t>(partialOffset_),
+                               partial_.bytes.end());
+        if (!heard_.empty()) {
+            heard_.back().frames = writtenFrames;
+            heard_.back().sourceEnd = restart.from;
+        }
+        sourceWrittenEnd_ = restart.from;
+        havePartial_ = false;
+    }
+    std::lock_guard lock(mutex_);
+    for (const Chunk& chunk : queue_) {
+        if (restart.fadeOut.size() >= fadeBytes)
+            break;
+        restart.fadeOut.insert(restart.fadeOut.end(), chunk.bytes.begin(), chunk.bytes.end());
+    }
+    queue_.clear();
+    queuedFrames_ = 0;
+    // A producer that had finished is woken by the restart as well.
+    producerDone_ = false;
+    restart_ = std::move(restart);
+    sinceChange_.start();
+    changeHeardNanoseconds_ = -1;
+    room_.notify_all();
+}
+
 void Playback::produce(audio::SourceOpener open, qint64 start, qint64 end, bool loop, int type,
-                       int rate, int channels) {
+                       int rate, int channels, audio::PlaybackSettings settings) {
     auto opened = open(&quit_);
     const auto finish = [this] {
         std::lock_guard lock(mutex_);
@@ -139,59 +190,74 @@ void Playback::produce(audio::SourceOpener open, qint64 start, qint64 end, bool 
     const bool isFloat = type == 1;
     decoder->setOutput(
         {isFloat ? audio::SampleType::Float32 : audio::SampleType::Int16, rate, channels});
-    const double sourcePerDevice = double(decoder->sampleRate()) / rate;
-    sourcePerDevice_ = sourcePerDevice;
     const auto sampleBytes = static_cast<std::size_t>(isFloat ? 4 : 2);
-    const std::size_t frameBytes = sampleBytes * static_cast<std::size_t>(channels);
     const auto chunkFrames = static_cast<std::size_t>(std::max(rate * ChunkMilliseconds / 1000, 1));
     const qint64 queueLimit = qint64(rate) * QueueMilliseconds / 1000;
+    audio::PlaybackPipeline pipeline(*decoder, chunkFrames);
 
-    bool positioned = decoder->seek(start, audio::SeekPrecision::Settled);
-    decoder->setEnd(end);
-    while (positioned && !quit_) {
-        const audio::DecodedBlock block = decoder->read();
-        if (block.frames == 0) {
-            if (!loop || decoder->cancelled())
+    bool positioned = pipeline.start(start, end, settings);
+    bool restarted = false;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            // At the end of the range, or where the source cannot be positioned, the thread
+            // waits for a change that plays on; stop() ends the wait.
+            if (!positioned) {
+                producerDone_ = true;
+                room_.wait(lock, [&] { return quit_ || restart_.has_value(); });
+            }
+            if (quit_)
                 break;
-            positioned = decoder->seek(start, audio::SeekPrecision::Settled);
-            decoder->setEnd(end);
+            if (restart_) {
+                Restart restart = std::move(*restart_);
+                restart_.reset();
+                lock.unlock();
+                settings = restart.settings;
+                positioned = pipeline.resume(restart.from, settings, std::move(restart.fadeOut));
+                restarted = true;
+                continue;
+            }
+        }
+        audio::PositionedFrames piece = pipeline.next();
+        if (piece.frames == 0) {
+            positioned = loop && !decoder->cancelled() && pipeline.start(start, end, settings);
             continue;
         }
-        const auto* bytes = static_cast<const char*>(block.data);
-        for (std::size_t offset = 0; offset < block.frames && !quit_; offset += chunkFrames) {
-            const std::size_t frames = std::min(chunkFrames, block.frames - offset);
-            Chunk chunk;
-            chunk.bytes.assign(bytes + offset * frameBytes, bytes + (offset + frames) * frameBytes);
-            chunk.frames = static_cast<qint64>(frames);
-            chunk.sourceStart = block.sourceFrame +
-                                static_cast<qint64>(std::llround(double(offset) * sourcePerDevice));
-            float peaks[2] = {0, 0};
-            for (std::size_t frame = 0; frame < frames; ++frame) {
-                for (int channel = 0; channel < std::min(channels, 2); ++channel) {
-                    const std::size_t at = (frame * static_cast<std::size_t>(channels) +
-                                            static_cast<std::size_t>(channel)) *
-                                           sampleBytes;
-                    float value;
-                    if (isFloat) {
-                        std::memcpy(&value, chunk.bytes.data() + at, 4);
-                    } else {
-                        std::int16_t sample;
-                        std::memcpy(&sample, chunk.bytes.data() + at, 2);
-                        value = sample / 32767.0f;
-                    }
-                    peaks[channel] = std::max(peaks[channel], std::abs(value));
+        Chunk chunk;
+        chunk.bytes = std::move(piece.bytes);
+        chunk.frames = static_cast<qint64>(piece.frames);
+        chunk.sourceStart = piece.sourceStart;
+        chunk.sourceEnd = piece.sourceEnd;
+        float peaks[2] = {0, 0};
+        for (std::size_t frame = 0; frame < piece.frames; ++frame) {
+            for (int channel = 0; channel < std::min(channels, 2); ++channel) {
+                const std::size_t at = (frame * static_cast<std::size_t>(channels) +
+                                        static_cast<std::size_t>(channel)) *
+                                       sampleBytes;
+                float value;
+                if (isFloat) {
+                    std::memcpy(&value, chunk.bytes.data() + at, 4);
+                } else {
+                    std::int16_t sample;
+                    std::memcpy(&sample, chunk.bytes.data() + at, 2);
+                    value = sample / 32767.0f;
                 }
+                peaks[channel] = std::max(peaks[channel], std::abs(value));
             }
-            chunk.left = levelOf(peaks[0]);
-            chunk.right = levelOf(channels > 1 ? peaks[1] : peaks[0]);
-            std::unique_lock lock(mutex_);
-            room_.wait(lock, [&] { return quit_ || queuedFrames_ < queueLimit; });
-            queuedFrames_ += chunk.frames;
-            queue_.push_back(std::move(chunk));
-            lock.unlock();
-            if (!firstChunkAnnounced_.exchange(true))
-                QMetaObject::invokeMethod(this, &Playback::feed, Qt::QueuedConnection);
         }
+        chunk.left = levelOf(peaks[0]);
+        chunk.right = levelOf(channels > 1 ? peaks[1] : peaks[0]);
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return quit_ || restart_ || queuedFrames_ < queueLimit; });
+        // Sound made before a change of settings is not played.
+        if (quit_ || restart_)
+            continue;
+        chunk.restarted = std::exchange(restarted, false);
+        queuedFrames_ += chunk.frames;
+        queue_.push_back(std::move(chunk));
+        lock.unlock();
+        if (!firstChunkAnnounced_.exchange(true))
+            QMetaObject::invokeMethod(this, &Playback::feed, Qt::QueuedConnection);
     }
     finish();
 }
@@ -221,9 +287,13 @@ void Playback::feed() {
             havePartial_ = true;
             room_.notify_one();
             heard_.push_back({deviceFramesWritten_, partial_.frames, partial_.sourceStart,
-                              partial_.left, partial_.right});
-            sourceWrittenEnd_ = partial_.sourceStart +
-                                static_cast<qint64>(double(partial_.frames) * sourcePerDevice_);
+                              partial_.sourceEnd, partial_.left, partial_.right});
+            sourceWrittenEnd_ = partial_.sourceEnd;
+            if (partial_.restarted && sinceChange_.isValid()) {
+                const qint64 held = deviceFramesWritten_ - heardDeviceFrame();
+                changeHeardNanoseconds_ =
+                    sinceChange_.nsecsElapsed() + held * 1'000'000'000 / deviceRate_;
+            }
         }
         const auto remaining = static_cast<qint64>(partial_.bytes.size() - partialOffset_);
         const qint64 written =
@@ -275,9 +345,11 @@ void Playback::report() {
             continue;
         left = std::max(left, entry.left);
         right = std::max(right, entry.right);
+        const qint64 into = std::min(heard - entry.deviceStart, entry.frames);
         position_ = entry.sourceStart +
-                    static_cast<qint64>(double(std::min(heard - entry.deviceStart, entry.frames)) *
-                                        sourcePerDevice_);
+                    static_cast<qint64>(
+                        std::llround(double(into) * double(entry.sourceEnd - entry.sourceStart) /
+                                     double(std::max<qint64>(entry.frames, 1))));
     }
     Q_EMIT positionChanged(position_);
     Q_EMIT levelChanged(left, right);
