@@ -6,8 +6,10 @@
 #include "app/frmSplash.h"
 #include "archive/BroadcastLookup.h"
 #include "archive/ContinuousMode.h"
+#include "archive/EditorClock.h"
 #include "archive/PlaybackHandlers.h"
 #include "archive/RecordingLoader.h"
+#include "archive/SelectionBar.h"
 #include "audio/api/AudioEditor.h"
 #include "files/FileNames.h"
 #include "recordings/NameRule.h"
@@ -39,6 +41,7 @@
 namespace {
 constexpr int ClientWidth = Twips::toPixels(9705);
 constexpr int ClientHeight = Twips::toPixels(9885);
+constexpr int SelectionBarHeight = 28;
 const QColor Yellow(255, 255, 0);
 } // namespace
 
@@ -64,7 +67,7 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     QWidget* view = services_.editor.view();
     view->setParent(client);
     view->setObjectName(QStringLiteral("AudioEditor"));
-    view->setGeometry(4, 404, ClientWidth - 8, ClientHeight - 408);
+    view->setGeometry(4, 404, ClientWidth - 8, ClientHeight - 408 - SelectionBarHeight);
     view->show();
 
     continuous_ =
@@ -83,6 +86,16 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
         PlaybackServices{services_.editor, services_.state, services_.messages,
                          services_.openExport, services_.showCdWriter, *loader_},
         this);
+    editorClock_ = std::make_unique<EditorClock>(services_.editor, services_.state, *continuous_,
+                                                 *services_.durations, timeline::LocalClock());
+    selectionBar_ = new SelectionBar(
+        SelectionBarServices{services_.editor, services_.messages, timeline::LocalClock(),
+                             [this] { return editorClock_->now(); },
+                             [this] { return continuous_->isOn(); },
+                             [this](const ClockRange& range) { return showStretch(range); }},
+        client);
+    selectionBar_->setGeometry(4, ClientHeight - SelectionBarHeight, ClientWidth - 8,
+                               SelectionBarHeight - 2);
     connect(stopButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdStop_Click);
     connect(loopButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::Command1_Click);
     connect(zoomInButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdZoomIn_Click);
@@ -288,6 +301,16 @@ void frmMain::recordingLoaded(const QString& path) {
     const QString line = services_.recordingOpened(this, path);
     retentionLine_->setText(line);
     retentionLine_->setVisible(!line.isEmpty());
+}
+
+bool frmMain::showStretch(const ClockRange& range) {
+    const auto hour = continuous_->hourHolding(range.from, range.to);
+    if (!hour)
+        return false;
+    // A refused hour has been told about by the lookup.
+    if (lookup_->showBroadcast(hour->first, hour->second))
+        continuous_->select(range.from, range.to);
+    return true;
 }
 
 void frmMain::mnuAfsluiten_Click() {

@@ -22,6 +22,7 @@ class BroadcastLookup;
 class ContinuousMode;
 class Clock;
 class DialogRunner;
+class EditorClock;
 class LedGauge;
 class LedLabel;
 class LedPanel;
@@ -30,12 +31,14 @@ class MonthCalendar;
 class PlayButton;
 class PlaybackHandlers;
 class RecordingLoader;
+class SelectionBar;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class TimeDisplay;
 struct AppState;
+struct ClockRange;
 
 struct MainWindowServices {
     AudioEditor& editor;
@@ -91,6 +94,8 @@ private:
     QWidget* buildPlayerFrame(QWidget* client);
     void showFolderDialog();
     void recordingLoaded(const QString& path);
+    // With "Doorlopend" on: loads the hours that hold a typed selection and selects it.
+    bool showStretch(const ClockRange& range);
 
     MainWindowServices services_;
     FileList fileList_;
@@ -121,5 +126,7 @@ private:
     BroadcastLookup* lookup_ = nullptr;
     PlaybackHandlers* playback_ = nullptr;
     ContinuousMode* continuous_ = nullptr;
+    std::unique_ptr<EditorClock> editorClock_;
+    SelectionBar* selectionBar_ = nullptr;
     QPointer<QWidget> splash_;
 };

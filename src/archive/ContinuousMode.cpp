@@ -30,7 +30,7 @@ void ContinuousMode::load(const QString& folder, const QDate& date, int hour,
     // The cursor starts where the file does, as a lookup of a single file loads that file.
     const qint64 cursor =
         span.frameOf(QFileInfo(cursorFile).fileName(), 0).value_or(span.shownFirstFrame());
-    pendingView_ = PendingView{span.shownFirstFrame(), span.shownEndFrame(), cursor};
+    pendingView_ = PendingView{span.shownFirstFrame(), span.shownEndFrame(), cursor, cursor};
     // The view is shown on LoadFinished, which a quick load emits before it returns.
     if (!services_.editor.LoadSpan(span.span()))
         pendingView_.reset();
@@ -53,12 +53,42 @@ bool ContinuousMode::showRecordingFrame(const QString& fileName, qint64 frame) {
 }
 
 void ContinuousMode::putCursor(qint64 frame) {
+    putSelection(frame, frame);
+}
+
+void ContinuousMode::putSelection(qint64 first, qint64 end) {
     if (pendingView_) {
-        pendingView_->cursor = frame;
+        pendingView_->cursor = first;
+        pendingView_->selectionEnd = end;
         return;
     }
-    services_.editor.setSelection(frame, frame);
+    services_.editor.setSelection(first, end);
     followCursor();
+}
+
+bool ContinuousMode::select(timeline::Instant from, timeline::Instant to) {
+    if (!switchedOn_ || !span_ || to < from)
+        return false;
+    const timeline::Timeline& line = span_->line();
+    if (from < line.from() || to > line.to())
+        return false;
+    putSelection(span_->frameAt(from), span_->frameAt(to));
+    return true;
+}
+
+std::optional<std::pair<QDate, int>> ContinuousMode::hourHolding(timeline::Instant from,
+                                                                 timeline::Instant to) const {
+    const timeline::LocalClock& clock = services_.clock;
+    const QDateTime local = clock.toLocal(from);
+    const timeline::Instant hourStart = clock.hourStart(local.date(), local.time().hour());
+    // The span around an hour runs from the hour before it to the end of the hour after it.
+    if (to <= hourStart + 2 * timeline::NanosPerHour)
+        return std::pair(local.date(), local.time().hour());
+    if (to <= hourStart + 3 * timeline::NanosPerHour) {
+        const QDateTime next = clock.toLocal(hourStart + timeline::NanosPerHour);
+        return std::pair(next.date(), next.time().hour());
+    }
+    return std::nullopt;
 }
 
 void ContinuousMode::stepForward() {
@@ -92,7 +122,7 @@ void ContinuousMode::editorLoadFinished(bool opened) {
 
 void ContinuousMode::applyView(const PendingView& view) {
     services_.editor.setVisibleRange(view.first, view.end);
-    services_.editor.setSelection(view.cursor, view.cursor);
+    services_.editor.setSelection(view.cursor, view.selectionEnd);
     followCursor();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <optional>
+#include <utility>
 
 namespace timeline {
 class DurationSource;
@@ -50,6 +51,15 @@ public:
     // the loaded span does not hold that frame.
     bool showRecordingFrame(const QString& fileName, qint64 frame);
 
+    // Selects the stretch [from, to) of the loaded span, or of the span being loaded once it
+    // is there; false without a span or when the stretch lies outside it.
+    bool select(timeline::Instant from, timeline::Instant to);
+    // The hour to load with "Doorlopend" so that its span holds [from, to): the hour of from,
+    // or the hour after it when the stretch runs on past the hour after from's; nothing when
+    // the stretch is longer than a span holds from there.
+    std::optional<std::pair<QDate, int>> hourHolding(timeline::Instant from,
+                                                     timeline::Instant to) const;
+
     void stepForward();
     void stepBack();
 
@@ -58,11 +68,13 @@ private:
         qint64 first = 0;
         qint64 end = 0;
         qint64 cursor = 0;
+        qint64 selectionEnd = 0; // the cursor alone when equal to it
     };
 
     void editorLoadFinished(bool opened);
     void applyView(const PendingView& view);
     void putCursor(qint64 frame);
+    void putSelection(qint64 first, qint64 end);
     void followCursor();
 
     ContinuousControls controls_;

@@ -109,6 +109,8 @@ Q_SIGNALS:
     void LevelChanged(int left, int right);
     void ViewToggleRequest();
     void FormatDescriptionChanged();
+    // The selection or the cursor changed: in the view by the user, or by setSelection.
+    void selectionChanged();
     // The open started by LoadFile has ended: opened, or failed (FormatDescription says
     // why). Emitted once per LoadFile that is not superseded, before LoadFile returns
     // when the open was quick.

@@ -525,6 +525,7 @@ void FfmpegAudioEditor::setSelection(qint64 startFrame, qint64 endFrame) {
         position_ = view_->cursor();
         Q_EMIT PositionChanged();
     }
+    Q_EMIT selectionChanged();
 }
 
 qint64 FfmpegAudioEditor::selectionStart() const {

@@ -119,7 +119,6 @@ public:
 
 Q_SIGNALS:
     void peaksReady();
-    void selectionChanged();
 
 private:
     void cancelLoad();
