@@ -55,32 +55,36 @@ SelectionBar::SelectionBar(SelectionBarServices services, QWidget* parent)
     refresh();
 }
 
-void SelectionBar::show(QLineEdit* box, const QString& text) {
-    // A field being typed in keeps what the user typed until it is applied.
-    if (box->hasFocus() && box->isModified())
+void SelectionBar::show(QLineEdit* box, const QString& text, bool keepTyped) {
+    QString& shown = shown_[box];
+    if (keepTyped && box->hasFocus() && box->text() != shown)
         return;
+    shown = text;
     if (box->text() != text)
         box->setText(text);
-    box->setModified(false);
 }
 
 void SelectionBar::refresh() {
+    showSelection(true);
+}
+
+void SelectionBar::showSelection(bool keepTyped) {
     const auto loaded = services_.loadedClock ? services_.loadedClock() : std::nullopt;
     const bool placed = loaded.has_value() && services_.editor.frameCount() > 0;
     for (QLineEdit* box : {beginBox_, endBox_, lengthBox_})
         box->setEnabled(placed);
     if (!placed) {
         for (QLineEdit* box : {beginBox_, endBox_, lengthBox_})
-            show(box, QString());
+            show(box, QString(), false);
         Controls::setText(dateLabel_, QString());
         return;
     }
     const timeline::LocalClock& clock = services_.clock;
     const timeline::Instant from = loaded->instantAt(services_.editor.selectionStart());
     const timeline::Instant to = loaded->instantAt(services_.editor.selectionEnd());
-    show(beginBox_, timeline::timeText(from, clock));
-    show(endBox_, timeline::timeText(to, clock));
-    show(lengthBox_, timeline::lengthText(to - from));
+    show(beginBox_, timeline::timeText(from, clock), keepTyped);
+    show(endBox_, timeline::timeText(to, clock), keepTyped);
+    show(lengthBox_, timeline::lengthText(to - from), keepTyped);
     const QDate firstDay = clock.toLocal(from).date();
     const QDate lastDay = clock.toLocal(to).date();
     Controls::setText(dateLabel_, firstDay == lastDay
@@ -90,12 +94,11 @@ void SelectionBar::refresh() {
 }
 
 void SelectionBar::apply(SelectionField field, QLineEdit* box) {
-    if (!box->isModified())
+    if (box->text() == shown_[box])
         return;
-    box->setModified(false);
     const auto loaded = services_.loadedClock ? services_.loadedClock() : std::nullopt;
     if (!loaded) {
-        refresh();
+        showSelection(false);
         return;
     }
     AudioEditor& editor = services_.editor;
@@ -110,7 +113,7 @@ void SelectionBar::apply(SelectionField field, QLineEdit* box) {
     const ClockRange range = *typed.range;
     if (loaded->holds(range.from) && loaded->holds(range.to)) {
         editor.setSelection(loaded->frameAt(range.from), loaded->frameAt(range.to));
-        refresh();
+        showSelection(false);
         return;
     }
     const QString wanted = timeline::dateTimeText(range.from, clock) + QStringLiteral(" tot ") +
@@ -130,12 +133,10 @@ void SelectionBar::apply(SelectionField field, QLineEdit* box) {
                    .arg(wanted));
         return;
     }
-    refresh();
+    showSelection(false);
 }
 
 void SelectionBar::refuse(const QString& text) {
     services_.messages.show(window(), text, Title, MessageIcon::Exclamation);
-    for (QLineEdit* box : {beginBox_, endBox_, lengthBox_})
-        box->setModified(false);
-    refresh();
+    showSelection(false);
 }

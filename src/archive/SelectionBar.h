@@ -11,6 +11,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <optional>
 
 class AudioEditor;
@@ -47,11 +48,16 @@ public:
 private:
     void apply(SelectionField field, QLineEdit* box);
     void refuse(const QString& text);
-    static void show(QLineEdit* box, const QString& text);
+    // keepTyped: a field that holds what the user typed and has the focus keeps it.
+    void showSelection(bool keepTyped);
+    void show(QLineEdit* box, const QString& text, bool keepTyped);
 
     SelectionBarServices services_;
     QLabel* dateLabel_ = nullptr;
     QLineEdit* beginBox_ = nullptr;
     QLineEdit* endBox_ = nullptr;
     QLineEdit* lengthBox_ = nullptr;
+    // What each field was last given to show: any other text in it was typed. (A text set
+    // through the accessibility layer counts as typed, as it does for a screen reader.)
+    std::map<const QLineEdit*, QString> shown_;
 };

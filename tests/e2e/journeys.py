@@ -720,6 +720,60 @@ def continuous(program):
             check(source.read() == original, f"{path} is unchanged")
 
 
+def type_selection(program, window, field, text):
+    """Types into a field of the selection bar under the waveform and presses Enter."""
+    box = find(window, "text", field)
+    program.focus(box)
+    program.type_into(box, text)
+    key_to_window(program, "Zendarc", "Return")
+
+
+def typed_selection(program):
+    """The selection typed in clock time in the bar under the waveform: with "Doorlopend"
+    off within the loaded recording, the waveform showing it from the file's start, and a
+    typed end past the recording refused with the reason; with "Doorlopend" on from the last
+    minute of one hour into the next, the waveform showing the times of day."""
+    now = datetime.datetime.now().hour
+    hour = next(candidate for candidate in ((now + offset) % 24 for offset in range(2, 22))
+                if candidate < 23)
+    program.recording(hour, "59.wav", 60, 440, noise=True)
+    program.recording(hour + 1, ".wav", 60, 550, noise=True)
+    program.write_settings()
+    window = started(program)
+    today = program.day.strftime("%d-%m-%Y")
+    looked_up(program, window, hour, "1 opname gevonden")
+    wave = find(window, "filler", "Golfvorm")
+    length = find(window, "text", "Lengte")
+    wait_for(lambda: enabled(length), "the selection bar for the loaded recording")
+
+    type_selection(program, window, "Begin", f"{hour:02d}:59:10.500")
+    type_selection(program, window, "Einde", f"{hour:02d}:59:40")
+    wait_for(lambda: selection_of(wave) == ("00:00:10.500", "00:00:40.000"),
+             "the typed selection in the waveform, from the file's start")
+    wait_for(lambda: text_of(length) == "00:00:29.500", "its length in the bar")
+
+    type_selection(program, window, "Einde", f"{hour + 1:02d}:00:05")
+    program.expect_message(
+        f"De selectie van {today} {hour:02d}:59:10.500 tot {today} {hour + 1:02d}:00:05.000 "
+        f"ligt buiten de geladen opname, die loopt van {today} {hour:02d}:59:00.000 tot "
+        f"{today} {hour + 1:02d}:00:00.000. Zet \"Doorlopend\" aan om over bestanden en uren "
+        "heen te selecteren.", "Selectie")
+    check_equal(selection_of(wave), ("00:00:10.500", "00:00:40.000"),
+                "the selection kept after the refusal")
+    check_equal(text_of(find(window, "text", "Einde")), f"{hour:02d}:59:40.000",
+                "the end shown again")
+
+    program.menu(window, "Doorlopend")
+    wait_for(lambda: selection_of(wave) is None and "Cursor " in wave.description,
+             "the hours around the chosen one loaded")
+    type_selection(program, window, "Begin", f"{hour:02d}:59:10.500")
+    type_selection(program, window, "Einde", f"{hour + 1:02d}:00:05")
+    wait_for(lambda: selection_of(wave) == (f"{hour:02d}:59:10.500",
+                                            f"{hour + 1:02d}:00:05.000"),
+             "the typed selection across the hour, in the time of day")
+    wait_for(lambda: text_of(length) == "00:00:54.500", "its length in the bar")
+
+
 def archive_hour(path, seconds, quiet=None):
     """A recording as cheap as the index can judge: 4 kHz, 8-bit mono. quiet: (from, to) in
     seconds, silence there."""
@@ -825,7 +879,7 @@ def archive_marks(program):
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
              evidence_and_goto, archive_marks, cd_text_and_check, clock_tracks_with_cd_text,
-             disc_set, continuous)}
+             disc_set, continuous, typed_selection)}
 
 
 def run(name, args):
