@@ -8,6 +8,7 @@
 #pragma once
 
 #include "clip/ClipExporter.h"
+#include "clip/CompilationExporter.h"
 #include "clip/FileDigest.h"
 #include "files/ReplacingFile.h"
 #include "result/Result.h"
@@ -21,6 +22,16 @@
 #include <vector>
 
 namespace clip {
+
+// A mark a user put on the clock, as a proof of origin lists it: a moment (to == from) or a
+// range, its note and who made it.
+struct EvidenceMark {
+    QString id;
+    timeline::Instant from = 0;
+    timeline::Instant to = 0;
+    QString note;
+    QString author;
+};
 
 struct EvidenceRequest {
     QString station;
@@ -89,6 +100,14 @@ zendarc::Result<StagedEvidence> stageEvidence(const EvidenceRequest& request,
                                               const WrittenClip& clip, const QString& clipBytes,
                                               const SourceIdentities& sourcesAsRead,
                                               const timeline::LocalClock& clock);
+
+// The same for a compilation: each piece with its clock range, the mark it was made of
+// (marks[i] for pieces[i]: its note and who made it) and its sources. The request's
+// requested stretch and rolls are not used.
+zendarc::Result<StagedEvidence>
+stageCompilationEvidence(const EvidenceRequest& request, const WrittenCompilation& compilation,
+                         const std::vector<EvidenceMark>& marks, const QString& clipBytes,
+                         const SourceIdentities& sourcesAsRead, const timeline::LocalClock& clock);
 
 // Writes the text and the checksum file beside a written clip, each beside its target
 // first and renamed when complete; the sources are taken as they are when it starts.

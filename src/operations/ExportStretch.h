@@ -18,6 +18,10 @@
 #include <QString>
 #include <optional>
 
+namespace usermarks {
+class MarkStore;
+}
+
 namespace operations {
 
 // Who made the proof of origin, where and when.
@@ -52,6 +56,8 @@ struct ExportRequest {
     // Protected always; a clock stretch is read from it.
     QString recordingsFolder;
     std::optional<EvidenceFacts> evidence;
+    // Where the proof of origin finds the marks that lie in the stretch; none without.
+    const usermarks::MarkStore* marks = nullptr;
 };
 
 struct ExportedStretch {

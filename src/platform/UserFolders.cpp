@@ -19,6 +19,10 @@ QString userConfigFolder() {
     return baseFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
 }
 
+QString userDataFolder() {
+    return baseFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
 QString userCacheFolder() {
     return baseFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
 }

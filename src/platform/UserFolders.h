@@ -8,6 +8,9 @@
 // $XDG_CONFIG_HOME, or ~/.config.
 QString userConfigFolder();
 
+// $XDG_DATA_HOME, or ~/.local/share.
+QString userDataFolder();
+
 // $XDG_CACHE_HOME, or ~/.cache.
 QString userCacheFolder();
 

@@ -20,6 +20,7 @@ const Place ImageFolder{QStringLiteral("CDWriter"), QStringLiteral("ImageFolder"
 const Place RetentionDays{QStringLiteral("Archive"), QStringLiteral("RetentionDays")};
 const Place SilenceMinutes{QStringLiteral("Archive"), QStringLiteral("SilenceMinutes")};
 const Place SilenceLevel{QStringLiteral("Archive"), QStringLiteral("SilenceLevel")};
+const Place MarksFolder{QStringLiteral("Marks"), QStringLiteral("Folder")};
 
 IniFile pointedAt(const QString& file, const Place& place) {
     IniFile ini;
@@ -53,6 +54,7 @@ ZendarcSettings ZendarcSettings::read(const QString& file) {
     settings.retentionDays = value(RetentionDays);
     settings.silenceMinutes = value(SilenceMinutes);
     settings.silenceLevel = value(SilenceLevel);
+    settings.marksFolder = value(MarksFolder);
     return settings;
 }
 

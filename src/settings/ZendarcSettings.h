@@ -22,6 +22,8 @@ struct ZendarcSettings {
     QString retentionDays;
     QString silenceMinutes;
     QString silenceLevel;
+    // The folder of the marks users put on the clock; empty: the default one.
+    QString marksFolder;
 
     // The archive settings by key, for messages about their values.
     enum class ArchiveKey { RetentionDays, SilenceMinutes, SilenceLevel };

@@ -1,0 +1,175 @@
+#include "usermarks/MarkFile.h"
+
+#include "result/FailureLog.h"
+#include "units/Calendar.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTimeZone>
+#include <QUuid>
+#include <optional>
+
+namespace usermarks {
+
+namespace {
+
+const QString FormatName = QStringLiteral("zendarc-mark");
+const QString FileSuffix = QStringLiteral(".mark.json");
+
+namespace key {
+const QString Format = QStringLiteral("format");
+const QString Version = QStringLiteral("version");
+const QString Id = QStringLiteral("id");
+const QString From = QStringLiteral("from");
+const QString To = QStringLiteral("to");
+const QString Note = QStringLiteral("note");
+const QString Author = QStringLiteral("author");
+const QString Created = QStringLiteral("created");
+const QString Changed = QStringLiteral("changed");
+const QString Sha256 = QStringLiteral("sha256");
+} // namespace key
+
+const QStringList& contentKeys() {
+    static const QStringList keys{key::Format, key::Version, key::Id,      key::From,   key::To,
+                                  key::Note,   key::Author,  key::Created, key::Changed};
+    return keys;
+}
+
+// Nanoseconds as UTC text with all nine digits, so the file holds the instant exactly.
+QString instantText(units::Instant instant) {
+    std::int64_t seconds = instant / units::NanosPerSecond;
+    std::int64_t nanos = instant % units::NanosPerSecond;
+    if (nanos < 0) {
+        nanos += units::NanosPerSecond;
+        --seconds;
+    }
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
+               .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           u'.' + QStringLiteral("%1").arg(nanos, 9, 10, QLatin1Char('0')) + u'Z';
+}
+
+std::optional<units::Instant> instantFromText(const QString& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})\.(\d{9})Z$)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto field = [&match](int index) { return match.capturedView(index).toInt(); };
+    const std::optional<units::Instant> whole =
+        units::utcInstant({field(1), field(2), field(3), field(4), field(5), field(6), 0});
+    if (!whole)
+        return std::nullopt;
+    return *whole + match.capturedView(7).toLongLong();
+}
+
+QByteArray digestOf(const QJsonObject& content) {
+    return QCryptographicHash::hash(QJsonDocument(content).toJson(QJsonDocument::Compact),
+                                    QCryptographicHash::Sha256)
+        .toHex();
+}
+
+zendarc::Failure damaged(const QString& reason) {
+    return zendarc::failure(reason, reason);
+}
+
+} // namespace
+
+QString newMarkId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool isMarkId(const QString& id) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    return pattern.match(id).hasMatch();
+}
+
+QString markFileName(const QString& id) {
+    return id + FileSuffix;
+}
+
+QString idOfMarkFileName(const QString& fileName) {
+    if (!fileName.endsWith(FileSuffix))
+        return {};
+    const QString id = fileName.chopped(FileSuffix.size());
+    return isMarkId(id) ? id : QString();
+}
+
+QByteArray markFileBytes(const Mark& mark) {
+    QJsonObject content;
+    content.insert(key::Format, FormatName);
+    content.insert(key::Version, MarkFileVersion);
+    content.insert(key::Id, mark.id);
+    content.insert(key::From, instantText(mark.from));
+    content.insert(key::To, instantText(mark.to));
+    content.insert(key::Note, mark.note);
+    content.insert(key::Author, mark.author);
+    content.insert(key::Created, instantText(mark.created));
+    content.insert(key::Changed, instantText(mark.changed));
+    QJsonObject file = content;
+    file.insert(key::Sha256, QString::fromLatin1(digestOf(content)));
+    return QJsonDocument(file).toJson(QJsonDocument::Indented);
+}
+
+zendarc::Result<Mark> markFromBytes(const QByteArray& bytes, const QString& fileName) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return damaged(bytes.isEmpty() ? QStringLiteral("het bestand is leeg")
+                                       : QStringLiteral("het bestand is geen markering (JSON "
+                                                        "onleesbaar bij teken %1)")
+                                             .arg(error.offset));
+    QJsonObject content = document.object();
+    if (content.value(key::Format).toString() != FormatName)
+        return damaged(QStringLiteral("het bestand is geen markering van Zendarc"));
+    const QJsonValue version = content.value(key::Version);
+    if (!version.isDouble() || version.toDouble() != version.toInt())
+        return damaged(QStringLiteral("de versie van het bestand ontbreekt"));
+    if (version.toInt() > MarkFileVersion)
+        return damaged(QStringLiteral("het bestand is van een nieuwere versie (%1) van Zendarc")
+                           .arg(version.toInt()));
+    if (version.toInt() != MarkFileVersion)
+        return damaged(QStringLiteral("onbekende versie %1").arg(version.toInt()));
+    const QString digest = content.take(key::Sha256).toString();
+    for (const QString& name : content.keys())
+        if (!contentKeys().contains(name))
+            return damaged(QStringLiteral("onbekend veld \"%1\"").arg(name));
+    for (const QString& name : contentKeys())
+        if (!content.contains(name))
+            return damaged(QStringLiteral("het veld \"%1\" ontbreekt").arg(name));
+    if (digest.toLatin1() != digestOf(content))
+        return damaged(QStringLiteral("de controlesom klopt niet; het bestand is beschadigd of "
+                                      "met de hand veranderd"));
+    for (const QString& name :
+         {key::Id, key::From, key::To, key::Note, key::Author, key::Created, key::Changed})
+        if (!content.value(name).isString())
+            return damaged(QStringLiteral("het veld \"%1\" is geen tekst").arg(name));
+
+    Mark mark;
+    mark.id = content.value(key::Id).toString();
+    if (!isMarkId(mark.id) || idOfMarkFileName(fileName) != mark.id)
+        return damaged(QStringLiteral("de id %1 hoort niet bij de bestandsnaam").arg(mark.id));
+    std::optional<units::Instant> times[4];
+    const QString* names[4] = {&key::From, &key::To, &key::Created, &key::Changed};
+    for (int i = 0; i < 4; ++i) {
+        times[i] = instantFromText(content.value(*names[i]).toString());
+        if (!times[i])
+            return damaged(QStringLiteral("het veld \"%1\" is geen tijd").arg(*names[i]));
+    }
+    mark.from = *times[0];
+    mark.to = *times[1];
+    mark.created = *times[2];
+    mark.changed = *times[3];
+    if (mark.to < mark.from)
+        return damaged(QStringLiteral("het einde ligt voor het begin"));
+    mark.note = content.value(key::Note).toString();
+    mark.author = content.value(key::Author).toString();
+    return mark;
+}
+
+} // namespace usermarks

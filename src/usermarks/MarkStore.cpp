@@ -1,0 +1,122 @@
+#include "usermarks/MarkStore.h"
+
+#include "files/FileNames.h"
+#include "files/ReplacingFile.h"
+#include "files/SystemReason.h"
+#include "result/FailureLog.h"
+#include "usermarks/MarkFile.h"
+#include "usermarks/MarkFolderScan.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace usermarks {
+
+MarkStore::MarkStore(QString folder, QObject* parent) : MarkStore(std::move(folder), {}, parent) {}
+
+MarkStore::MarkStore(QString folder, Options options, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), scan_(std::make_unique<MarkFolderScan>(folder_)),
+      list_(std::make_shared<const MarkList>()) {
+    if (options.watch) {
+        watcher_ = new QFileSystemWatcher(this);
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &MarkStore::rescan);
+    }
+    if (options.rescanPeriod.count() > 0) {
+        timer_ = new QTimer(this);
+        timer_->setInterval(options.rescanPeriod);
+        connect(timer_, &QTimer::timeout, this, &MarkStore::rescan);
+        timer_->start();
+    }
+    rescan();
+}
+
+MarkStore::~MarkStore() = default;
+
+std::shared_ptr<const MarkList> MarkStore::snapshot() const {
+    const std::lock_guard lock(mutex_);
+    return list_;
+}
+
+std::vector<Mark> MarkStore::marksIn(units::Instant from, units::Instant to) const {
+    return snapshot()->marksIn(from, to);
+}
+
+std::size_t MarkStore::countIn(units::Instant from, units::Instant to) const {
+    return snapshot()->countIn(from, to);
+}
+
+std::vector<MarkProblem> MarkStore::problems() const {
+    const std::lock_guard lock(mutex_);
+    return problems_;
+}
+
+void MarkStore::watchFolder() {
+    // A folder made after the store started is watched from the first scan that finds it.
+    if (watcher_ != nullptr && watcher_->directories().isEmpty() && QDir(folder_).exists())
+        watcher_->addPath(folder_);
+}
+
+void MarkStore::rescan() {
+    watchFolder();
+    MarkFolderScan::Outcome outcome = scan_->scan();
+    if (outcome.differs)
+        take(MarkList(std::move(outcome.marks)), std::move(outcome.problems));
+}
+
+void MarkStore::take(MarkList list, std::vector<MarkProblem> problems) {
+    {
+        const std::lock_guard lock(mutex_);
+        list_ = std::make_shared<const MarkList>(std::move(list));
+        problems_ = std::move(problems);
+    }
+    Q_EMIT changed();
+}
+
+zendarc::Result<void> MarkStore::put(const Mark& mark) {
+    if (!isMarkId(mark.id))
+        return zendarc::withKind(
+            zendarc::failure(QStringLiteral("De markering heeft geen geldige id."), mark.id),
+            zendarc::FailureKind::BadRequest);
+    if (!QDir().mkpath(folder_))
+        return zendarc::withKind(
+            zendarc::failure(
+                QStringLiteral("De map voor markeringen %1 kan niet gemaakt worden.").arg(folder_),
+                folder_ + QStringLiteral(": cannot be made")),
+            zendarc::FailureKind::WriteFailed);
+    const std::filesystem::path folder = FileNames::toPath(folder_);
+    ReplacingFile::sweepAbandoned(folder);
+    ReplacingFile file(folder / FileNames::toPath(markFileName(mark.id)));
+    if (!file.open() || !file.write(markFileBytes(mark)) || !file.commit())
+        return zendarc::withKind(
+            zendarc::failure(QStringLiteral("De markering kon niet bewaard worden in %1: %2")
+                                 .arg(folder_, file.error()),
+                             FileNames::fromPath(file.target()) + QStringLiteral(": ") +
+                                 file.systemError()),
+            zendarc::FailureKind::WriteFailed);
+    rescan();
+    return {};
+}
+
+zendarc::Result<void> MarkStore::remove(const QString& id) {
+    if (!isMarkId(id))
+        return zendarc::withKind(
+            zendarc::failure(QStringLiteral("Er is geen markering met id %1.").arg(id), id),
+            zendarc::FailureKind::BadRequest);
+    const QString path = folder_ + u'/' + markFileName(id);
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return zendarc::withKind(
+            zendarc::failure(QStringLiteral("De markering %1 kon niet verwijderd worden: %2")
+                                 .arg(id, systemReasonText(errno)),
+                             path + QStringLiteral(": ") +
+                                 QString::fromLocal8Bit(std::strerror(errno))),
+            zendarc::FailureKind::WriteFailed);
+    rescan();
+    return {};
+}
+
+} // namespace usermarks

@@ -1,0 +1,83 @@
+// The marks of one marks folder, shared by workstations (often over a network share): one
+// file per mark (MarkFile.h), written beside its name and renamed into place, so a reader
+// never sees half a mark and no two workstations write one file together; an edit replaces
+// the mark's file whole, the last rename winning. The store keeps the folder's marks in
+// memory and reads again only the files whose time or size changed: at once when the file
+// system watcher reports the folder changed (local file systems), and every rescan period
+// (watchers see nothing of other computers' writes on a network share). A damaged file is
+// named in problems() and left out, never fatal.
+//
+// Lives on the thread that made it (the window's, or the command line's); changed() is
+// emitted there. snapshot() and the questions on it may be asked from any thread (an
+// export job), and see the marks as they were at the last scan or change.
+#pragma once
+
+#include "result/Result.h"
+#include "usermarks/Mark.h"
+#include "usermarks/MarkList.h"
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QFileSystemWatcher;
+class QTimer;
+
+namespace usermarks {
+
+class MarkFolderScan;
+
+class MarkStore : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // How often the folder is read again whatever the watcher says; zero: never.
+        std::chrono::milliseconds rescanPeriod{std::chrono::seconds(30)};
+        // Whether a file system watcher reads it again as soon as it changes.
+        bool watch = true;
+    };
+
+    // Reads the folder once (rescan()); the folder is made when it is written first.
+    explicit MarkStore(QString folder, QObject* parent = nullptr);
+    MarkStore(QString folder, Options options, QObject* parent = nullptr);
+    ~MarkStore() override;
+
+    const QString& folder() const { return folder_; }
+
+    // The marks as they are now; stays as it is when the store changes.
+    std::shared_ptr<const MarkList> snapshot() const;
+    std::vector<Mark> marksIn(units::Instant from, units::Instant to) const;
+    std::size_t countIn(units::Instant from, units::Instant to) const;
+    // The files left out at the last scan, by name.
+    std::vector<MarkProblem> problems() const;
+
+    // Writes the mark's file (new, or replacing the one with its id) and takes it in at once.
+    zendarc::Result<void> put(const Mark& mark);
+    // Removes the mark's file; a mark no longer there is no failure.
+    zendarc::Result<void> remove(const QString& id);
+
+public Q_SLOTS:
+    // Reads the files that changed since the last scan; emits changed() when the marks or
+    // the problems differ.
+    void rescan();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void take(MarkList list, std::vector<MarkProblem> problems);
+    void watchFolder();
+
+    QString folder_;
+    std::unique_ptr<MarkFolderScan> scan_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* timer_ = nullptr;
+    mutable std::mutex mutex_;
+    std::shared_ptr<const MarkList> list_;
+    std::vector<MarkProblem> problems_;
+};
+
+} // namespace usermarks
