@@ -4,12 +4,15 @@
 // editor usable; callers that care read FormatDescription or the returned result.
 #pragma once
 
+#include "audio/api/AudioMark.h"
 #include "audio/api/AudioSpan.h"
 #include "result/Result.h"
 
 #include <QDateTime>
 #include <QObject>
+#include <QPoint>
 #include <QString>
+#include <vector>
 
 class QWidget;
 
@@ -98,6 +101,11 @@ public:
         Q_UNUSED(startFrame);
         Q_UNUSED(endFrame);
     }
+    // The marks drawn on the waveform and its ruler, in place of those shown before; a range
+    // as a band, a moment as a line. They stay on the frames given when another file or span
+    // is loaded: the caller gives the marks of what it loads.
+    virtual void setMarks(std::vector<AudioMark> marks) { Q_UNUSED(marks); }
+
     // The loaded file's sample rate, channels and frames; 0 without a file.
     virtual int sampleRate() const { return 0; }
     virtual int channelCount() const { return 0; }
@@ -111,6 +119,10 @@ Q_SIGNALS:
     void FormatDescriptionChanged();
     // The selection or the cursor changed: in the view by the user, or by setSelection.
     void selectionChanged();
+    // The user double-clicked the mark of that index in the list given to setMarks, or asked
+    // for its menu (right button, menu key) at a point of the screen.
+    void markActivated(int index);
+    void markMenuRequested(int index, QPoint globalPosition);
     // The open started by LoadFile has ended: opened, or failed (FormatDescription says
     // why). Emitted once per LoadFile that is not superseded, before LoadFile returns
     // when the open was quick.
