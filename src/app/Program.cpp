@@ -12,6 +12,10 @@
 #include "index/ArchiveSettings.h"
 #include "marks/ArchiveMarksHost.h"
 #include "marks/RetentionNotice.h"
+#include "markwindows/MarkActions.h"
+#include "markwindows/MarkStores.h"
+#include "markwindows/WaveformMarks.h"
+#include "markwindows/frmMarkeringen.h"
 #include "operations/SplitIntoClockTracks.h"
 #include "operations/WorkQueue.h"
 #include "platform/UserFolders.h"
@@ -60,6 +64,14 @@ Program::Program(ProgramServices services)
         },
         CdServices{services_.messages, services_.clock, services_.dialogs}, currentRecordingPath);
     cdWriterWindow_->setRecordingSplitter(&operations::splitRecordingIntoClockTracks, *workQueue_);
+    marks_ = std::make_unique<MarkStores>(
+        MarkStores::Folders{[settingsFile = services_.settingsFile] {
+                                return ZendarcSettings::read(settingsFile).marksFolder;
+                            },
+                            recordingsFolder, userDataFolder()},
+        usermarks::MarkStore::Options{});
+    markActions_ = std::make_unique<MarkActions>(MarkActionServices{
+        *marks_, services_.messages, services_.dialogs, services_.clock, units::LocalClock()});
     mainWindow_ = std::make_unique<frmMain>(MainWindowServices{
         *editor_, services_.messages, services_.clock, services_.dialogs, state_,
         services_.settingsFile,
@@ -86,11 +98,33 @@ Program::Program(ProgramServices services)
         lengths_.get(),
         [this](QWidget* owner, const QString& recordingPath) {
             return retention_->opened(owner, recordingPath);
-        }});
+        },
+        [this](QWidget*) { waveformMarks_->markSelection(); },
+        [this](QWidget* owner) { showMarksList(owner); }});
+    waveformMarks_ = new WaveformMarks(
+        WaveformMarksServices{*editor_, *marks_, *markActions_,
+                              [this] { return mainWindow_->loadedClock(); }},
+        mainWindow_.get());
+}
+
+void Program::showMarksList(QWidget* owner) {
+    if (!marksList_) {
+        marksList_ = new frmMarkeringen(
+            MarksListServices{*marks_, *markActions_, services_.messages, services_.clock,
+                              [this](const usermarks::Mark& mark) {
+                                  mainWindow_->showStretchOfClock(mark.from, mark.to);
+                              }},
+            owner);
+        marksList_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    marksList_->show();
+    marksList_->raise();
+    marksList_->activateWindow();
 }
 
 Program::~Program() {
     cdWriterWindow_.reset();
+    delete marksList_.data();
     mainWindow_.reset();
     editor_->setPeakCache(nullptr);
     archive_.reset();

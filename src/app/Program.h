@@ -8,6 +8,7 @@
 
 #include "ui/AppState.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -20,6 +21,11 @@ class MessageService;
 class TrackLengthCache;
 class RetentionNotice;
 class frmMain;
+class frmMarkeringen;
+class MarkActions;
+class MarkStores;
+class WaveformMarks;
+class QWidget;
 
 namespace clip {
 class DecoderDurationSource;
@@ -52,6 +58,8 @@ public:
     frmMain& mainWindow() { return *mainWindow_; }
     // The archive marks of the main window, with the index of the recordings folder.
     ArchiveMarksHost& archive() { return *archive_; }
+    // The marks users put on the clock, of the recordings folder in use.
+    MarkStores& marks() { return *marks_; }
 
 private:
     ProgramServices services_;
@@ -68,6 +76,13 @@ private:
     std::shared_ptr<TrackLengthCache> trackLengths_;
     std::unique_ptr<RetentionNotice> retention_;
     std::unique_ptr<CdWriterWindowOpener> cdWriterWindow_;
+    std::unique_ptr<MarkStores> marks_;
+    std::unique_ptr<MarkActions> markActions_;
     std::unique_ptr<frmMain> mainWindow_;
+    // Made with the main window, which owns it.
+    WaveformMarks* waveformMarks_ = nullptr;
+    QPointer<frmMarkeringen> marksList_;
     bool ignoredSettingsShown_ = false;
+
+    void showMarksList(QWidget* owner);
 };

@@ -15,6 +15,7 @@
 #include "recordings/NameRule.h"
 #include "result/FailureLog.h"
 #include "settings/ZendarcSettings.h"
+#include "timeline/ClockText.h"
 #include "ui/AppState.h"
 #include "ui/ButtonIcons.h"
 #include "ui/Clock.h"
@@ -36,6 +37,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <stdexcept>
 
 namespace {
@@ -96,6 +98,8 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
         client);
     selectionBar_->setGeometry(4, ClientHeight - SelectionBarHeight, ClientWidth - 8,
                                SelectionBarHeight - 2);
+    if (services_.markSelection)
+        addMarkControls(client);
     connect(stopButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdStop_Click);
     connect(loopButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::Command1_Click);
     connect(zoomInButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdZoomIn_Click);
@@ -139,6 +143,11 @@ void frmMain::buildMenus() {
     addItem(program, QStringLiteral("mnuGaNaar"), QStringLiteral("&Ga naar tijd ..."),
             &frmMain::mnuGaNaar_Click);
     program->actions().constLast()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    if (services_.openMarks) {
+        QAction* marks = program->addAction(QStringLiteral("&Markeringen ..."));
+        marks->setObjectName(QStringLiteral("mnuMarkeringen"));
+        connect(marks, &QAction::triggered, this, [this] { services_.openMarks(this); });
+    }
     addItem(program, QStringLiteral("mnuAfsluiten"), QStringLiteral("&Afsluiten"),
             &frmMain::mnuAfsluiten_Click);
     QMenu* setup = addMenu(QStringLiteral("mnuSetup"), QStringLiteral("&Instellingen"));
@@ -303,6 +312,44 @@ void frmMain::recordingLoaded(const QString& path) {
     retentionLine_->setVisible(!line.isEmpty());
 }
 
+void frmMain::addMarkControls(QWidget* client) {
+    constexpr int buttonWidth = 96;
+    selectionBar_->resize(selectionBar_->width() - buttonWidth - 4, selectionBar_->height());
+    markButton_ = Controls::button(client, QStringLiteral("cmdMarkering"),
+                                   QStringLiteral("Markering"),
+                                   {ClientWidth - 4 - buttonWidth, ClientHeight - SelectionBarHeight,
+                                    buttonWidth, SelectionBarHeight - 2});
+    Controls::setToolTip(markButton_,
+                         QStringLiteral("Markeer de selectie, of zonder selectie de cursor, met "
+                                        "een notitie (M)"));
+    connect(markButton_, &QPushButton::clicked, this, [this] { services_.markSelection(this); });
+    // A text box takes the letter for itself, so M marks only outside typing.
+    auto* key = new QShortcut(QKeySequence(Qt::Key_M), this);
+    key->setObjectName(QStringLiteral("keyMarkering"));
+    connect(key, &QShortcut::activated, this, [this] { services_.markSelection(this); });
+}
+
+std::optional<LoadedClock> frmMain::loadedClock() {
+    return editorClock_->now();
+}
+
+bool frmMain::showStretchOfClock(units::Instant from, units::Instant to) {
+    const timeline::LocalClock clock;
+    // The offset names the occurrence of a time that the end of summer time repeats.
+    if (!goToMoment(timeline::dateText(clock.toLocal(from).date()),
+                    timeline::timeText(from, clock) + timeline::offsetText(from, clock)))
+        return false;
+    if (to <= from)
+        return true;
+    if (continuous_->isOn()) {
+        continuous_->select(from, to);
+        return true;
+    }
+    if (const auto loaded = editorClock_->now())
+        services_.editor.setSelection(loaded->frameAt(from), loaded->frameAt(to));
+    return true;
+}
+
 bool frmMain::showStretch(const ClockRange& range) {
     const auto hour = continuous_->hourHolding(range.from, range.to);
     if (!hour)
@@ -334,26 +381,31 @@ void frmMain::mnuGaNaar_Click() {
     frmGaNaar dialog(calendar_->dateText(), this);
     if (services_.dialogs.run(dialog) != QDialog::Accepted)
         return;
+    goToMoment(dialog.dateText(), dialog.timeText());
+}
+
+bool frmMain::goToMoment(const QString& dateText, const QString& timeText) {
     const MomentAnswer answer = MomentFinder(*services_.durations, timeline::LocalClock())
-                                    .find(fileList_.path(), dialog.dateText(), dialog.timeText());
+                                    .find(fileList_.path(), dateText, timeText);
     if (!answer.found) {
         services_.messages.show(this, answer.message, QStringLiteral("Ga naar tijd"),
                                 MessageIcon::Exclamation);
-        return;
+        return false;
     }
     const FoundMoment& found = *answer.found;
     // A refused hour has been told about by the lookup.
     if (!lookup_->showBroadcast(found.date, found.hour, found.fileName))
-        return;
+        return false;
     if (continuous_->isOn()) {
         continuous_->showRecordingFrame(found.fileName, found.frame);
-        return;
+        return true;
     }
     // The hour's list may leave out the file the timeline found (a hidden one, say); the
     // lookup then loaded the hour's first file, where the moment does not lie.
     if (fileList_.currentName() != found.fileName)
-        return;
+        return false;
     services_.editor.setSelection(found.frame, found.frame);
+    return true;
 }
 
 void frmMain::mnuDoorlopend_Click(bool on) {

@@ -5,6 +5,7 @@
 // and the menu commands.
 #pragma once
 
+#include "archive/LoadedClock.h"
 #include "recordings/FileList.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace timeline {
 class DurationSource;
@@ -59,6 +61,10 @@ struct MainWindowServices {
     // Told of each recording the lookup, "Ga naar tijd" or a step loads; gives the line on how long
     // it is kept, shown beside the picture buttons (empty: no line). None: no such line.
     std::function<QString(QWidget* owner, const QString& recordingPath)> recordingOpened = {};
+    // "Markering" (its button and the key M): a mark of the selection or the cursor; none: the
+    // window has no marks, and no "Programma" > "Markeringen ..." either, which openMarks is.
+    std::function<void(QWidget* owner)> markSelection = {};
+    std::function<void(QWidget* owner)> openMarks = {};
 };
 
 class frmMain : public QMainWindow {
@@ -83,6 +89,13 @@ public:
     // again in the other way, the hours around it as one recording or its files one by one.
     void mnuDoorlopend_Click(bool on);
 
+    // Goes to the stretch [from, to) of the clock as "Ga naar tijd" goes to its start, and
+    // selects it as far as the loaded recording or span holds it; false when nothing was
+    // recorded at its start (the user has been told).
+    bool showStretchOfClock(units::Instant from, units::Instant to);
+    // Where the editor's frames lie on the clock now; nothing while what it holds has no place.
+    std::optional<LoadedClock> loadedClock();
+
     FileList& File1() { return fileList_; }
     BroadcastLookup& lookup() { return *lookup_; }
     PlaybackHandlers& playback() { return *playback_; }
@@ -94,6 +107,9 @@ private:
     QWidget* buildPlayerFrame(QWidget* client);
     void showFolderDialog();
     void recordingLoaded(const QString& path);
+    // Loads the hour and the file of a typed date and time, with the cursor there.
+    bool goToMoment(const QString& dateText, const QString& timeText);
+    void addMarkControls(QWidget* client);
     // With "Doorlopend" on: loads the hours that hold a typed selection and selects it.
     bool showStretch(const ClockRange& range);
 
@@ -128,5 +144,6 @@ private:
     ContinuousMode* continuous_ = nullptr;
     std::unique_ptr<EditorClock> editorClock_;
     SelectionBar* selectionBar_ = nullptr;
+    QPushButton* markButton_ = nullptr;
     QPointer<QWidget> splash_;
 };

@@ -5,6 +5,7 @@
 #include "ui/PlayButton.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QLabel>
 
 ContinuousMode::ContinuousMode(ContinuousControls controls, ContinuousServices services,
@@ -70,9 +71,10 @@ bool ContinuousMode::select(timeline::Instant from, timeline::Instant to) {
     if (!switchedOn_ || !span_ || to < from)
         return false;
     const timeline::Timeline& line = span_->line();
-    if (from < line.from() || to > line.to())
+    if (to < line.from() || from > line.to())
         return false;
-    putSelection(span_->frameAt(from), span_->frameAt(to));
+    putSelection(span_->frameAt(std::max(from, line.from())),
+                 span_->frameAt(std::min(to, line.to())));
     return true;
 }
 

@@ -52,7 +52,8 @@ public:
     bool showRecordingFrame(const QString& fileName, qint64 frame);
 
     // Selects the stretch [from, to) of the loaded span, or of the span being loaded once it
-    // is there; false without a span or when the stretch lies outside it.
+    // is there, as far as the span holds it; false without a span or when none of the
+    // stretch lies in it.
     bool select(timeline::Instant from, timeline::Instant to);
     // The hour to load with "Doorlopend" so that its span holds [from, to): the hour of from,
     // or the hour after it when the stretch runs on past the hour after from's; nothing when
