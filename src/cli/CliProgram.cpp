@@ -5,6 +5,7 @@
 #include "burn/ImageFolderWriter.h"
 #include "cli/CommandSignals.h"
 #include "cli/JobRun.h"
+#include "cli/MarkCommands.h"
 #include "clip/ClockTracks.h"
 #include "clip/DecoderDurationSource.h"
 #include "clip/Evidence.h"
@@ -125,6 +126,18 @@ QString usageText() {
         "                       (08:00, 08:10, ...); zonder: een track. Ten hoogste 99.\n"
         "      --cd-text        schrijft CD-TEXT: de zender en de datum als titel van de\n"
         "                       CD, de datum en de kloktijden als titel van elke track\n"
+        "  zendarc-cli marks --from DATUM --to DATUM [--json]\n"
+        "      Toont de markeringen van die dagen: begin, einde of moment, wie, id en\n"
+        "      notitie; --json geeft hetzelfde als JSON. Een beschadigd markeringsbestand\n"
+        "      wordt genoemd en overgeslagen.\n"
+        "  zendarc-cli mark add --at \"DATUM TIJD\" [--to \"DATUM TIJD\"] --note TEKST\n"
+        "      Zet een markering op een moment, of met --to op een tijdvak, en toont haar\n"
+        "      id. De maker is de gebruikersnaam ($USER).\n"
+        "  zendarc-cli export --marks ID,ID,... -o BESTAND [--evidence] [--pause S]\n"
+        "      Schrijft de markeringen met een tijdvak als een WAV-bestand, in de volgorde\n"
+        "      van de klok, met S seconden stilte ertussen (0 tot 5, zonder: 0). Een id\n"
+        "      mag afgekort worden tot ten minste 8 tekens. --evidence schrijft ernaast\n"
+        "      de controlegegevens met per stuk het tijdvak, de notitie en de bronnen.\n"
         "  zendarc-cli --help | --version\n"
         "\n"
         "DATUM is dd-mm-jjjj, zoals de kalender van Zendarc hem toont, of jjjj-mm-dd.\n"
@@ -137,6 +150,8 @@ QString usageText() {
         "De opnamemap en de zendernaam staan in zendarc.ini ([Files] RecPath,\n"
         "[Station] Name), hetzelfde bestand als dat van het venster: naast het\n"
         "programma, of in $XDG_CONFIG_HOME/zendarc/ als die map niet beschrijfbaar is.\n"
+        "De markeringen staan in de map van [Marks] Folder, zonder die in een map onder\n"
+        "$XDG_DATA_HOME/zendarc/marks/ die naar de opnamemap heet; nooit in de opnamemap.\n"
         "\n"
         "Afsluitcodes: 0 gelukt, 1 mislukt (bron onleesbaar of veranderd tijdens het\n"
         "schrijven, controlegegevens niet geschreven, CD-image niet geschreven of\n"
@@ -235,6 +250,8 @@ int CliProgram::fail(int exitCode, const zendarc::Failure& failure) {
 }
 
 int CliProgram::run(const QStringList& arguments) {
+    if (MarkCommands::handles(arguments))
+        return MarkCommands(context_, out_, err_, queue_).run(arguments);
     const ParsedArguments parsed = parseArguments(arguments);
     if (!parsed.request)
         return fail(UsageError, parsed.error + QStringLiteral(" Zie zendarc-cli --help."));
@@ -436,9 +453,18 @@ int CliProgram::exportClip(const CliRequest& request) {
     operations::ExportRequest exportRequest;
     exportRequest.target = QFileInfo(request.output).absoluteFilePath();
     exportRequest.recordingsFolder = folder;
-    if (request.evidence)
-        exportRequest.evidence = operations::evidenceFacts(
-            ZendarcSettings::read(context_.settingsFile).station, context_.now);
+    std::unique_ptr<usermarks::MarkStore> marks;
+    if (request.evidence) {
+        const ZendarcSettings settings = ZendarcSettings::read(context_.settingsFile);
+        exportRequest.evidence = operations::evidenceFacts(settings.station, context_.now);
+        // The proof lists the marks in the stretch; without a usable marks folder it has none.
+        zendarc::Result<std::unique_ptr<usermarks::MarkStore>> store = markStoreOf(settings);
+        if (store)
+            marks = std::move(*store);
+        else
+            warn(store.failure());
+        exportRequest.marks = marks.get();
+    }
     const operations::ClockStretch stretch{from, to, *preroll, *postroll};
     operations::Operation<operations::ExportedStretch> job([&](operations::JobControl& control) {
         return exporter.run(exportRequest, stretch, control);

@@ -110,6 +110,82 @@ std::filesystem::path native(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// The lines of each source of a clip, each field's name starting with prefix ("Bron 1").
+QString sourceLines(const QString& prefix, const WrittenClip& clip,
+                    const std::vector<FileDigest>& sources, const timeline::LocalClock& clock) {
+    QString text;
+    for (std::size_t i = 0; i < clip.sources.size() && i < sources.size(); ++i) {
+        const ClipSource& source = clip.sources[i];
+        const QString name = prefix + QString::number(i + 1);
+        text += u'\n';
+        text += line(name, source.fileName);
+        text += line(name + QStringLiteral(" pad"), source.path);
+        text += line(name + QStringLiteral(" grootte"),
+                     QString::number(sources[i].size) + QStringLiteral(" bytes"));
+        text += line(name + QStringLiteral(" gewijzigd"), momentText(sources[i].modified, clock));
+        text += line(name + QStringLiteral(" SHA-256"), sources[i].sha256);
+        text += line(name + QStringLiteral(" gebruikt"), usedText(clip, i, clock));
+    }
+    return text;
+}
+
+// The lines of each stretch of silence in a clip ("Onderbreking 1").
+QString filledLines(const QString& prefix, const WrittenClip& clip,
+                    const timeline::LocalClock& clock) {
+    const std::vector<FilledStretch> filled = filledStretches(clip);
+    QString text;
+    for (std::size_t i = 0; i < filled.size(); ++i) {
+        const FilledStretch& stretch = filled[i];
+        if (i == 0)
+            text += u'\n';
+        text += line(prefix + QString::number(i + 1),
+                     clockText(stretch.start, clock) + QStringLiteral(" tot ") +
+                         clockText(stretch.end, clock) + QStringLiteral(", ") +
+                         timeline::lengthText(stretch.end - stretch.start) +
+                         QStringLiteral(" stilte ingevoegd (") + stretch.cause + u')');
+    }
+    return text;
+}
+
+QString markRangeText(const EvidenceMark& mark, const timeline::LocalClock& clock) {
+    if (mark.to == mark.from)
+        return clockText(mark.from, clock) + QStringLiteral(", een moment");
+    return clockText(mark.from, clock) + QStringLiteral(" tot ") + clockText(mark.to, clock) +
+           QStringLiteral(", ") + timeline::lengthText(mark.to - mark.from);
+}
+
+QString markLines(const QString& name, const EvidenceMark& mark) {
+    return line(name + QStringLiteral(" notitie"), mark.note) +
+           line(name + QStringLiteral(" door"), mark.author) +
+           line(name + QStringLiteral(" id"), mark.id);
+}
+
+QString madeLines(const EvidenceRequest& request, const timeline::LocalClock& clock) {
+    return line(QStringLiteral("Gemaakt op"), momentText(request.exportedAt, clock)) +
+           line(QStringLiteral("Gebruiker"), request.user) +
+           line(QStringLiteral("Computer"), request.host) +
+           line(QStringLiteral("Programma"), QStringLiteral("Zendarc ") + request.version);
+}
+
+QString headOf(const QString& title, const QString& text) {
+    QString head = title + QStringLiteral("\n\n");
+    // Told only where it matters, so that a reader of an escaped name can read it back.
+    if (text.contains(u'\\'))
+        head += QStringLiteral("Schrijfwijze: in de waarden hieronder staat \\\\ voor een "
+                               "backslash, \\n voor een regeleinde, \\r voor een "
+                               "regelterugloop, \\t voor een tab, \\xHH en \\uHHHH voor een "
+                               "ander stuurteken\n\n");
+    return head + text;
+}
+
+QString clipFormatText(const WrittenClip& clip) {
+    return QStringLiteral("WAV, 16 bits PCM, %1 Hz, %2 kana%3, %4 monsters per kanaal")
+        .arg(clip.sampleRate)
+        .arg(clip.channels)
+        .arg(clip.channels == 1 ? QStringLiteral("al") : QStringLiteral("len"))
+        .arg(clip.frames);
+}
+
 } // namespace
 
 QString evidenceText(const EvidenceRequest& request, const WrittenClip& clip,
@@ -139,52 +215,71 @@ QString evidenceText(const EvidenceRequest& request, const WrittenClip& clip,
     text += line(QStringLiteral("Fragment grootte"),
                  QString::number(clipDigest.size) + QStringLiteral(" bytes"));
     text += line(QStringLiteral("Fragment opmaak"),
-                 !request.clipFormat.isEmpty()
-                     ? request.clipFormat
-                     : QStringLiteral("WAV, 16 bits PCM, %1 Hz, %2 kana%3, %4 monsters per kanaal")
-                           .arg(clip.sampleRate)
-                           .arg(clip.channels)
-                           .arg(clip.channels == 1 ? QStringLiteral("al") : QStringLiteral("len"))
-                           .arg(clip.frames));
+                 !request.clipFormat.isEmpty() ? request.clipFormat : clipFormatText(clip));
     text += line(QStringLiteral("Fragment SHA-256"), clipDigest.sha256);
-    for (std::size_t i = 0; i < clip.sources.size() && i < sources.size(); ++i) {
-        const ClipSource& source = clip.sources[i];
-        const QString number = QString::number(i + 1);
+    text += sourceLines(QStringLiteral("Bron "), clip, sources, clock);
+    text += filledLines(QStringLiteral("Onderbreking "), clip, clock);
+    for (std::size_t i = 0; i < request.marks.size(); ++i) {
+        const QString name = QStringLiteral("Markering ") + QString::number(i + 1);
         text += u'\n';
-        text += line(QStringLiteral("Bron ") + number, source.fileName);
-        text += line(QStringLiteral("Bron ") + number + QStringLiteral(" pad"), source.path);
-        text += line(QStringLiteral("Bron ") + number + QStringLiteral(" grootte"),
-                     QString::number(sources[i].size) + QStringLiteral(" bytes"));
-        text += line(QStringLiteral("Bron ") + number + QStringLiteral(" gewijzigd"),
-                     momentText(sources[i].modified, clock));
-        text +=
-            line(QStringLiteral("Bron ") + number + QStringLiteral(" SHA-256"), sources[i].sha256);
-        text += line(QStringLiteral("Bron ") + number + QStringLiteral(" gebruikt"),
-                     usedText(clip, i, clock));
-    }
-    for (std::size_t i = 0; i < filled.size(); ++i) {
-        const FilledStretch& stretch = filled[i];
-        if (i == 0)
-            text += u'\n';
-        text += line(QStringLiteral("Onderbreking ") + QString::number(i + 1),
-                     clockText(stretch.start, clock) + QStringLiteral(" tot ") +
-                         clockText(stretch.end, clock) + QStringLiteral(", ") +
-                         timeline::lengthText(stretch.end - stretch.start) +
-                         QStringLiteral(" stilte ingevoegd (") + stretch.cause + u')');
+        text += line(name, markRangeText(request.marks[i], clock));
+        text += markLines(name, request.marks[i]);
     }
     text += u'\n';
-    text += line(QStringLiteral("Gemaakt op"), momentText(request.exportedAt, clock));
-    text += line(QStringLiteral("Gebruiker"), request.user);
-    text += line(QStringLiteral("Computer"), request.host);
-    text += line(QStringLiteral("Programma"), QStringLiteral("Zendarc ") + request.version);
-    QString head = QStringLiteral("Controlegegevens van een geluidsfragment\n\n");
-    // Told only where it matters, so that a reader of an escaped name can read it back.
-    if (text.contains(u'\\'))
-        head += QStringLiteral("Schrijfwijze: in de waarden hieronder staat \\\\ voor een "
-                               "backslash, \\n voor een regeleinde, \\r voor een "
-                               "regelterugloop, \\t voor een tab, \\xHH en \\uHHHH voor een "
-                               "ander stuurteken\n\n");
-    return head + text;
+    text += madeLines(request, clock);
+    return headOf(QStringLiteral("Controlegegevens van een geluidsfragment"), text);
+}
+
+QString compilationEvidenceText(const EvidenceRequest& request,
+                                const WrittenCompilation& compilation,
+                                const std::vector<EvidenceMark>& marks,
+                                const FileDigest& clipDigest,
+                                const std::vector<std::vector<FileDigest>>& sources,
+                                const timeline::LocalClock& clock) {
+    bool complete = true;
+    for (const WrittenClip& piece : compilation.pieces)
+        complete = complete && filledStretches(piece).empty();
+    QString text;
+    text += line(QStringLiteral("Zender"),
+                 request.station.isEmpty() ? QStringLiteral("(niet ingesteld)") : request.station);
+    text += line(QStringLiteral("Stukken"), QString::number(compilation.pieces.size()));
+    text += line(QStringLiteral("Pauze tussen de stukken"), secondsText(compilation.pause));
+    text += line(QStringLiteral("Volledig"),
+                 complete ? QStringLiteral("ja, elk stuk komt helemaal uit de bronnen")
+                          : QStringLiteral("nee, er staat stilte in (zie de onderbrekingen)"));
+    text += u'\n';
+    WrittenClip whole;
+    whole.sampleRate = compilation.sampleRate;
+    whole.channels = compilation.channels;
+    whole.frames = compilation.frames;
+    text += line(QStringLiteral("Fragment"), QFileInfo(compilation.target).fileName());
+    text += line(QStringLiteral("Fragment grootte"),
+                 QString::number(clipDigest.size) + QStringLiteral(" bytes"));
+    text += line(QStringLiteral("Fragment opmaak"), clipFormatText(whole));
+    text += line(QStringLiteral("Fragment SHA-256"), clipDigest.sha256);
+    for (std::size_t i = 0; i < compilation.pieces.size(); ++i) {
+        const WrittenClip& piece = compilation.pieces[i];
+        const QString name = QStringLiteral("Stuk ") + QString::number(i + 1);
+        text += u'\n';
+        text += line(name, clockText(piece.from, clock) + QStringLiteral(" tot ") +
+                               clockText(piece.to, clock));
+        text += line(name + QStringLiteral(" lengte"), timeline::lengthText(piece.to - piece.from));
+        const std::int64_t start =
+            i < compilation.pieceStarts.size() ? compilation.pieceStarts[i] : 0;
+        text +=
+            line(name + QStringLiteral(" in het fragment"),
+                 QStringLiteral("vanaf monster %1 (%2)")
+                     .arg(start)
+                     .arg(secondsText(timeline::durationOfFrames(start, compilation.sampleRate))));
+        if (i < marks.size())
+            text += markLines(name, marks[i]);
+        if (i < sources.size())
+            text += sourceLines(name + QStringLiteral(" bron "), piece, sources[i], clock);
+        text += filledLines(name + QStringLiteral(" onderbreking "), piece, clock);
+    }
+    text += u'\n';
+    text += madeLines(request, clock);
+    return headOf(QStringLiteral("Controlegegevens van een compilatie van markeringen"), text);
 }
 
 QString checksumLine(const QString& sha256, const QString& fileName) {
@@ -256,15 +351,13 @@ zendarc::Result<SourceIdentities> identitiesOf(const QStringList& paths) {
     return identities;
 }
 
-zendarc::Result<StagedEvidence> stageEvidence(const EvidenceRequest& request,
-                                              const WrittenClip& clip, const QString& clipBytes,
-                                              const SourceIdentities& sourcesAsRead,
-                                              const timeline::LocalClock& clock) {
-    StagedEvidence staged;
-    WrittenEvidence& outcome = staged.written;
-    outcome.paths = evidencePathsFor(clip.target);
-    for (const QString& path : {outcome.paths.text, outcome.paths.checksums})
-        for (const ClipSource& source : clip.sources) {
+namespace {
+
+// Refuses a proof's file that is one of the sources itself.
+zendarc::Result<void> refuseSourceAsProof(const EvidencePaths& paths,
+                                          const std::vector<ClipSource>& sources) {
+    for (const QString& path : {paths.text, paths.checksums})
+        for (const ClipSource& source : sources) {
             std::error_code error;
             if (std::filesystem::equivalent(native(path), native(source.path), error))
                 return zendarc::failure(
@@ -272,13 +365,23 @@ zendarc::Result<StagedEvidence> stageEvidence(const EvidenceRequest& request,
                         .arg(path),
                     path + QStringLiteral(": the same file as ") + source.path);
         }
-    const auto clipDigest = digestOf(clipBytes);
+    return {};
+}
+
+zendarc::Result<FileDigest> clipDigestOf(const QString& clipBytes, const QString& clipPath) {
+    auto clipDigest = digestOf(clipBytes);
     if (!clipDigest)
         return zendarc::failure(
-            QStringLiteral("Het fragment %1 kan niet gelezen worden.").arg(clip.target),
+            QStringLiteral("Het fragment %1 kan niet gelezen worden.").arg(clipPath),
             zendarc::detailText(clipDigest.failure()));
+    return std::move(*clipDigest);
+}
+
+// The digest of each source, which must still be the file it was when its audio was read.
+zendarc::Result<std::vector<FileDigest>> sourceDigests(const std::vector<ClipSource>& clipSources,
+                                                       const SourceIdentities& sourcesAsRead) {
     std::vector<FileDigest> sources;
-    for (const ClipSource& source : clip.sources) {
+    for (const ClipSource& source : clipSources) {
         const auto digest = digestOf(source.path);
         if (!digest)
             return zendarc::withKind(
@@ -301,21 +404,74 @@ zendarc::Result<StagedEvidence> stageEvidence(const EvidenceRequest& request,
                 zendarc::FailureKind::SourceFailed);
         sources.push_back(*digest);
     }
-    const QByteArray text = evidenceText(request, clip, *clipDigest, sources, clock).toUtf8();
-    auto textFile = stagedWith(outcome.paths.text, text, TextUnwritable);
+    return sources;
+}
+
+// The text and the checksum file staged beside their targets.
+zendarc::Result<StagedEvidence> stagedProof(const EvidencePaths& paths, const QString& clipPath,
+                                            const FileDigest& clipDigest, const QString& text) {
+    StagedEvidence staged;
+    staged.written.paths = paths;
+    const QByteArray bytes = text.toUtf8();
+    auto textFile = stagedWith(paths.text, bytes, TextUnwritable);
     if (!textFile)
         return textFile.failure();
     staged.text = std::move(*textFile);
     const QString textSha =
-        QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
-    const QString checksums = checksumLine(clipDigest->sha256, QFileInfo(clip.target).fileName()) +
-                              checksumLine(textSha, QFileInfo(outcome.paths.text).fileName());
-    auto sumFile = stagedWith(outcome.paths.checksums, checksums.toUtf8(), ChecksumsUnwritable);
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString checksums = checksumLine(clipDigest.sha256, QFileInfo(clipPath).fileName()) +
+                              checksumLine(textSha, QFileInfo(paths.text).fileName());
+    auto sumFile = stagedWith(paths.checksums, checksums.toUtf8(), ChecksumsUnwritable);
     if (!sumFile)
         return sumFile.failure();
     staged.checksums = std::move(*sumFile);
-    outcome.clipSha256 = clipDigest->sha256;
+    staged.written.clipSha256 = clipDigest.sha256;
     return staged;
+}
+
+} // namespace
+
+zendarc::Result<StagedEvidence> stageEvidence(const EvidenceRequest& request,
+                                              const WrittenClip& clip, const QString& clipBytes,
+                                              const SourceIdentities& sourcesAsRead,
+                                              const timeline::LocalClock& clock) {
+    const EvidencePaths paths = evidencePathsFor(clip.target);
+    if (const zendarc::Result<void> refused = refuseSourceAsProof(paths, clip.sources); !refused)
+        return refused.failure();
+    const zendarc::Result<FileDigest> clipDigest = clipDigestOf(clipBytes, clip.target);
+    if (!clipDigest)
+        return clipDigest.failure();
+    const zendarc::Result<std::vector<FileDigest>> sources =
+        sourceDigests(clip.sources, sourcesAsRead);
+    if (!sources)
+        return sources.failure();
+    return stagedProof(paths, clip.target, *clipDigest,
+                       evidenceText(request, clip, *clipDigest, *sources, clock));
+}
+
+zendarc::Result<StagedEvidence>
+stageCompilationEvidence(const EvidenceRequest& request, const WrittenCompilation& compilation,
+                         const std::vector<EvidenceMark>& marks, const QString& clipBytes,
+                         const SourceIdentities& sourcesAsRead, const timeline::LocalClock& clock) {
+    const EvidencePaths paths = evidencePathsFor(compilation.target);
+    for (const WrittenClip& piece : compilation.pieces)
+        if (const zendarc::Result<void> refused = refuseSourceAsProof(paths, piece.sources);
+            !refused)
+            return refused.failure();
+    const zendarc::Result<FileDigest> clipDigest = clipDigestOf(clipBytes, compilation.target);
+    if (!clipDigest)
+        return clipDigest.failure();
+    std::vector<std::vector<FileDigest>> sources;
+    for (const WrittenClip& piece : compilation.pieces) {
+        zendarc::Result<std::vector<FileDigest>> digests =
+            sourceDigests(piece.sources, sourcesAsRead);
+        if (!digests)
+            return digests.failure();
+        sources.push_back(std::move(*digests));
+    }
+    return stagedProof(
+        paths, compilation.target, *clipDigest,
+        compilationEvidenceText(request, compilation, marks, *clipDigest, sources, clock));
 }
 
 zendarc::Result<WrittenEvidence> writeEvidence(const EvidenceRequest& request,

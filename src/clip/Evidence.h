@@ -47,12 +47,23 @@ struct EvidenceRequest {
     // How the clip is stored, for a clip that is not the WAV the exporter writes (a byte
     // copy of a recording); empty for that WAV.
     QString clipFormat;
+    // The marks that lie in the clip, in clock order.
+    std::vector<EvidenceMark> marks;
 };
 
 // The text for a written clip; sources holds the digest of each of clip.sources in order.
 QString evidenceText(const EvidenceRequest& request, const WrittenClip& clip,
                      const FileDigest& clipDigest, const std::vector<FileDigest>& sources,
                      const timeline::LocalClock& clock);
+
+// The text for a written compilation: sources[i] holds the digests of pieces[i].sources and
+// marks[i] is the mark pieces[i] was made of.
+QString compilationEvidenceText(const EvidenceRequest& request,
+                                const WrittenCompilation& compilation,
+                                const std::vector<EvidenceMark>& marks,
+                                const FileDigest& clipDigest,
+                                const std::vector<std::vector<FileDigest>>& sources,
+                                const timeline::LocalClock& clock);
 
 // One line of a sha256sum file; names with a backslash or a line break are escaped as
 // sha256sum does.

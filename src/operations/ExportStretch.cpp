@@ -6,6 +6,7 @@
 #include "operations/ExportTarget.h"
 #include "result/FailureLog.h"
 #include "timeline/TimelineBuilder.h"
+#include "usermarks/MarkStore.h"
 
 #include <filesystem>
 
@@ -27,6 +28,13 @@ clip::EvidenceRequest evidenceRequest(const EvidenceFacts& facts) {
     request.host = facts.host;
     request.version = facts.version;
     return request;
+}
+
+std::vector<clip::EvidenceMark> evidenceMarks(const std::vector<usermarks::Mark>& marks) {
+    std::vector<clip::EvidenceMark> listed;
+    for (const usermarks::Mark& mark : marks)
+        listed.push_back({mark.id, mark.from, mark.to, mark.note, mark.author});
+    return listed;
 }
 
 void removeStaleEvidence(const QString& target) {
@@ -60,6 +68,8 @@ zendarc::Result<ExportedStretch> ExportStretch::run(const ExportRequest& request
         evidence->requestedTo = stretch.to;
         evidence->preroll = stretch.preroll;
         evidence->postroll = stretch.postroll;
+        if (request.marks != nullptr)
+            evidence->marks = evidenceMarks(request.marks->marksIn(range.from(), range.to()));
     }
     return write(request, range, std::move(evidence), control);
 }

@@ -20,7 +20,8 @@
 
 namespace usermarks {
 class MarkStore;
-}
+struct Mark;
+} // namespace usermarks
 
 namespace operations {
 
@@ -38,6 +39,9 @@ EvidenceFacts evidenceFacts(const QString& station, const QDateTime& now);
 
 // A proof of origin's request with these facts; the stretch is the caller's to fill in.
 clip::EvidenceRequest evidenceRequest(const EvidenceFacts& facts);
+
+// Marks as a proof of origin lists them.
+std::vector<clip::EvidenceMark> evidenceMarks(const std::vector<usermarks::Mark>& marks);
 
 // Takes away the proof of origin beside target, which would no longer describe what a new
 // file there holds.

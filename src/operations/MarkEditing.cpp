@@ -14,7 +14,7 @@ using zendarc::FailureKind;
 namespace {
 
 zendarc::Failure badRequest(const QString& message) {
-    return zendarc::withKind(zendarc::failure(message, message), FailureKind::BadRequest);
+    return zendarc::withKind(zendarc::failure(message), FailureKind::BadRequest);
 }
 
 zendarc::Result<void> check(const MarkDraft& draft) {
