@@ -101,10 +101,10 @@ Program::Program(ProgramServices services)
         },
         [this](QWidget*) { waveformMarks_->markSelection(); },
         [this](QWidget* owner) { showMarksList(owner); }});
-    waveformMarks_ = new WaveformMarks(
-        WaveformMarksServices{*editor_, *marks_, *markActions_,
-                              [this] { return mainWindow_->loadedClock(); }},
-        mainWindow_.get());
+    waveformMarks_ =
+        new WaveformMarks(WaveformMarksServices{*editor_, *marks_, *markActions_,
+                                                [this] { return mainWindow_->loadedClock(); }},
+                          mainWindow_.get());
 }
 
 void Program::showMarksList(QWidget* owner) {

@@ -315,10 +315,10 @@ void frmMain::recordingLoaded(const QString& path) {
 void frmMain::addMarkControls(QWidget* client) {
     constexpr int buttonWidth = 96;
     selectionBar_->resize(selectionBar_->width() - buttonWidth - 4, selectionBar_->height());
-    markButton_ = Controls::button(client, QStringLiteral("cmdMarkering"),
-                                   QStringLiteral("Markering"),
-                                   {ClientWidth - 4 - buttonWidth, ClientHeight - SelectionBarHeight,
-                                    buttonWidth, SelectionBarHeight - 2});
+    markButton_ =
+        Controls::button(client, QStringLiteral("cmdMarkering"), QStringLiteral("Markering"),
+                         {ClientWidth - 4 - buttonWidth, ClientHeight - SelectionBarHeight,
+                          buttonWidth, SelectionBarHeight - 2});
     Controls::setToolTip(markButton_,
                          QStringLiteral("Markeer de selectie, of zonder selectie de cursor, met "
                                         "een notitie (M)"));

@@ -5,8 +5,8 @@
 #include "ui/PlayButton.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QLabel>
+#include <algorithm>
 
 ContinuousMode::ContinuousMode(ContinuousControls controls, ContinuousServices services,
                                QObject* parent)

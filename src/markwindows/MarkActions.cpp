@@ -18,9 +18,9 @@ MarkActions::MarkActions(MarkActionServices services) : services_(std::move(serv
 
 QString MarkActions::rangeText(units::Instant from, units::Instant to) const {
     const QString start = timeline::dateTimeText(from, services_.localClock);
-    return to > from ? start + QStringLiteral(" tot ") +
-                           timeline::dateTimeText(to, services_.localClock)
-                     : start;
+    return to > from
+               ? start + QStringLiteral(" tot ") + timeline::dateTimeText(to, services_.localClock)
+               : start;
 }
 
 void MarkActions::tell(QWidget* owner, const zendarc::Failure& failure) {
@@ -76,15 +76,15 @@ bool MarkActions::edit(QWidget* owner, const QString& id) {
     const usermarks::Mark* mark = marks->find(id);
     if (mark == nullptr)
         return false;
-    return runDialog(owner, QStringLiteral("Markering wijzigen"),
-                     {mark->from, mark->to, mark->note},
-                     [this, &store, &id](const operations::MarkDraft& typed) -> zendarc::Result<void> {
-                         const auto changed = operations::editMark(
-                             **store, id, typed, units::instantOf(services_.clock.now()));
-                         if (!changed)
-                             return changed.failure();
-                         return {};
-                     });
+    return runDialog(
+        owner, QStringLiteral("Markering wijzigen"), {mark->from, mark->to, mark->note},
+        [this, &store, &id](const operations::MarkDraft& typed) -> zendarc::Result<void> {
+            const auto changed =
+                operations::editMark(**store, id, typed, units::instantOf(services_.clock.now()));
+            if (!changed)
+                return changed.failure();
+            return {};
+        });
 }
 
 bool MarkActions::remove(QWidget* owner, const QString& id) {
@@ -97,9 +97,10 @@ bool MarkActions::remove(QWidget* owner, const QString& id) {
     const usermarks::Mark* mark = marks->find(id);
     if (mark == nullptr)
         return false;
-    const QString what = mark->note.isEmpty() ? rangeText(mark->from, mark->to)
-                                              : QStringLiteral("\"%1\" (%2)").arg(
-                                                    mark->note, rangeText(mark->from, mark->to));
+    const QString what =
+        mark->note.isEmpty()
+            ? rangeText(mark->from, mark->to)
+            : QStringLiteral("\"%1\" (%2)").arg(mark->note, rangeText(mark->from, mark->to));
     if (services_.messages.ask(owner, QStringLiteral("De markering %1 verwijderen?").arg(what),
                                QStringLiteral("Markering verwijderen"),
                                MessageIcon::Question) != MessageAnswer::Yes)

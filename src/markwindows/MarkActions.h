@@ -38,9 +38,9 @@ public:
 private:
     // Runs the dialog; on "OK" its texts as a draft go to the operation. A draft that cannot be
     // read or that the operation refuses is told, and nothing changes.
-    bool runDialog(QWidget* owner, const QString& title, const operations::MarkDraft& start,
-                   const std::function<zendarc::Result<void>(const operations::MarkDraft&)>&
-                       operation);
+    bool
+    runDialog(QWidget* owner, const QString& title, const operations::MarkDraft& start,
+              const std::function<zendarc::Result<void>(const operations::MarkDraft&)>& operation);
     void tell(QWidget* owner, const zendarc::Failure& failure);
 
     MarkActionServices services_;

@@ -33,12 +33,11 @@ void WaveformMarks::refresh() {
     if (loaded && store) {
         const units::LocalClock clock;
         // A moment at the very end of what is held is drawn too.
-        for (const usermarks::Mark& mark :
-             (*store)->marksIn(loaded->first(), loaded->end() + 1)) {
-            const QString times =
-                mark.isMoment() ? timeline::timeText(mark.from, clock)
-                                : timeline::timeText(mark.from, clock) + QStringLiteral(" tot ") +
-                                      timeline::timeText(mark.to, clock);
+        for (const usermarks::Mark& mark : (*store)->marksIn(loaded->first(), loaded->end() + 1)) {
+            const QString times = mark.isMoment() ? timeline::timeText(mark.from, clock)
+                                                  : timeline::timeText(mark.from, clock) +
+                                                        QStringLiteral(" tot ") +
+                                                        timeline::timeText(mark.to, clock);
             const QString note =
                 mark.note.isEmpty() ? QStringLiteral("(zonder notitie)") : mark.note;
             drawn.push_back({loaded->frameAt(mark.from), loaded->frameAt(mark.to), note,

@@ -29,8 +29,8 @@ frmMarkering::frmMarkering(const QString& title, const QString& from, const QStr
     setWindowTitle(title);
     setAccessibleName(title);
 
-    txtVan = Controls::textBox(this, QStringLiteral("txtVan"), QStringLiteral("Van"), MomentHint,
-                               {});
+    txtVan =
+        Controls::textBox(this, QStringLiteral("txtVan"), QStringLiteral("Van"), MomentHint, {});
     txtVan->setText(from);
     txtTot = Controls::textBox(this, QStringLiteral("txtTot"), QStringLiteral("Tot"),
                                MomentHint + QStringLiteral("; leeg voor een moment"), {});

@@ -16,8 +16,8 @@ class frmMarkering : public QDialog {
     Q_OBJECT
 public:
     // from and to as dateTimeText writes them; to empty for a moment.
-    frmMarkering(const QString& title, const QString& from, const QString& to,
-                 const QString& note, QWidget* parent = nullptr);
+    frmMarkering(const QString& title, const QString& from, const QString& to, const QString& note,
+                 QWidget* parent = nullptr);
 
     // The typed range and note; an empty end makes a moment.
     zendarc::Result<operations::MarkDraft> draft(const units::LocalClock& clock) const;

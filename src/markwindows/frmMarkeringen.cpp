@@ -140,7 +140,7 @@ void frmMarkeringen::reload() {
         marks_ = std::move(days.marks);
         for (const usermarks::MarkProblem& problem : days.problems)
             problems_ += QStringLiteral("\nOnleesbaar en overgeslagen: %1 (%2)")
-                            .arg(problem.file, problem.reason);
+                             .arg(problem.file, problem.reason);
     }
     applyFilter();
 }
@@ -161,11 +161,10 @@ void frmMarkeringen::applyFilter() {
     list_->clear();
     list_->addTopLevelItems(items);
     list_->setUpdatesEnabled(true);
-    const QString count = shown_.size() == marks_.size()
-                              ? QStringLiteral("%1 markeringen").arg(marks_.size())
-                              : QStringLiteral("%1 van %2 markeringen")
-                                    .arg(shown_.size())
-                                    .arg(marks_.size());
+    const QString count =
+        shown_.size() == marks_.size()
+            ? QStringLiteral("%1 markeringen").arg(marks_.size())
+            : QStringLiteral("%1 van %2 markeringen").arg(shown_.size()).arg(marks_.size());
     Controls::setText(countLabel_, count + problems_);
     updateButtons();
 }

@@ -29,8 +29,7 @@ struct MarksListServices {
     std::function<void(const usermarks::Mark&)> goTo;
     // The chosen marks, in clock order, as one file or as tracks of the CD writer; none: no
     // such button.
-    std::function<void(QWidget* owner, const std::vector<usermarks::Mark>&)> exportCompilation =
-        {};
+    std::function<void(QWidget* owner, const std::vector<usermarks::Mark>&)> exportCompilation = {};
     std::function<void(QWidget* owner, const std::vector<usermarks::Mark>&)> toCdList = {};
 };
 
