@@ -7,6 +7,7 @@ buses and the sound server.
 
 import argparse
 import datetime
+import json
 import os
 import re
 import shutil
@@ -774,6 +775,79 @@ def typed_selection(program):
     wait_for(lambda: text_of(length) == "00:00:54.500", "its length in the bar")
 
 
+def marks(program):
+    """A mark made of a typed selection with "Markering" and a note, drawn on the waveform and
+    seen by zendarc-cli marks, and a moment marked with the key M; later, in another hour, the
+    marks list filtered by typing part of the note, and a double click on it going there with
+    the mark's stretch selected."""
+    now = datetime.datetime.now().hour
+    hour, other = [candidate for candidate in ((now + offset) % 24 for offset in range(2, 22))
+                   if candidate < 23][:2]
+    recording = program.recording(hour, ".wav", 60, 440, noise=True)
+    program.recording(other, ".wav", 30, 550, noise=True)
+    program.write_settings()
+    window = started(program)
+    today = program.day.strftime("%d-%m-%Y")
+    looked_up(program, window, hour, "1 opname gevonden")
+    wave = find(window, "filler", "Golfvorm")
+    wait_for(lambda: enabled(find(window, "text", "Lengte")), "the selection bar")
+
+    type_selection(program, window, "Begin", f"{hour:02d}:00:10")
+    type_selection(program, window, "Einde", f"{hour:02d}:00:20")
+    program.press(find(window, "push button", "Markering"))
+    dialog = program.window("Nieuwe markering", "dialog")
+    check_equal(text_of(find(dialog, "text", "Van")), f"{today} {hour:02d}:00:10.000",
+                "the mark's start, the selection's")
+    check_equal(text_of(find(dialog, "text", "Tot")), f"{today} {hour:02d}:00:20.000",
+                "the mark's end")
+    program.type_into(find(dialog, "text", "Notitie"), "interview met de burgemeester")
+    program.press_named(dialog, "OK")
+    spoken = f"{hour:02d}:00:10.000 tot {hour:02d}:00:20.000 interview met de burgemeester"
+    wait_for(lambda: f"Markeringen: {spoken}" in wave.description,
+             "the mark on the waveform, in its accessible description")
+
+    listed = program.cli("marks", "--from", today, "--to", today, "--json")
+    check_equal(listed.returncode, 0, f"zendarc-cli marks ({listed.stderr.strip()})")
+    made = json.loads(listed.stdout)["marks"]
+    check_equal([(mark["note"], mark["seconds"], mark["moment"]) for mark in made],
+                [("interview met de burgemeester", 10.0, False)],
+                "the mark as the command line reads it from the marks folder")
+    check(made[0]["author"], "the mark names who made it")
+
+    type_selection(program, window, "Begin", f"{hour:02d}:00:40")
+    type_selection(program, window, "Einde", f"{hour:02d}:00:40")
+    program.focus(wave)
+    key_to_window(program, "Zendarc", "m")
+    dialog = program.window("Nieuwe markering", "dialog")
+    check_equal(text_of(find(dialog, "text", "Tot")), "", "a moment has no end")
+    program.type_into(find(dialog, "text", "Notitie"), "jingle viel weg")
+    program.press_named(dialog, "OK")
+    wait_for(lambda: f"{hour:02d}:00:40.000 jingle viel weg" in wave.description,
+             "the moment on the waveform")
+
+    looked_up(program, window, other, "1 opname gevonden")
+    wait_for(lambda: "Markeringen" not in wave.description, "another hour without marks")
+    program.menu(window, "Markeringen ...")
+    marks_window = program.window("Markeringen")
+    table = find(marks_window, "tree", skip=False)
+    wait_for(lambda: len(cells(table)) == 10, "the two marks of today in the list")
+    program.type_into(find(marks_window, "text", "Zoeken"), "burgemeester")
+    wait_for(lambda: cells(table)[-5:] == [today, f"{hour:02d}:00:10", "00:00:10",
+                                           "interview met de burgemeester", made[0]["author"]],
+             "the list filtered by part of the note")
+    check_equal(len(cells(table)), 5, "one mark left in the list")
+    check(find(marks_window, "label", "1 van 2 markeringen"), "the count of the filtered list")
+    note_cell = [cell for cell in find_all(table, role="table cell")
+                 if cell.name == "interview met de burgemeester"][0]
+    x, y, width, height = extents(note_cell)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                    "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    file_label, _, _ = program.display_labels(window)
+    wait_for(lambda: file_label.name == recording, "the mark's recording loaded")
+    wait_for(lambda: selection_of(wave) == ("00:00:10.000", "00:00:20.000"),
+             "the mark's stretch selected")
+
+
 def archive_hour(path, seconds, quiet=None):
     """A recording as cheap as the index can judge: 4 kHz, 8-bit mono. quiet: (from, to) in
     seconds, silence there."""
@@ -879,7 +953,7 @@ def archive_marks(program):
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
              evidence_and_goto, archive_marks, cd_text_and_check, clock_tracks_with_cd_text,
-             disc_set, continuous, typed_selection)}
+             disc_set, continuous, typed_selection, marks)}
 
 
 def run(name, args):
