@@ -12,6 +12,7 @@
 #include "index/ArchiveSettings.h"
 #include "marks/ArchiveMarksHost.h"
 #include "marks/RetentionNotice.h"
+#include "markwindows/CompilationExport.h"
 #include "markwindows/MarkActions.h"
 #include "markwindows/MarkStores.h"
 #include "markwindows/WaveformMarks.h"
@@ -72,6 +73,10 @@ Program::Program(ProgramServices services)
         usermarks::MarkStore::Options{});
     markActions_ = std::make_unique<MarkActions>(MarkActionServices{
         *marks_, services_.messages, services_.dialogs, services_.clock, units::LocalClock()});
+    compilation_ = std::make_unique<CompilationExport>(CompilationServices{
+        services_.messages, services_.dialogs, *workQueue_, *lengths_, recordingsFolder,
+        [settingsFile = services_.settingsFile] { return stationName(settingsFile); },
+        services_.clock});
     mainWindow_ = std::make_unique<frmMain>(MainWindowServices{
         *editor_, services_.messages, services_.clock, services_.dialogs, state_,
         services_.settingsFile,
@@ -113,6 +118,9 @@ void Program::showMarksList(QWidget* owner) {
             MarksListServices{*marks_, *markActions_, services_.messages, services_.clock,
                               [this](const usermarks::Mark& mark) {
                                   mainWindow_->showStretchOfClock(mark.from, mark.to);
+                              },
+                              [this](QWidget* list, const std::vector<usermarks::Mark>& marks) {
+                                  compilation_->start(list, marks);
                               }},
             owner);
         marksList_->setAttribute(Qt::WA_DeleteOnClose);
@@ -125,6 +133,7 @@ void Program::showMarksList(QWidget* owner) {
 Program::~Program() {
     cdWriterWindow_.reset();
     delete marksList_.data();
+    compilation_.reset();
     mainWindow_.reset();
     editor_->setPeakCache(nullptr);
     archive_.reset();

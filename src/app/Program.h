@@ -22,6 +22,7 @@ class TrackLengthCache;
 class RetentionNotice;
 class frmMain;
 class frmMarkeringen;
+class CompilationExport;
 class MarkActions;
 class MarkStores;
 class WaveformMarks;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<CdWriterWindowOpener> cdWriterWindow_;
     std::unique_ptr<MarkStores> marks_;
     std::unique_ptr<MarkActions> markActions_;
+    std::unique_ptr<CompilationExport> compilation_;
     std::unique_ptr<frmMain> mainWindow_;
     // Made with the main window, which owns it.
     WaveformMarks* waveformMarks_ = nullptr;

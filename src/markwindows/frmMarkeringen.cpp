@@ -79,14 +79,14 @@ frmMarkeringen::frmMarkeringen(MarksListServices services, QWidget* parent)
         buttons->addWidget(button);
         return button;
     };
-    goButton_ = addButton(QStringLiteral("cmdGaNaar"), QStringLiteral("&Ga erheen"));
-    editButton_ = addButton(QStringLiteral("cmdWijzigen"), QStringLiteral("&Wijzigen ..."));
-    deleteButton_ = addButton(QStringLiteral("cmdVerwijderen"), QStringLiteral("&Verwijderen"));
+    goButton_ = addButton(QStringLiteral("cmdGaNaar"), QStringLiteral("Ga erheen"));
+    editButton_ = addButton(QStringLiteral("cmdWijzigen"), QStringLiteral("Wijzigen ..."));
+    deleteButton_ = addButton(QStringLiteral("cmdVerwijderen"), QStringLiteral("Verwijderen"));
     if (services_.exportCompilation)
         exportButton_ = addButton(QStringLiteral("cmdExporteren"),
-                                  QStringLiteral("&Exporteren als één bestand ..."));
+                                  QStringLiteral("Exporteren als één bestand ..."));
     if (services_.toCdList)
-        cdButton_ = addButton(QStringLiteral("cmdCdLijst"), QStringLiteral("Naar de &cd-lijst"));
+        cdButton_ = addButton(QStringLiteral("cmdCdLijst"), QStringLiteral("Naar de cd-lijst"));
     buttons->addStretch();
     QPushButton* close = addButton(QStringLiteral("cmdSluiten"), QStringLiteral("Sluiten"));
 

@@ -848,6 +848,77 @@ def marks(program):
              "the mark's stretch selected")
 
 
+def compilation(program):
+    """Two marks in two hours' recordings, made with zendarc-cli mark add, chosen together in
+    the marks list and exported as one file with a pause of 2 seconds and a proof of origin:
+    the file is each mark's stretch of its recording as ffmpeg decodes it, in clock order, with
+    silence between them, and the proof lists each piece with its clock range, its note and
+    its source, and sha256sum -c accepts it."""
+    now = datetime.datetime.now().hour
+    hour = next(candidate for candidate in ((now + offset) % 24 for offset in range(2, 22))
+                if candidate < 23)
+    files = [program.recording(hour, ".wav", 60, 440, noise=True),
+             program.recording(hour + 1, ".wav", 60, 550, noise=True)]
+    program.write_settings()
+    today = program.day.strftime("%d-%m-%Y")
+    # Made in the later one's order first: the file follows the clock, not the making.
+    for start, end, note in ((f"{hour + 1:02d}:00:20", f"{hour + 1:02d}:00:26", "jingle viel weg"),
+                             (f"{hour:02d}:00:05", f"{hour:02d}:00:15", "interview")):
+        made = program.cli("mark", "add", "--at", f"{today} {start}", "--to", f"{today} {end}",
+                           "--note", note)
+        check_equal(made.returncode, 0, f"zendarc-cli mark add ({made.stderr.strip()})")
+    window = started(program)
+    program.menu(window, "Markeringen ...")
+    marks_window = program.window("Markeringen")
+    table = find(marks_window, "tree", skip=False)
+    wait_for(lambda: len(cells(table)) == 10, "both marks in the list")
+    # The first row clicked, the last one shift-clicked: both chosen.
+    note_cell = lambda note: [cell for cell in find_all(table, role="table cell")
+                              if cell.name == note][0]
+    click_at(note_cell("interview"))
+    x, y, width, height = extents(note_cell("jingle viel weg"))
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                    "keydown", "shift", "click", "1", "keyup", "shift"], check=True)
+    export_button = find(marks_window, "push button", "Exporteren als één bestand ...")
+    wait_for(lambda: enabled(export_button), "the export of the chosen marks")
+    program.press(export_button)
+    dialog = program.window("Exporteren als één bestand", "dialog")
+    check(find(dialog, "label", "2 markeringen, samen 00:00:16"), "what is exported")
+    clip = os.path.join(program.export_folder, "compilatie.wav")
+    text = os.path.join(program.export_folder, "compilatie.txt")
+    sums = os.path.join(program.export_folder, "compilatie.sha256")
+    program.type_into(find(dialog, "text", "Bestand"), clip)
+    find(dialog, "spin button", "Pauze").queryValue().currentValue = 2
+    program.press(find(dialog, "check box", "Met controlegegevens"))
+    program.press_named(dialog, "Exporteren")
+    program.expect_message(f"2 markeringen werden als één bestand opgeslagen: {clip}.\n"
+                           f"Controlegegevens: {text} en {sums}", "Mededeling")
+
+    second = 44100 * 4
+    first_source, second_source = (decoded_pcm(path) for path in files)
+    expected = (first_source[5 * second:15 * second] + bytes(2 * second) +
+                second_source[20 * second:26 * second])
+    pcm = decoded_pcm(clip)
+    check_equal(len(pcm), len(expected), "the length: both pieces and the pause")
+    check(pcm == expected, "each piece is its recording's stretch, the pause silence")
+    checked = subprocess.run(["sha256sum", "-c", "compilatie.sha256"],
+                             cwd=program.export_folder, capture_output=True, text=True,
+                             check=False)
+    check_equal(checked.returncode, 0, f"sha256sum -c ({checked.stdout.strip()})")
+    with open(text, encoding="utf-8") as proof:
+        fields = dict(line.split(": ", 1) for line in proof.read().splitlines() if ": " in line)
+    check_equal((fields["Stukken"], fields["Stuk 1 notitie"], fields["Stuk 2 notitie"]),
+                ("2", "interview", "jingle viel weg"), "the pieces with their notes")
+    check_equal((fields["Stuk 1 bron 1"], fields["Stuk 2 bron 1"], fields.get("Stuk 1 bron 2")),
+                (os.path.basename(files[0]), os.path.basename(files[1]), None),
+                "each piece's source")
+    check(fields["Stuk 1"].startswith(f"{today} {hour:02d}:00:05.000")
+          and f" tot {today} {hour:02d}:00:15.000" in fields["Stuk 1"],
+          f"the first piece's clock range: {fields['Stuk 1']!r}")
+    check(fields["Stuk 2"].startswith(f"{today} {hour + 1:02d}:00:20.000"),
+          f"the second piece's clock range: {fields['Stuk 2']!r}")
+
+
 def archive_hour(path, seconds, quiet=None):
     """A recording as cheap as the index can judge: 4 kHz, 8-bit mono. quiet: (from, to) in
     seconds, silence there."""
@@ -953,7 +1024,7 @@ def archive_marks(program):
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
              evidence_and_goto, archive_marks, cd_text_and_check, clock_tracks_with_cd_text,
-             disc_set, continuous, typed_selection, marks)}
+             disc_set, continuous, typed_selection, marks, compilation)}
 
 
 def run(name, args):
