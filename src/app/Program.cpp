@@ -15,6 +15,7 @@
 #include "markwindows/CompilationExport.h"
 #include "markwindows/MarkActions.h"
 #include "markwindows/MarkStores.h"
+#include "markwindows/MarkTracksToCd.h"
 #include "markwindows/WaveformMarks.h"
 #include "markwindows/frmMarkeringen.h"
 #include "operations/SplitIntoClockTracks.h"
@@ -77,6 +78,13 @@ Program::Program(ProgramServices services)
         services_.messages, services_.dialogs, *workQueue_, *lengths_, recordingsFolder,
         [settingsFile = services_.settingsFile] { return stationName(settingsFile); },
         services_.clock});
+    markTracks_ = std::make_unique<MarkTracksToCd>(
+        MarkTracksServices{services_.messages, *workQueue_, *lengths_, recordingsFolder,
+                           [this](std::vector<operations::ClockTrackFiles> tracks) {
+                               cdWriterWindow_->open();
+                               if (frmMainCD* window = cdWriterWindow_->window())
+                                   window->addTrackFiles(std::move(tracks));
+                           }});
     mainWindow_ = std::make_unique<frmMain>(MainWindowServices{
         *editor_, services_.messages, services_.clock, services_.dialogs, state_,
         services_.settingsFile,
@@ -121,6 +129,9 @@ void Program::showMarksList(QWidget* owner) {
                               },
                               [this](QWidget* list, const std::vector<usermarks::Mark>& marks) {
                                   compilation_->start(list, marks);
+                              },
+                              [this](QWidget* list, const std::vector<usermarks::Mark>& marks) {
+                                  markTracks_->start(list, marks);
                               }},
             owner);
         marksList_->setAttribute(Qt::WA_DeleteOnClose);
@@ -134,6 +145,7 @@ Program::~Program() {
     cdWriterWindow_.reset();
     delete marksList_.data();
     compilation_.reset();
+    markTracks_.reset();
     mainWindow_.reset();
     editor_->setPeakCache(nullptr);
     archive_.reset();

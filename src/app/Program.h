@@ -24,6 +24,7 @@ class frmMain;
 class frmMarkeringen;
 class CompilationExport;
 class MarkActions;
+class MarkTracksToCd;
 class MarkStores;
 class WaveformMarks;
 class QWidget;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<MarkStores> marks_;
     std::unique_ptr<MarkActions> markActions_;
     std::unique_ptr<CompilationExport> compilation_;
+    std::unique_ptr<MarkTracksToCd> markTracks_;
     std::unique_ptr<frmMain> mainWindow_;
     // Made with the main window, which owns it.
     WaveformMarks* waveformMarks_ = nullptr;

@@ -853,7 +853,8 @@ def compilation(program):
     the marks list and exported as one file with a pause of 2 seconds and a proof of origin:
     the file is each mark's stretch of its recording as ffmpeg decodes it, in clock order, with
     silence between them, and the proof lists each piece with its clock range, its note and
-    its source, and sha256sum -c accepts it."""
+    its source, and sha256sum -c accepts it. Then the two as tracks of the CD writer's list,
+    named after their notes."""
     now = datetime.datetime.now().hour
     hour = next(candidate for candidate in ((now + offset) % 24 for offset in range(2, 22))
                 if candidate < 23)
@@ -917,6 +918,17 @@ def compilation(program):
           f"the first piece's clock range: {fields['Stuk 1']!r}")
     check(fields["Stuk 2"].startswith(f"{today} {hour + 1:02d}:00:20.000"),
           f"the second piece's clock range: {fields['Stuk 2']!r}")
+
+    # The same two marks as tracks of the CD writer, each named after its note, its title.
+    program.press(find(marks_window, "push button", "Naar de cd-lijst"))
+    cd_window = program.window("Zendarc CD-Schrijver")
+    tracks = find(cd_window, "tree", skip=False)
+    listed = wait_for(lambda: len(cells(tracks)) == 4 and cells(tracks), "a track per mark")
+    check_equal([listed[0], os.path.basename(listed[1]), listed[2], os.path.basename(listed[3])],
+                ["1", "interview.wav", "2", "jingle viel weg.wav"], "the tracks, in clock order")
+    check_equal(len(decoded_pcm(listed[1])), 10 * second, "the first track's length")
+    check(decoded_pcm(listed[3]) == second_source[20 * second:26 * second],
+          "the second track is its mark's stretch")
 
 
 def archive_hour(path, seconds, quiet=None):
