@@ -74,6 +74,10 @@ Program::Program(ProgramServices services)
         usermarks::MarkStore::Options{});
     markActions_ = std::make_unique<MarkActions>(MarkActionServices{
         *marks_, services_.messages, services_.dialogs, services_.clock, units::LocalClock()});
+    archive_->setMoreText(
+        [this](const QDate& date, int hour) { return marks_->countText(date, hour); });
+    QObject::connect(marks_.get(), &MarkStores::changed, archive_.get(),
+                     &ArchiveMarksHost::refreshMarks);
     compilation_ = std::make_unique<CompilationExport>(CompilationServices{
         services_.messages, services_.dialogs, *workQueue_, *lengths_, recordingsFolder,
         [settingsFile = services_.settingsFile] { return stationName(settingsFile); },

@@ -2,6 +2,7 @@
 
 #include "operations/MarkFolder.h"
 #include "result/FailureLog.h"
+#include "units/LocalClock.h"
 
 MarkStores::MarkStores(Folders folders, usermarks::MarkStore::Options options, QObject* parent)
     : QObject(parent), folders_(std::move(folders)), options_(options) {}
@@ -29,4 +30,18 @@ zendarc::Result<usermarks::MarkStore*> MarkStores::current() {
     if (replaced)
         Q_EMIT changed();
     return store_.get();
+}
+
+QString MarkStores::countText(const QDate& date, int hour) {
+    const zendarc::Result<usermarks::MarkStore*> store = current();
+    if (!store)
+        return {};
+    const units::LocalClock clock;
+    const units::Instant from = hour < 0 ? clock.dayStart(date) : clock.hourStart(date, hour);
+    const units::Instant to =
+        hour < 0 ? clock.dayStart(date.addDays(1)) : from + units::NanosPerHour;
+    const std::size_t count = (*store)->countIn(from, to);
+    if (count == 0)
+        return {};
+    return count == 1 ? QStringLiteral("1 markering") : QStringLiteral("%1 markeringen").arg(count);
 }

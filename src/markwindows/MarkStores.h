@@ -6,6 +6,7 @@
 #include "result/Result.h"
 #include "usermarks/MarkStore.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -28,6 +29,10 @@ public:
     // The store of the recordings folder in use, or why there is none (no recordings folder,
     // or a marks folder inside it).
     zendarc::Result<usermarks::MarkStore*> current();
+
+    // How many marks lie in the hour of date (0-23), or in the whole day for hour -1, as the
+    // hour panels' and the calendar's tooltips say it; empty for none.
+    QString countText(const QDate& date, int hour);
 
 Q_SIGNALS:
     void changed();
