@@ -48,4 +48,4 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENDARC_SANITIZE=th
   -DZENDARC_BUILD_TESTS=ON -DZENDARC_BUILD_BENCH=OFF -DZENDARC_E2E=OFF >/dev/null
 cmake --build build-tsan --parallel "$jobs" --target thread_checked_tests
 (cd build-tsan && TSAN_OPTIONS="suppressions=$PWD/../scripts/tsan-suppressions.txt" \
-  ctest "${retry[@]}" -R '^(audio|burn|operations)_' --output-on-failure --no-tests=error --timeout 600 -j "$jobs")
+  ctest "${retry[@]}" -R '^(audio|burn|operations|usermarks)_' --output-on-failure --no-tests=error --timeout 600 -j "$jobs")

@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
 #include <QUuid>
@@ -54,17 +53,28 @@ QString instantText(units::Instant instant) {
 }
 
 std::optional<units::Instant> instantFromText(const QString& text) {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})\.(\d{9})Z$)"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
+    // "yyyy-MM-ddTHH:mm:ss.nnnnnnnnnZ", read by hand: thousands of files are read at once.
+    static constexpr char Shape[] = "dddd-dd-ddTdd:dd:dd.dddddddddZ";
+    if (text.size() != static_cast<qsizetype>(sizeof(Shape) - 1))
         return std::nullopt;
-    const auto field = [&match](int index) { return match.capturedView(index).toInt(); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (Shape[i] == 'd' ? c < u'0' || c > u'9' : c != static_cast<char16_t>(Shape[i]))
+            return std::nullopt;
+    }
+    const auto number = [&text](qsizetype from, qsizetype digits) {
+        std::int64_t value = 0;
+        for (qsizetype i = from; i < from + digits; ++i)
+            value = value * 10 + (text.at(i).unicode() - u'0');
+        return value;
+    };
     const std::optional<units::Instant> whole =
-        units::utcInstant({field(1), field(2), field(3), field(4), field(5), field(6), 0});
+        units::utcInstant({static_cast<int>(number(0, 4)), static_cast<int>(number(5, 2)),
+                           static_cast<int>(number(8, 2)), static_cast<int>(number(11, 2)),
+                           static_cast<int>(number(14, 2)), static_cast<int>(number(17, 2)), 0});
     if (!whole)
         return std::nullopt;
-    return *whole + match.capturedView(7).toLongLong();
+    return *whole + number(20, 9);
 }
 
 QByteArray digestOf(const QJsonObject& content) {
@@ -84,9 +94,16 @@ QString newMarkId() {
 }
 
 bool isMarkId(const QString& id) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
-    return pattern.match(id).hasMatch();
+    // The lower-case form of a UUID, "8-4-4-4-12" hexadecimal digits.
+    if (id.size() != 36)
+        return false;
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        const char16_t c = id.at(i).unicode();
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != u'-' : !((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
 }
 
 QString markFileName(const QString& id) {

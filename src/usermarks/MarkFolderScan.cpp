@@ -4,11 +4,14 @@
 #include "usermarks/MarkFile.h"
 
 #include <QFile>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace usermarks {
@@ -37,6 +40,12 @@ public:
 private:
     int descriptor_;
 };
+
+MarkFolderScanStamp stampOf(const struct stat& status) {
+    return {static_cast<std::int64_t>(status.st_size),
+            std::max(nanosOf(status.st_mtim), nanosOf(status.st_ctim)),
+            static_cast<std::uint64_t>(status.st_ino)};
+}
 
 } // namespace
 
@@ -79,12 +88,35 @@ MarkFolderScan::Known MarkFolderScan::read(const QString& fileName, const Stamp&
     return known;
 }
 
+std::vector<std::pair<QString, MarkFolderScan::Known>>
+MarkFolderScan::readAll(const std::vector<std::pair<QString, Stamp>>& files) const {
+    std::vector<std::pair<QString, Known>> read(files.size());
+    // Reading and checking thousands of files (a first scan) is shared among threads; on a
+    // network share their waits for the server overlap as well.
+    constexpr std::size_t FilesPerThread = 256;
+    // The cores this process may run on, not the machine's.
+    const auto cores = static_cast<std::size_t>(std::clamp(QThread::idealThreadCount(), 1, 8));
+    const std::size_t threads = std::clamp<std::size_t>(files.size() / FilesPerThread, 1, cores);
+    const auto work = [&](std::size_t first) {
+        for (std::size_t i = first; i < files.size(); i += threads)
+            read[i] = {files[i].first, this->read(files[i].first, files[i].second)};
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t thread = 1; thread < threads; ++thread)
+        helpers.emplace_back(work, thread);
+    work(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    return read;
+}
+
 MarkFolderScan::Outcome MarkFolderScan::scan() {
     Outcome outcome;
     const QByteArray folder = QFile::encodeName(folder_);
     DIR* directory = ::opendir(folder.constData());
     QString folderProblem;
     std::map<QString, Known> found;
+    std::vector<std::pair<QString, Stamp>> toRead;
     if (directory == nullptr) {
         // A folder not made yet holds no marks; one that cannot be read is a problem.
         if (errno != ENOENT)
@@ -99,23 +131,45 @@ MarkFolderScan::Outcome MarkFolderScan::scan() {
             if (::fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !S_ISREG(status.st_mode))
                 continue;
-            const Stamp stamp{static_cast<std::int64_t>(status.st_size),
-                              std::max(nanosOf(status.st_mtim), nanosOf(status.st_ctim)),
-                              static_cast<std::uint64_t>(status.st_ino)};
+            const Stamp stamp = stampOf(status);
             const auto before = known_.find(fileName);
             if (before != known_.end() && before->second.stamp == stamp) {
                 found.emplace(fileName, std::move(before->second));
                 continue;
             }
             outcome.differs = true;
-            found.emplace(fileName, read(fileName, stamp));
+            toRead.push_back({fileName, stamp});
         }
         ::closedir(directory);
     }
+    for (auto& [fileName, known] : readAll(toRead))
+        found.emplace(std::move(fileName), std::move(known));
     if (found.size() != known_.size() || folderProblem != folderProblem_)
         outcome.differs = true;
     known_ = std::move(found);
     folderProblem_ = folderProblem;
+    current(outcome);
+    return outcome;
+}
+
+MarkFolderScan::Outcome MarkFolderScan::refresh(const QString& fileName) {
+    Outcome outcome;
+    struct stat status {};
+    const QByteArray path = QFile::encodeName(folder_ + u'/' + fileName);
+    const auto before = known_.find(fileName);
+    if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        outcome.differs = before != known_.end();
+        if (outcome.differs)
+            known_.erase(before);
+    } else if (before == known_.end() || !(before->second.stamp == stampOf(status))) {
+        outcome.differs = true;
+        known_[fileName] = read(fileName, stampOf(status));
+    }
+    current(outcome);
+    return outcome;
+}
+
+void MarkFolderScan::current(Outcome& outcome) const {
     if (!folderProblem_.isEmpty())
         outcome.problems.push_back({folder_, folderProblem_});
     outcome.marks.reserve(known_.size());
@@ -125,7 +179,6 @@ MarkFolderScan::Outcome MarkFolderScan::scan() {
         else
             outcome.problems.push_back({folder_ + u'/' + fileName, known.problem});
     }
-    return outcome;
 }
 
 } // namespace usermarks

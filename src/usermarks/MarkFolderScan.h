@@ -10,9 +10,18 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace usermarks {
+
+// What tells one version of a file from another without reading it.
+struct MarkFolderScanStamp {
+    std::int64_t size = 0;
+    std::int64_t changed = 0; // nanoseconds, the later of modification and status change
+    std::uint64_t inode = 0;  // a rename puts another file in place
+    bool operator==(const MarkFolderScanStamp&) const = default;
+};
 
 class MarkFolderScan {
 public:
@@ -24,14 +33,12 @@ public:
         bool differs = false; // from the last scan's
     };
     Outcome scan();
+    // Reads one file of the folder again (one just written or removed here), the others as
+    // the last scan left them.
+    Outcome refresh(const QString& fileName);
 
 private:
-    struct Stamp {
-        std::int64_t size = 0;
-        std::int64_t changed = 0; // nanoseconds, the later of modification and status change
-        std::uint64_t inode = 0;
-        bool operator==(const Stamp&) const = default;
-    };
+    using Stamp = MarkFolderScanStamp;
     struct Known {
         Stamp stamp;
         std::optional<Mark> mark;
@@ -39,6 +46,10 @@ private:
     };
 
     Known read(const QString& fileName, const Stamp& stamp) const;
+    // The marks and problems as known now.
+    void current(Outcome& outcome) const;
+    std::vector<std::pair<QString, Known>>
+    readAll(const std::vector<std::pair<QString, Stamp>>& files) const;
 
     QString folder_;
     std::map<QString, Known> known_;

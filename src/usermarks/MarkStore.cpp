@@ -24,18 +24,26 @@ MarkStore::MarkStore(QString folder, Options options, QObject* parent)
       list_(std::make_shared<const MarkList>()) {
     if (options.watch) {
         watcher_ = new QFileSystemWatcher(this);
-        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &MarkStore::rescan);
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
+                &MarkStore::rescanInBackground);
     }
     if (options.rescanPeriod.count() > 0) {
         timer_ = new QTimer(this);
         timer_->setInterval(options.rescanPeriod);
-        connect(timer_, &QTimer::timeout, this, &MarkStore::rescan);
+        connect(timer_, &QTimer::timeout, this, &MarkStore::rescanInBackground);
         timer_->start();
     }
-    rescan();
+    if (options.firstReadInBackground)
+        rescanInBackground();
+    else
+        rescan();
 }
 
-MarkStore::~MarkStore() = default;
+MarkStore::~MarkStore() {
+    // The scan's end is posted to this object, which drops it once it is gone.
+    if (worker_.joinable())
+        worker_.join();
+}
 
 std::shared_ptr<const MarkList> MarkStore::snapshot() const {
     const std::lock_guard lock(mutex_);
@@ -61,20 +69,48 @@ void MarkStore::watchFolder() {
         watcher_->addPath(folder_);
 }
 
-void MarkStore::rescan() {
-    watchFolder();
-    MarkFolderScan::Outcome outcome = scan_->scan();
-    if (outcome.differs)
-        take(MarkList(std::move(outcome.marks)), std::move(outcome.problems));
+bool MarkStore::scanAndTake(const QString& fileName) {
+    const std::lock_guard scanning(scanMutex_);
+    MarkFolderScan::Outcome outcome = fileName.isEmpty() ? scan_->scan() : scan_->refresh(fileName);
+    if (!outcome.differs)
+        return false;
+    auto list = std::make_shared<const MarkList>(std::move(outcome.marks));
+    const std::lock_guard lock(mutex_);
+    list_ = std::move(list);
+    problems_ = std::move(outcome.problems);
+    return true;
 }
 
-void MarkStore::take(MarkList list, std::vector<MarkProblem> problems) {
-    {
-        const std::lock_guard lock(mutex_);
-        list_ = std::make_shared<const MarkList>(std::move(list));
-        problems_ = std::move(problems);
+void MarkStore::rescan() {
+    watchFolder();
+    if (scanAndTake())
+        Q_EMIT changed();
+}
+
+void MarkStore::rescanInBackground() {
+    if (scanning_) {
+        scanAgain_ = true;
+        return;
     }
-    Q_EMIT changed();
+    watchFolder();
+    if (worker_.joinable())
+        worker_.join();
+    scanning_ = true;
+    worker_ = std::thread([this] {
+        const bool differs = scanAndTake();
+        QMetaObject::invokeMethod(
+            this, [this, differs] { backgroundScanEnded(differs); }, Qt::QueuedConnection);
+    });
+}
+
+void MarkStore::backgroundScanEnded(bool differs) {
+    scanning_ = false;
+    if (differs)
+        Q_EMIT changed();
+    if (scanAgain_) {
+        scanAgain_ = false;
+        rescanInBackground();
+    }
 }
 
 zendarc::Result<void> MarkStore::put(const Mark& mark) {
@@ -98,7 +134,11 @@ zendarc::Result<void> MarkStore::put(const Mark& mark) {
                              FileNames::fromPath(file.target()) + QStringLiteral(": ") +
                                  file.systemError()),
             zendarc::FailureKind::WriteFailed);
-    rescan();
+    // Only the written file is read again: listing a large folder on a network share is
+    // left to the rescans.
+    watchFolder();
+    if (scanAndTake(markFileName(mark.id)))
+        Q_EMIT changed();
     return {};
 }
 
@@ -115,7 +155,8 @@ zendarc::Result<void> MarkStore::remove(const QString& id) {
                              path + QStringLiteral(": ") +
                                  QString::fromLocal8Bit(std::strerror(errno))),
             zendarc::FailureKind::WriteFailed);
-    rescan();
+    if (scanAndTake(markFileName(id)))
+        Q_EMIT changed();
     return {};
 }
 

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -38,6 +39,9 @@ public:
         std::chrono::milliseconds rescanPeriod{std::chrono::seconds(30)};
         // Whether a file system watcher reads it again as soon as it changes.
         bool watch = true;
+        // Whether the first read, too, is left to another thread (the window's start); else
+        // the constructor reads the folder before it returns.
+        bool firstReadInBackground = false;
     };
 
     // Reads the folder once (rescan()); the folder is made when it is written first.
@@ -63,18 +67,28 @@ public Q_SLOTS:
     // Reads the files that changed since the last scan; emits changed() when the marks or
     // the problems differ.
     void rescan();
+    // The same on another thread, so that a slow folder (a network share) never holds the
+    // caller's; changed() follows on this object's thread. The watcher and the period use it.
+    void rescanInBackground();
 
 Q_SIGNALS:
     void changed();
 
 private:
-    void take(MarkList list, std::vector<MarkProblem> problems);
+    // Scans (or reads the one file again) and takes what changed in; true when anything did.
+    // From any thread.
+    bool scanAndTake(const QString& fileName = {});
+    void backgroundScanEnded(bool differs);
     void watchFolder();
 
     QString folder_;
     std::unique_ptr<MarkFolderScan> scan_;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* timer_ = nullptr;
+    std::mutex scanMutex_; // one scan at a time, in the order they publish
+    std::thread worker_;
+    bool scanning_ = false; // a background scan runs; on this object's thread
+    bool scanAgain_ = false;
     mutable std::mutex mutex_;
     std::shared_ptr<const MarkList> list_;
     std::vector<MarkProblem> problems_;

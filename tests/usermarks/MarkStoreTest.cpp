@@ -160,3 +160,20 @@ TEST_F(MarkStoreTest, TheWatcherReportsALocalChangeAtOnce) {
     ASSERT_TRUE(changed.wait(5000));
     EXPECT_EQ(reader.snapshot()->size(), 1u);
 }
+
+TEST_F(MarkStoreTest, AFirstReadInTheBackgroundArrivesAsAChange) {
+    {
+        MarkStore writer(folder(), quiet());
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(writer.put(markOf("veel", Eight + i, Eight + i)));
+    }
+    MarkStore::Options background = quiet();
+    background.firstReadInBackground = true;
+    // One that goes while it still reads leaves nothing behind to go wrong.
+    { MarkStore gone(folder(), background); }
+    MarkStore reader(folder(), background);
+    // The change is told through the event loop, which has not run since it was made.
+    QSignalSpy changed(&reader, &MarkStore::changed);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(reader.snapshot()->size(), 300u);
+}
