@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 
 namespace {
 
@@ -61,7 +62,7 @@ void CompilationExport::start(QWidget* owner, const std::vector<usermarks::Mark>
     request.recordingsFolder =
         services_.recordingsFolder ? services_.recordingsFolder() : QString();
     request.marks = marks;
-    request.pause = dialog.pauseSeconds() * units::NanosPerSecond;
+    request.pause = std::llround(dialog.pauseSeconds() * 10) * (units::NanosPerSecond / 10);
     if (dialog.withEvidence())
         request.evidence = operations::evidenceFacts(
             services_.station ? services_.station() : QString(), services_.clock.now());

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,9 +39,11 @@ frmCompilatie::frmCompilatie(const QString& summary, const QString& target, Dial
     txtBestand->setMinimumWidth(txtBestand->fontMetrics().horizontalAdvance(u'x') * 48);
     cmdBladeren =
         Controls::button(this, QStringLiteral("cmdBladeren"), QStringLiteral("Bladeren ..."), {});
-    spnPauze = new QSpinBox(this);
+    spnPauze = new QDoubleSpinBox(this);
     spnPauze->setObjectName(QStringLiteral("spnPauze"));
     spnPauze->setRange(0, LongestPauseSeconds);
+    spnPauze->setDecimals(1);
+    spnPauze->setSingleStep(0.5);
     spnPauze->setValue(1);
     spnPauze->setSuffix(QStringLiteral(" s"));
     spnPauze->setAccessibleName(QStringLiteral("Pauze"));
@@ -105,7 +107,7 @@ QString frmCompilatie::target() const {
     return txtBestand->text().trimmed();
 }
 
-int frmCompilatie::pauseSeconds() const {
+double frmCompilatie::pauseSeconds() const {
     return spnPauze->value();
 }
 

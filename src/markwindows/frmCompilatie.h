@@ -10,7 +10,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class QDoubleSpinBox;
 
 class frmCompilatie : public QDialog {
     Q_OBJECT
@@ -20,11 +20,11 @@ public:
                   QWidget* parent = nullptr);
 
     QString target() const;
-    int pauseSeconds() const;
+    double pauseSeconds() const;
     bool withEvidence() const;
 
     QLineEdit* txtBestand = nullptr;
-    QSpinBox* spnPauze = nullptr;
+    QDoubleSpinBox* spnPauze = nullptr;
     QCheckBox* chkControle = nullptr;
     QPushButton* cmdBladeren = nullptr;
     QPushButton* cmdOK = nullptr;
