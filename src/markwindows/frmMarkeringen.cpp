@@ -122,6 +122,8 @@ frmMarkeringen::frmMarkeringen(MarksListServices services, QWidget* parent)
                 [this] { services_.toCdList(this, chosen()); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     reload();
+    // What the user looks for is typed first.
+    filterBox_->setFocus();
 }
 
 void frmMarkeringen::reload() {

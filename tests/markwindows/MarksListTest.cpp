@@ -80,6 +80,7 @@ TEST_F(MarksListTest, ShowsTheLastWeeksMarksInClockOrder) {
             {u"18-12-2026"_s, u"09:00:00"_s, u"00:00:30"_s, u"jingle viel weg"_s, u"eva"_s},
         }));
     EXPECT_EQ(count(), u"3 markeringen"_s);
+    EXPECT_EQ(window->focusWidget(), box("txtZoeken")) << "what is looked for is typed first";
 }
 
 TEST_F(MarksListTest, TypingFiltersTheListAsYouType) {
