@@ -119,6 +119,9 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
 }
 
 frmMain::~frmMain() {
+    // A field being typed in is applied when it loses the keyboard, also as the window goes;
+    // the bar goes first, while the clock it asks is still there.
+    delete selectionBar_;
     // The editor outlives the window; its view goes back to it rather than die with us.
     if (QWidget* view = services_.editor.view(); view && view->parent() != nullptr) {
         view->hide();

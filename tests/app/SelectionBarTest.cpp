@@ -227,3 +227,17 @@ TEST_F(SelectionBarTest, WithDoorlopendOnTheHoursFollowAStretchOutsideTheSpan) {
                   "in de drie uur die \"Doorlopend\" tegelijk toont (het gekozen uur met het uur "
                   "ervoor en erna).")});
 }
+
+// The field loses the keyboard as the window goes, which applies what it holds; by then the
+// window's parts are going too.
+TEST_F(SelectionBarTest, AWindowClosedWhileAFieldHoldsTypedTextGoesQuietly) {
+    showEight(false);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QLineEdit* field = box("txtSelBegin");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("08:22"));
+    window.reset();
+    EXPECT_EQ(selection(), std::make_pair(qint64{0}, qint64{0}));
+}
