@@ -77,12 +77,6 @@ std::optional<units::Instant> instantFromText(const QString& text) {
     return *whole + number(20, 9);
 }
 
-QByteArray digestOf(const QJsonObject& content) {
-    return QCryptographicHash::hash(QJsonDocument(content).toJson(QJsonDocument::Compact),
-                                    QCryptographicHash::Sha256)
-        .toHex();
-}
-
 zendarc::Failure damaged(const QString& reason) {
     return zendarc::failure(reason, reason);
 }
@@ -117,6 +111,24 @@ QString idOfMarkFileName(const QString& fileName) {
     return isMarkId(id) ? id : QString();
 }
 
+QByteArray markFileDigest(const QJsonObject& fields) {
+    // Each field as its name, its kind and its length-prefixed UTF-8 bytes, in name order:
+    // a form of this program's own, so the sum does not depend on how a JSON writer spaces
+    // or escapes.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (auto field = fields.begin(); field != fields.end(); ++field) {
+        const QJsonValue value = field.value();
+        const QByteArray text = value.isString()   ? value.toString().toUtf8()
+                                : value.isDouble() ? QByteArray::number(value.toDouble(), 'g', 17)
+                                                   : QByteArray();
+        const char kind = value.isString() ? 's' : value.isDouble() ? 'n' : 'x';
+        for (const QByteArray& part : {field.key().toUtf8(), text})
+            hash.addData(QByteArray::number(part.size()) + ':' + part);
+        hash.addData(QByteArrayView(&kind, 1));
+    }
+    return hash.result().toHex();
+}
+
 QByteArray markFileBytes(const Mark& mark) {
     QJsonObject content;
     content.insert(key::Format, FormatName);
@@ -129,7 +141,7 @@ QByteArray markFileBytes(const Mark& mark) {
     content.insert(key::Created, instantText(mark.created));
     content.insert(key::Changed, instantText(mark.changed));
     QJsonObject file = content;
-    file.insert(key::Sha256, QString::fromLatin1(digestOf(content)));
+    file.insert(key::Sha256, QString::fromLatin1(markFileDigest(content)));
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
 
@@ -159,7 +171,7 @@ zendarc::Result<Mark> markFromBytes(const QByteArray& bytes, const QString& file
     for (const QString& name : contentKeys())
         if (!content.contains(name))
             return damaged(QStringLiteral("het veld \"%1\" ontbreekt").arg(name));
-    if (digest.toLatin1() != digestOf(content))
+    if (digest.toLatin1() != markFileDigest(content))
         return damaged(QStringLiteral("de controlesom klopt niet; het bestand is beschadigd of "
                                       "met de hand veranderd"));
     for (const QString& name :

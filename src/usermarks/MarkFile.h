@@ -9,6 +9,7 @@
 #include "usermarks/Mark.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 namespace usermarks {
@@ -29,6 +30,8 @@ QString markFileName(const QString& id);
 QString idOfMarkFileName(const QString& fileName);
 
 QByteArray markFileBytes(const Mark& mark);
+// The SHA-256 (hexadecimal) a mark file holds of its other fields.
+QByteArray markFileDigest(const QJsonObject& fields);
 // fileName is the file's own name, which must hold the mark's id.
 zendarc::Result<Mark> markFromBytes(const QByteArray& bytes, const QString& fileName);
 

@@ -51,10 +51,11 @@ MarkFolderScanStamp stampOf(const struct stat& status) {
 
 MarkFolderScan::MarkFolderScan(QString folder) : folder_(std::move(folder)) {}
 
-MarkFolderScan::Known MarkFolderScan::read(const QString& fileName, const Stamp& stamp) const {
+MarkFolderScan::Known MarkFolderScan::read(int folder, const QString& fileName,
+                                           const Stamp& stamp) const {
     Known known{stamp, std::nullopt, {}};
-    const QByteArray path = QFile::encodeName(folder_ + u'/' + fileName);
-    const Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const QByteArray name = QFile::encodeName(fileName);
+    const Descriptor file(::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (file.get() < 0) {
         known.problem = QStringLiteral("het bestand kan niet gelezen worden: ") + reasonOf(errno);
         return known;
@@ -89,7 +90,7 @@ MarkFolderScan::Known MarkFolderScan::read(const QString& fileName, const Stamp&
 }
 
 std::vector<std::pair<QString, MarkFolderScan::Known>>
-MarkFolderScan::readAll(const std::vector<std::pair<QString, Stamp>>& files) const {
+MarkFolderScan::readAll(int folder, const std::vector<std::pair<QString, Stamp>>& files) const {
     std::vector<std::pair<QString, Known>> read(files.size());
     // Reading and checking thousands of files (a first scan) is shared among threads; on a
     // network share their waits for the server overlap as well.
@@ -99,7 +100,7 @@ MarkFolderScan::readAll(const std::vector<std::pair<QString, Stamp>>& files) con
     const std::size_t threads = std::clamp<std::size_t>(files.size() / FilesPerThread, 1, cores);
     const auto work = [&](std::size_t first) {
         for (std::size_t i = first; i < files.size(); i += threads)
-            read[i] = {files[i].first, this->read(files[i].first, files[i].second)};
+            read[i] = {files[i].first, this->read(folder, files[i].first, files[i].second)};
     };
     std::vector<std::thread> helpers;
     for (std::size_t thread = 1; thread < threads; ++thread)
@@ -140,10 +141,10 @@ MarkFolderScan::Outcome MarkFolderScan::scan() {
             outcome.differs = true;
             toRead.push_back({fileName, stamp});
         }
+        for (auto& [fileName, known] : readAll(descriptor, toRead))
+            found.emplace(std::move(fileName), std::move(known));
         ::closedir(directory);
     }
-    for (auto& [fileName, known] : readAll(toRead))
-        found.emplace(std::move(fileName), std::move(known));
     if (found.size() != known_.size() || folderProblem != folderProblem_)
         outcome.differs = true;
     known_ = std::move(found);
@@ -163,7 +164,9 @@ MarkFolderScan::Outcome MarkFolderScan::refresh(const QString& fileName) {
             known_.erase(before);
     } else if (before == known_.end() || !(before->second.stamp == stampOf(status))) {
         outcome.differs = true;
-        known_[fileName] = read(fileName, stampOf(status));
+        const Descriptor folder(
+            ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        known_[fileName] = read(folder.get(), fileName, stampOf(status));
     }
     current(outcome);
     return outcome;

@@ -1,7 +1,8 @@
 // Reads a marks folder, again and again, reading only the mark files whose size, change
 // time or file (a rename puts a new one in place) differs from the last scan. Hidden files
 // (the ones being written) and other names are passed over. Plain C++ over the system's
-// directory calls, so many thousands of files are listed quickly.
+// directory calls, so many thousands of files are listed quickly; many files to read are
+// shared among threads. One scan at a time: the store keeps it so.
 #pragma once
 
 #include "usermarks/Mark.h"
@@ -45,11 +46,12 @@ private:
         QString problem;
     };
 
-    Known read(const QString& fileName, const Stamp& stamp) const;
+    // The file of that name in the folder open as the descriptor folder.
+    Known read(int folder, const QString& fileName, const Stamp& stamp) const;
     // The marks and problems as known now.
     void current(Outcome& outcome) const;
     std::vector<std::pair<QString, Known>>
-    readAll(const std::vector<std::pair<QString, Stamp>>& files) const;
+    readAll(int folder, const std::vector<std::pair<QString, Stamp>>& files) const;
 
     QString folder_;
     std::map<QString, Known> known_;

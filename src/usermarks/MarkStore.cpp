@@ -125,7 +125,12 @@ zendarc::Result<void> MarkStore::put(const Mark& mark) {
                 folder_ + QStringLiteral(": cannot be made")),
             zendarc::FailureKind::WriteFailed);
     const std::filesystem::path folder = FileNames::toPath(folder_);
-    ReplacingFile::sweepAbandoned(folder);
+    // What a killed writer left is swept once: listing a large shared folder at every write
+    // would cost what reading only the written file saves.
+    if (!swept_) {
+        ReplacingFile::sweepAbandoned(folder);
+        swept_ = true;
+    }
     ReplacingFile file(folder / FileNames::toPath(markFileName(mark.id)));
     if (!file.open() || !file.write(markFileBytes(mark)) || !file.commit())
         return zendarc::withKind(

@@ -2,10 +2,11 @@
 // file per mark (MarkFile.h), written beside its name and renamed into place, so a reader
 // never sees half a mark and no two workstations write one file together; an edit replaces
 // the mark's file whole, the last rename winning. The store keeps the folder's marks in
-// memory and reads again only the files whose time or size changed: at once when the file
-// system watcher reports the folder changed (local file systems), and every rescan period
-// (watchers see nothing of other computers' writes on a network share). A damaged file is
-// named in problems() and left out, never fatal.
+// memory and reads again only the files whose time, size or inode changed: when the file
+// system watcher reports the folder changed (local file systems) and every rescan period
+// (watchers see nothing of other computers' writes on a network share), both on a thread of
+// the store's own; a write of its own reads just that file again. A damaged file is named in
+// problems() and left out, never fatal.
 //
 // Lives on the thread that made it (the window's, or the command line's); changed() is
 // emitted there. snapshot() and the questions on it may be asked from any thread (an
@@ -89,6 +90,7 @@ private:
     std::thread worker_;
     bool scanning_ = false; // a background scan runs; on this object's thread
     bool scanAgain_ = false;
+    bool swept_ = false; // the leftovers of killed writers, at the first write
     mutable std::mutex mutex_;
     std::shared_ptr<const MarkList> list_;
     std::vector<MarkProblem> problems_;

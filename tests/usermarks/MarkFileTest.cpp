@@ -4,7 +4,6 @@
 
 #include "units/Calendar.h"
 
-#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -38,10 +37,7 @@ QByteArray resealed(const QByteArray& bytes, const QString& key, const QJsonValu
         object.remove(key);
     else
         object.insert(key, value);
-    const QByteArray digest =
-        QCryptographicHash::hash(QJsonDocument(object).toJson(QJsonDocument::Compact),
-                                 QCryptographicHash::Sha256)
-            .toHex();
+    const QByteArray digest = usermarks::markFileDigest(object);
     object.insert(QStringLiteral("sha256"), QString::fromLatin1(digest));
     return QJsonDocument(object).toJson();
 }
@@ -61,6 +57,12 @@ TEST(MarkFile, KeepsEveryFieldExactly) {
         const auto read = usermarks::markFromBytes(bytes, usermarks::markFileName(mark.id));
         ASSERT_TRUE(read) << read.message();
         EXPECT_EQ(*read, mark);
+        // The sum is of the fields, not of how a JSON writer laid them out.
+        const QByteArray compact = QJsonDocument::fromJson(bytes).toJson(QJsonDocument::Compact);
+        ASSERT_NE(compact, bytes);
+        const auto relaid = usermarks::markFromBytes(compact, usermarks::markFileName(mark.id));
+        ASSERT_TRUE(relaid) << relaid.message();
+        EXPECT_EQ(*relaid, mark);
     }
 }
 

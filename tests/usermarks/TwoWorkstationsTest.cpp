@@ -1,7 +1,8 @@
 // Two workstations on one marks folder, as two processes with settings files and users of
-// their own: each sees the other's marks within its rescan period without any watcher, and
-// one killed outright while it writes a mark never leaves a half-written mark for the other
-// to read.
+// their own: each sees the other's marks within its rescan period without any watcher, one
+// killed outright while it writes a mark never leaves a half-written mark for the other to
+// read, and two rewriting one mark at once leave one whole version at any time.
+#include "usermarks/MarkFile.h"
 #include "usermarks/MarkStore.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -147,4 +149,39 @@ TEST_F(TwoWorkstations, OneKilledWhileWritingNeverLeavesAHalfMark) {
     // Otherwise the test would not have shown anything.
     EXPECT_GT(killedWhileWriting, 0);
     RecordProperty("killedWhileWriting", killedWhileWriting);
+}
+
+TEST_F(TwoWorkstations, TwoEditingOneMarkAtOnceLeaveOneWholeVersion) {
+    constexpr qsizetype NoteBytes = 1024 * 1024;
+    const QString id = usermarks::newMarkId();
+    Station anna(settings("a.ini"), QStringLiteral("anna"), 0);
+    Station joop(settings("b.ini"), QStringLiteral("joop"), 0);
+    ASSERT_TRUE(anna.waitFor(QStringLiteral("ready")));
+    ASSERT_TRUE(joop.waitFor(QStringLiteral("ready")));
+    anna.send(QStringLiteral("flood %1 %2 a").arg(NoteBytes).arg(id));
+    joop.send(QStringLiteral("flood %1 %2 x").arg(NoteBytes).arg(id));
+    ASSERT_TRUE(anna.waitFor(QStringLiteral("wrote")));
+    ASSERT_TRUE(joop.waitFor(QStringLiteral("wrote")));
+    usermarks::MarkStore::Options options;
+    options.rescanPeriod = std::chrono::milliseconds(0);
+    options.watch = false;
+    usermarks::MarkStore reader(shared(), options);
+    QSet<QChar> versions;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 1500) {
+        reader.rescan();
+        ASSERT_TRUE(reader.problems().empty()) << reader.problems().front().reason.toStdString();
+        ASSERT_EQ(reader.snapshot()->size(), 1u);
+        const usermarks::Mark& mark = reader.snapshot()->marks().front();
+        ASSERT_EQ(mark.note.size(), NoteBytes);
+        ASSERT_EQ(mark.note.count(mark.note.front()), NoteBytes) << "two versions mixed";
+        // Who wrote it goes with what was written.
+        EXPECT_EQ(mark.author,
+                  mark.note.front() < u'x' ? QStringLiteral("anna") : QStringLiteral("joop"));
+        versions.insert(mark.note.front());
+    }
+    // Both were read at times: the last rename wins, and each one is whole.
+    EXPECT_TRUE(versions.contains(u'a') || versions.contains(u'b'));
+    EXPECT_TRUE(versions.contains(u'x') || versions.contains(u'y'));
 }

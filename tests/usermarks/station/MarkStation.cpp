@@ -1,7 +1,8 @@
 // A workstation for the two-workstation tests: a marks store on the folder its settings
 // file names, rescanning at the period given and never told of changes by a watcher, as on a
 // network share. It reads commands on standard input ("add NOTE" makes a mark by the login
-// name; "flood BYTES" rewrites one mark with notes of that size until it is killed) and says
+// name; "flood BYTES [ID LETTER]" rewrites one mark with notes of that size until it is
+// killed) and says
 // on standard output which marks it sees ("seen NOTE by AUTHOR") and what it wrote.
 #include "operations/MarkEditing.h"
 #include "operations/MarkFolder.h"
@@ -25,11 +26,19 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
-[[noreturn]] void flood(usermarks::MarkStore& store, qsizetype bytes) {
-    usermarks::Mark mark{
-        usermarks::newMarkId(), 0, units::NanosPerSecond, {}, operations::markAuthor(), 0, 0};
+// Rewrites the mark with id (a new one when empty) with notes of one letter, letter and the
+// next by turns, until it is killed.
+[[noreturn]] void flood(usermarks::MarkStore& store, qsizetype bytes, const QString& id,
+                        char16_t letter) {
+    usermarks::Mark mark{id.isEmpty() ? usermarks::newMarkId() : id,
+                         0,
+                         units::NanosPerSecond,
+                         {},
+                         operations::markAuthor(),
+                         0,
+                         0};
     for (int round = 0;; ++round) {
-        mark.note = QString(bytes, round % 2 == 0 ? u'a' : u'b');
+        mark.note = QString(bytes, QChar(static_cast<char16_t>(letter + round % 2)));
         mark.changed = round;
         if (!store.put(mark))
             std::_Exit(3);
@@ -81,7 +90,10 @@ int main(int argc, char** argv) {
                 say(added ? QStringLiteral("added ") + added->id
                           : QStringLiteral("failed ") + QString::fromStdString(added.message()));
             } else if (line.startsWith(QStringLiteral("flood "))) {
-                flood(store, line.mid(6).toLongLong());
+                // "flood BYTES [ID LETTER]"
+                const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+                flood(store, words.value(1).toLongLong(), words.value(2),
+                      words.size() > 3 ? words.at(3).front().unicode() : u'a');
             }
         }
     });
