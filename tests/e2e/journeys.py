@@ -850,7 +850,8 @@ def marks(program):
 
 def compilation(program):
     """Two marks in two hours' recordings, made with zendarc-cli mark add, chosen together in
-    the marks list and exported as one file with a pause of 2 seconds and a proof of origin:
+    the marks list (both on the waveform with "Doorlopend") and exported as one file with a
+    pause of 2 seconds and a proof of origin:
     the file is each mark's stretch of its recording as ffmpeg decodes it, in clock order, with
     silence between them, and the proof lists each piece with its clock range, its note and
     its source, and sha256sum -c accepts it. Then the two as tracks of the CD writer's list,
@@ -869,6 +870,13 @@ def compilation(program):
                            "--note", note)
         check_equal(made.returncode, 0, f"zendarc-cli mark add ({made.stderr.strip()})")
     window = started(program)
+    # With "Doorlopend" the waveform holds both hours, and both marks across their files.
+    program.menu(window, "Doorlopend")
+    looked_up(program, window, hour, "1 opname gevonden")
+    wave = find(window, "filler", "Golfvorm")
+    wait_for(lambda: f"Markeringen: {hour:02d}:00:05.000 tot {hour:02d}:00:15.000 interview; "
+                     f"{hour + 1:02d}:00:20.000 tot {hour + 1:02d}:00:26.000 jingle viel weg"
+                     in wave.description, "both marks on the waveform of the two hours")
     program.menu(window, "Markeringen ...")
     marks_window = program.window("Markeringen")
     table = find(marks_window, "tree", skip=False)
