@@ -55,7 +55,7 @@ SelectionBar::SelectionBar(SelectionBarServices services, QWidget* parent)
     refresh();
 }
 
-void SelectionBar::show(QLineEdit* box, const QString& text, bool keepTyped) {
+void SelectionBar::showText(QLineEdit* box, const QString& text, bool keepTyped) {
     QString& shown = shown_[box];
     if (keepTyped && box->hasFocus() && box->text() != shown)
         return;
@@ -75,16 +75,16 @@ void SelectionBar::showSelection(bool keepTyped) {
         box->setEnabled(placed);
     if (!placed) {
         for (QLineEdit* box : {beginBox_, endBox_, lengthBox_})
-            show(box, QString(), false);
+            showText(box, QString(), false);
         Controls::setText(dateLabel_, QString());
         return;
     }
     const timeline::LocalClock& clock = services_.clock;
     const timeline::Instant from = loaded->instantAt(services_.editor.selectionStart());
     const timeline::Instant to = loaded->instantAt(services_.editor.selectionEnd());
-    show(beginBox_, timeline::timeText(from, clock), keepTyped);
-    show(endBox_, timeline::timeText(to, clock), keepTyped);
-    show(lengthBox_, timeline::lengthText(to - from), keepTyped);
+    showText(beginBox_, timeline::timeText(from, clock), keepTyped);
+    showText(endBox_, timeline::timeText(to, clock), keepTyped);
+    showText(lengthBox_, timeline::lengthText(to - from), keepTyped);
     const QDate firstDay = clock.toLocal(from).date();
     const QDate lastDay = clock.toLocal(to).date();
     Controls::setText(dateLabel_, firstDay == lastDay

@@ -50,7 +50,7 @@ private:
     void refuse(const QString& text);
     // keepTyped: a field that holds what the user typed and has the focus keeps it.
     void showSelection(bool keepTyped);
-    void show(QLineEdit* box, const QString& text, bool keepTyped);
+    void showText(QLineEdit* box, const QString& text, bool keepTyped);
 
     SelectionBarServices services_;
     QLabel* dateLabel_ = nullptr;
