@@ -50,13 +50,16 @@ bool MarkActions::runDialog(
 }
 
 bool MarkActions::add(QWidget* owner, const operations::MarkDraft& draft) {
-    const zendarc::Result<usermarks::MarkStore*> store = services_.stores.current();
-    if (!store) {
+    if (const zendarc::Result<usermarks::MarkStore*> store = services_.stores.current(); !store) {
         tell(owner, store.failure());
         return false;
     }
     return runDialog(owner, QStringLiteral("Nieuwe markering"), draft,
-                     [this, &store](const operations::MarkDraft& typed) -> zendarc::Result<void> {
+                     [this](const operations::MarkDraft& typed) -> zendarc::Result<void> {
+                         const zendarc::Result<usermarks::MarkStore*> store =
+                             services_.stores.current();
+                         if (!store)
+                             return store.failure();
                          const auto made =
                              operations::addMark(**store, typed, operations::markAuthor(),
                                                  units::instantOf(services_.clock.now()));
@@ -78,9 +81,12 @@ bool MarkActions::edit(QWidget* owner, const QString& id) {
         return false;
     return runDialog(
         owner, QStringLiteral("Markering wijzigen"), {mark->from, mark->to, mark->note},
-        [this, &store, &id](const operations::MarkDraft& typed) -> zendarc::Result<void> {
+        [this, &id](const operations::MarkDraft& typed) -> zendarc::Result<void> {
+            const zendarc::Result<usermarks::MarkStore*> now = services_.stores.current();
+            if (!now)
+                return now.failure();
             const auto changed =
-                operations::editMark(**store, id, typed, units::instantOf(services_.clock.now()));
+                operations::editMark(**now, id, typed, units::instantOf(services_.clock.now()));
             if (!changed)
                 return changed.failure();
             return {};
@@ -105,7 +111,12 @@ bool MarkActions::remove(QWidget* owner, const QString& id) {
                                QStringLiteral("Markering verwijderen"),
                                MessageIcon::Question) != MessageAnswer::Yes)
         return false;
-    if (const zendarc::Result<void> removed = operations::deleteMark(**store, id); !removed) {
+    const zendarc::Result<usermarks::MarkStore*> now = services_.stores.current();
+    if (!now) {
+        tell(owner, now.failure());
+        return false;
+    }
+    if (const zendarc::Result<void> removed = operations::deleteMark(**now, id); !removed) {
         tell(owner, removed.failure());
         return false;
     }

@@ -1,6 +1,7 @@
 // What a user does to one mark, from the waveform or the marks list alike: make one (asking
 // for its note), change it, delete it after asking. Each runs the operation on the store of
-// the recordings folder in use and says what went wrong; true when the store changed.
+// the recordings folder in use once the user has answered, and says what went wrong; true
+// when the store changed.
 #pragma once
 
 #include "operations/MarkEditing.h"

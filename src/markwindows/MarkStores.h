@@ -27,7 +27,8 @@ public:
     ~MarkStores() override;
 
     // The store of the recordings folder in use, or why there is none (no recordings folder,
-    // or a marks folder inside it).
+    // or a marks folder inside it). It lives until a later call finds another folder in use:
+    // ask again after anything that runs the event loop (a dialog, a question).
     zendarc::Result<usermarks::MarkStore*> current();
 
     // How many marks lie in the hour of date (0-23), or in the whole day for hour -1, as the
