@@ -385,3 +385,27 @@ TEST_F(SpanExportTest, ATypedStretchThatIsNoneIsRefusedAndNothingWritten) {
         EXPECT_TRUE(entriesOf(harness.targetFolder).isEmpty());
     }
 }
+
+// With one recording loaded, "Van ... tot ..." starts from the selection where that recording
+// lies on the clock by its name.
+TEST(TypedStretchOfARecording, StartsFromTheSelectionOnTheRecordingsClock) {
+    class RecordingEditor : public FakeAudioEditor {
+    public:
+        int sampleRate() const override { return Rate; }
+        int channelCount() const override { return Channels; }
+        qint64 frameCount() const override { return 60 * Rate; }
+        qint64 selectionStart() const override { return 10 * Rate; }
+        qint64 selectionEnd() const override { return 20 * Rate + Rate / 4; }
+    } editor;
+    ExportHarness harness(editor);
+    // The second file of its hour: it follows a minute of the first.
+    makeNoise(harness.recordingsFolder + u"/1712202608a.wav"_s, 60);
+    harness.currentRecordingPath = makeNoise(harness.recordingsFolder + u"/1712202608b.wav"_s, 60);
+    harness.dialog().setRecordingsFolder([&harness] { return harness.recordingsFolder; });
+    harness.control<QRadioButton>("optMethode2")->click();
+    EXPECT_EQ(harness.control<QLineEdit>("txtVan")->text(), u"17-12-2026 08:01:10.000"_s);
+    EXPECT_EQ(harness.control<QLineEdit>("txtTot")->text(), u"17-12-2026 08:01:20.250"_s);
+    EXPECT_TRUE(harness.txtFile()->isEnabled());
+    harness.wholeFile()->click();
+    EXPECT_FALSE(harness.control<QLineEdit>("txtVan")->isEnabled());
+}
