@@ -17,6 +17,12 @@
 #include "index/LoudnessSettings.h"
 #include "marks/ArchiveMarksHost.h"
 #include "marks/RetentionNotice.h"
+#include "markwindows/CompilationExport.h"
+#include "markwindows/MarkActions.h"
+#include "markwindows/MarkStores.h"
+#include "markwindows/MarkTracksToCd.h"
+#include "markwindows/WaveformMarks.h"
+#include "markwindows/frmMarkeringen.h"
 #include "operations/SplitIntoClockTracks.h"
 #include "operations/WorkQueue.h"
 #include "platform/UserFolders.h"
@@ -88,6 +94,29 @@ Program::Program(ProgramServices services)
         [this](const operations::FoundClip& hit) {
             mainWindow_->clockSelection().show(hit.fileName, hit.offset, hit.length);
         }});
+    marks_ = std::make_unique<MarkStores>(
+        MarkStores::Folders{[settingsFile = services_.settingsFile] {
+                                return ZendarcSettings::read(settingsFile).marksFolder;
+                            },
+                            recordingsFolder, userDataFolder()},
+        usermarks::MarkStore::Options{});
+    markActions_ = std::make_unique<MarkActions>(MarkActionServices{
+        *marks_, services_.messages, services_.dialogs, services_.clock, units::LocalClock()});
+    archive_->setMoreText(
+        [this](const QDate& date, int hour) { return marks_->countText(date, hour); });
+    QObject::connect(marks_.get(), &MarkStores::changed, archive_.get(),
+                     &ArchiveMarksHost::refreshMarks);
+    compilation_ = std::make_unique<CompilationExport>(CompilationServices{
+        services_.messages, services_.dialogs, *workQueue_, *lengths_, recordingsFolder,
+        [settingsFile = services_.settingsFile] { return stationName(settingsFile); },
+        services_.clock});
+    markTracks_ = std::make_unique<MarkTracksToCd>(
+        MarkTracksServices{services_.messages, *workQueue_, *lengths_, recordingsFolder,
+                           [this](std::vector<operations::ClockTrackFiles> tracks) {
+                               cdWriterWindow_->open();
+                               if (frmMainCD* window = cdWriterWindow_->window())
+                                   window->addTrackFiles(std::move(tracks));
+                           }});
     mainWindow_ = std::make_unique<frmMain>(MainWindowServices{
         *editor_, services_.messages, services_.clock, services_.dialogs, state_,
         services_.settingsFile,
@@ -117,11 +146,41 @@ Program::Program(ProgramServices services)
         },
         [this](const QString& recordingPath) { return loudness_->seriesFor(recordingPath); },
         loudnessSettings.limits.targetLufs, loudnessSettings.limits.truePeakLimitDbtp,
-        [this](QWidget* owner) { findWindow_->open(owner); }});
+        [this](QWidget* owner) { findWindow_->open(owner); },
+        [this](QWidget*) { waveformMarks_->markSelection(); },
+        [this](QWidget* owner) { showMarksList(owner); }});
+    waveformMarks_ =
+        new WaveformMarks(WaveformMarksServices{*editor_, *marks_, *markActions_,
+                                                [this] { return mainWindow_->loadedClock(); }},
+                          mainWindow_.get());
+}
+
+void Program::showMarksList(QWidget* owner) {
+    if (!marksList_) {
+        marksList_ = new frmMarkeringen(
+            MarksListServices{*marks_, *markActions_, services_.messages, services_.clock,
+                              [this](const usermarks::Mark& mark) {
+                                  mainWindow_->showStretchOfClock(mark.from, mark.to);
+                              },
+                              [this](QWidget* list, const std::vector<usermarks::Mark>& marks) {
+                                  compilation_->start(list, marks);
+                              },
+                              [this](QWidget* list, const std::vector<usermarks::Mark>& marks) {
+                                  markTracks_->start(list, marks);
+                              }},
+            owner);
+        marksList_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    marksList_->show();
+    marksList_->raise();
+    marksList_->activateWindow();
 }
 
 Program::~Program() {
     cdWriterWindow_.reset();
+    delete marksList_.data();
+    compilation_.reset();
+    markTracks_.reset();
     mainWindow_.reset();
     loudness_.reset();
     editor_->setPeakCache(nullptr);

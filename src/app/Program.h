@@ -8,6 +8,7 @@
 
 #include "ui/AppState.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -22,6 +23,13 @@ class TrackLengthCache;
 class RetentionNotice;
 class RecordingLoudnessSource;
 class frmMain;
+class frmMarkeringen;
+class CompilationExport;
+class MarkActions;
+class MarkTracksToCd;
+class MarkStores;
+class WaveformMarks;
+class QWidget;
 
 namespace clip {
 class DecoderDurationSource;
@@ -54,6 +62,8 @@ public:
     frmMain& mainWindow() { return *mainWindow_; }
     // The archive marks of the main window, with the index of the recordings folder.
     ArchiveMarksHost& archive() { return *archive_; }
+    // The marks users put on the clock, of the recordings folder in use.
+    MarkStores& marks() { return *marks_; }
 
 private:
     ProgramServices services_;
@@ -73,6 +83,15 @@ private:
     std::unique_ptr<RecordingLoudnessSource> loudness_;
     // The search by sound's window belongs to the main window; this only makes it.
     std::unique_ptr<FindWindowOpener> findWindow_;
+    std::unique_ptr<MarkStores> marks_;
+    std::unique_ptr<MarkActions> markActions_;
+    std::unique_ptr<CompilationExport> compilation_;
+    std::unique_ptr<MarkTracksToCd> markTracks_;
     std::unique_ptr<frmMain> mainWindow_;
+    // Made with the main window, which owns it.
+    WaveformMarks* waveformMarks_ = nullptr;
+    QPointer<frmMarkeringen> marksList_;
     bool ignoredSettingsShown_ = false;
+
+    void showMarksList(QWidget* owner);
 };

@@ -9,13 +9,16 @@
 #include "app/frmSplash.h"
 #include "archive/BroadcastLookup.h"
 #include "archive/ContinuousMode.h"
+#include "archive/EditorClock.h"
 #include "archive/PlaybackHandlers.h"
 #include "archive/RecordingLoader.h"
+#include "archive/SelectionBar.h"
 #include "audio/api/AudioEditor.h"
 #include "files/FileNames.h"
 #include "recordings/NameRule.h"
 #include "result/FailureLog.h"
 #include "settings/ZendarcSettings.h"
+#include "timeline/ClockText.h"
 #include "ui/AppState.h"
 #include "ui/ButtonIcons.h"
 #include "ui/Clock.h"
@@ -37,12 +40,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <stdexcept>
 
 namespace {
 constexpr int ClientWidth = Twips::toPixels(9705);
 constexpr int ClientHeight = Twips::toPixels(9885);
+constexpr int SelectionBarHeight = 28;
 const QColor Yellow(255, 255, 0);
 } // namespace
 
@@ -70,7 +75,7 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     view->setObjectName(QStringLiteral("AudioEditor"));
     view->show();
     loudness_ = new LoudnessStripHost(
-        client, {4, 404, ClientWidth - 8, ClientHeight - 408}, *formatLabel_,
+        client, {4, 404, ClientWidth - 8, ClientHeight - 408 - SelectionBarHeight}, *formatLabel_,
         LoudnessStripServices{services_.editor, services_.messages, services_.settingsFile,
                               services_.recordingLoudness, services_.loudnessTargetLufs,
                               services_.truePeakLimitDbtp});
@@ -92,6 +97,18 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
         PlaybackServices{services_.editor, services_.state, services_.messages,
                          services_.openExport, services_.showCdWriter, *loader_},
         this);
+    editorClock_ = std::make_unique<EditorClock>(services_.editor, services_.state, *continuous_,
+                                                 *services_.durations, timeline::LocalClock());
+    selectionBar_ = new SelectionBar(
+        SelectionBarServices{services_.editor, services_.messages, timeline::LocalClock(),
+                             [this] { return editorClock_->now(); },
+                             [this] { return continuous_->isOn(); },
+                             [this](const ClockRange& range) { return showStretch(range); }},
+        client);
+    selectionBar_->setGeometry(4, ClientHeight - SelectionBarHeight, ClientWidth - 8,
+                               SelectionBarHeight - 2);
+    if (services_.markSelection)
+        addMarkControls(client);
     connect(stopButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdStop_Click);
     connect(loopButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::Command1_Click);
     connect(zoomInButton_, &QPushButton::clicked, playback_, &PlaybackHandlers::cmdZoomIn_Click);
@@ -115,6 +132,9 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
 }
 
 frmMain::~frmMain() {
+    // A field being typed in is applied when it loses the keyboard, also as the window goes;
+    // the bar goes first, while the clock it asks is still there.
+    delete selectionBar_;
     // The editor outlives the window; its view goes back to it rather than die with us.
     if (QWidget* view = services_.editor.view(); view && view->parent() != nullptr) {
         view->hide();
@@ -144,6 +164,11 @@ void frmMain::buildMenus() {
         find->setObjectName(QStringLiteral("mnuZoekFragment"));
         find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
         connect(find, &QAction::triggered, this, [this] { services_.showFind(this); });
+    }
+    if (services_.openMarks) {
+        QAction* marks = program->addAction(QStringLiteral("&Markeringen ..."));
+        marks->setObjectName(QStringLiteral("mnuMarkeringen"));
+        connect(marks, &QAction::triggered, this, [this] { services_.openMarks(this); });
     }
     addItem(program, QStringLiteral("mnuAfsluiten"), QStringLiteral("&Afsluiten"),
             &frmMain::mnuAfsluiten_Click);
@@ -319,6 +344,54 @@ void frmMain::recordingLoaded(const QString& path) {
     retentionLine_->setVisible(!line.isEmpty());
 }
 
+void frmMain::addMarkControls(QWidget* client) {
+    constexpr int buttonWidth = 96;
+    selectionBar_->resize(selectionBar_->width() - buttonWidth - 4, selectionBar_->height());
+    markButton_ =
+        Controls::button(client, QStringLiteral("cmdMarkering"), QStringLiteral("Markering"),
+                         {ClientWidth - 4 - buttonWidth, ClientHeight - SelectionBarHeight,
+                          buttonWidth, SelectionBarHeight - 2});
+    Controls::setToolTip(markButton_,
+                         QStringLiteral("Markeer de selectie, of zonder selectie de cursor, met "
+                                        "een notitie (M)"));
+    connect(markButton_, &QPushButton::clicked, this, [this] { services_.markSelection(this); });
+    // A text box takes the letter for itself, so M marks only outside typing.
+    auto* key = new QShortcut(QKeySequence(Qt::Key_M), this);
+    key->setObjectName(QStringLiteral("keyMarkering"));
+    connect(key, &QShortcut::activated, this, [this] { services_.markSelection(this); });
+}
+
+std::optional<LoadedClock> frmMain::loadedClock() {
+    return editorClock_->now();
+}
+
+bool frmMain::showStretchOfClock(units::Instant from, units::Instant to) {
+    const timeline::LocalClock clock;
+    // The offset names the occurrence of a time that the end of summer time repeats.
+    if (!goToMoment(timeline::dateText(clock.toLocal(from).date()),
+                    timeline::timeText(from, clock) + timeline::offsetText(from, clock)))
+        return false;
+    if (to <= from)
+        return true;
+    if (continuous_->isOn()) {
+        continuous_->select(from, to);
+        return true;
+    }
+    if (const auto loaded = editorClock_->now())
+        services_.editor.setSelection(loaded->frameAt(from), loaded->frameAt(to));
+    return true;
+}
+
+bool frmMain::showStretch(const ClockRange& range) {
+    const auto hour = continuous_->hourHolding(range.from, range.to);
+    if (!hour)
+        return false;
+    // A refused hour has been told about by the lookup.
+    if (lookup_->showBroadcast(hour->first, hour->second))
+        continuous_->select(range.from, range.to);
+    return true;
+}
+
 void frmMain::mnuAfsluiten_Click() {
     QApplication::closeAllWindows();
     QCoreApplication::exit(0);
@@ -340,26 +413,31 @@ void frmMain::mnuGaNaar_Click() {
     frmGaNaar dialog(calendar_->dateText(), this);
     if (services_.dialogs.run(dialog) != QDialog::Accepted)
         return;
+    goToMoment(dialog.dateText(), dialog.timeText());
+}
+
+bool frmMain::goToMoment(const QString& dateText, const QString& timeText) {
     const MomentAnswer answer = MomentFinder(*services_.durations, timeline::LocalClock())
-                                    .find(fileList_.path(), dialog.dateText(), dialog.timeText());
+                                    .find(fileList_.path(), dateText, timeText);
     if (!answer.found) {
         services_.messages.show(this, answer.message, QStringLiteral("Ga naar tijd"),
                                 MessageIcon::Exclamation);
-        return;
+        return false;
     }
     const FoundMoment& found = *answer.found;
     // A refused hour has been told about by the lookup.
     if (!lookup_->showBroadcast(found.date, found.hour, found.fileName))
-        return;
+        return false;
     if (continuous_->isOn()) {
         continuous_->showRecordingFrame(found.fileName, found.frame);
-        return;
+        return true;
     }
     // The hour's list may leave out the file the timeline found (a hidden one, say); the
     // lookup then loaded the hour's first file, where the moment does not lie.
     if (fileList_.currentName() != found.fileName)
-        return;
+        return false;
     services_.editor.setSelection(found.frame, found.frame);
+    return true;
 }
 
 void frmMain::mnuDoorlopend_Click(bool on) {

@@ -5,6 +5,7 @@
 // and the menu commands.
 #pragma once
 
+#include "archive/LoadedClock.h"
 #include "recordings/FileList.h"
 #include "ui/LoudnessStrip.h"
 
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace timeline {
 class DurationSource;
@@ -24,6 +26,7 @@ class ClockSelection;
 class ContinuousMode;
 class Clock;
 class DialogRunner;
+class EditorClock;
 class LedGauge;
 class LedLabel;
 class LedPanel;
@@ -34,12 +37,14 @@ class PlayButton;
 class PlaybackHandlers;
 class PlayerSpeedControl;
 class RecordingLoader;
+class SelectionBar;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class TimeDisplay;
 struct AppState;
+struct ClockRange;
 
 struct MainWindowServices {
     AudioEditor& editor;
@@ -67,6 +72,10 @@ struct MainWindowServices {
     double truePeakLimitDbtp = -1.0;
     // Shows the search by sound, creating it when none is open. None: no such menu item.
     std::function<void(QWidget* owner)> showFind = {};
+    // "Markering" (its button and the key M): a mark of the selection or the cursor; none: the
+    // window has no marks, and no "Programma" > "Markeringen ..." either, which openMarks is.
+    std::function<void(QWidget* owner)> markSelection = {};
+    std::function<void(QWidget* owner)> openMarks = {};
 };
 
 class frmMain : public QMainWindow {
@@ -91,6 +100,13 @@ public:
     // again in the other way, the hours around it as one recording or its files one by one.
     void mnuDoorlopend_Click(bool on);
 
+    // Goes to the stretch [from, to) of the clock as "Ga naar tijd" goes to its start, and
+    // selects it as far as the loaded recording or span holds it; false when nothing was
+    // recorded at its start (the user has been told).
+    bool showStretchOfClock(units::Instant from, units::Instant to);
+    // Where the editor's frames lie on the clock now; nothing while what it holds has no place.
+    std::optional<LoadedClock> loadedClock();
+
     FileList& File1() { return fileList_; }
     BroadcastLookup& lookup() { return *lookup_; }
     PlaybackHandlers& playback() { return *playback_; }
@@ -105,6 +121,11 @@ private:
     QWidget* buildPlayerFrame(QWidget* client);
     void showFolderDialog();
     void recordingLoaded(const QString& path);
+    // Loads the hour and the file of a typed date and time, with the cursor there.
+    bool goToMoment(const QString& dateText, const QString& timeText);
+    void addMarkControls(QWidget* client);
+    // With "Doorlopend" on: loads the hours that hold a typed selection and selects it.
+    bool showStretch(const ClockRange& range);
 
     MainWindowServices services_;
     FileList fileList_;
@@ -138,5 +159,8 @@ private:
     LoudnessStripHost* loudness_ = nullptr;
     ClockSelection* clockSelection_ = nullptr;
     PlayerSpeedControl* speed_ = nullptr;
+    std::unique_ptr<EditorClock> editorClock_;
+    SelectionBar* selectionBar_ = nullptr;
+    QPushButton* markButton_ = nullptr;
     QPointer<QWidget> splash_;
 };

@@ -31,7 +31,7 @@ void ContinuousMode::load(const QString& folder, const QDate& date, int hour,
     // The cursor starts where the file does, as a lookup of a single file loads that file.
     const qint64 cursor =
         span.frameOf(QFileInfo(cursorFile).fileName(), 0).value_or(span.shownFirstFrame());
-    pendingView_ = PendingView{span.shownFirstFrame(), span.shownEndFrame(), cursor};
+    pendingView_ = PendingView{span.shownFirstFrame(), span.shownEndFrame(), cursor, cursor};
     // The view is shown on LoadFinished, which a quick load emits before it returns.
     if (!services_.editor.LoadSpan(span.span()))
         pendingView_.reset();
@@ -66,11 +66,11 @@ bool ContinuousMode::selectRecordingStretch(const QString& fileName, timeline::D
     const auto first = span_->frameOf(fileName, units::framesIn(offset, entry->sampleRate));
     if (!first)
         return false;
-    putSelection(*first, *first + units::framesIn(length, span_->sampleRate()));
+    showStretch(*first, *first + units::framesIn(length, span_->sampleRate()));
     return true;
 }
 
-void ContinuousMode::putSelection(qint64 first, qint64 end) {
+void ContinuousMode::showStretch(qint64 first, qint64 end) {
     // Enough on either side to hear the stretch come and go.
     const qint64 context = std::max<qint64>((end - first) / 2, 5LL * span_->sampleRate());
     const PendingView view{std::max<qint64>(0, first - context), end + context, first, end};
@@ -82,13 +82,43 @@ void ContinuousMode::putSelection(qint64 first, qint64 end) {
 }
 
 void ContinuousMode::putCursor(qint64 frame) {
+    putSelection(frame, frame);
+}
+
+void ContinuousMode::putSelection(qint64 first, qint64 end) {
     if (pendingView_) {
-        pendingView_->cursor = frame;
-        pendingView_->selectionEnd = frame;
+        pendingView_->cursor = first;
+        pendingView_->selectionEnd = end;
         return;
     }
-    services_.editor.setSelection(frame, frame);
+    services_.editor.setSelection(first, end);
     followCursor();
+}
+
+bool ContinuousMode::select(timeline::Instant from, timeline::Instant to) {
+    if (!switchedOn_ || !span_ || to < from)
+        return false;
+    const timeline::Timeline& line = span_->line();
+    if (to < line.from() || from > line.to())
+        return false;
+    putSelection(span_->frameAt(std::max(from, line.from())),
+                 span_->frameAt(std::min(to, line.to())));
+    return true;
+}
+
+std::optional<std::pair<QDate, int>> ContinuousMode::hourHolding(timeline::Instant from,
+                                                                 timeline::Instant to) const {
+    const timeline::LocalClock& clock = services_.clock;
+    const QDateTime local = clock.toLocal(from);
+    const timeline::Instant hourStart = clock.hourStart(local.date(), local.time().hour());
+    // The span around an hour runs from the hour before it to the end of the hour after it.
+    if (to <= hourStart + 2 * timeline::NanosPerHour)
+        return std::pair(local.date(), local.time().hour());
+    if (to <= hourStart + 3 * timeline::NanosPerHour) {
+        const QDateTime next = clock.toLocal(hourStart + timeline::NanosPerHour);
+        return std::pair(next.date(), next.time().hour());
+    }
+    return std::nullopt;
 }
 
 void ContinuousMode::stepForward() {

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <optional>
+#include <utility>
 
 namespace timeline {
 class DurationSource;
@@ -54,6 +55,16 @@ public:
     bool selectRecordingStretch(const QString& fileName, timeline::Duration offset,
                                 timeline::Duration length);
 
+    // Selects the stretch [from, to) of the loaded span, or of the span being loaded once it
+    // is there, as far as the span holds it; false without a span or when none of the
+    // stretch lies in it.
+    bool select(timeline::Instant from, timeline::Instant to);
+    // The hour to load with "Doorlopend" so that its span holds [from, to): the hour of from,
+    // or the hour after it when the stretch runs on past the hour after from's; nothing when
+    // the stretch is longer than a span holds from there.
+    std::optional<std::pair<QDate, int>> hourHolding(timeline::Instant from,
+                                                     timeline::Instant to) const;
+
     void stepForward();
     void stepBack();
 
@@ -62,13 +73,15 @@ private:
         qint64 first = 0;
         qint64 end = 0;
         qint64 cursor = 0;
-        qint64 selectionEnd = 0; // up to the cursor: nothing selected
+        qint64 selectionEnd = 0; // the cursor alone when equal to it
     };
 
     void editorLoadFinished(bool opened);
     void applyView(const PendingView& view);
     void putCursor(qint64 frame);
     void putSelection(qint64 first, qint64 end);
+    // Selects [first, end) with some of what sounds around it in view.
+    void showStretch(qint64 first, qint64 end);
     void followCursor();
 
     ContinuousControls controls_;

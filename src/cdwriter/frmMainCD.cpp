@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <utility>
 
 namespace {
 
@@ -323,7 +324,25 @@ void frmMainCD::FirstActivate() {
             &frmMainCD::RefreshCDSpaceInfo);
 
     ScanRecorders();
-    AddCurrentRecording();
+    if (pendingTracks_.empty())
+        AddCurrentRecording();
+    else
+        addTrackFiles(std::exchange(pendingTracks_, {}));
+}
+
+void frmMainCD::addTrackFiles(std::vector<operations::ClockTrackFiles> tracks) {
+    if (!writer_) {
+        for (operations::ClockTrackFiles& files : tracks)
+            pendingTracks_.push_back(std::move(files));
+        return;
+    }
+    for (operations::ClockTrackFiles& files : tracks) {
+        for (const QString& track : files.files)
+            writer_->AddTrack(track);
+        splitTracks_.push_back(std::move(files));
+    }
+    RefreshTrackList();
+    RefreshCDSpaceInfo();
 }
 
 void frmMainCD::closeEvent(QCloseEvent* event) {
@@ -331,6 +350,7 @@ void frmMainCD::closeEvent(QCloseEvent* event) {
     dropRecordingSplit();
     unloadWriter();
     splitTracks_.clear();
+    pendingTracks_.clear();
     QMainWindow::closeEvent(event);
 }
 

@@ -54,6 +54,10 @@ public:
     // Without one the window offers no split of the recording. The split runs on `queue`,
     // which must outlive the window.
     void setRecordingSplitter(RecordingSplitter splitter, operations::WorkQueue& queue);
+    // Tracks written for the list elsewhere (the marks), kept while the window lives and
+    // added after the list's tracks; before the first activation they take the place of the
+    // loaded recording that the window otherwise starts with.
+    void addTrackFiles(std::vector<operations::ClockTrackFiles> tracks);
 
     // The writer exists from the first activation until the window closes; pWriter() may
     // only be called in that time.
@@ -149,6 +153,7 @@ private:
     QPointer<JobProgressDialog> splitProgress_;
     // The tracks of every split, held (in their folders in the cache) while the window is open.
     std::vector<operations::ClockTrackFiles> splitTracks_;
+    std::vector<operations::ClockTrackFiles> pendingTracks_;
     QMenu* addPiecesMenu_ = nullptr;
 
     DiscSetFlow discSet_;

@@ -55,6 +55,8 @@ const QString NotReplacedTitle = QStringLiteral("Bestand wordt niet vervangen");
 const QString ExistsTitle = QStringLiteral("Bestand bestaat al");
 const QString WavExtension = QStringLiteral(".wav");
 const QString EvidenceTitle = QStringLiteral("Controlegegevens");
+const QString StretchHint = QStringLiteral("dd-mm-jjjj uu:mm of uu:mm:ss(.mmm), in de tijd van de "
+                                           "klok; over bestanden en uren heen");
 constexpr int LongestRollSeconds = 60;
 // The longest file name when the folder's file system does not tell.
 constexpr long CommonNameMax = 255;
@@ -158,13 +160,35 @@ frmOpslaan::frmOpslaan(AudioEditor& editor, std::function<QString()> currentReco
     methodGroup_->setObjectName(QStringLiteral("optMethode"));
     methodGroup_->addButton(wholeFileOption_, WholeFile);
     methodGroup_->addButton(selectionOption_, SelectedPart);
+    stretchOption_ =
+        Controls::option(methodFrame_, QStringLiteral("optMethode2"), QStringLiteral("Van"), {});
+    methodGroup_->addButton(stretchOption_, TypedStretch);
+    stretchFromEdit_ = Controls::textBox(methodFrame_, QStringLiteral("txtVan"),
+                                         QStringLiteral("Exporteren van"), StretchHint, {});
+    QLabel* toLabel =
+        Controls::label(methodFrame_, QStringLiteral("lblTot"), QStringLiteral("tot"), {});
+    stretchToEdit_ = Controls::textBox(methodFrame_, QStringLiteral("txtTot"),
+                                       QStringLiteral("Exporteren tot"), StretchHint, {});
+    toLabel->setBuddy(stretchToEdit_);
+    stretchFromEdit_->setEnabled(false);
+    stretchToEdit_->setEnabled(false);
     wholeFileOption_->setChecked(true);
-    auto* methods = new QHBoxLayout(methodFrame_);
-    methods->setContentsMargins(FrameMargins);
+    auto* methodRows = new QVBoxLayout(methodFrame_);
+    methodRows->setContentsMargins(FrameMargins);
+    methodRows->setSpacing(OptionSpacing);
+    auto* methods = new QHBoxLayout;
     methods->setSpacing(OptionSpacing);
     methods->addWidget(wholeFileOption_);
     methods->addWidget(selectionOption_);
     methods->addStretch();
+    auto* stretchRow = new QHBoxLayout;
+    stretchRow->setSpacing(OptionSpacing);
+    stretchRow->addWidget(stretchOption_);
+    stretchRow->addWidget(stretchFromEdit_, 1);
+    stretchRow->addWidget(toLabel);
+    stretchRow->addWidget(stretchToEdit_, 1);
+    methodRows->addLayout(methods);
+    methodRows->addLayout(stretchRow);
 
     fileNameLabel_ = Controls::label(this, QStringLiteral("Label1"),
                                      QStringLiteral("Bestandsnaam ZONDER EXTENSIE"), {});
@@ -257,9 +281,39 @@ void frmOpslaan::Drive1_Change() {
 }
 
 void frmOpslaan::optMethode_Click(int index) {
-    const bool byName = index == SelectedPart;
+    const bool byName = index == SelectedPart || index == TypedStretch;
     fileNameLabel_->setEnabled(byName);
     fileNameEdit_->setEnabled(byName);
+    const bool typed = index == TypedStretch;
+    stretchFromEdit_->setEnabled(typed);
+    stretchToEdit_->setEnabled(typed);
+    if (typed && stretchFromEdit_->text().isEmpty() && stretchToEdit_->text().isEmpty())
+        fillTypedStretch();
+}
+
+void frmOpslaan::fillTypedStretch() {
+    const qint64 first = editor_.selectionStart();
+    const qint64 end = editor_.selectionEnd();
+    const int rate = editor_.sampleRate();
+    if (rate <= 0)
+        return;
+    const timeline::LocalClock clock;
+    timeline::Instant origin = 0;
+    if (editor_.spanStart().isValid()) {
+        origin = units::instantOf(editor_.spanStart());
+    } else {
+        const QString loaded = currentRecordingPath_();
+        if (loaded.isEmpty() || evidenceSettings_.durations == nullptr)
+            return;
+        const auto place = clip::placeOfRecording(loaded, *evidenceSettings_.durations, clock);
+        if (!place)
+            return;
+        origin = place->start;
+    }
+    stretchFromEdit_->setText(
+        timeline::dateTimeText(origin + timeline::durationOfFrames(first, rate), clock));
+    stretchToEdit_->setText(
+        timeline::dateTimeText(origin + timeline::durationOfFrames(end, rate), clock));
 }
 
 void frmOpslaan::cmdSave_Click() {
@@ -369,6 +423,10 @@ void frmOpslaan::saveSelection(const QString& folder) {
     const QString target = folder + u'/' + name + WavExtension;
     if (!selectionTargetAllowed(target))
         return;
+    if (stretchOption_->isChecked()) {
+        saveTypedStretch(target);
+        return;
+    }
     if (editor_.spanStart().isValid()) {
         saveSpanSelection(target);
         return;
@@ -437,13 +495,53 @@ void frmOpslaan::saveSpanSelection(const QString& target) {
                        SaveFailedTitle, MessageIcon::Critical);
         return;
     }
+    const timeline::Instant spanStart = units::instantOf(editor_.spanStart());
+    exportClockStretch(target, spanStart + timeline::durationOfFrames(first, rate),
+                       spanStart + timeline::durationOfFrames(end, rate),
+                       u"Het geselecteerde gedeelte werd opgeslagen als "_s + target + u'.');
+}
+
+void frmOpslaan::saveTypedStretch(const QString& target) {
+    const timeline::LocalClock clock;
+    std::optional<timeline::Instant> ends[2];
+    QLineEdit* const boxes[2] = {stretchFromEdit_, stretchToEdit_};
+    for (int index = 0; index < 2; ++index) {
+        const QString typed = boxes[index]->text().trimmed();
+        if (const auto moment = timeline::parseMoment(typed, clock)) {
+            ends[index] = moment->instant;
+            continue;
+        }
+        messages_.show(this,
+                       u"\""_s + typed +
+                           u"\" is geen datum met een tijd. Typ ze als dd-mm-jjjj uu:mm:ss, "
+                           u"bijvoorbeeld 17-12-2026 08:55:00. Er is niets opgeslagen."_s,
+                       MissingDataTitle, MessageIcon::Exclamation);
+        boxes[index]->setFocus();
+        return;
+    }
+    if (*ends[1] <= *ends[0]) {
+        messages_.show(this,
+                       u"Het tijdvak tot "_s + timeline::dateTimeText(*ends[1], clock) +
+                           u" eindigt niet na zijn begin, "_s +
+                           timeline::dateTimeText(*ends[0], clock) + u". Er is niets opgeslagen."_s,
+                       MissingDataTitle, MessageIcon::Exclamation);
+        stretchToEdit_->setFocus();
+        return;
+    }
+    exportClockStretch(target, *ends[0], *ends[1],
+                       u"Het tijdvak van "_s + timeline::dateTimeText(*ends[0], clock) +
+                           u" tot "_s + timeline::dateTimeText(*ends[1], clock) +
+                           u" werd opgeslagen als "_s + target + u'.');
+}
+
+void frmOpslaan::exportClockStretch(const QString& target, timeline::Instant from,
+                                    timeline::Instant to, const QString& savedText) {
     const bool withEvidence = evidenceCheck_->isChecked();
     if (withEvidence && !evidenceTargetsAllowed(target))
         return;
-    const timeline::Instant spanStart = units::instantOf(editor_.spanStart());
     operations::ClockStretch stretch;
-    stretch.from = spanStart + timeline::durationOfFrames(first, rate);
-    stretch.to = spanStart + timeline::durationOfFrames(end, rate);
+    stretch.from = from;
+    stretch.to = to;
     stretch.preroll = withEvidence ? preRollBox_->value() * timeline::NanosPerSecond : 0;
     stretch.postroll = withEvidence ? postRollBox_->value() * timeline::NanosPerSecond : 0;
     operations::ExportRequest request;
@@ -461,13 +559,12 @@ void frmOpslaan::saveSpanSelection(const QString& target) {
                 .run(request, stretch, control);
         });
     const auto* exported = job.get();
-    runJob(std::move(job), [this, exported, target] {
+    runJob(std::move(job), [this, exported, saved = savedText] {
         const zendarc::Result<operations::ExportedStretch>& outcome = *exported->result();
         if (!outcome) {
             showFailure(outcome.failure(), SaveFailedTitle);
             return;
         }
-        const QString saved = u"Het geselecteerde gedeelte werd opgeslagen als "_s + target + u'.';
         const QString silence = silenceReport(outcome->clip);
         if (outcome->evidence)
             messages_.show(this,

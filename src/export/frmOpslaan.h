@@ -36,6 +36,8 @@ public:
     // Method ids of methodGroup_.
     static constexpr int WholeFile = 0;
     static constexpr int SelectedPart = 1;
+    // A stretch of the clock typed as two dates and times, across files and hours.
+    static constexpr int TypedStretch = 2;
 
     // currentRecordingPath gives the full path of the loaded recording, empty before any load;
     // it is read at the moment of saving.
@@ -69,6 +71,14 @@ private:
     // A selection of a span loaded in the editor: its stretch of clock time written from the
     // recordings folder's timeline, as the command line exports it.
     void saveSpanSelection(const QString& target);
+    // The stretch typed in "Van ... tot ...", written as the command line exports it.
+    void saveTypedStretch(const QString& target);
+    // Writes [from, to) of the recordings folder's clock to target on the work queue and
+    // reports it, the report starting with savedText.
+    void exportClockStretch(const QString& target, timeline::Instant from, timeline::Instant to,
+                            const QString& savedText);
+    // "Van ... tot ..." starts from the editor's selection, where it lies on the clock.
+    void fillTypedStretch();
     // Runs an operation on the work queue behind the progress window; ended runs on the
     // dialog's thread once the operation is over, while the job can still be asked.
     void runJob(std::unique_ptr<operations::Job> job, std::function<void()> ended);
@@ -107,6 +117,9 @@ private:
     QButtonGroup* methodGroup_;
     QRadioButton* wholeFileOption_;
     QRadioButton* selectionOption_;
+    QRadioButton* stretchOption_;
+    QLineEdit* stretchFromEdit_;
+    QLineEdit* stretchToEdit_;
     QLabel* fileNameLabel_;
     QLineEdit* fileNameEdit_;
     DriveList* driveList_;

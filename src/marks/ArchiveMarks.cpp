@@ -11,6 +11,19 @@
 
 #include <QCalendarWidget>
 
+namespace {
+
+// The explanation with the lines a MoreText gives after it.
+QString withMore(const QString& explanation, const ArchiveMarks::MoreText& moreText,
+                 const QDate& date, int hour) {
+    const QString more = moreText ? moreText(date, hour) : QString();
+    if (more.isEmpty())
+        return explanation;
+    return explanation.isEmpty() ? more : explanation + u'\n' + more;
+}
+
+} // namespace
+
 ArchiveMarks::ArchiveMarks(MonthCalendar& calendar, const QList<LedPanel*>& panels,
                            ArchiveIndex& index, const ArchiveRules& rules, const Clock& clock,
                            MessageService& messages, QObject* parent)
@@ -86,6 +99,11 @@ QString ArchiveMarks::hourExplanation(const HourReport& report, const HourRules&
     return text;
 }
 
+void ArchiveMarks::setMoreText(MoreText moreText) {
+    moreText_ = std::move(moreText);
+    refresh();
+}
+
 void ArchiveMarks::markMonth() {
     const QCalendarWidget* grid = calendar_.calendar();
     calendar_.clearDayMarks();
@@ -94,7 +112,8 @@ void ArchiveMarks::markMonth() {
     for (const DayReport& day : days)
         if (day.state != DayState::Unknown)
             calendar_.setDayMark(day.date, shapeOf(day.state),
-                                 ArchiveTexts::dayText(day.state, day.wholeHours));
+                                 withMore(ArchiveTexts::dayText(day.state, day.wholeHours),
+                                          moreText_, day.date, -1));
 }
 
 void ArchiveMarks::markHours() {
@@ -103,7 +122,9 @@ void ArchiveMarks::markHours() {
         const HourReport& report = hours[static_cast<std::size_t>(hour)];
         LedPanel* panel = panels_.at(hour);
         // An hour not known yet has no mark; its tooltip says why.
-        panel->setMark(shapeOf(report.summary.state), hourExplanation(report, rules_.hours));
+        panel->setMark(
+            shapeOf(report.summary.state),
+            withMore(hourExplanation(report, rules_.hours), moreText_, calendar_.date(), hour));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 class ArchiveIndex;
 class Clock;
@@ -29,6 +30,10 @@ public:
 
     // Marks everything again now (it also follows the index, the calendar and the clock).
     void refresh();
+    // Lines that go after the explanation of a day (hour -1) or an hour of it, such as how
+    // many marks users put there; empty: none. Asked at every refresh.
+    using MoreText = std::function<QString(const QDate& date, int hour)>;
+    void setMoreText(MoreText moreText);
 
     // The hour's line for the information display: its state, and until when it is kept.
     QString hourLine(const QDate& date, int hour) const;
@@ -50,4 +55,5 @@ private:
     MessageService& messages_;
     QTimer coalesceTimer_;  // many index changes in a row make one refresh
     QTimer clockTickTimer_; // an hour that ends gets its state
+    MoreText moreText_;
 };

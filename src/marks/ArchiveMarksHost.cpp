@@ -68,5 +68,18 @@ void ArchiveMarksHost::followFolder() {
     options.zone = rules_.zone;
     index_ = std::make_unique<ArchiveIndex>(folder, cacheFolder_, options);
     marks_ = std::make_unique<ArchiveMarks>(*calendar_, panels, *index_, rules_, clock_, messages_);
+    if (moreText_)
+        marks_->setMoreText(moreText_);
     index_->start();
+}
+
+void ArchiveMarksHost::setMoreText(ArchiveMarks::MoreText moreText) {
+    moreText_ = std::move(moreText);
+    if (marks_)
+        marks_->setMoreText(moreText_);
+}
+
+void ArchiveMarksHost::refreshMarks() {
+    if (marks_)
+        marks_->refresh();
 }

@@ -7,6 +7,7 @@
 
 #include "index/ArchiveQuery.h"
 #include "index/IndexOptions.h"
+#include "marks/ArchiveMarks.h"
 
 #include <QList>
 #include <QObject>
@@ -37,6 +38,11 @@ public:
     // Compares the recordings folder with the one indexed, and follows it when it changed.
     void followFolder();
 
+    // Given to the marks of every folder followed; see ArchiveMarks::setMoreText.
+    void setMoreText(ArchiveMarks::MoreText moreText);
+    // Marks everything again now, when what the more text tells has changed.
+    void refreshMarks();
+
     ArchiveIndex* index() const { return index_.get(); }
     ArchiveMarks* marks() const { return marks_.get(); }
 
@@ -55,4 +61,5 @@ private:
     std::unique_ptr<ArchiveIndex> index_;
     std::unique_ptr<ArchiveMarks> marks_;
     QTimer folderCheckTimer_;
+    ArchiveMarks::MoreText moreText_;
 };

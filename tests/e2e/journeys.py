@@ -7,6 +7,7 @@ buses and the sound server.
 
 import argparse
 import datetime
+import json
 import os
 import re
 import shutil
@@ -766,6 +767,224 @@ def faster_continuous(program):
     check(1.7 < rate < 2.3, f"the time display at twice the clock: {rate:.2f}")
 
 
+def type_selection(program, window, field, text):
+    """Types into a field of the selection bar under the waveform and presses Enter."""
+    box = find(window, "text", field)
+    program.focus(box)
+    program.type_into(box, text)
+    key_to_window(program, "Zendarc", "Return")
+
+
+def typed_selection(program):
+    """The selection typed in clock time in the bar under the waveform: with "Doorlopend"
+    off within the loaded recording, the waveform showing it from the file's start, and a
+    typed end past the recording refused with the reason; with "Doorlopend" on from the last
+    minute of one hour into the next, the waveform showing the times of day."""
+    now = datetime.datetime.now().hour
+    hour = next(candidate for candidate in ((now + offset) % 24 for offset in range(2, 22))
+                if candidate < 23)
+    program.recording(hour, "59.wav", 60, 440, noise=True)
+    program.recording(hour + 1, ".wav", 60, 550, noise=True)
+    program.write_settings()
+    window = started(program)
+    today = program.day.strftime("%d-%m-%Y")
+    looked_up(program, window, hour, "1 opname gevonden")
+    wave = find(window, "filler", "Golfvorm")
+    length = find(window, "text", "Lengte")
+    wait_for(lambda: enabled(length), "the selection bar for the loaded recording")
+
+    type_selection(program, window, "Begin", f"{hour:02d}:59:10.500")
+    type_selection(program, window, "Einde", f"{hour:02d}:59:40")
+    wait_for(lambda: selection_of(wave) == ("00:00:10.500", "00:00:40.000"),
+             "the typed selection in the waveform, from the file's start")
+    wait_for(lambda: text_of(length) == "00:00:29.500", "its length in the bar")
+
+    type_selection(program, window, "Einde", f"{hour + 1:02d}:00:05")
+    program.expect_message(
+        f"De selectie van {today} {hour:02d}:59:10.500 tot {today} {hour + 1:02d}:00:05.000 "
+        f"ligt buiten de geladen opname, die loopt van {today} {hour:02d}:59:00.000 tot "
+        f"{today} {hour + 1:02d}:00:00.000. Zet \"Doorlopend\" aan om over bestanden en uren "
+        "heen te selecteren.", "Selectie")
+    check_equal(selection_of(wave), ("00:00:10.500", "00:00:40.000"),
+                "the selection kept after the refusal")
+    check_equal(text_of(find(window, "text", "Einde")), f"{hour:02d}:59:40.000",
+                "the end shown again")
+
+    program.menu(window, "Doorlopend")
+    wait_for(lambda: selection_of(wave) is None and "Cursor " in wave.description,
+             "the hours around the chosen one loaded")
+    type_selection(program, window, "Begin", f"{hour:02d}:59:10.500")
+    type_selection(program, window, "Einde", f"{hour + 1:02d}:00:05")
+    wait_for(lambda: selection_of(wave) == (f"{hour:02d}:59:10.500",
+                                            f"{hour + 1:02d}:00:05.000"),
+             "the typed selection across the hour, in the time of day")
+    wait_for(lambda: text_of(length) == "00:00:54.500", "its length in the bar")
+
+
+def marks(program):
+    """A mark made of a typed selection with "Markering" and a note, drawn on the waveform and
+    seen by zendarc-cli marks, and a moment marked with the key M; later, in another hour, the
+    marks list filtered by typing part of the note, and a double click on it going there with
+    the mark's stretch selected."""
+    now = datetime.datetime.now().hour
+    hour, other = [candidate for candidate in ((now + offset) % 24 for offset in range(2, 22))
+                   if candidate < 23][:2]
+    recording = program.recording(hour, ".wav", 60, 440, noise=True)
+    program.recording(other, ".wav", 30, 550, noise=True)
+    program.write_settings()
+    window = started(program)
+    today = program.day.strftime("%d-%m-%Y")
+    looked_up(program, window, hour, "1 opname gevonden")
+    wave = find(window, "filler", "Golfvorm")
+    wait_for(lambda: enabled(find(window, "text", "Lengte")), "the selection bar")
+
+    type_selection(program, window, "Begin", f"{hour:02d}:00:10")
+    type_selection(program, window, "Einde", f"{hour:02d}:00:20")
+    program.press(find(window, "push button", "Markering"))
+    dialog = program.window("Nieuwe markering", "dialog")
+    check_equal(text_of(find(dialog, "text", "Van")), f"{today} {hour:02d}:00:10.000",
+                "the mark's start, the selection's")
+    check_equal(text_of(find(dialog, "text", "Tot")), f"{today} {hour:02d}:00:20.000",
+                "the mark's end")
+    program.type_into(find(dialog, "text", "Notitie"), "interview met de burgemeester")
+    program.press_named(dialog, "OK")
+    spoken = f"{hour:02d}:00:10.000 tot {hour:02d}:00:20.000 interview met de burgemeester"
+    wait_for(lambda: f"Markeringen: {spoken}" in wave.description,
+             "the mark on the waveform, in its accessible description")
+
+    listed = program.cli("marks", "--from", today, "--to", today, "--json")
+    check_equal(listed.returncode, 0, f"zendarc-cli marks ({listed.stderr.strip()})")
+    made = json.loads(listed.stdout)["marks"]
+    check_equal([(mark["note"], mark["seconds"], mark["moment"]) for mark in made],
+                [("interview met de burgemeester", 10.0, False)],
+                "the mark as the command line reads it from the marks folder")
+    check(made[0]["author"], "the mark names who made it")
+
+    type_selection(program, window, "Begin", f"{hour:02d}:00:40")
+    type_selection(program, window, "Einde", f"{hour:02d}:00:40")
+    program.focus(wave)
+    key_to_window(program, "Zendarc", "m")
+    dialog = program.window("Nieuwe markering", "dialog")
+    check_equal(text_of(find(dialog, "text", "Tot")), "", "a moment has no end")
+    program.type_into(find(dialog, "text", "Notitie"), "jingle viel weg")
+    program.press_named(dialog, "OK")
+    wait_for(lambda: f"{hour:02d}:00:40.000 jingle viel weg" in wave.description,
+             "the moment on the waveform")
+
+    looked_up(program, window, other, "1 opname gevonden")
+    wait_for(lambda: "Markeringen" not in wave.description, "another hour without marks")
+    program.menu(window, "Markeringen ...")
+    marks_window = program.window("Markeringen")
+    table = find(marks_window, "tree", skip=False)
+    wait_for(lambda: len(cells(table)) == 10, "the two marks of today in the list")
+    program.type_into(find(marks_window, "text", "Zoeken"), "burgemeester")
+    wait_for(lambda: cells(table)[-5:] == [today, f"{hour:02d}:00:10", "00:00:10",
+                                           "interview met de burgemeester", made[0]["author"]],
+             "the list filtered by part of the note")
+    check_equal(len(cells(table)), 5, "one mark left in the list")
+    check(find(marks_window, "label", "1 van 2 markeringen"), "the count of the filtered list")
+    note_cell = [cell for cell in find_all(table, role="table cell")
+                 if cell.name == "interview met de burgemeester"][0]
+    x, y, width, height = extents(note_cell)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                    "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    file_label, _, _ = program.display_labels(window)
+    wait_for(lambda: file_label.name == recording, "the mark's recording loaded")
+    wait_for(lambda: selection_of(wave) == ("00:00:10.000", "00:00:20.000"),
+             "the mark's stretch selected")
+
+
+def compilation(program):
+    """Two marks in two hours' recordings, made with zendarc-cli mark add, chosen together in
+    the marks list (both on the waveform with "Doorlopend") and exported as one file with a
+    pause of 2 seconds and a proof of origin:
+    the file is each mark's stretch of its recording as ffmpeg decodes it, in clock order, with
+    silence between them, and the proof lists each piece with its clock range, its note and
+    its source, and sha256sum -c accepts it. Then the two as tracks of the CD writer's list,
+    named after their notes."""
+    now = datetime.datetime.now().hour
+    hour = next(candidate for candidate in ((now + offset) % 24 for offset in range(2, 22))
+                if candidate < 23)
+    files = [program.recording(hour, ".wav", 60, 440, noise=True),
+             program.recording(hour + 1, ".wav", 60, 550, noise=True)]
+    program.write_settings()
+    today = program.day.strftime("%d-%m-%Y")
+    # Made in the later one's order first: the file follows the clock, not the making.
+    for start, end, note in ((f"{hour + 1:02d}:00:20", f"{hour + 1:02d}:00:26", "jingle viel weg"),
+                             (f"{hour:02d}:00:05", f"{hour:02d}:00:15", "interview")):
+        made = program.cli("mark", "add", "--at", f"{today} {start}", "--to", f"{today} {end}",
+                           "--note", note)
+        check_equal(made.returncode, 0, f"zendarc-cli mark add ({made.stderr.strip()})")
+    window = started(program)
+    # With "Doorlopend" the waveform holds both hours, and both marks across their files.
+    program.menu(window, "Doorlopend")
+    looked_up(program, window, hour, "1 opname gevonden")
+    wave = find(window, "filler", "Golfvorm")
+    wait_for(lambda: f"Markeringen: {hour:02d}:00:05.000 tot {hour:02d}:00:15.000 interview; "
+                     f"{hour + 1:02d}:00:20.000 tot {hour + 1:02d}:00:26.000 jingle viel weg"
+                     in wave.description, "both marks on the waveform of the two hours")
+    program.menu(window, "Markeringen ...")
+    marks_window = program.window("Markeringen")
+    table = find(marks_window, "tree", skip=False)
+    wait_for(lambda: len(cells(table)) == 10, "both marks in the list")
+    # The first row clicked, the last one shift-clicked: both chosen.
+    note_cell = lambda note: [cell for cell in find_all(table, role="table cell")
+                              if cell.name == note][0]
+    click_at(note_cell("interview"))
+    x, y, width, height = extents(note_cell("jingle viel weg"))
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                    "keydown", "shift", "click", "1", "keyup", "shift"], check=True)
+    export_button = find(marks_window, "push button", "Exporteren als één bestand ...")
+    wait_for(lambda: enabled(export_button), "the export of the chosen marks")
+    program.press(export_button)
+    dialog = program.window("Exporteren als één bestand", "dialog")
+    check(find(dialog, "label", "2 markeringen, samen 00:00:16"), "what is exported")
+    clip = os.path.join(program.export_folder, "compilatie.wav")
+    text = os.path.join(program.export_folder, "compilatie.txt")
+    sums = os.path.join(program.export_folder, "compilatie.sha256")
+    program.type_into(find(dialog, "text", "Bestand"), clip)
+    find(dialog, "spin button", "Pauze").queryValue().currentValue = 2
+    program.press(find(dialog, "check box", "Met controlegegevens"))
+    program.press_named(dialog, "Exporteren")
+    program.expect_message(f"2 markeringen werden als één bestand opgeslagen: {clip}.\n"
+                           f"Controlegegevens: {text} en {sums}", "Mededeling")
+
+    second = 44100 * 4
+    first_source, second_source = (decoded_pcm(path) for path in files)
+    expected = (first_source[5 * second:15 * second] + bytes(2 * second) +
+                second_source[20 * second:26 * second])
+    pcm = decoded_pcm(clip)
+    check_equal(len(pcm), len(expected), "the length: both pieces and the pause")
+    check(pcm == expected, "each piece is its recording's stretch, the pause silence")
+    checked = subprocess.run(["sha256sum", "-c", "compilatie.sha256"],
+                             cwd=program.export_folder, capture_output=True, text=True,
+                             check=False)
+    check_equal(checked.returncode, 0, f"sha256sum -c ({checked.stdout.strip()})")
+    with open(text, encoding="utf-8") as proof:
+        fields = dict(line.split(": ", 1) for line in proof.read().splitlines() if ": " in line)
+    check_equal((fields["Stukken"], fields["Stuk 1 notitie"], fields["Stuk 2 notitie"]),
+                ("2", "interview", "jingle viel weg"), "the pieces with their notes")
+    check_equal((fields["Stuk 1 bron 1"], fields["Stuk 2 bron 1"], fields.get("Stuk 1 bron 2")),
+                (os.path.basename(files[0]), os.path.basename(files[1]), None),
+                "each piece's source")
+    check(fields["Stuk 1"].startswith(f"{today} {hour:02d}:00:05.000")
+          and f" tot {today} {hour:02d}:00:15.000" in fields["Stuk 1"],
+          f"the first piece's clock range: {fields['Stuk 1']!r}")
+    check(fields["Stuk 2"].startswith(f"{today} {hour + 1:02d}:00:20.000"),
+          f"the second piece's clock range: {fields['Stuk 2']!r}")
+
+    # The same two marks as tracks of the CD writer, each named after its note, its title.
+    program.press(find(marks_window, "push button", "Naar de cd-lijst"))
+    cd_window = program.window("Zendarc CD-Schrijver")
+    tracks = find(cd_window, "tree", skip=False)
+    listed = wait_for(lambda: len(cells(tracks)) == 4 and cells(tracks), "a track per mark")
+    check_equal([listed[0], os.path.basename(listed[1]), listed[2], os.path.basename(listed[3])],
+                ["1", "interview.wav", "2", "jingle viel weg.wav"], "the tracks, in clock order")
+    check_equal(len(decoded_pcm(listed[1])), 10 * second, "the first track's length")
+    check(decoded_pcm(listed[3]) == second_source[20 * second:26 * second],
+          "the second track is its mark's stretch")
+
+
 def archive_hour(path, seconds, quiet=None):
     """A recording as cheap as the index can judge: 4 kHz, 8-bit mono. quiet: (from, to) in
     seconds, silence there."""
@@ -1062,7 +1281,8 @@ def find_by_sound(program):
 JOURNEYS = {journey.__name__: journey for journey in
             (first_start, lookup, playback, export, cd_write, disc_information,
              evidence_and_goto, archive_marks, cd_text_and_check, clock_tracks_with_cd_text,
-             disc_set, continuous, loudness, find_by_sound, faster_continuous)}
+             disc_set, continuous, loudness, find_by_sound, faster_continuous,
+             typed_selection, marks, compilation)}
 
 
 def run(name, args):

@@ -224,8 +224,10 @@ class Zendarc:
         self.config_home = os.path.join(folder, "config")
         # The archive index's cache of this journey, never the user's nor another journey's.
         self.cache_home = os.path.join(folder, "cache")
+        # The default marks folder lies under it: the journey's own, never the user's.
+        self.data_home = os.path.join(folder, "data")
         for made in (self.recordings, self.image_folder, self.export_folder, self.config_home,
-                     self.cache_home):
+                     self.cache_home, self.data_home):
             os.makedirs(made, exist_ok=True)
         # The command line of the same build, beside the program so it reads the same
         # settings file.
@@ -293,7 +295,8 @@ class Zendarc:
     # -- the process --
 
     def start(self):
-        env = dict(os.environ, XDG_CONFIG_HOME=self.config_home, XDG_CACHE_HOME=self.cache_home)
+        env = dict(os.environ, XDG_CONFIG_HOME=self.config_home, XDG_CACHE_HOME=self.cache_home,
+                   XDG_DATA_HOME=self.data_home)
         log_path = os.path.join(self.folder, "zendarc.log")
         # On a loaded machine the program's first connection to the display now and then
         # fails although the display answers; that one failure is tried once more.
@@ -317,7 +320,8 @@ class Zendarc:
 
     def cli(self, *arguments):
         """Runs zendarc-cli on the run's settings and gives the finished process."""
-        env = dict(os.environ, XDG_CONFIG_HOME=self.config_home, XDG_CACHE_HOME=self.cache_home)
+        env = dict(os.environ, XDG_CONFIG_HOME=self.config_home, XDG_CACHE_HOME=self.cache_home,
+                   XDG_DATA_HOME=self.data_home)
         return subprocess.run([self.cli_binary, *arguments], cwd=self.folder, env=env,
                               capture_output=True, text=True, check=False, timeout=TIMEOUT)
 

@@ -316,3 +316,96 @@ TEST_F(SpanExportTest, AnnulerenStopsTheExportAndLeavesNothing) {
 }
 
 } // namespace
+
+// "Van ... tot ..." starts from the editor's selection on the clock, and writes the typed
+// stretch from the recordings folder, across the files and the hour, whatever the editor
+// holds.
+TEST_F(SpanExportTest, ATypedStretchIsWrittenFromTheClock) {
+    editor.setSelection(spanFrame(8, 59, 40), spanFrame(9, 0, 10));
+    harness.control<QRadioButton>("optMethode2")->click();
+    QLineEdit* from = harness.control<QLineEdit>("txtVan");
+    QLineEdit* to = harness.control<QLineEdit>("txtTot");
+    EXPECT_EQ(from->text(), u"17-12-2026 08:59:40.000"_s);
+    EXPECT_EQ(to->text(), u"17-12-2026 09:00:10.000"_s);
+    EXPECT_EQ(from->accessibleName(), u"Exporteren van"_s);
+    EXPECT_EQ(to->accessibleName(), u"Exporteren tot"_s);
+
+    from->clear();
+    QTest::keyClicks(from, u"17-12-2026 08:59:45"_s);
+    to->clear();
+    QTest::keyClicks(to, u"2026-12-17 09:00:05.5"_s);
+    harness.txtFile()->clear();
+    QTest::keyClicks(harness.txtFile(), u"fragment"_s);
+    harness.control<QCheckBox>("chkControle")->setChecked(true);
+    harness.save();
+
+    const Samples clip = readSamples(target());
+    const qint64 frames = 20 * Rate + Rate / 2;
+    ASSERT_EQ(clip.frames(), frames);
+    EXPECT_TRUE(clip.data == expected(3600 - 15, frames).data) << "the clip differs";
+    EXPECT_EQ(checksumStatus(harness.targetFolder + u"/fragment.sha256"_s), 0);
+    const auto fields = fieldsOf(harness.targetFolder + u"/fragment.txt"_s);
+    EXPECT_EQ(fields.at(u"Bron 1"_s), u"171220260859.wav"_s);
+    EXPECT_EQ(fields.at(u"Bron 2"_s), u"1712202609.wav"_s);
+    ASSERT_EQ(harness.messages.messages().size(), 1);
+    EXPECT_TRUE(harness.messages.messages().front().text.startsWith(
+        u"Het tijdvak van 17-12-2026 08:59:45.000 tot 17-12-2026 09:00:05.500 werd opgeslagen "
+        u"als "_s +
+        target()))
+        << harness.messages.messages().front().text.toStdString();
+    EXPECT_EQ(editor.selectionStart(), spanFrame(8, 59, 40)) << "the selection stays";
+}
+
+TEST_F(SpanExportTest, ATypedStretchThatIsNoneIsRefusedAndNothingWritten) {
+    struct Row {
+        QString from;
+        QString to;
+        QString message;
+    };
+    const Row rows[] = {
+        {u"17-12-2026 08:59"_s, u"09:00"_s,
+         u"\"09:00\" is geen datum met een tijd. Typ ze als dd-mm-jjjj uu:mm:ss, bijvoorbeeld "
+         u"17-12-2026 08:55:00. Er is niets opgeslagen."_s},
+        {u"32-12-2026 08:59"_s, u"17-12-2026 09:00"_s,
+         u"\"32-12-2026 08:59\" is geen datum met een tijd. Typ ze als dd-mm-jjjj uu:mm:ss, "
+         u"bijvoorbeeld 17-12-2026 08:55:00. Er is niets opgeslagen."_s},
+        {u"17-12-2026 09:00"_s, u"17-12-2026 09:00"_s,
+         u"Het tijdvak tot 17-12-2026 09:00:00.000 eindigt niet na zijn begin, 17-12-2026 "
+         u"09:00:00.000. Er is niets opgeslagen."_s},
+    };
+    harness.control<QRadioButton>("optMethode2")->click();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.from.toStdString());
+        harness.control<QLineEdit>("txtVan")->setText(row.from);
+        harness.control<QLineEdit>("txtTot")->setText(row.to);
+        harness.txtFile()->setText(u"fragment"_s);
+        harness.messages.clear();
+        harness.save();
+        EXPECT_EQ(harness.messages.texts(), QStringList{row.message});
+        EXPECT_TRUE(entriesOf(harness.targetFolder).isEmpty());
+    }
+}
+
+// With one recording loaded, "Van ... tot ..." starts from the selection where that recording
+// lies on the clock by its name.
+TEST(TypedStretchOfARecording, StartsFromTheSelectionOnTheRecordingsClock) {
+    class RecordingEditor : public FakeAudioEditor {
+    public:
+        int sampleRate() const override { return Rate; }
+        int channelCount() const override { return Channels; }
+        qint64 frameCount() const override { return 60 * Rate; }
+        qint64 selectionStart() const override { return 10 * Rate; }
+        qint64 selectionEnd() const override { return 20 * Rate + Rate / 4; }
+    } editor;
+    ExportHarness harness(editor);
+    // The second file of its hour: it follows a minute of the first.
+    makeNoise(harness.recordingsFolder + u"/1712202608a.wav"_s, 60);
+    harness.currentRecordingPath = makeNoise(harness.recordingsFolder + u"/1712202608b.wav"_s, 60);
+    harness.dialog().setRecordingsFolder([&harness] { return harness.recordingsFolder; });
+    harness.control<QRadioButton>("optMethode2")->click();
+    EXPECT_EQ(harness.control<QLineEdit>("txtVan")->text(), u"17-12-2026 08:01:10.000"_s);
+    EXPECT_EQ(harness.control<QLineEdit>("txtTot")->text(), u"17-12-2026 08:01:20.250"_s);
+    EXPECT_TRUE(harness.txtFile()->isEnabled());
+    harness.wholeFile()->click();
+    EXPECT_FALSE(harness.control<QLineEdit>("txtVan")->isEnabled());
+}

@@ -174,3 +174,44 @@ TEST(ArchiveMarks, WithoutRetentionNoDateAndAProblemIsSaidOnce) {
     EXPECT_EQ(messages.messages().front().title, QStringLiteral("Archiefindex"));
     EXPECT_TRUE(messages.texts().front().contains(QStringLiteral("kan niet worden gemaakt")));
 }
+
+// What users marked goes after an hour's and a day's explanation, and follows a refresh.
+TEST(ArchiveMarks, TheCountOfMarksGoesAfterTheExplanations) {
+    IndexFixtures fixtures;
+    ASSERT_FALSE(fixtures.make(IndexFixtures::name(Day, 8, QStringLiteral(".mp3")), 61).isEmpty());
+    ArchiveIndex index(fixtures.folder(), fixtures.cache(), IndexFixtures::options());
+    index.updateNow();
+    MainWindowParts window;
+    window.calendar.setDate(Day);
+    FixedClock clock(QDateTime(QDate(2026, 3, 6), QTime(10, 30), Amsterdam));
+    RecordingMessageService messages;
+    ArchiveMarks marks(window.calendar, window.panels, index, minuteRules(), clock, messages);
+    int marked = 2;
+    marks.setMoreText([&marked](const QDate& date, int hour) {
+        if (date != Day || (hour != 8 && hour != 10 && hour != -1))
+            return QString();
+        return QStringLiteral("%1 markeringen").arg(hour == -1 ? marked + 1 : marked);
+    });
+    // The hour's loudness stands between its explanation and the count.
+    const QString hour8 = window.panels.at(8)->markExplanation();
+    const QString explanation = QStringLiteral(
+        "Volledig: het hele uur is opgenomen\nLengte: 1:01\nBewaard tot 18-03-2026 09:00");
+    const QString count = QStringLiteral("\n2 markeringen");
+    ASSERT_TRUE(hour8.startsWith(explanation) && hour8.endsWith(count)) << hour8.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("^\nLuidheid: \u2212\\d+,\\d LUFS, piek \u2212?\\d+,\\d dBTP$"))
+            .match(hour8.mid(explanation.size(), hour8.size() - explanation.size() - count.size()))
+            .hasMatch())
+        << hour8.toStdString();
+    EXPECT_EQ(window.panels.at(10)->markExplanation(),
+              QStringLiteral("Ontbreekt: er is geen opname van dit uur\n2 markeringen"));
+    EXPECT_EQ(window.panels.at(9)->markExplanation(),
+              QStringLiteral("Ontbreekt: er is geen opname van dit uur"));
+    EXPECT_EQ(window.calendar.dayExplanation(Day),
+              QStringLiteral("Dag gedeeltelijk: 1 van de 24 uren volledig\n3 markeringen"));
+    marked = 5;
+    marks.refresh();
+    EXPECT_TRUE(window.panels.at(8)->markExplanation().endsWith(QStringLiteral("\n5 markeringen")));
+    EXPECT_EQ(description(window.panels.at(8)).section(u'\n', -1), QStringLiteral("5 markeringen"));
+}

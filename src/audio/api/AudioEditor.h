@@ -4,13 +4,16 @@
 // editor usable; callers that care read FormatDescription or the returned result.
 #pragma once
 
+#include "audio/api/AudioMark.h"
 #include "audio/api/AudioSpan.h"
 #include "result/Result.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QString>
+#include <vector>
 
 class QWidget;
 
@@ -117,6 +120,12 @@ public:
     // change.
     virtual qint64 visibleStart() const { return 0; }
     virtual qint64 visibleEnd() const { return 0; }
+
+    // The marks drawn on the waveform and its ruler, in place of those shown before; a range
+    // as a band, a moment as a line. They stay on the frames given when another file or span
+    // is loaded: the caller gives the marks of what it loads.
+    virtual void setMarks(std::vector<AudioMark> marks) { Q_UNUSED(marks); }
+
     // The loaded file's sample rate, channels and frames; 0 without a file.
     virtual int sampleRate() const { return 0; }
     virtual int channelCount() const { return 0; }
@@ -129,6 +138,12 @@ Q_SIGNALS:
     void ViewToggleRequest();
     void FormatDescriptionChanged();
     void VisibleRangeChanged();
+    // The selection or the cursor changed: in the view by the user, or by setSelection.
+    void selectionChanged();
+    // The user double-clicked the mark of that index in the list given to setMarks, or asked
+    // for its menu (right button, menu key) at a point of the screen.
+    void markActivated(int index);
+    void markMenuRequested(int index, QPoint globalPosition);
     // The open started by LoadFile has ended: opened, or failed (FormatDescription says
     // why). Emitted once per LoadFile that is not superseded, before LoadFile returns
     // when the open was quick.

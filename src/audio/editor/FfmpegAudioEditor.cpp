@@ -30,6 +30,8 @@ FfmpegAudioEditor::FfmpegAudioEditor(QObject* parent)
     connect(view_, &WaveformView::viewToggleRequested, this, &AudioEditor::ViewToggleRequest);
     connect(view_, &WaveformView::detailWanted, this, &FfmpegAudioEditor::loadDetail);
     connect(view_, &WaveformView::viewRangeChanged, this, &AudioEditor::VisibleRangeChanged);
+    connect(view_, &WaveformView::markActivated, this, &AudioEditor::markActivated);
+    connect(view_, &WaveformView::markMenuRequested, this, &AudioEditor::markMenuRequested);
     connect(view_, &WaveformView::selectionChanged, this, [this] {
         if (!playback_->isPlaying()) {
             position_ = view_->cursor();
@@ -566,6 +568,12 @@ void FfmpegAudioEditor::setSelection(qint64 startFrame, qint64 endFrame) {
         position_ = view_->cursor();
         Q_EMIT PositionChanged();
     }
+    Q_EMIT selectionChanged();
+}
+
+void FfmpegAudioEditor::setMarks(std::vector<AudioMark> marks) {
+    if (view_)
+        view_->setMarks(std::move(marks));
 }
 
 qint64 FfmpegAudioEditor::selectionStart() const {

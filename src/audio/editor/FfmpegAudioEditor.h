@@ -95,6 +95,7 @@ public:
 
     // Selection in frames; start == end selects nothing and puts the cursor there.
     void setSelection(qint64 startFrame, qint64 endFrame) override;
+    void setMarks(std::vector<AudioMark> marks) override;
     qint64 selectionStart() const override;
     qint64 selectionEnd() const override;
     bool hasSelection() const;
@@ -128,7 +129,6 @@ public:
 
 Q_SIGNALS:
     void peaksReady();
-    void selectionChanged();
 
 private:
     void cancelLoad();

@@ -3,10 +3,13 @@
 #include "audio/decode/PeakStore.h"
 #include "audio/editor/WaveformPainting.h"
 
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +18,10 @@ namespace {
 
 constexpr int RulerHeight = 22;
 constexpr int InfoHeight = 18;
+// A moment's line is thin; the pointer finds it this many pixels either side.
+constexpr int MomentReach = 3;
+const QColor MarkBand(0, 170, 255, 70);
+const QColor MarkEdge(0, 200, 255);
 
 } // namespace
 
@@ -75,6 +82,29 @@ void WaveformView::setSpanMarks(const QDateTime& start, std::vector<qint64> boun
     gaps_ = std::move(gaps);
     updateAccessibleDescription();
     update();
+}
+
+void WaveformView::setMarks(std::vector<AudioMark> marks) {
+    marks_ = std::move(marks);
+    updateAccessibleDescription();
+    update();
+}
+
+int WaveformView::markAt(int x) const {
+    int found = -1;
+    qint64 shortest = 0;
+    for (std::size_t index = 0; index < marks_.size(); ++index) {
+        const AudioMark& mark = marks_[index];
+        const double left = xOf(mark.first);
+        const double right = xOf(mark.end);
+        const bool moment = mark.end <= mark.first;
+        const bool under = moment ? std::abs(x - left) <= MomentReach : x >= left && x <= right;
+        if (under && (found < 0 || mark.end - mark.first < shortest)) {
+            found = static_cast<int>(index);
+            shortest = mark.end - mark.first;
+        }
+    }
+    return found;
 }
 
 void WaveformView::clear() {
@@ -248,6 +278,12 @@ void WaveformView::updateScrollBar() {
 
 void WaveformView::updateAccessibleDescription() {
     QString text = toolTip();
+    if (frames_ > 0 && !marks_.empty()) {
+        QStringList spoken;
+        for (const AudioMark& mark : marks_)
+            spoken.append(mark.spoken);
+        text += QStringLiteral(". Markeringen: ") + spoken.join(QStringLiteral("; "));
+    }
     if (frames_ > 0) {
         text += QStringLiteral(". ");
         text +=
@@ -264,7 +300,36 @@ void WaveformView::paintEvent(QPaintEvent*) {
     audio::paintBackground(painter, rect());
     paintWave(painter);
     paintRuler(painter);
+    paintMarks(painter);
     paintInfo(painter);
+}
+
+void WaveformView::paintMarks(QPainter& painter) {
+    if (frames_ <= 0 || marks_.empty())
+        return;
+    const QRect wave = waveArea();
+    const QRect ruler = rulerArea();
+    // On the ruler a strip along its foot, over the lanes a band or a line.
+    const int stripTop = ruler.height() > 0 ? ruler.bottom() - 4 : wave.top();
+    painter.save();
+    painter.setClipRect(QRect(wave.left(), stripTop, wave.width(), wave.bottom() - stripTop + 1));
+    for (const AudioMark& mark : marks_) {
+        const int left = static_cast<int>(std::floor(xOf(mark.first)));
+        const int right = static_cast<int>(std::ceil(xOf(mark.end)));
+        if (right < wave.left() - 1 || left > wave.right() + 1)
+            continue;
+        if (mark.end > mark.first) {
+            painter.fillRect(QRect(left, wave.top(), std::max(right - left, 1), wave.height()),
+                             MarkBand);
+            painter.fillRect(QRect(left, stripTop, std::max(right - left, 1), 5), MarkEdge);
+            painter.setPen(MarkEdge);
+            painter.drawLine(left, wave.top(), left, wave.bottom());
+            painter.drawLine(right, wave.top(), right, wave.bottom());
+        } else {
+            painter.fillRect(QRect(left - 1, stripTop, 3, wave.bottom() - stripTop + 1), MarkEdge);
+        }
+    }
+    painter.restore();
 }
 
 void WaveformView::paintWave(QPainter& painter) {
@@ -385,7 +450,37 @@ void WaveformView::mouseDoubleClickEvent(QMouseEvent* event) {
         Q_EMIT viewToggleRequested();
         return;
     }
+    if (const int mark = markAt(point.x()); mark >= 0 && event->button() == Qt::LeftButton) {
+        Q_EMIT markActivated(mark);
+        return;
+    }
     mousePressEvent(event);
+}
+
+void WaveformView::contextMenuEvent(QContextMenuEvent* event) {
+    // From the keyboard the menu is that of the mark at the cursor.
+    const int x = event->reason() == QContextMenuEvent::Mouse
+                      ? event->pos().x()
+                      : static_cast<int>(std::lround(xOf(selectionStart_)));
+    const int mark = markAt(x);
+    if (mark < 0) {
+        event->ignore();
+        return;
+    }
+    Q_EMIT markMenuRequested(mark, event->globalPos());
+}
+
+bool WaveformView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const int mark = markAt(help->pos().x());
+            mark >= 0 && waveArea().united(rulerArea()).contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), marks_[static_cast<std::size_t>(mark)].toolTip,
+                               this);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void WaveformView::wheelEvent(QWheelEvent* event) {

@@ -4,6 +4,7 @@
 // Positions are sample frames of the loaded file.
 #pragma once
 
+#include "audio/api/AudioMark.h"
 #include "audio/editor/WaveformColumns.h"
 
 #include <QDateTime>
@@ -42,6 +43,12 @@ public:
     void setSpanMarks(const QDateTime& start, std::vector<qint64> boundaries,
                       std::vector<std::pair<qint64, qint64>> gaps);
     QDateTime clockStart() const { return clockStart_; }
+    // The marks drawn over the lanes and on the ruler, on the frames of what is shown.
+    void setMarks(std::vector<AudioMark> marks);
+    const std::vector<AudioMark>& marks() const { return marks_; }
+    // The mark under an x coordinate of the view, the shortest when several are; -1: none.
+    int markAt(int x) const;
+
     // The length became known or changed; a view of the whole file keeps showing all of it.
     void setFrameCount(qint64 frames);
     qint64 frameCount() const { return frames_; }
@@ -99,6 +106,8 @@ Q_SIGNALS:
     void detailWanted(qint64 start, qint64 end);
     // The frames shown changed: zoomed, scrolled or another source.
     void viewRangeChanged();
+    void markActivated(int index);
+    void markMenuRequested(int index, QPoint globalPosition);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -108,6 +117,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // The tooltip of a mark is its note; elsewhere the view's own.
+    bool event(QEvent* event) override;
     // Left and right move the cursor by a hundredth of the view, Home and End to the ends;
     // with shift they move the far end of the selection instead.
     void keyPressEvent(QKeyEvent* event) override;
@@ -116,6 +128,7 @@ private:
     void paintRuler(class QPainter& painter);
     void paintWave(class QPainter& painter);
     void paintInfo(class QPainter& painter);
+    void paintMarks(class QPainter& painter);
     void updateScrollBar();
     void updateAccessibleDescription();
     audio::FrameAxis axis() const;
@@ -125,6 +138,7 @@ private:
     QDateTime clockStart_;
     std::vector<qint64> boundaries_;
     std::vector<std::pair<qint64, qint64>> gaps_;
+    std::vector<AudioMark> marks_;
     QScrollBar* scrollBar_ = nullptr;
     qint64 frames_ = 0;
     int sampleRate_ = 0;
