@@ -27,6 +27,10 @@ constexpr std::int64_t ReadBuckets = 128;
 constexpr double MinSegmentSeconds = 20.0;
 // The part in view is shared out more finely, so that it is in soon.
 constexpr double MinWantedSegmentSeconds = 10.0;
+// Segments planned per thread. The threads take them in turn, so one that runs fast (or
+// has a core to itself) takes those a slower one has not begun, and a busy core delays the
+// whole by one segment rather than by its thread's share.
+constexpr unsigned SegmentsPerThread = 4;
 
 // Min/max of each channel over frames interleaved 16-bit samples.
 void bucketPeaks(const std::int16_t* samples, std::size_t frames, int channels, Peak* out) {
@@ -216,7 +220,7 @@ PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
     }
 
     std::vector<FrameRange> parts = splitRange(
-        0, estimatedFrames, threads,
+        0, estimatedFrames, threads * SegmentsPerThread,
         static_cast<std::int64_t>(MinSegmentSeconds * info_.sampleRate), PeakStore::BucketFrames);
     // The estimate only plans the parts: the last one runs to where the file ends.
     if (parts.empty())
@@ -247,19 +251,24 @@ PeakBuilder::PeakBuilder(SourceOpener open, int sampleRate, std::int64_t frames,
         wantedStart = 0;
         wantedEnd = knownFrames_;
     }
+    // A short part in view is one segment per thread, so that all of it comes in at once; a
+    // long one is shared out like the rest.
+    const unsigned segments = threads * SegmentsPerThread;
+    const bool longWanted = wantedEnd - wantedStart >= std::int64_t{segments} * minimum;
     std::vector<FrameRange> parts = splitRange(
-        wantedStart, wantedEnd, threads,
+        wantedStart, wantedEnd, longWanted ? segments : threads,
         static_cast<std::int64_t>(MinWantedSegmentSeconds * sampleRate), PeakStore::BucketFrames);
+    // The rest in segments of about equal length on both sides of the part in view.
     const std::int64_t rest = knownFrames_ - (wantedEnd - wantedStart);
     if (rest > 0) {
         const auto before = static_cast<unsigned>(
-            std::llround(double(threads) * double(wantedStart) / double(rest)));
-        for (const auto& [from, to, count] :
+            std::llround(double(segments) * double(wantedStart) / double(rest)));
+        for (const auto& [from, to, share] :
              {std::tuple{std::int64_t{0}, wantedStart, std::max(before, 1u)},
               std::tuple{wantedEnd, knownFrames_,
-                         std::max(threads - std::min(before, threads), 1u)}}) {
+                         std::max(segments - std::min(before, segments), 1u)}}) {
             const std::vector<FrameRange> more =
-                splitRange(from, to, count, minimum, PeakStore::BucketFrames);
+                splitRange(from, to, share, minimum, PeakStore::BucketFrames);
             parts.insert(parts.end(), more.begin(), more.end());
         }
     }

@@ -1,8 +1,9 @@
 // Builds the peaks of a file in the background. 16-bit PCM WAV is read straight from the
 // file in cache-sized pieces with a vectorised min/max; every other file is decoded in segments
-// side by side, one decoder each, because FFmpeg's audio decoders use one thread. A source of
-// known length (a span of several files) is decoded in segments too, those of the part the
-// view shows first. Destroying the
+// side by side, one decoder per thread, because FFmpeg's audio decoders use one thread. There
+// are several segments per thread, taken in turn, so that a slow thread holds up little. A
+// source of known length (a span of several files) is decoded in segments too, those of the
+// part the view shows first. Destroying the
 // builder cancels it and waits for its threads, which stop within one decoded block.
 #pragma once
 
