@@ -1,8 +1,9 @@
 // One resolution of a waveform's peaks: buckets of interleaved per-channel peaks. A level
-// that would take more than a few megabytes (the finest ones of a long recording) is kept in
-// a temporary file that is deleted when the level goes, so the memory a waveform takes grows
-// with the coarse levels a screen draws from, not with the length of the recording. Buckets
-// not yet written read as empty. Not thread-safe: the store around it locks.
+// that would take more than two megabytes (the finest ones of a recording longer than a
+// quarter of an hour) is kept in a temporary file that is deleted when the level goes, so
+// the memory a waveform takes grows with the coarse levels, not with the length of the
+// recording; a screen reads a few thousand buckets of one level. Buckets not yet written
+// read as empty. Not thread-safe: the store around it locks.
 #pragma once
 
 #include "audio/decode/Peak.h"
@@ -16,7 +17,7 @@ namespace audio {
 class PeakLevel {
 public:
     // Past this size a level moves to its file.
-    static constexpr std::size_t MemoryLimitBytes = std::size_t{8} << 20;
+    static constexpr std::size_t MemoryLimitBytes = std::size_t{2} << 20;
 
     explicit PeakLevel(std::size_t channels);
     ~PeakLevel();
