@@ -191,15 +191,15 @@ private:
 };
 
 // The parts laid out for as many runs as threads (PartsRequest::inRuns): each run starts with
-// its share of the wanted parts, dealt in turn, so that all threads begin on the part in view,
-// and goes on with parts of the rest in a row.
+// its share of the wanted parts in a row, so that all threads begin on the part in view, and
+// goes on with parts of the rest in a row.
 std::vector<FrameRange> wantedFirstInRuns(const std::vector<FrameRange>& wanted,
                                           const std::vector<FrameRange>& rest, unsigned threads) {
     const std::size_t count = wanted.size() + rest.size();
     const std::size_t runs = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1));
     std::vector<std::vector<FrameRange>> laid(runs);
     for (std::size_t i = 0; i < wanted.size(); ++i)
-        laid[i % runs].push_back(wanted[i]);
+        laid[i * runs / wanted.size()].push_back(wanted[i]);
     std::vector<FrameRange> parts;
     std::size_t next = 0;
     for (std::size_t run = 0; run < runs; ++run) {
