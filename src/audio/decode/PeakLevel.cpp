@@ -69,11 +69,12 @@ PeakLevel::~PeakLevel() {
 }
 
 PeakLevel::PeakLevel(PeakLevel&& other) noexcept
-    : channels_(other.channels_), buckets_(std::exchange(other.buckets_, 0)),
-      memory_(std::move(other.memory_)), file_(std::exchange(other.file_, nullptr)) {}
+    : channels_(other.channels_), memoryLimit_(other.memoryLimit_),
+      buckets_(std::exchange(other.buckets_, 0)), memory_(std::move(other.memory_)),
+      file_(std::exchange(other.file_, nullptr)) {}
 
 bool PeakLevel::fitsInMemory(std::size_t buckets) const {
-    return buckets * channels_ * sizeof(Peak) <= MemoryLimitBytes;
+    return buckets * channels_ * sizeof(Peak) <= memoryLimit_;
 }
 
 void PeakLevel::reserve(std::size_t buckets) {

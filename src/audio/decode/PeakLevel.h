@@ -1,9 +1,9 @@
 // One resolution of a waveform's peaks: buckets of interleaved per-channel peaks. A level
-// that would take more than two megabytes (the finest ones of a recording longer than a
-// quarter of an hour) is kept in a temporary file that is deleted when the level goes, so
-// the memory a waveform takes grows with the coarse levels, not with the length of the
-// recording; a screen reads a few thousand buckets of one level. Buckets not yet written
-// read as empty. Not thread-safe: the store around it locks.
+// that would take more than its memory limit (the finest ones of a long recording) is kept
+// in a temporary file that is deleted when the level goes, so the memory a waveform takes
+// grows with the coarse levels, not with the length of the recording; a screen reads a few
+// thousand buckets of one level. Buckets not yet written read as empty. Not thread-safe:
+// the store around it locks.
 #pragma once
 
 #include "audio/decode/Peak.h"
@@ -16,9 +16,6 @@ namespace audio {
 
 class PeakLevel {
 public:
-    // Past this size a level moves to its file.
-    static constexpr std::size_t MemoryLimitBytes = std::size_t{2} << 20;
-
     explicit PeakLevel(std::size_t channels);
     ~PeakLevel();
     PeakLevel(PeakLevel&& other) noexcept;
@@ -27,6 +24,8 @@ public:
     PeakLevel& operator=(const PeakLevel&) = delete;
 
     std::size_t buckets() const { return buckets_; }
+    // Past this size the level moves to its file; it stays where it is when lowered.
+    void setMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
     // Room for this many buckets: memory reserved, or the file chosen at once when they
     // would not fit in memory.
     void reserve(std::size_t buckets);
@@ -49,6 +48,7 @@ private:
     void moveToFile();
 
     std::size_t channels_;
+    std::size_t memoryLimit_ = std::size_t{8} << 20;
     std::size_t buckets_ = 0;
     std::vector<Peak> memory_;
     std::FILE* file_ = nullptr;

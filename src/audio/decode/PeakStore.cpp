@@ -41,7 +41,14 @@ PeakStore::PeakStore(int channels) : channels_(std::max(channels, 1)) {
 void PeakStore::reserve(std::int64_t frames) {
     std::lock_guard lock(mutex_);
     auto buckets = static_cast<std::size_t>(std::max<std::int64_t>(frames, 0) / BucketFrames + 1);
+    // A recording of an hour or so stays in memory, where the threads that fill it wait on
+    // each other least; of a longer one only the coarse levels do.
+    constexpr std::size_t WholeInMemoryBytes = std::size_t{8} << 20;
+    constexpr std::size_t LongLevelBytes = std::size_t{2} << 20;
+    const bool whole =
+        buckets * static_cast<std::size_t>(channels_) * sizeof(Peak) <= WholeInMemoryBytes;
     for (auto& level : levels_) {
+        level.setMemoryLimit(whole ? WholeInMemoryBytes : LongLevelBytes);
         level.reserve(buckets);
         buckets = buckets / LevelFactor + 1;
     }
