@@ -96,6 +96,11 @@ void PeakLevel::extend(std::size_t buckets) {
     buckets_ = buckets;
 }
 
+Peak* PeakLevel::extendInMemory(std::size_t buckets) {
+    extend(buckets);
+    return file_ ? nullptr : memory_.data();
+}
+
 void PeakLevel::clear() {
     if (file_)
         std::fclose(std::exchange(file_, nullptr));

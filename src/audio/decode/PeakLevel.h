@@ -31,6 +31,9 @@ public:
     void reserve(std::size_t buckets);
     // Grows the level to this many buckets; those added are empty.
     void extend(std::size_t buckets);
+    // Grows the level and gives its buckets to fill in place, or nullptr when it is in its
+    // file.
+    Peak* extendInMemory(std::size_t buckets);
     // Drops every bucket, and the file.
     void clear();
     // Stores buckets first .. first+count-1 (count * channels values), growing the level.

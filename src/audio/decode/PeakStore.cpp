@@ -84,7 +84,13 @@ void PeakStore::assignCoarse(const Peak* peaks, std::size_t count, std::int64_t 
         const auto perStored = static_cast<std::size_t>(bucketFrames / levelFrames);
         PeakLevel& target = levels_[static_cast<std::size_t>(level)];
         target.reserve(levelBuckets);
-        // In pieces, so that a level on its way to a file is never all in memory.
+        if (Peak* out = target.extendInMemory(levelBuckets)) {
+            for (std::size_t bucket = 0; bucket < levelBuckets; ++bucket, out += channels)
+                std::copy_n(peaks + bucket / perStored * channels, channels, out);
+            levelBuckets = (levelBuckets + LevelFactor - 1) / LevelFactor;
+            continue;
+        }
+        // In pieces, so that a level on its way to its file is never all in memory.
         constexpr std::size_t Piece = 65536;
         for (std::size_t from = 0; from < levelBuckets; from += Piece) {
             const std::size_t take = std::min(Piece, levelBuckets - from);
@@ -123,15 +129,22 @@ void PeakStore::mergeLevels(std::size_t first, std::size_t end, int fromLevel) {
         for (std::size_t from = first; from < end; from += Piece) {
             const std::size_t to = std::min(end, from + Piece);
             const std::size_t finerFirst = from * LevelFactor;
-            finer_.resize((to - from) * LevelFactor * channels);
-            finer.read(finerFirst, (to - from) * LevelFactor, finer_.data());
+            // A level in memory is read in place; one in its file through finer_.
+            const Peak* source = finer.data();
+            if (source) {
+                source += finerFirst * channels;
+            } else {
+                finer_.resize((to - from) * LevelFactor * channels);
+                finer.read(finerFirst, (to - from) * LevelFactor, finer_.data());
+                source = finer_.data();
+            }
             merged.assign((to - from) * channels, Peak{});
             for (std::size_t bucket = from; bucket < to; ++bucket) {
                 const std::size_t children = std::min((bucket + 1) * LevelFactor, finerBuckets);
                 for (std::size_t child = bucket * LevelFactor; child < children; ++child)
                     for (std::size_t channel = 0; channel < channels; ++channel)
                         merged[(bucket - from) * channels + channel].include(
-                            finer_[(child - finerFirst) * channels + channel]);
+                            source[(child - finerFirst) * channels + channel]);
             }
             coarser.write(from, merged.data(), to - from);
         }
