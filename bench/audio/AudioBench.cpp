@@ -9,6 +9,8 @@
 // The fixtures (WAV 44.1 kHz 16-bit stereo, MP3 128 kbit/s, Ogg Vorbis q5) are generated
 // once, deterministically, into the folder (default: the system's temp folder). Each file
 // is measured in a process of its own so that peak memory belongs to that file alone.
+// Last, a day of MP3 (the hour 24 times over, joined without re-encoding) gives the time to
+// its whole waveform as a ratio to the MP3 hour's in the same run, and its peak memory.
 #include "audio/decode/FfmpegSetup.h"
 #include "audio/decode/PeakStore.h"
 #include "audio/editor/FfmpegAudioEditor.h"
@@ -22,6 +24,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -80,6 +83,54 @@ qint64 statusKilobytes(const char* field) {
     return -1;
 }
 
+// The day of MP3: the hour joined 24 times by ffmpeg's concat demuxer, without re-encoding.
+bool ensureDay(const QString& hour, const QString& day) {
+    if (QFile::exists(day))
+        return true;
+    std::printf("generating %s ...\n", qPrintable(day));
+    std::fflush(stdout);
+    const QString list = day + QStringLiteral(".list");
+    QFile listFile(list);
+    if (!listFile.open(QIODevice::WriteOnly))
+        return false;
+    for (int i = 0; i < 24; ++i)
+        listFile.write("file '" + QFileInfo(hour).absoluteFilePath().toUtf8() + "'\n");
+    listFile.close();
+    const QFileInfo info(day);
+    const QString partial = info.dir().filePath(QStringLiteral("partial-") + info.fileName());
+    const int code = QProcess::execute(
+        QStringLiteral("ffmpeg"), words({"-v", "error", "-y", "-f", "concat", "-safe", "0", "-i"})
+                                      << list << words({"-c", "copy"}) << partial);
+    QFile::remove(list);
+    return code == 0 && QFile::rename(partial, day);
+}
+
+// Runs measure() on path in a child process and returns its "key=value" lines.
+QMap<QString, QString> measureInChild(const QString& path) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), path});
+    child.waitForFinished(1800000);
+    QMap<QString, QString> values;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(QString::fromUtf8(line.left(equals)),
+                          QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return values;
+}
+
+// Processor time of all the process's threads so far: on a shared machine it tells the work
+// done apart from the cores it got.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // One file, in this process: prints "key=value" lines for the parent.
 int measure(const QString& file) {
     qint64 peakAnon = 0;
@@ -88,6 +139,7 @@ int measure(const QString& file) {
     const qint64 baseAnon = peakAnon;
 
     FfmpegAudioEditor editor;
+    const double cpuAtStart = processorSeconds();
     QElapsedTimer timer;
     timer.start();
     // A quick open is reported before LoadFile returns, a slow one afterwards.
@@ -118,6 +170,7 @@ int measure(const QString& file) {
         QThread::usleep(1000);
     }
     const double complete = double(timer.nsecsElapsed()) / 1e9;
+    const double completeCpu = processorSeconds() - cpuAtStart;
     if (drawable < 0)
         drawable = complete;
 
@@ -145,6 +198,7 @@ int measure(const QString& file) {
 
     std::printf("description=%s\n", qPrintable(editor.FormatDescription()));
     std::printf("described=%.4f\ndrawable=%.4f\ncomplete=%.4f\n", described, drawable, complete);
+    std::printf("completecpu=%.4f\n", completeCpu);
     std::printf("firstaudio=%.4f\n", firstAudio);
     std::printf("save=%.4f\nsaveok=%d\n", saveSeconds, saved.ok() ? 1 : 0);
     std::printf("peakanonmb=%.1f\nbaseanonmb=%.1f\nhwmmb=%.1f\npeaksmb=%.1f\n",
@@ -195,6 +249,7 @@ int main(int argc, char** argv) {
     };
     std::printf("cores available: %u\n", audio::availableCores());
     const QString soundServer = startSoundServer();
+    double mp3Hour = -1; // the MP3 hour's whole waveform, the day's reference
     for (const Fixture& fixture : fixtures) {
         const QString path = QDir(folder).filePath(QString::fromLatin1(fixture.name));
         if (!ensureFixture(path, fixture.encoder)) {
@@ -203,16 +258,7 @@ int main(int argc, char** argv) {
         }
         referenceSeconds(path); // warms the page cache
         const double reference = referenceSeconds(path);
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), path});
-        child.waitForFinished(600000);
-        QMap<QString, QString> values;
-        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-            const qsizetype equals = line.indexOf('=');
-            if (equals > 0)
-                values.insert(QString::fromUtf8(line.left(equals)),
-                              QString::fromUtf8(line.mid(equals + 1)));
-        }
+        const QMap<QString, QString> values = measureInChild(path);
         std::printf("\n%s (%.0f MB)\n", fixture.name,
                     static_cast<double>(QFileInfo(path).size()) / 1048576.0);
         if (values.contains(QStringLiteral("error"))) {
@@ -228,8 +274,8 @@ int main(int argc, char** argv) {
                     figure("described"), figure("described") / reference);
         std::printf("  first waveform drawable               %8.3f s  (%.3fx)\n",
                     figure("drawable"), figure("drawable") / reference);
-        std::printf("  whole waveform ready                  %8.3f s  (%.3fx)\n",
-                    figure("complete"), figure("complete") / reference);
+        std::printf("  whole waveform ready                  %8.3f s  (%.3fx; processor %.2f s)\n",
+                    figure("complete"), figure("complete") / reference, figure("completecpu"));
         std::printf("  Play to first buffer in the sink      %8.3f s\n", figure("firstaudio"));
         std::printf("  save a 10-minute selection            %8.3f s  (%.3fx)%s\n", figure("save"),
                     figure("save") / reference,
@@ -239,6 +285,24 @@ int main(int argc, char** argv) {
                     "peak resident %.1f MB)\n",
                     figure("peakanonmb"), figure("baseanonmb"), figure("peaksmb"), figure("hwmmb"));
         std::fflush(stdout);
+        if (QString::fromLatin1(fixture.name).endsWith(QLatin1String(".mp3")))
+            mp3Hour = figure("complete");
+    }
+    const QString day = QDir(folder).filePath(QStringLiteral("bench-24h-128k.mp3"));
+    if (mp3Hour > 0 &&
+        ensureDay(QDir(folder).filePath(QStringLiteral("bench-60min-128k.mp3")), day)) {
+        const QMap<QString, QString> values = measureInChild(day);
+        const auto figure = [&](const char* key) {
+            return values.value(QString::fromLatin1(key)).toDouble();
+        };
+        std::printf("\nbench-24h-128k.mp3 (%.0f MB)\n",
+                    static_cast<double>(QFileInfo(day).size()) / 1048576.0);
+        std::printf("  whole waveform ready                  %8.3f s  (%.2fx the MP3 hour's; "
+                    "processor %.2f s)\n",
+                    figure("complete"), figure("complete") / mp3Hour, figure("completecpu"));
+        std::printf("  peak anonymous memory %.1f MB (%.1f MB before loading; peaks %.1f MB; "
+                    "peak resident %.1f MB)\n",
+                    figure("peakanonmb"), figure("baseanonmb"), figure("peaksmb"), figure("hwmmb"));
     }
     stopSoundServer(soundServer);
     return 0;

@@ -9,6 +9,8 @@
 // time to the first peaks drawn is printed as well. The one-hour MP3 (128 kbit/s) is
 // generated once, deterministically, into the folder (default: the system's temp folder),
 // and cut into three files without re-encoding. Each figure is the best of three rounds.
+// The processor time of each load, as a ratio too, tells the work apart from the cores a
+// shared machine gave.
 #include "audio/decode/FfmpegSetup.h"
 #include "audio/decode/PeakStore.h"
 #include "audio/editor/FfmpegAudioEditor.h"
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QThread>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -69,7 +72,19 @@ struct Figures {
     double drawable = -1;  // the first peaks in the store
     double screenful = -1; // every column of the visible range has its peaks
     double complete = -1;  // the whole waveform
+    double processor = -1; // processor time of all threads until the whole waveform
 };
+
+// Processor time of all the process's threads so far: on a shared machine it tells the work
+// done apart from the cores it got.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // True when every one of a screen's columns over [start, end) has peaks.
 bool screenIn(const audio::PeakStore& peaks, qint64 start, qint64 end) {
@@ -87,6 +102,7 @@ Figures measure(FfmpegAudioEditor& editor, Load load, qint64 start, qint64 end) 
     bool finished = false;
     const QMetaObject::Connection connection =
         QObject::connect(&editor, &AudioEditor::LoadFinished, [&](bool) { finished = true; });
+    const double processorAtStart = processorSeconds();
     QElapsedTimer timer;
     timer.start();
     load();
@@ -105,6 +121,7 @@ Figures measure(FfmpegAudioEditor& editor, Load load, qint64 start, qint64 end) 
         QThread::usleep(500);
     }
     figures.complete = double(timer.nsecsElapsed()) / 1e9;
+    figures.processor = processorSeconds() - processorAtStart;
     for (double* figure : {&figures.loaded, &figures.drawable, &figures.screenful})
         if (*figure < 0)
             *figure = figures.complete;
@@ -118,6 +135,7 @@ void keepBest(Figures& best, const Figures& round) {
     best.drawable = better(best.drawable, round.drawable);
     best.screenful = better(best.screenful, round.screenful);
     best.complete = better(best.complete, round.complete);
+    best.processor = better(best.processor, round.processor);
 }
 
 } // namespace
@@ -159,18 +177,19 @@ int main(int argc, char** argv) {
                                  boundary + 30 * Rate));
     }
     std::printf("\none hour of MP3 128 kbit/s, best of three rounds\n");
-    std::printf("  one file:   loaded %.3f s, first peaks %.3f s, whole waveform %.3f s\n",
-                single.loaded, single.drawable, single.complete);
+    std::printf("  one file:   loaded %.3f s, first peaks %.3f s, whole waveform %.3f s "
+                "(processor %.2f s)\n",
+                single.loaded, single.drawable, single.complete, single.processor);
     std::printf("  three files as a span, the hour in view:\n");
     std::printf("              loaded %.3f s, first peaks %.3f s, whole waveform %.3f s "
-                "(%.3fx the one file)\n",
+                "(%.3fx the one file; processor %.3fx)\n",
                 spanWhole.loaded, spanWhole.drawable, spanWhole.complete,
-                spanWhole.complete / single.complete);
+                spanWhole.complete / single.complete, spanWhole.processor / single.processor);
     std::printf("  three files as a span, the minute around the first boundary in view:\n");
     std::printf("              loaded %.3f s, first screenful %.3f s, whole waveform %.3f s "
-                "(%.3fx the one file)\n",
+                "(%.3fx the one file; processor %.3fx)\n",
                 spanScreen.loaded, spanScreen.screenful, spanScreen.complete,
-                spanScreen.complete / single.complete);
+                spanScreen.complete / single.complete, spanScreen.processor / single.processor);
     std::printf("  targets: first screenful <= 0.100 s, whole waveform <= 1.1x\n");
     return 0;
 }

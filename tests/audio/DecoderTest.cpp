@@ -186,6 +186,36 @@ INSTANTIATE_TEST_SUITE_P(DecoderKinds, EveryKind, testing::ValuesIn(everyKind),
                              return name;
                          });
 
+// Far into a file a seek lands on a frame of its own stamp, and in Ogg Vorbis the frame
+// where the block size changes is stamped a short block's length off where it lies. The
+// reference signal's clicks make the encoder change block sizes all through the file, so
+// among these starts some land on such a frame; every range still is the straight decode's.
+TEST(DecoderSeekFar, EveryLandingGivesTheStraightDecodesSamples) {
+    AudioFixtures fixtures;
+    for (const QString& name : {QStringLiteral("far-q5.ogg"), QStringLiteral("far-128k.mp3")}) {
+        const QString file = fixtures.make(
+            name, 44100, 2, 40.0,
+            name.endsWith(QLatin1String(".ogg"))
+                ? codec("libvorbis")
+                : codec("libmp3lame", {QStringLiteral("-b:a"), QStringLiteral("128k")}));
+        ASSERT_FALSE(file.isEmpty()) << qPrintable(name);
+        const Decoded whole = decodeFile(file);
+        auto opened = AudioDecoder::open(file.toStdString());
+        ASSERT_TRUE(opened) << opened.message();
+        int wrong = 0;
+        for (std::int64_t start = 3 * 44100; start + 4000 < whole.frames; start += 44100 * 7 / 5) {
+            const Decoded part = decodeRange(**opened, start, start + 4000);
+            const auto offset = static_cast<std::ptrdiff_t>(start * 2);
+            if (part.frames != 4000 || !std::equal(part.samples.begin(), part.samples.end(),
+                                                   whole.samples.begin() + offset)) {
+                ++wrong;
+                ADD_FAILURE() << qPrintable(name) << " from frame " << start;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << qPrintable(name);
+    }
+}
+
 // The length of a file is what decodes: a cut-off MP3 keeps claiming its full length in
 // its header.
 TEST(DecoderLengthRule, TruncatedMp3IsAsLongAsWhatDecodes) {

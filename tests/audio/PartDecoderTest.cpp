@@ -160,6 +160,8 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 class PartDecoding : public testing::TestWithParam<Case> {
 protected:
+    // Decodes the case's parts, taken in turn or in runs, and checks what came out.
+    static void decodeAndCheck(const Case& c, bool inRuns);
     static void SetUpTestSuite() {
         fixtures_ = new AudioFixtures;
         mp3_ = fixtures_->path(QStringLiteral("six.mp3")).toStdString();
@@ -190,8 +192,15 @@ std::string PartDecoding::wav_;
 std::vector<std::int16_t>* PartDecoding::mp3Samples_ = nullptr;
 std::vector<std::int16_t>* PartDecoding::wavSamples_ = nullptr;
 
+// Every rule holds however the workers share the parts.
 TEST_P(PartDecoding, joinsToTheStraightDecodeOrEndsThePartsAsTheRulesSay) {
-    const Case& c = GetParam();
+    for (const bool inRuns : {false, true}) {
+        SCOPED_TRACE(inRuns ? "in runs" : "in turn");
+        decodeAndCheck(GetParam(), inRuns);
+    }
+}
+
+void PartDecoding::decodeAndCheck(const Case& c, bool inRuns) {
     const bool mp3 = std::string(c.file) == "mp3";
     const std::string& file = mp3 ? mp3_ : wav_;
     const std::vector<std::int16_t>& straight = mp3 ? *mp3Samples_ : *wavSamples_;
@@ -218,6 +227,7 @@ TEST_P(PartDecoding, joinsToTheStraightDecodeOrEndsThePartsAsTheRulesSay) {
         request.parts.back().end = audio::ToSourceEnd;
     ASSERT_EQ(request.parts.size(), c.parts);
     request.workers = c.workers;
+    request.inRuns = inRuns;
     request.output = {audio::SampleType::Int16, 0, 0};
     request.cancel = &cancel;
     RecordingSink sink(2, &cancel, c.trouble.cancelAfterFrames);

@@ -1,5 +1,6 @@
 // The waveform of a WAV read straight from the file: a file that another program shortens
-// while it is read ends the waveform early as damaged, and the process lives on.
+// while it is read ends the waveform early as damaged, and the process lives on. A tap sees
+// every sample once; a thread that stands still holds up one segment of a decode, no more.
 #include "audio/decode/PeakBuilder.h"
 
 #include "audio/decode/PeakStore.h"
@@ -7,8 +8,10 @@
 
 #include <QStringList>
 #include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -181,5 +184,105 @@ TEST(PeakBuilderTap, StretchesJoinToTheWholeFile) {
                 << row.name << ", " << threads << " threads";
             EXPECT_TRUE(joined == reference) << row.name << ", " << threads << " threads";
         }
+    }
+}
+
+namespace {
+
+// A steady tone of known length. Given a release, it stands still when it reads outside
+// [runsFrom, runsTo) until the test lets it go, as a thread on a busy core does.
+class StallingSource : public audio::SampleSource {
+public:
+    static constexpr int Rate = 44100;
+
+    StallingSource(std::int64_t frames, std::shared_future<void> release, std::int64_t runsFrom,
+                   std::int64_t runsTo, const std::atomic<bool>* cancel)
+        : frames_(frames), release_(std::move(release)), runsFrom_(runsFrom), runsTo_(runsTo),
+          cancel_(cancel), samples_(2 * BlockFrames, 1000) {}
+    int sampleRate() const override { return Rate; }
+    int channels() const override { return 2; }
+    void setOutput(const audio::OutputFormat& format) override { output_ = format; }
+    const audio::OutputFormat& output() const override { return output_; }
+    bool seek(std::int64_t frame, audio::SeekPrecision) override {
+        position_ = frame;
+        return true;
+    }
+    void setEnd(std::int64_t frame) override { end_ = frame < 0 ? frames_ : frame; }
+    audio::DecodedBlock read() override {
+        if (release_.valid() && (position_ < runsFrom_ || position_ >= runsTo_))
+            while (!cancelled() &&
+                   release_.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            }
+        const std::int64_t stop = std::min(end_, frames_);
+        if (cancelled() || position_ >= stop)
+            return {};
+        const audio::DecodedBlock block{
+            samples_.data(),
+            static_cast<std::size_t>(std::min<std::int64_t>(BlockFrames, stop - position_)),
+            position_};
+        position_ += static_cast<std::int64_t>(block.frames);
+        return block;
+    }
+    bool damaged() const override { return false; }
+    bool cancelled() const override { return cancel_ && cancel_->load(); }
+    bool exactSeekDecodesFromStart() const override { return false; }
+
+private:
+    static constexpr std::int64_t BlockFrames = 4096;
+    std::int64_t frames_;
+    std::shared_future<void> release_;
+    std::int64_t runsFrom_;
+    std::int64_t runsTo_;
+    const std::atomic<bool>* cancel_;
+    std::vector<std::int16_t> samples_;
+    audio::OutputFormat output_;
+    std::int64_t position_ = 0;
+    std::int64_t end_ = 0;
+};
+
+} // namespace
+
+// While one thread stands still in a segment, the other decodes every segment that thread
+// has not begun: a slow core holds up a small part of the waveform, not its share. With a
+// minute in view the thread stalls after the view is in, in the rest.
+TEST(PeakBuilderSegments, StalledThreadHoldsUpOneSegment) {
+    constexpr std::int64_t Frames = 300 * StallingSource::Rate;
+    constexpr std::int64_t Middle = Frames / 2;
+    const struct {
+        const char* name;
+        std::int64_t firstWanted;
+        std::int64_t endWanted;
+    } views[] = {
+        {"the whole in view", 0, Frames},
+        {"a minute in the middle in view", Middle, Middle + 60 * StallingSource::Rate},
+    };
+    for (const auto& view : views) {
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        std::atomic<int> opened{0};
+        const audio::SourceOpener open = [&](const std::atomic<bool>* cancel)
+            -> zendarc::Result<std::unique_ptr<audio::SampleSource>> {
+            return std::unique_ptr<audio::SampleSource>(std::make_unique<StallingSource>(
+                Frames, opened++ == 0 ? released : std::shared_future<void>(),
+                view.endWanted < Frames ? view.firstWanted : 0,
+                view.endWanted < Frames ? view.endWanted : 0, cancel));
+        };
+        auto store = std::make_shared<audio::PeakStore>(2);
+        Finished finished;
+        audio::PeakBuilder builder(
+            open, StallingSource::Rate, Frames, store, nullptr,
+            [&](const audio::PeakResult& result) { finished.set(result); }, view.firstWanted,
+            view.endWanted, 2);
+        const std::int64_t buckets =
+            (Frames + audio::PeakStore::BucketFrames - 1) / audio::PeakStore::BucketFrames;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (store->writtenBuckets() < buckets * 3 / 4 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(store->writtenBuckets(), buckets * 3 / 4) << view.name;
+        release.set_value();
+        ASSERT_TRUE(finished.wait()) << view.name;
+        EXPECT_FALSE(finished.result.damaged) << view.name;
+        EXPECT_EQ(store->writtenBuckets(), buckets) << view.name;
     }
 }

@@ -151,6 +151,7 @@ zendarc::Result<std::unique_ptr<AudioDecoder>> AudioDecoder::open(const std::fil
     info.containerName = c.format->iformat->name;
     info.codecName = c.codec->codec->name;
     decoder->historyDependent_ = dependsOnWholeHistory(info.codecName);
+    decoder->restampsAfterSeek_ = info.containerName == "ogg";
     info.sampleRate = c.codec->sample_rate;
     info.channels = c.codec->ch_layout.nb_channels;
     const auto storedFormat = static_cast<AVSampleFormat>(c.codec->sample_fmt);
@@ -351,7 +352,7 @@ bool AudioDecoder::seek(std::int64_t frame, SeekPrecision precision) {
             continue;
         pendingFrame_ = true;
         indexFromTimestamp_ = false;
-        nextFrame_ = first;
+        nextFrame_ = restampsAfterSeek_ ? decodeOnByStamps(first, frame) : first;
         skipUntil_ = frame;
         return true;
     }
@@ -359,6 +360,25 @@ bool AudioDecoder::seek(std::int64_t frame, SeekPrecision precision) {
         return false;
     skipUntil_ = frame;
     return true;
+}
+
+std::int64_t AudioDecoder::decodeOnByStamps(std::int64_t first, std::int64_t target) {
+    const Context& c = *context_;
+    std::int64_t index = first;
+    std::int64_t stamp = first;
+    while (index + c.frame->nb_samples <= target) {
+        const std::int64_t counted = index + c.frame->nb_samples;
+        const std::int64_t following = stamp + c.frame->nb_samples;
+        if (!decodeNextFrame()) {
+            pendingFrame_ = false;
+            return counted;
+        }
+        // One stamp alone may be off (Vorbis stamps a frame that changes the block size by
+        // where a whole block would start); two that agree with each other are not.
+        stamp = frameIndexOfCurrent();
+        index = stamp >= 0 && stamp == following ? stamp : counted;
+    }
+    return index;
 }
 
 DecodedBlock AudioDecoder::read() {

@@ -85,6 +85,9 @@ private:
 
     bool decodeNextFrame();
     bool seekBefore(std::int64_t frame, std::int64_t preroll);
+    // Decodes on from the frame in hand, which starts at first, to the one that holds target,
+    // placing each frame by its own timestamp; returns where the frame in hand starts.
+    std::int64_t decodeOnByStamps(std::int64_t first, std::int64_t target);
     std::int64_t frameIndexOfCurrent() const;
 
     std::unique_ptr<Context> context_;
@@ -101,6 +104,9 @@ private:
     bool pendingFrame_ = false; // the first decoded frame is held for the first read()
     bool indexFromTimestamp_ = true;
     bool historyDependent_ = false;
+    // The frame a seek lands on may carry a stamp that is off (Ogg Vorbis, where the block
+    // size changes), so such a seek places the target by later stamps that agree.
+    bool restampsAfterSeek_ = false;
     // The frame last taken from the decoder, still in hand for a seek just past it.
     bool heldValid_ = false;
     std::int64_t heldFirst_ = 0;

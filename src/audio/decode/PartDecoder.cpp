@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -40,7 +42,7 @@ DecodedBlock advance(const DecodedBlock& block, std::size_t frames, std::size_t 
             block.sourceFrame + static_cast<std::int64_t>(frames)};
 }
 
-// One decode of a request: the workers take the parts in turn.
+// One decode of a request: the workers take the parts in turn, or each its run of them.
 class PartRun {
 public:
     PartRun(const SourceOpener& open, const PartsRequest& request, PartSink& sink,
@@ -58,6 +60,9 @@ public:
             });
         for (const FrameRange& part : request.parts)
             openRange_ = openRange_ || part.end == ToSourceEnd;
+        const std::size_t runs = request.inRuns ? workers() : 1;
+        for (std::size_t run = 0; run < runs; ++run)
+            runs_.push_back({order_.size() * run / runs, order_.size() * (run + 1) / runs});
     }
 
     unsigned workers() const {
@@ -68,10 +73,10 @@ public:
     }
     bool sequential() const { return sequential_; }
 
-    void work(std::unique_ptr<SampleSource> source) {
+    void work(unsigned number, std::unique_ptr<SampleSource> source) {
         Worker worker{std::move(source), true, {}};
-        for (std::size_t slot = next_++; slot < order_.size(); slot = next_++) {
-            const std::size_t index = order_[slot];
+        for (std::optional<std::size_t> slot = take(number); slot; slot = take(number)) {
+            const std::size_t index = order_[*slot];
             outcomes_[index] = decodePart(index, worker);
             if (outcomes_[index].status == PartStatus::Short && openRange_) {
                 const std::int64_t reached =
@@ -135,6 +140,28 @@ private:
         bool fresh = false;   // opened, nothing read or positioned yet
         DecodedBlock pending; // the rest of a block that reaches into the next part
     };
+
+    struct Run {
+        std::size_t next = 0; // slots of order_ [next, end) not begun yet
+        std::size_t end = 0;
+    };
+
+    // The next slot of the worker's own run, or else the last one not begun of the run with
+    // the most left.
+    std::optional<std::size_t> take(unsigned number) {
+        std::lock_guard lock(runsMutex_);
+        Run& own = runs_[runs_.size() == 1 ? 0 : number];
+        if (own.next < own.end)
+            return own.next++;
+        Run* longest = nullptr;
+        for (Run& run : runs_)
+            if (run.next < run.end &&
+                (!longest || run.end - run.next > longest->end - longest->next))
+                longest = &run;
+        if (!longest)
+            return std::nullopt;
+        return --longest->end;
+    }
 
     bool cancelled() const { return stopped_ || (request_.cancel && request_.cancel->load()); }
 
@@ -248,7 +275,8 @@ private:
     PartSink& sink_;
     std::vector<PartOutcome> outcomes_; // each written by the worker that took the part
     std::vector<std::size_t> order_;
-    std::atomic<std::size_t> next_{0};
+    std::mutex runsMutex_;
+    std::vector<Run> runs_;
     std::atomic<bool> stopped_{false};
     std::atomic<std::int64_t> sourceEnd_{std::numeric_limits<std::int64_t>::max()};
     bool resampled_ = false;
@@ -271,8 +299,8 @@ zendarc::Result<PartsSummary> decodeInParts(const SourceOpener& open,
     PartRun run(open, request, sink, *first);
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < run.workers(); ++i)
-        helpers.emplace_back([&run] { run.work(nullptr); });
-    run.work(std::move(first));
+        helpers.emplace_back([&run, i] { run.work(i, nullptr); });
+    run.work(0, std::move(first));
     for (std::thread& helper : helpers)
         helper.join();
     return run.summary();

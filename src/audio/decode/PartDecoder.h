@@ -4,6 +4,13 @@
 //
 // - Splitting: splitRange() cuts a range into at most `count` parts of at least `minimum`
 //   frames each, their starts on multiples of `align`.
+// - Sharing: the workers take the parts in turn, in the order given; or, in runs, worker w
+//   takes the w-th of as many runs of parts in a row as there are workers, and one whose
+//   run is done takes the last part not yet begun of the run with the most left. Either
+//   way a fast worker takes what a slow one has not begun. In runs a source mostly reads on
+//   from one part to the next instead of seeking far, which costs where a seek reads the
+//   file up to the place to build an index (MP3 without one); in turn suits a sink that
+//   writes the parts in order.
 // - Positioning: a worker seeks its source to each part's start. Where exact samples are
 //   asked for and the source can only give them by decoding from the start of a file
 //   (exactSeekDecodesFromStart()), one source goes through all parts in order without
@@ -80,6 +87,7 @@ public:
 struct PartsRequest {
     std::vector<FrameRange> parts; // in the order they are taken up; together one range
     unsigned workers = 1;
+    bool inRuns = false; // each worker its run of parts in a row, rather than all in turn
     OutputFormat output;
     SeekPrecision precision = SeekPrecision::SampleExact;
     const std::atomic<bool>* cancel = nullptr;

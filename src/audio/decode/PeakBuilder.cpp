@@ -27,6 +27,10 @@ constexpr std::int64_t ReadBuckets = 128;
 constexpr double MinSegmentSeconds = 20.0;
 // The part in view is shared out more finely, so that it is in soon.
 constexpr double MinWantedSegmentSeconds = 10.0;
+// Segments planned per thread. Each thread decodes a run of them in a row, and one that is
+// done takes those a slower one has not begun, so a busy core delays the whole by one
+// segment rather than by its thread's share.
+constexpr unsigned SegmentsPerThread = 4;
 
 // Min/max of each channel over frames interleaved 16-bit samples.
 void bucketPeaks(const std::int16_t* samples, std::size_t frames, int channels, Peak* out) {
@@ -186,6 +190,28 @@ private:
     std::atomic<std::int64_t> end_{0};
 };
 
+// The parts laid out for as many runs as threads (PartsRequest::inRuns): each run starts with
+// its share of the wanted parts in a row, so that all threads begin on the part in view, and
+// goes on with parts of the rest in a row.
+std::vector<FrameRange> wantedFirstInRuns(const std::vector<FrameRange>& wanted,
+                                          const std::vector<FrameRange>& rest, unsigned threads) {
+    const std::size_t count = wanted.size() + rest.size();
+    const std::size_t runs = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1));
+    std::vector<std::vector<FrameRange>> laid(runs);
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        laid[i * runs / wanted.size()].push_back(wanted[i]);
+    std::vector<FrameRange> parts;
+    std::size_t next = 0;
+    for (std::size_t run = 0; run < runs; ++run) {
+        const std::size_t size = count * (run + 1) / runs - count * run / runs;
+        while (laid[run].size() < size && next < rest.size())
+            laid[run].push_back(rest[next++]);
+        parts.insert(parts.end(), laid[run].begin(), laid[run].end());
+    }
+    parts.insert(parts.end(), rest.begin() + static_cast<std::ptrdiff_t>(next), rest.end());
+    return parts;
+}
+
 } // namespace
 
 PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
@@ -216,7 +242,7 @@ PeakBuilder::PeakBuilder(std::filesystem::path file, const StreamInfo& info,
     }
 
     std::vector<FrameRange> parts = splitRange(
-        0, estimatedFrames, threads,
+        0, estimatedFrames, threads * SegmentsPerThread,
         static_cast<std::int64_t>(MinSegmentSeconds * info_.sampleRate), PeakStore::BucketFrames);
     // The estimate only plans the parts: the last one runs to where the file ends.
     if (parts.empty())
@@ -247,23 +273,29 @@ PeakBuilder::PeakBuilder(SourceOpener open, int sampleRate, std::int64_t frames,
         wantedStart = 0;
         wantedEnd = knownFrames_;
     }
-    std::vector<FrameRange> parts = splitRange(
-        wantedStart, wantedEnd, threads,
+    // A short part in view is one segment per thread, so that all of it comes in at once; a
+    // long one is shared out like the rest.
+    const unsigned segments = threads * SegmentsPerThread;
+    const bool longWanted = wantedEnd - wantedStart >= std::int64_t{segments} * minimum;
+    const std::vector<FrameRange> wanted = splitRange(
+        wantedStart, wantedEnd, longWanted ? segments : threads,
         static_cast<std::int64_t>(MinWantedSegmentSeconds * sampleRate), PeakStore::BucketFrames);
+    std::vector<FrameRange> others;
+    // The rest in segments of about equal length on both sides of the part in view.
     const std::int64_t rest = knownFrames_ - (wantedEnd - wantedStart);
     if (rest > 0) {
         const auto before = static_cast<unsigned>(
-            std::llround(double(threads) * double(wantedStart) / double(rest)));
-        for (const auto& [from, to, count] :
+            std::llround(double(segments) * double(wantedStart) / double(rest)));
+        for (const auto& [from, to, share] :
              {std::tuple{std::int64_t{0}, wantedStart, std::max(before, 1u)},
               std::tuple{wantedEnd, knownFrames_,
-                         std::max(threads - std::min(before, threads), 1u)}}) {
+                         std::max(segments - std::min(before, segments), 1u)}}) {
             const std::vector<FrameRange> more =
-                splitRange(from, to, count, minimum, PeakStore::BucketFrames);
-            parts.insert(parts.end(), more.begin(), more.end());
+                splitRange(from, to, share, minimum, PeakStore::BucketFrames);
+            others.insert(others.end(), more.begin(), more.end());
         }
     }
-    startDecoding(std::move(parts), threads);
+    startDecoding(wantedFirstInRuns(wanted, others, threads), threads);
 }
 
 void PeakBuilder::startDecoding(std::vector<FrameRange> parts, unsigned threads) {
@@ -279,6 +311,7 @@ void PeakBuilder::startDecoding(std::vector<FrameRange> parts, unsigned threads)
             PartsRequest request;
             request.parts = parts;
             request.workers = threads;
+            request.inRuns = true;
             request.output = {SampleType::Int16, 0, 0};
             // Peaks do not need the last bit that an exact seek would cost.
             request.precision = SeekPrecision::Settled;

@@ -1,8 +1,10 @@
 // Builds the peaks of a file in the background. 16-bit PCM WAV is read straight from the
 // file in cache-sized pieces with a vectorised min/max; every other file is decoded in segments
-// side by side, one decoder each, because FFmpeg's audio decoders use one thread. A source of
-// known length (a span of several files) is decoded in segments too, those of the part the
-// view shows first. Destroying the
+// side by side, one decoder per thread, because FFmpeg's audio decoders use one thread. There
+// are several segments per thread, a run of them each, and a thread that is done takes
+// segments another has not begun, so that a slow thread holds up little. A
+// source of known length (a span of several files) is decoded in segments too, those of the
+// part the view shows first. Destroying the
 // builder cancels it and waits for its threads, which stop within one decoded block.
 #pragma once
 
@@ -54,7 +56,7 @@ public:
     bool finished() const { return finished_; }
 
 private:
-    // Decodes the parts, those in front first, on a thread of the builder.
+    // Decodes the parts in runs (PartsRequest::inRuns) on a thread of the builder.
     void startDecoding(std::vector<FrameRange> parts, unsigned threads);
     void readWav(std::int64_t dataOffset, std::int64_t frames, unsigned threads);
     void readWavBuckets(std::int64_t dataOffset, std::int64_t frames, std::int64_t first,

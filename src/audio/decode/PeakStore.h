@@ -1,28 +1,20 @@
 // Waveform peaks of one file at several resolutions: the minimum and maximum sample of
 // every channel over buckets of 256 frames, and coarser levels of 4, 16, ... of those
-// buckets, so any zoom level draws from a few thousand values. Builders write from their
-// threads while the view reads; every call locks briefly and never waits on decoding.
+// buckets, so any zoom level draws from a few thousand values. The fine levels of a long
+// file are kept on disk (see PeakLevel); a screen reads a few thousand values of one level.
+// Builders write from their threads while the view reads; every call locks briefly and
+// never waits on decoding.
 #pragma once
+
+#include "audio/decode/Peak.h"
+#include "audio/decode/PeakLevel.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <mutex>
 #include <vector>
 
 namespace audio {
-
-struct Peak {
-    std::int16_t min = std::numeric_limits<std::int16_t>::max();
-    std::int16_t max = std::numeric_limits<std::int16_t>::min();
-    bool empty() const { return min > max; }
-    void include(const Peak& other) {
-        if (other.min < min)
-            min = other.min;
-        if (other.max > max)
-            max = other.max;
-    }
-};
 
 // Peak levels of interleaved channels: level 0 has buckets of baseBucketFrames, each next
 // level buckets levelFactor times larger.
@@ -38,6 +30,19 @@ struct PeakLevels {
 // in a column.
 void peakColumns(const PeakLevels& source, double startFrame, double framesPerColumn,
                  int columnCount, std::vector<Peak>& out);
+
+// The columns of one level whose buckets are bucketFrames long: peaks holds its buckets
+// first .. first+count-1 of buckets in all, which must cover the columns' buckets.
+struct LevelSpan {
+    const Peak* peaks = nullptr;
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+    std::int64_t buckets = 0;
+    std::size_t channels = 1;
+    double bucketFrames = 1;
+};
+void levelColumns(const LevelSpan& level, double startFrame, double framesPerColumn,
+                  int columnCount, std::vector<Peak>& out);
 
 class PeakStore {
 public:
@@ -80,7 +85,8 @@ private:
 
     const int channels_;
     mutable std::mutex mutex_;
-    std::vector<std::vector<Peak>> levels_;
+    std::vector<PeakLevel> levels_;
+    mutable std::vector<Peak> finer_; // what a level is made from, or a screen drawn from
     std::int64_t written_ = 0;
     std::int64_t resolution_ = BucketFrames;
 };
