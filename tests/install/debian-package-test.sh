@@ -81,7 +81,14 @@ else
     | grep -vx 'running with root privileges is not recommended!' || true)
   [ -z "$report" ] || printf 'lintian:\n%s\n' "$report"
   if grep -Eq '^(E|W): ' <<<"$report"; then fail "lintian reports errors or warnings"; fi
-  if grep -Eq '^I: [^ ]+ hardening-' <<<"$report"; then fail "lintian misses a hardening"; fi
+  # Without optimisation _FORTIFY_SOURCE checks nothing, so a package of such a build calls
+  # no checked functions; the shipped package is built optimised.
+  missed=$(grep -E '^I: [^ ]+ hardening-' <<<"$report" || true)
+  case "$config" in
+    Release | RelWithDebInfo | MinSizeRel) ;;
+    *) missed=$(grep -v ' hardening-no-fortify-functions ' <<<"$missed" || true) ;;
+  esac
+  [ -z "$missed" ] || fail "lintian misses a hardening"
 fi
 
 if [ "$failures" -ne 0 ]; then
