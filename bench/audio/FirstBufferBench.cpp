@@ -1,12 +1,14 @@
 // Play to the first buffer in the sink at 2x, at 0, 30 and 55 minutes into a 60-minute MP3
 // (the tempo bench's hour, generated once into the fixture folder), into a PulseAudio null sink:
 //
-// - cold: Playback opens and positions the file when Play is given (how playback started
-//   before it was prepared; the MP3 seek reads through the file up to the position);
+// - unread file: Playback opens and positions the file when Play is given, and no decoder of
+//   the process has read the file before (each time a new hard link to the hour, so the shared
+//   seek index does not know it): the MP3 seek reads through the file up to the position;
+// - read file, cold: the same once the waveform has been read, opened at Play;
 // - prepared: the editor's cursor is put and Play follows 300 ms later, as a user does;
 // - at once: Play right after the cursor is put, the preparation still running.
 //
-// Also the open and seek alone, and every figure against cold playback at minute 0.
+// Also the open and seek alone, and every figure against the unread file at minute 0.
 //
 //   zendarc_first_buffer_bench [fixture folder] [rounds]
 //
@@ -26,6 +28,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -150,10 +153,22 @@ int main(int argc, char** argv) {
 
     const QString server = startSoundServer();
     const std::vector<int> minutes = {0, 30, 55};
+    std::map<int, Figures> unreadSeeks;
     std::map<int, Figures> seeks;
+    std::map<int, Figures> unread;
     std::map<int, Figures> cold;
     std::map<int, Figures> prepared;
     std::map<int, Figures> atOnce;
+    // A new name each time: the shared seek index knows files by name, size and age.
+    std::vector<std::filesystem::path> links;
+    const auto unreadHour = [&] {
+        links.push_back(
+            QDir(folder).filePath(QStringLiteral("link-%1.mp3").arg(links.size())).toStdString());
+        std::error_code error;
+        std::filesystem::remove(links.back(), error);
+        std::filesystem::create_hard_link(hour.toStdString(), links.back(), error);
+        return error ? QString() : QString::fromStdString(links.back().string());
+    };
     // The players go before the sound server does.
     {
         FfmpegAudioEditor editor;
@@ -172,7 +187,10 @@ int main(int argc, char** argv) {
             for (const int minute : minutes) {
                 // Off the grid of codec frames, so the exact start is not a lucky boundary.
                 const qint64 at = qint64(minute) * 60 * Rate + 777;
+                unreadSeeks[minute].values.push_back(openAndSeekMilliseconds(unreadHour(), at));
                 seeks[minute].values.push_back(openAndSeekMilliseconds(hour, at));
+                unread[minute].values.push_back(coldMilliseconds(playback, unreadHour(), at));
+                runEvents(100);
                 cold[minute].values.push_back(coldMilliseconds(playback, hour, at));
                 runEvents(100);
                 prepared[minute].values.push_back(editorMilliseconds(editor, at, 300));
@@ -186,14 +204,18 @@ int main(int argc, char** argv) {
         // Stopped sinks are deleted while events run, not when their players go.
         runEvents(2500);
     }
+    for (const std::filesystem::path& link : links) {
+        std::error_code error;
+        std::filesystem::remove(link, error);
+    }
     stopSoundServer(server);
 
-    const double reference = cold[0].median();
+    const double reference = unread[0].median();
     std::printf("\nPlay to first buffer in the sink at 2x, median (range) over %d rounds, and "
-                "against cold playback at minute 0 (%.1f ms)\n",
+                "against Play of the unread file at minute 0 (%.1f ms)\n",
                 rounds, reference);
     const auto row = [&](const char* name, std::map<int, Figures>& figures) {
-        std::printf("  %-28s", name);
+        std::printf("  %-30s", name);
         for (const int minute : minutes) {
             const Figures& f = figures[minute];
             std::printf("  %2d min %6.1f ms (%5.1f-%5.1f) %4.2fx", minute, f.median(), f.low(),
@@ -201,8 +223,10 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     };
-    row("open and seek alone", seeks);
-    row("cold (opened at Play)", cold);
+    row("open and seek, unread file", unreadSeeks);
+    row("open and seek, read file", seeks);
+    row("unread file, opened at Play", unread);
+    row("read file, opened at Play", cold);
     row("prepared (Play 300 ms later)", prepared);
     row("Play at once after the cursor", atOnce);
     return 0;
