@@ -318,6 +318,19 @@ bool AudioDecoder::seekBefore(std::int64_t frame, std::int64_t preroll) {
 
 bool AudioDecoder::seek(std::int64_t frame, SeekPrecision precision) {
     frame = std::max<std::int64_t>(frame, 0);
+    const bool asPrecise =
+        precision == SeekPrecision::Settled || seekedPrecision_ == SeekPrecision::SampleExact;
+    if (frame == seekedTo_ && asPrecise)
+        return true;
+    seekedTo_ = -1;
+    if (!positionAt(frame, precision))
+        return false;
+    seekedTo_ = frame;
+    seekedPrecision_ = precision;
+    return true;
+}
+
+bool AudioDecoder::positionAt(std::int64_t frame, SeekPrecision precision) {
     if (flushed_)
         converter_.reset();
     atEnd_ = false;
@@ -383,6 +396,7 @@ std::int64_t AudioDecoder::decodeOnByStamps(std::int64_t first, std::int64_t tar
 
 DecodedBlock AudioDecoder::read() {
     Context& c = *context_;
+    seekedTo_ = -1;
     while (!atEnd_) {
         if (!pendingFrame_ && !decodeNextFrame()) {
             atEnd_ = true;

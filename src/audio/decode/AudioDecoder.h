@@ -64,7 +64,9 @@ public:
     // gives the very samples of a straight decode for the few codecs whose output depends
     // on all that came before, by decoding those from the start (or on from where the
     // decoder is); Settled accepts last-bit differences there, for playback and peaks.
-    // False when the file cannot be positioned.
+    // False when the file cannot be positioned. A repeated seek with nothing read between
+    // costs nothing, so a decoder positioned ahead of time can be handed to a reader that
+    // positions it again.
     bool seek(std::int64_t frame, SeekPrecision precision = SeekPrecision::SampleExact) override;
     // True when SampleExact positioning decodes from the start of the file.
     bool exactSeekDecodesFromStart() const override { return historyDependent_; }
@@ -83,6 +85,7 @@ public:
 private:
     explicit AudioDecoder(std::unique_ptr<Context> context);
 
+    bool positionAt(std::int64_t frame, SeekPrecision precision);
     bool decodeNextFrame();
     bool seekBefore(std::int64_t frame, std::int64_t preroll);
     // Decodes on from the frame in hand, which starts at first, to the one that holds target,
@@ -111,6 +114,9 @@ private:
     bool heldValid_ = false;
     std::int64_t heldFirst_ = 0;
     std::int64_t heldFrames_ = 0;
+    // Where the last seek put the decoder, until the next read(); -1 when it stands elsewhere.
+    std::int64_t seekedTo_ = -1;
+    SeekPrecision seekedPrecision_ = SeekPrecision::Settled;
 };
 
 // The length a file will decode to, judged from its header and its size before decoding:

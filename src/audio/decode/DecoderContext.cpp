@@ -24,9 +24,33 @@ int interruptRequested(void* opaque) {
     return cancel != nullptr && cancel->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+// The MP3 demuxer seeks exactly by reading through the file and noting every packet; the
+// notes of a decoder that read there before make that reading unnecessary.
+bool sharesSeekIndex(const AVFormatContext& format) {
+    return std::string_view(format.iformat->name) == "mp3";
+}
+
+// Every packet is noted; a point each half second is close enough, as a seek decodes on from
+// the point before the position anyway.
+SeekIndexStore::Points seekPoints(AVStream* stream) {
+    SeekIndexStore::Points points;
+    const std::int64_t step = av_rescale_q(1, AVRational{1, 2}, stream->time_base);
+    const int count = avformat_index_get_entries_count(stream);
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        if (entry == nullptr || !(entry->flags & AVINDEX_KEYFRAME))
+            continue;
+        if (points.empty() || entry->timestamp >= points.back().timestamp + step)
+            points.push_back({entry->pos, entry->timestamp});
+    }
+    return points;
+}
+
 } // namespace
 
 AudioDecoder::Context::~Context() {
+    if (sharedIndex && format != nullptr && streamIndex >= 0)
+        SeekIndexStore::shared().offer(*sharedIndex, seekPoints(format->streams[streamIndex]));
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
@@ -110,6 +134,12 @@ zendarc::Result<void> openContext(AudioDecoder::Context& c) {
     c.codec->pkt_timebase = stream->time_base;
     if (const int started = avcodec_open2(c.codec, decoder, nullptr); started < 0)
         return fail("de geluidscodering kan niet gestart worden (ongeldige opmaak)", started);
+    if (sharesSeekIndex(*c.format)) {
+        c.sharedIndex = SeekIndexStore::identify(c.file);
+        if (const auto points = SeekIndexStore::shared().find(*c.sharedIndex))
+            for (const SeekIndexStore::Point& point : *points)
+                av_add_index_entry(stream, point.position, point.timestamp, 0, 0, AVINDEX_KEYFRAME);
+    }
     return {};
 }
 

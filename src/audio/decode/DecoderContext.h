@@ -6,6 +6,7 @@
 
 #include "audio/decode/AudioDecoder.h"
 #include "audio/decode/OpenFailure.h"
+#include "audio/decode/SeekIndexStore.h"
 #include "audio/decode/WavLayout.h"
 #include "audio/decode/WavView.h"
 
@@ -35,6 +36,8 @@ struct AudioDecoder::Context {
     AVRational timeBase{1, 1};
     std::int64_t startTime = 0;
     bool demuxerDone = false;
+    // Set for a file whose seek index is shared with the other decoders (see SeekIndexStore).
+    std::optional<SeekIndexStore::FileIdentity> sharedIndex;
 
     ~Context();
 };

@@ -52,7 +52,7 @@ bool PlaybackPipeline::start(std::int64_t from, std::int64_t end, const Playback
     if (!prepare(settings, std::move(fadeOut)))
         return false;
     finished_ = true;
-    if (!source_.seek(from, SeekPrecision::Settled))
+    if (!source_.seek(from, StartPrecision))
         return false;
     source_.setEnd(end_);
     finished_ = false;

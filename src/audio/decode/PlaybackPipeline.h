@@ -30,6 +30,9 @@ class PlaybackPipeline {
 public:
     // Length of the crossfade at a restart.
     static constexpr int CrossfadeMilliseconds = 5;
+    // How start() positions the source; a source positioned so beforehand is not positioned
+    // again.
+    static constexpr SeekPrecision StartPrecision = SeekPrecision::Settled;
 
     // The source's output must be chosen; pieces hold at most pieceFrames frames.
     PlaybackPipeline(SampleSource& source, std::size_t pieceFrames);

@@ -37,6 +37,7 @@ FfmpegAudioEditor::FfmpegAudioEditor(QObject* parent)
             position_ = view_->cursor();
             Q_EMIT PositionChanged();
         }
+        preparePlayback();
         Q_EMIT selectionChanged();
     });
     connect(playback_.get(), &Playback::positionChanged, this, [this](qint64 frame) {
@@ -46,6 +47,7 @@ FfmpegAudioEditor::FfmpegAudioEditor(QObject* parent)
         Q_EMIT PositionChanged();
     });
     connect(playback_.get(), &Playback::levelChanged, this, &AudioEditor::LevelChanged);
+    connect(playback_.get(), &Playback::finished, this, &FfmpegAudioEditor::preparePlayback);
 }
 
 FfmpegAudioEditor::~FfmpegAudioEditor() {
@@ -93,6 +95,7 @@ void FfmpegAudioEditor::cancelLoad() {
 
 void FfmpegAudioEditor::resetForLoad() {
     playback_->stop();
+    preparer_.clear();
     cancelLoad();
     path_.clear();
     span_.reset();
@@ -294,6 +297,15 @@ audio::SourceOpener FfmpegAudioEditor::sourceOpener() const {
     return audio::fileSource(FileNames::toLocal(path_));
 }
 
+// Playback of a file is made ready where it would start, off the window's thread, so that
+// Play waits neither for the open nor for the seek, which for an MP3 reads through the file up
+// to the position. A span positions its pieces only as it reads: nothing to make ready there.
+void FfmpegAudioEditor::preparePlayback() {
+    if (path_.isEmpty() || !view_)
+        return;
+    preparer_.prepare(path_.toStdString(), sourceOpener(), view_->selectionStart());
+}
+
 void FfmpegAudioEditor::setVisibleRange(qint64 startFrame, qint64 endFrame) {
     wantedViewStart_ = startFrame;
     wantedViewEnd_ = endFrame;
@@ -327,6 +339,7 @@ bool FfmpegAudioEditor::openFinished(bool late) {
     const bool cached = takeCachedPeaks(file);
     if (view_)
         view_->setSource(peaks_, frames_, sampleRate_, channels_);
+    preparePlayback();
     if (cached) {
         if (late)
             Q_EMIT FormatDescriptionChanged();
@@ -433,7 +446,9 @@ void FfmpegAudioEditor::Play(int mode) {
         return;
     if (end >= 0 && end <= start)
         return;
-    if (playback_->start(sourceOpener(), start, end, mode == PlayLooped)) {
+    const audio::SourceOpener source =
+        span_ ? sourceOpener() : preparer_.take(path_.toStdString(), start, sourceOpener());
+    if (playback_->start(source, start, end, mode == PlayLooped)) {
         position_ = start;
         if (view_)
             view_->setPlayPosition(start);
@@ -443,6 +458,7 @@ void FfmpegAudioEditor::Play(int mode) {
 
 void FfmpegAudioEditor::Stop() {
     playback_->stop();
+    preparePlayback();
 }
 
 QList<double> FfmpegAudioEditor::playbackSpeeds() const {
@@ -568,6 +584,7 @@ void FfmpegAudioEditor::setSelection(qint64 startFrame, qint64 endFrame) {
         position_ = view_->cursor();
         Q_EMIT PositionChanged();
     }
+    preparePlayback();
     Q_EMIT selectionChanged();
 }
 

@@ -34,6 +34,7 @@
 #pragma once
 
 #include "audio/api/AudioEditor.h"
+#include "audio/decode/PlaybackPreparer.h"
 #include "audio/editor/FileOpener.h"
 #include "audio/editor/SelectionWriter.h"
 
@@ -147,6 +148,7 @@ private:
     PeakCallbacks peakCallbacks();
     // How the readers (playback, samples, saving) open what is loaded.
     audio::SourceOpener sourceOpener() const;
+    void preparePlayback();
     bool takeCachedPeaks(const std::filesystem::path& file);
     void peaksFinished(const audio::PeakResult& result);
     void describe(bool damaged);
@@ -154,6 +156,7 @@ private:
 
     QPointer<WaveformView> view_;
     std::unique_ptr<Playback> playback_;
+    audio::PlaybackPreparer preparer_;
     std::shared_ptr<audio::PeakStore> peaks_;
     std::unique_ptr<FileOpener> opener_;
     std::vector<std::unique_ptr<FileOpener>> retiredOpeners_;
