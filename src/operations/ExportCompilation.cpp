@@ -2,6 +2,7 @@
 
 #include "files/FileNames.h"
 #include "files/ReplacingFile.h"
+#include "operations/ClipCommit.h"
 #include "operations/ExportTarget.h"
 #include "result/FailureLog.h"
 #include "timeline/ClockText.h"
@@ -99,40 +100,20 @@ zendarc::Result<ExportedCompilation> ExportCompilation::run(const CompilationReq
         return written.failure();
 
     ExportedCompilation outcome{std::move(*written), marks, std::nullopt, std::move(notes)};
-    std::optional<clip::StagedEvidence> proof;
-    if (request.evidence) {
-        control.setTask(QStringLiteral("De controlegegevens worden geschreven ..."));
-        zendarc::Result<clip::StagedEvidence> staging = clip::stageCompilationEvidence(
-            evidenceRequest(*request.evidence), outcome.compilation, evidenceMarks(marks),
-            FileNames::fromPath(staged.temporary()), sourcesAsRead, clock_);
-        if (!staging)
-            return zendarc::withKind(
-                zendarc::failure(zendarc::messageText(staging.failure()) +
-                                     QStringLiteral(" Er is niets geschreven."),
-                                 zendarc::detailText(staging.failure())),
-                staging.failure().kind);
-        proof.emplace(std::move(*staging));
-    }
-    if (control.cancelled())
-        return zendarc::Failure{"Het schrijven werd afgebroken; er is niets bewaard.",
-                                request.target.toStdString() + ": cancelled",
-                                FailureKind::Cancelled};
-    if (!staged.commit())
-        return zendarc::withKind(
-            zendarc::failure(QStringLiteral("De compilatie kon niet onder haar naam %1 bewaard "
-                                            "worden: %2")
-                                 .arg(request.target, staged.error()),
-                             request.target + QStringLiteral(": ") + staged.systemError()),
-            FailureKind::WriteFailed);
-    if (proof) {
-        if (const zendarc::Result<void> committed = proof->commit(); !committed)
-            return zendarc::failure(zendarc::messageText(committed.failure()) +
-                                        QStringLiteral(" De compilatie zelf is geschreven."),
-                                    zendarc::detailText(committed.failure()));
-        outcome.evidence = proof->written;
-    } else {
-        removeStaleEvidence(request.target);
-    }
+    zendarc::Result<std::optional<clip::WrittenEvidence>> committed =
+        commitClip(staged, request.target,
+                   request.evidence ? ProofStager([&](const QString& clipFile) {
+                       return clip::stageCompilationEvidence(
+                           evidenceRequest(*request.evidence), outcome.compilation,
+                           evidenceMarks(marks), clipFile, sourcesAsRead, clock_);
+                   })
+                                    : ProofStager(),
+                   control,
+                   {QStringLiteral("De compilatie kon niet onder haar naam %1 bewaard worden: %2"),
+                    QStringLiteral(" De compilatie zelf is geschreven.")});
+    if (!committed)
+        return committed.failure();
+    outcome.evidence = std::move(*committed);
     control.setProgress(100);
     return outcome;
 }

@@ -3,6 +3,7 @@
 #include "clip/ProgramVersion.h"
 #include "files/FileNames.h"
 #include "files/ReplacingFile.h"
+#include "operations/ClipCommit.h"
 #include "operations/ExportTarget.h"
 #include "result/FailureLog.h"
 #include "timeline/TimelineBuilder.h"
@@ -122,40 +123,18 @@ zendarc::Result<ExportedStretch> ExportStretch::write(const ExportRequest& reque
         return written.failure();
 
     ExportedStretch outcome{std::move(*written), std::nullopt, range.notes()};
-    std::optional<clip::StagedEvidence> proof;
-    if (evidence) {
-        control.setTask(QStringLiteral("De controlegegevens worden geschreven ..."));
-        zendarc::Result<clip::StagedEvidence> staging =
-            clip::stageEvidence(*evidence, outcome.clip, FileNames::fromPath(staged.temporary()),
-                                sourcesAsRead, clock_);
-        if (!staging)
-            return zendarc::withKind(
-                zendarc::failure(zendarc::messageText(staging.failure()) +
-                                     QStringLiteral(" Er is niets geschreven."),
-                                 zendarc::detailText(staging.failure())),
-                staging.failure().kind);
-        proof.emplace(std::move(*staging));
-    }
-    if (control.cancelled())
-        return zendarc::Failure{"Het schrijven werd afgebroken; er is niets bewaard.",
-                                request.target.toStdString() + ": cancelled",
-                                FailureKind::Cancelled};
-    if (!staged.commit())
-        return zendarc::withKind(
-            zendarc::failure(QStringLiteral("Het fragment kon niet onder zijn naam %1 bewaard "
-                                            "worden: %2")
-                                 .arg(request.target, staged.error()),
-                             request.target + QStringLiteral(": ") + staged.systemError()),
-            FailureKind::WriteFailed);
-    if (proof) {
-        if (const zendarc::Result<void> committed = proof->commit(); !committed)
-            return zendarc::failure(zendarc::messageText(committed.failure()) +
-                                        QStringLiteral(" Het fragment zelf is geschreven."),
-                                    zendarc::detailText(committed.failure()));
-        outcome.evidence = proof->written;
-    } else {
-        removeStaleEvidence(request.target);
-    }
+    zendarc::Result<std::optional<clip::WrittenEvidence>> committed = commitClip(
+        staged, request.target,
+        evidence ? ProofStager([&](const QString& clipFile) {
+            return clip::stageEvidence(*evidence, outcome.clip, clipFile, sourcesAsRead, clock_);
+        })
+                 : ProofStager(),
+        control,
+        {QStringLiteral("Het fragment kon niet onder zijn naam %1 bewaard worden: %2"),
+         QStringLiteral(" Het fragment zelf is geschreven.")});
+    if (!committed)
+        return committed.failure();
+    outcome.evidence = std::move(*committed);
     control.setProgress(100);
     return outcome;
 }
