@@ -510,38 +510,29 @@ bool IndexStore::putLoudness(const IndexEntry& entry, const loudness::RecordingL
 
 std::optional<loudness::RecordingLoudness> IndexStore::loudness(const QString& fileName,
                                                                 const FileStamp& stamp) {
-    if (!open_)
+    const std::optional<QByteArray> data =
+        checkedRecord(QStringLiteral("loudness"), fileName, stamp);
+    if (!data)
         return std::nullopt;
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(QStringLiteral("SELECT r.size, r.modified, r.changed, r.inode, r.device, "
-                                 "l.data, l.sum FROM recordings r JOIN loudness l "
-                                 "ON l.name = r.name WHERE r.name = ?"));
-    query.addBindValue(fileName);
-    if (!query.exec()) {
-        fail(query.lastError());
-        return std::nullopt;
-    }
-    if (!query.next() || stampIn(query, 0) != stamp)
-        return std::nullopt;
-    const QByteArray data = query.value(5).toByteArray();
-    std::optional<loudness::RecordingLoudness> loudness;
-    if (asColumn(peaksSum(fileName, stamp, data)) == query.value(6).toLongLong())
-        loudness = LoudnessRecord::fromBytes(data);
-    if (!loudness && !readOnly_) {
-        query.finish();
+    std::optional<loudness::RecordingLoudness> loudness = LoudnessRecord::fromBytes(*data);
+    if (!loudness && !readOnly_)
         remove(fileName);
-    }
     return loudness;
 }
 
 std::optional<QByteArray> IndexStore::fingerprint(const QString& fileName, const FileStamp& stamp) {
+    return checkedRecord(QStringLiteral("fingerprints"), fileName, stamp);
+}
+
+std::optional<QByteArray> IndexStore::checkedRecord(const QString& table, const QString& fileName,
+                                                    const FileStamp& stamp) {
     if (!open_)
         return std::nullopt;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery query(db);
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(QStringLiteral("SELECT r.size, r.modified, r.changed, r.inode, r.device, "
-                                 "f.data, f.sum FROM recordings r JOIN fingerprints f ON "
-                                 "f.name = r.name WHERE r.name = ?"));
+                                 "t.data, t.sum FROM recordings r JOIN %1 t "
+                                 "ON t.name = r.name WHERE r.name = ?")
+                      .arg(table));
     query.addBindValue(fileName);
     if (!query.exec()) {
         fail(query.lastError());

@@ -72,6 +72,10 @@ private:
     // Empties a cache of an older version of ours and gives it this version's tables.
     bool rebuildTables();
     bool openConnection(bool readOnly = false);
+    // The data of the file's record in table (loudness, fingerprints) when it is of exactly
+    // that version and checks out; a record that does not check out is deleted.
+    std::optional<QByteArray> checkedRecord(const QString& table, const QString& fileName,
+                                            const FileStamp& stamp);
     bool isOurs(int& applicationId, int& version);
     void closeConnection();
     bool replaceDatabase();
