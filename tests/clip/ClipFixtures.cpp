@@ -1,7 +1,8 @@
 #include "clip/ClipFixtures.h"
 
+#include "support/ChildProcess.h"
+
 #include <QDir>
-#include <QProcess>
 #include <cmath>
 #include <sndfile.h>
 
@@ -87,14 +88,10 @@ std::vector<std::int16_t> ClipFixtures::frames(const PcmContents& contents, std:
 
 bool ClipFixtures::run(const QString& program, const QStringList& arguments, QString* output,
                        const QString& workingFolder) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120'000))
-        return false;
+    // Forked without QProcess's helper threads, which keep ThreadSanitizer from following
+    // the locks the threaded code takes afterwards.
+    const support::ProcessOutcome outcome = support::runProgram(program, arguments, workingFolder);
     if (output != nullptr)
-        *output = QString::fromLocal8Bit(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        *output = QString::fromLocal8Bit(outcome.output + outcome.errors);
+    return outcome.succeeded();
 }
