@@ -120,10 +120,16 @@ void StretchPeaks::add(const std::int16_t* interleaved, std::size_t frames) {
     if (channels == 1)
         for (std::size_t i = 0; i < frames; ++i)
             mixed[i] = static_cast<float>(interleaved[i]) * scale;
-    else if (channels == 2)
-        for (std::size_t i = 0; i < frames; ++i)
+    else if (channels == 2) {
+        // In groups of a fixed size, which the compiler turns into vector code.
+        constexpr std::size_t Group = 16;
+        std::size_t i = 0;
+        for (; i + Group <= frames; i += Group)
+            for (std::size_t k = i; k < i + Group; ++k)
+                mixed[k] = static_cast<float>(interleaved[2 * k] + interleaved[2 * k + 1]) * scale;
+        for (; i < frames; ++i)
             mixed[i] = static_cast<float>(interleaved[2 * i] + interleaved[2 * i + 1]) * scale;
-    else
+    } else
         for (std::size_t i = 0; i < frames; ++i) {
             int sum = 0;
             for (std::size_t c = 0; c < channels; ++c)
