@@ -1,6 +1,7 @@
 // Find by sound on a generated archive, each figure beside a reference run in the same
 // process where it is a time:
-//  1. recall and start error: eight spots and jingles of 5 to 60 s, each aired as made and
+//  1. recall, start error (of where the clip's start lies) and the hit's length against
+//     what aired: eight spots and jingles of 5 to 60 s, each aired as made and
 //     after each change (MP3 at 64 kbit/s, 6 dB quieter, compressed, white noise at 20 dB
 //     SNR, cut to its middle 70 %) in two hours of broadcast-like MP3, searched with the
 //     program's search over its index;
@@ -25,6 +26,7 @@
 #include "support/BroadcastSynth.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -96,16 +98,31 @@ std::vector<Placed> makeArchive(const QString& folder, const QString& work) {
     return placed;
 }
 
+// What names the fingerprint method in the cache: the digest of a minute's fingerprint, so
+// the kept fingerprints of the unrelated hours are made again when the method changes.
+QString methodKey() {
+    const std::vector<std::int16_t> pcm = synth::pcm16(synth::programme(7, 60, 8000));
+    const std::vector<std::uint8_t> bytes =
+        fingerprint::fingerprintOf(pcm.data(), pcm.size(), 8000, 1).serialize();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(12));
+}
+
 // The fingerprints of the unrelated hours, made at 8 kHz on a few threads, kept as files.
 std::vector<QByteArray> unrelatedPrints(const QString& cache) {
     std::vector<QByteArray> prints(UnrelatedHours);
     std::atomic<int> next{0};
-    const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    const QString key = methodKey();
+    const unsigned threads = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&] {
             for (int i = next++; i < UnrelatedHours; i = next++) {
-                const QString path = QDir(cache).filePath(QStringLiteral("unrelated-%1.fp").arg(i));
+                const QString path =
+                    QDir(cache).filePath(QStringLiteral("unrelated-%1-%2.fp").arg(key).arg(i));
                 QFile file(path);
                 if (file.open(QIODevice::ReadOnly)) {
                     prints[std::size_t(i)] = file.readAll();
@@ -158,6 +175,7 @@ int main(int argc, char** argv) {
     std::map<synth::Change, std::pair<int, int>> foundPerChange;
     std::map<synth::Change, double> worstError;
     std::map<synth::Change, int> lowestScore;
+    std::map<synth::Change, double> worstLength; // the hit's length against what aired, s
     std::vector<double> errors;
     int falseHits = 0;
     double firstSearch = 0;
@@ -187,13 +205,17 @@ int main(int argc, char** argv) {
             const timeline::Instant expected =
                 Clock.hourStart(Day, p.file.mid(8, 2).toInt()) + timeline::Duration(p.offset * 1e9);
             for (std::size_t h = 0; h < summary->hits.size(); ++h) {
-                const double error = double(summary->hits[h].start - expected) / 1e6;
+                const double error = double(summary->hits[h].clipStart - expected) / 1e6;
                 if (used[h] || std::abs(error) > 500)
                     continue;
                 used[h] = true;
                 ++found;
                 errors.push_back(std::abs(error));
                 worstError[p.change] = std::max(worstError[p.change], std::abs(error));
+                const double aired =
+                    SpotSeconds[spot] * (p.change == synth::Change::Middle70Percent ? 0.7 : 1.0);
+                worstLength[p.change] = std::max(
+                    worstLength[p.change], std::abs(double(summary->hits[h].length) / 1e9 - aired));
                 const int score = summary->hits[h].score;
                 lowestScore[p.change] =
                     lowestScore.contains(p.change) ? std::min(lowestScore[p.change], score) : score;
@@ -210,9 +232,10 @@ int main(int argc, char** argv) {
                 firstSearch);
     for (const synth::Change change : synth::AllChanges) {
         const auto [found, total] = foundPerChange[change];
-        std::printf("  %-18s %d/%d found (%.0f %%), start error at most %.1f ms, lowest score %d\n",
+        std::printf("  %-18s %d/%d found (%.0f %%), start error at most %.1f ms, length off "
+                    "by at most %.2f s, lowest score %d\n",
                     synth::changeName(change), found, total, 100.0 * found / std::max(total, 1),
-                    worstError[change], lowestScore[change]);
+                    worstError[change], worstLength[change], lowestScore[change]);
     }
     std::printf("  start error: median %.1f ms, worst %.1f ms; hits where no spot was: %d\n",
                 median(errors),

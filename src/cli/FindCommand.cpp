@@ -127,11 +127,14 @@ QString FindCommand::hitLine(const operations::FoundClip& hit) const {
 QString FindCommand::json(const operations::FindSummary& summary) const {
     QJsonArray hits;
     for (const operations::FoundClip& hit : summary.hits) {
-        const QDateTime local = context_.clock.toLocal(hit.start);
+        const auto stamp = [&](timeline::Instant instant) {
+            const QDateTime local = context_.clock.toLocal(instant);
+            return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+        };
         hits.append(QJsonObject{
             {QStringLiteral("date"), hit.date.toString(Qt::ISODate)},
-            {QStringLiteral("start"),
-             local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs)},
+            {QStringLiteral("start"), stamp(hit.start)},
+            {QStringLiteral("clip_start"), stamp(hit.clipStart)},
             {QStringLiteral("length_seconds"), seconds(hit.length)},
             {QStringLiteral("file"), hit.fileName},
             {QStringLiteral("file_offset_seconds"), seconds(hit.offset)},

@@ -39,6 +39,8 @@ std::vector<Match> ClipPrints::findIn(const Fingerprint& recording, int minimumS
         const double shift = static_cast<double>(grid) * GridStep / AnalysisRate;
         for (Match match : findMatches(grids_[grid], recording, minimumScore)) {
             match.offsetSeconds += shift;
+            match.firstSeconds -= shift;
+            match.lastSeconds -= shift;
             all.push_back(match);
         }
         spanSeconds = std::max(spanSeconds, grids_[grid].frameSpan() * FrameSeconds);

@@ -30,6 +30,11 @@ struct Landmark {
     bool operator==(const Landmark&) const = default;
 };
 
+// The frames from a landmark's first peak to its second, which its hash's lowest bits hold.
+inline std::uint32_t gapOf(std::uint32_t hash) {
+    return hash & 0x3f;
+}
+
 class Fingerprint {
 public:
     Fingerprint() = default;

@@ -20,6 +20,14 @@ struct Match {
     // the recording holds only the clip's end.
     double offsetSeconds = 0;
     int score = 0; // the landmarks that agree
+    // The stretch of the clip those landmarks span, in seconds from the clip's first sample:
+    // from the first one's first peak to the last one's second peak.
+    double firstSeconds = 0;
+    double lastSeconds = 0;
+    // Whether that stretch reaches to within a second of the clip's first landmark, and of
+    // its last: the clip sounds there from its start, and to its end.
+    bool fromStart = false;
+    bool toEnd = false;
 };
 
 // Every offset with at least minimumScore votes, the best first; an offset within the clip's

@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libavutil/tx.h>
 #include <libswresample/swresample.h>
@@ -19,6 +20,10 @@ namespace fingerprint {
 namespace {
 
 constexpr std::size_t FrameSize = 512;
+// The resampler's low-pass, in taps at the analysis rate: eight would cost a tenth less of
+// the fingerprint's time, but fold enough white noise from above 4 kHz into the band to
+// lose a noisy clip of five seconds.
+constexpr int ResamplerFilterSize = 16;
 constexpr std::size_t Bins = FrameSize / 2 + 1;
 // Peaks are looked for from 62 Hz to 3.75 kHz, below the resampler's cut-off.
 constexpr std::size_t FirstBin = 4;
@@ -28,6 +33,10 @@ constexpr std::size_t LastBin = 240;
 constexpr std::size_t TimeRadius = 8;
 constexpr std::size_t BinRadius = 16;
 constexpr std::size_t RingRows = 2 * TimeRadius + 1;
+// A row of the ring holds a frame's bins with BinRadius of zeros on either side, so each
+// bin's neighbourhood lies within the row; no peak is at or below zero.
+constexpr std::size_t RowWidth = 2 * BinRadius + 1;
+constexpr std::size_t RowStride = (Bins + 2 * BinRadius + RowWidth - 1) / RowWidth * RowWidth;
 // The power of a frame's bin below which the sound counts as silence (about -70 dBFS).
 constexpr float SilenceFloor = 1e-5f;
 // The pole of the rise's high-pass over frames, and the rise a peak needs (in log2 units of
@@ -45,21 +54,24 @@ float approximateLog2(float value) {
 } // namespace
 
 StretchPeaks::StretchPeaks(int sampleRate, int channels, std::int64_t firstFrame, int gridShift)
-    : channels_(channels), window_(FrameSize), hann_(FrameSize), frameIn_(FrameSize),
-      frameOut_(2 * Bins), ring_(RingRows * Bins), ringMax_(RingRows * Bins), ringFrame_(RingRows),
-      lastLevel_(Bins), rise_(Bins) {
-    AVChannelLayout in{};
-    av_channel_layout_default(&in, channels);
-    AVChannelLayout out = AV_CHANNEL_LAYOUT_MONO;
+    : channels_(channels), window_(FrameSize), hann_(FrameSize),
+      frameIn_(static_cast<float*>(av_malloc(FrameSize * sizeof(float)))),
+      frameOut_(static_cast<float*>(av_malloc(2 * Bins * sizeof(float)))),
+      ring_(RingRows * RowStride), ringMax_(RingRows * Bins), ringFrame_(RingRows),
+      lastLevel_(Bins), forward_(RowStride), backward_(RowStride) {
+    // The channels are mixed here, so the resampler filters one channel of floats, on its
+    // vector code.
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
     if (sampleRate <= 0 || channels <= 0 ||
-        swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_FLT, AnalysisRate, &in,
-                            AV_SAMPLE_FMT_S16, sampleRate, 0, nullptr) < 0 ||
-        av_opt_set_int(resampler_, "filter_size", 16, 0) < 0 || swr_init(resampler_) < 0)
+        swr_alloc_set_opts2(&resampler_, &mono, AV_SAMPLE_FMT_FLT, AnalysisRate, &mono,
+                            AV_SAMPLE_FMT_FLT, sampleRate, 0, nullptr) < 0 ||
+        av_opt_set_int(resampler_, "filter_size", ResamplerFilterSize, 0) < 0 ||
+        swr_init(resampler_) < 0)
         swr_free(&resampler_);
-    av_channel_layout_uninit(&in);
     const float scale = 1.0f;
-    if (resampler_ && av_tx_init(&transform_, &transformFunction_, AV_TX_FLOAT_RDFT, 0,
-                                 static_cast<int>(FrameSize), &scale, AV_TX_UNALIGNED) < 0)
+    if (resampler_ && (!frameIn_ || !frameOut_ ||
+                       av_tx_init(&transform_, &transformFunction_, AV_TX_FLOAT_RDFT, 0,
+                                  static_cast<int>(FrameSize), &scale, 0) < 0))
         swr_free(&resampler_);
     for (std::size_t i = 0; i < FrameSize; ++i)
         hann_[i] = static_cast<float>(
@@ -81,6 +93,10 @@ StretchPeaks::StretchPeaks(int sampleRate, int channels, std::int64_t firstFrame
     windowStart_ = (nextSample_ + FrameHop - 1) / FrameHop * FrameHop;
 }
 
+void StretchPeaks::AlignedFree::operator()(float* block) const {
+    av_free(block);
+}
+
 StretchPeaks::~StretchPeaks() {
     swr_free(&resampler_);
     av_tx_uninit(&transform_);
@@ -97,9 +113,32 @@ void StretchPeaks::add(const std::int16_t* interleaved, std::size_t frames) {
     const int room = swr_get_out_samples(resampler_, static_cast<int>(frames));
     if (room <= 0)
         return;
+    mixed_.resize(frames);
+    float* mixed = mixed_.data();
+    const auto channels = static_cast<std::size_t>(channels_);
+    const float scale = 1.0f / (32768.0f * static_cast<float>(channels));
+    if (channels == 1)
+        for (std::size_t i = 0; i < frames; ++i)
+            mixed[i] = static_cast<float>(interleaved[i]) * scale;
+    else if (channels == 2) {
+        // In groups of a fixed size, which the compiler turns into vector code.
+        constexpr std::size_t Group = 16;
+        std::size_t i = 0;
+        for (; i + Group <= frames; i += Group)
+            for (std::size_t k = i; k < i + Group; ++k)
+                mixed[k] = static_cast<float>(interleaved[2 * k] + interleaved[2 * k + 1]) * scale;
+        for (; i < frames; ++i)
+            mixed[i] = static_cast<float>(interleaved[2 * i] + interleaved[2 * i + 1]) * scale;
+    } else
+        for (std::size_t i = 0; i < frames; ++i) {
+            int sum = 0;
+            for (std::size_t c = 0; c < channels; ++c)
+                sum += interleaved[i * channels + c];
+            mixed[i] = static_cast<float>(sum) * scale;
+        }
     resampled_.resize(static_cast<std::size_t>(room));
     auto* out = reinterpret_cast<std::uint8_t*>(resampled_.data());
-    const auto* in = reinterpret_cast<const std::uint8_t*>(interleaved);
+    const auto* in = reinterpret_cast<const std::uint8_t*>(mixed);
     const int made = swr_convert(resampler_, &out, room, &in, static_cast<int>(frames));
     if (made > 0)
         analyse(resampled_.data(), static_cast<std::size_t>(made));
@@ -122,10 +161,21 @@ std::vector<SpectralPeak> StretchPeaks::finish() {
 }
 
 void StretchPeaks::analyse(const float* samples, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, ++nextSample_) {
-        if (nextSample_ < windowStart_)
+    while (count > 0) {
+        if (nextSample_ < windowStart_) {
+            const auto skipped = static_cast<std::size_t>(
+                std::min(windowStart_ - nextSample_, static_cast<std::int64_t>(count)));
+            samples += skipped;
+            count -= skipped;
+            nextSample_ += static_cast<std::int64_t>(skipped);
             continue;
-        window_[windowFill_++] = samples[i];
+        }
+        const std::size_t taken = std::min(count, FrameSize - windowFill_);
+        std::memcpy(window_.data() + windowFill_, samples, taken * sizeof(float));
+        windowFill_ += taken;
+        samples += taken;
+        count -= taken;
+        nextSample_ += static_cast<std::int64_t>(taken);
         if (windowFill_ < FrameSize)
             continue;
         transformFrame();
@@ -137,25 +187,31 @@ void StretchPeaks::analyse(const float* samples, std::size_t count) {
 }
 
 void StretchPeaks::transformFrame() {
+    const float* window = window_.data();
+    const float* hann = hann_.data();
+    float* frame = frameIn_.get();
     for (std::size_t i = 0; i < FrameSize; ++i)
-        frameIn_[i] = window_[i] * hann_[i];
-    transformFunction_(transform_, frameOut_.data(), frameIn_.data(), sizeof(float));
+        frame[i] = window[i] * hann[i];
+    transformFunction_(transform_, frameOut_.get(), frame, sizeof(float));
     const std::size_t row = analysed_ % RingRows;
-    float* power = &ring_[row * Bins];
+    float* rise = &ring_[row * RowStride + BinRadius];
+    const float* previousRise = &ring_[((row + RingRows - 1) % RingRows) * RowStride + BinRadius];
     // Each bin's rise over its recent past, in the log domain: a note's or a syllable's
     // onset stands out in its frame, where the level of a held sound would leave the frame
     // of its maximum to chance, and a change of gain drops out.
+    const float* spectrum = frameOut_.get();
+    float* lastLevel = lastLevel_.data();
     const bool first = analysed_ == 0;
     for (std::size_t bin = FirstBin; bin <= LastBin; ++bin) {
-        const float re = frameOut_[2 * bin];
-        const float im = frameOut_[2 * bin + 1];
-        const float level = approximateLog2(std::max(re * re + im * im, SilenceFloor));
-        const float previous = first ? level : lastLevel_[bin];
-        rise_[bin] = level - previous + RisePole * rise_[bin];
-        lastLevel_[bin] = level;
-        power[bin] = rise_[bin];
+        const float re = spectrum[2 * bin];
+        const float im = spectrum[2 * bin + 1];
+        const float power = re * re + im * im;
+        const float level = approximateLog2(power > SilenceFloor ? power : SilenceFloor);
+        const float previous = first ? level : lastLevel[bin];
+        rise[bin] = level - previous + (first ? 0.0f : RisePole * previousRise[bin]);
+        lastLevel[bin] = level;
     }
-    spreadMaximum(power, &ringMax_[row * Bins]);
+    spreadMaximum(&ring_[row * RowStride], &ringMax_[row * Bins]);
     ringFrame_[row] = static_cast<std::uint32_t>(windowStart_ / FrameHop);
     ++analysed_;
     if (analysed_ > TimeRadius)
@@ -168,7 +224,7 @@ void StretchPeaks::pickPeaksOf(std::size_t row, bool allAfterKnown) {
     const std::size_t position = judged_ - 1; // the frame's number in the stretch
     const std::size_t before = std::min(position, TimeRadius);
     const std::size_t after = allAfterKnown ? TimeRadius : analysed_ - 1 - position;
-    const float* power = &ring_[row * Bins];
+    const float* power = &ring_[row * RowStride + BinRadius];
     const float* nearMax = &ringMax_[row * Bins];
     for (std::size_t bin = FirstBin; bin <= LastBin; ++bin) {
         const float value = power[bin];
@@ -184,21 +240,29 @@ void StretchPeaks::pickPeaksOf(std::size_t row, bool allAfterKnown) {
     }
 }
 
-// The loudest power within BinRadius of each bin of a row, in three passes of the row
-// (van Herk and Gil-Werman's running maximum).
-void StretchPeaks::spreadMaximum(const float* power, float* nearMax) {
-    constexpr std::size_t Width = 2 * BinRadius + 1;
-    constexpr std::size_t Padded = (Bins + 2 * BinRadius + Width - 1) / Width * Width;
-    std::array<float, Padded> padded{};
-    std::array<float, Padded> forward{};
-    std::array<float, Padded> backward{};
-    std::copy(power, power + Bins, padded.begin() + BinRadius);
-    for (std::size_t i = 0; i < Padded; ++i)
-        forward[i] = i % Width == 0 ? padded[i] : std::max(forward[i - 1], padded[i]);
-    for (std::size_t i = Padded; i-- > 0;)
-        backward[i] = i % Width == Width - 1 ? padded[i] : std::max(backward[i + 1], padded[i]);
-    for (std::size_t bin = 0; bin < Bins; ++bin)
-        nearMax[bin] = std::max(backward[bin], forward[bin + Width - 1]);
+// The greatest rise within BinRadius of each bin of a padded row, in three passes of the
+// row (van Herk and Gil-Werman's running maximum).
+void StretchPeaks::spreadMaximum(const float* padded, float* nearMax) {
+    float* forward = forward_.data();
+    float* backward = backward_.data();
+    for (std::size_t block = 0; block < RowStride; block += RowWidth) {
+        float running = padded[block];
+        for (std::size_t i = block; i < block + RowWidth; ++i) {
+            running = padded[i] > running ? padded[i] : running;
+            forward[i] = running;
+        }
+        running = padded[block + RowWidth - 1];
+        for (std::size_t i = block + RowWidth; i-- > block;) {
+            running = padded[i] > running ? padded[i] : running;
+            backward[i] = running;
+        }
+    }
+    // The neighbourhood of a bin is padded[bin, bin + RowWidth).
+    for (std::size_t bin = FirstBin; bin <= LastBin; ++bin) {
+        const float left = backward[bin];
+        const float right = forward[bin + RowWidth - 1];
+        nearMax[bin] = left > right ? left : right;
+    }
 }
 
 } // namespace fingerprint

@@ -37,7 +37,7 @@ private:
     void analyse(const float* samples, std::size_t count);
     void transformFrame();
     void pickPeaksOf(std::size_t row, bool allAfterKnown);
-    static void spreadMaximum(const float* power, float* nearMax);
+    void spreadMaximum(const float* padded, float* nearMax);
 
     int channels_;
     SwrContext* resampler_ = nullptr;
@@ -49,16 +49,22 @@ private:
     std::size_t windowFill_ = 0;
     std::int64_t windowStart_ = 0; // the analysis-rate index of window_[0]
     std::vector<float> hann_;
-    std::vector<float> frameIn_;
-    std::vector<float> frameOut_; // complex values
+    // The transform's input and output (complex values), aligned as its vector code wants.
+    struct AlignedFree {
+        void operator()(float* block) const;
+    };
+    std::unique_ptr<float[], AlignedFree> frameIn_;
+    std::unique_ptr<float[], AlignedFree> frameOut_;
+    std::vector<float> mixed_; // the stretch's samples mixed to mono
     std::vector<float> resampled_;
-    // The power spectra of the latest frames, as a ring, to judge each frame's peaks once
-    // the frames after it are in.
+    // The rises of the latest frames' bins, as a ring, to judge each frame's peaks once the
+    // frames after it are in.
     std::vector<float> ring_;
-    std::vector<float> ringMax_; // each bin's loudest neighbour in its row, itself included
+    std::vector<float> ringMax_; // each bin's greatest neighbour in its row, itself included
     std::vector<std::uint32_t> ringFrame_;
     std::vector<float> lastLevel_;
-    std::vector<float> rise_;
+    std::vector<float> forward_; // the running maximum's passes over a row
+    std::vector<float> backward_;
     std::size_t judged_ = 0;   // frames whose peaks have been picked
     std::size_t analysed_ = 0; // frames analysed in all
     std::vector<SpectralPeak> peaks_;

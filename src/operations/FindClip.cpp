@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace operations {
 
@@ -69,12 +70,12 @@ public:
         for (FoundClip& hit : hits) {
             const auto same =
                 std::find_if(waiting_.begin(), waiting_.end(), [&](const FoundClip& w) {
-                    return std::llabs(w.start - hit.start) < closeness_;
+                    return std::llabs(w.clipStart - hit.clipStart) < closeness_;
                 });
             if (same == waiting_.end())
                 kept.push_back(std::move(hit));
-            else if (same->score < hit.score)
-                *same = std::move(hit);
+            else
+                *same = joined(*same, hit);
         }
         flush();
         waiting_ = std::move(kept);
@@ -88,6 +89,20 @@ public:
     }
 
 private:
+    // One airing found in two recordings: each holds the part of it that it recorded.
+    static FoundClip joined(const FoundClip& first, const FoundClip& second) {
+        const FoundClip& earlier = first.start <= second.start ? first : second;
+        FoundClip airing = first.score >= second.score ? first : second;
+        const timeline::Instant end =
+            std::max(first.start + first.length, second.start + second.length);
+        airing.date = earlier.date;
+        airing.start = earlier.start;
+        airing.fileName = earlier.fileName;
+        airing.offset = earlier.offset;
+        airing.length = end - earlier.start;
+        return airing;
+    }
+
     void flush() {
         std::sort(waiting_.begin(), waiting_.end(),
                   [](const FoundClip& a, const FoundClip& b) { return a.start < b.start; });
@@ -104,6 +119,19 @@ private:
     std::vector<FoundClip> waiting_;
     std::vector<FoundClip> all_;
 };
+
+// The stretch of the clip that a match found, from the clip's start: to the clip's start and
+// end when the landmarks found reach near them, since the first and last landmarks lie where
+// the clip's first and last peaks happen to be.
+std::pair<timeline::Duration, timeline::Duration> airedPart(const fingerprint::Match& match,
+                                                            timeline::Duration clipLength) {
+    const auto at = [&](double seconds) {
+        return std::clamp<timeline::Duration>(std::llround(seconds * 1e9), 0, clipLength);
+    };
+    const timeline::Duration from = match.fromStart ? 0 : at(match.firstSeconds);
+    const timeline::Duration to = match.toEnd ? clipLength : at(match.lastSeconds);
+    return {from, std::max(from, to)};
+}
 
 } // namespace
 
@@ -197,11 +225,13 @@ zendarc::Result<FindSummary> FindClip::run(const FindRequest& request, const Hit
         for (const fingerprint::Match& match : matches) {
             if (!place)
                 break;
-            const auto offset =
+            const auto [from, to] = airedPart(match, summary.clipLength);
+            const auto clipOffset =
                 static_cast<timeline::Duration>(std::llround(match.offsetSeconds * 1e9));
+            const timeline::Duration offset = clipOffset + from;
             const timeline::Instant start = place->start + offset;
-            found.push_back({clock_.toLocal(start).date(), start, summary.clipLength,
-                             recording.name, offset, match.score});
+            found.push_back({clock_.toLocal(start).date(), start, to - from, recording.name, offset,
+                             match.score, place->start + clipOffset});
         }
         if (!matches.empty() && !place)
             summary.notSearched.push_back(

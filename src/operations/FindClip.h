@@ -54,13 +54,20 @@ struct FindRequest {
     int minimumScore = DefaultMinimumScore;
 };
 
+// A hit is the stretch of the clip that sounds in the archive: from the first to the last of
+// its landmarks found there, or from the clip's start and to its end when those lie within a
+// second of them. An airing cut short, or one that left out the clip's beginning, is as long
+// as what aired of it.
 struct FoundClip {
     QDate date;                    // the local date at the start
-    timeline::Instant start = 0;   // where the clip starts on the clock
-    timeline::Duration length = 0; // how long the clip sounds there
+    timeline::Instant start = 0;   // where the aired part of the clip starts on the clock
+    timeline::Duration length = 0; // how long it sounds there
     QString fileName;              // the recording the start lies in, without folder
-    timeline::Duration offset = 0; // where in that recording the clip starts
+    timeline::Duration offset = 0; // where in that recording the aired part starts
     int score = 0;
+    // Where the clip's first sample lies on the clock, to within a few milliseconds: start
+    // itself when the clip aired from its beginning, else before start by the part left out.
+    timeline::Instant clipStart = 0;
 };
 
 struct NotSearched {

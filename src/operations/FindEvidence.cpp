@@ -155,6 +155,9 @@ writeFindEvidence(const QString& prefix, const FindRequest& request, const FindS
         text += evidenceLine(name + QStringLiteral(" opname"), hit.fileName);
         text += evidenceLine(name + QStringLiteral(" opname pad"),
                              QDir(request.recordingsFolder).filePath(hit.fileName));
+        text += evidenceLine(name + QStringLiteral(" deel van het fragment"),
+                             secondsText(hit.start - hit.clipStart) + QStringLiteral(" tot ") +
+                                 secondsText(hit.start - hit.clipStart + hit.length));
         text +=
             evidenceLine(name + QStringLiteral(" plaats in de opname"), secondsText(hit.offset));
         text += evidenceLine(name + QStringLiteral(" opname grootte"),

@@ -72,9 +72,10 @@ QStringList words(std::initializer_list<const char*> list) {
     return result;
 }
 
-// Every airing, changed or not, comes out once, at the clock time where the spot was put
-// (within 50 ms), in its recording; the JSON says what was searched; the text output gives
-// the same hits; --evidence leaves a proof that sha256sum -c accepts.
+// Every airing, changed or not, comes out once, the spot's start at the clock time where it
+// was put (within 50 ms), as long as what aired of it, in its recording; the JSON says what was
+// searched; the text output gives the same hits; --evidence leaves a proof that sha256sum -c
+// accepts.
 TEST_F(FindCommand, GivesEachAiringAtTheClockTimeItWasPut) {
     const auto set =
         synth::BroadcastSet::make(recordings(), path(QStringLiteral("spot.wav")), rig_.path(), Day);
@@ -92,16 +93,27 @@ TEST_F(FindCommand, GivesEachAiringAtTheClockTimeItWasPut) {
         const synth::Airing& airing = set->airings[std::size_t(i)];
         SCOPED_TRACE(synth::changeName(airing.change));
         const QJsonObject hit = hits.at(i).toObject();
-        const QDateTime start =
-            QDateTime::fromString(hit.value(QStringLiteral("start")).toString(), Qt::ISODateWithMs);
-        ASSERT_TRUE(start.isValid());
+        const auto instant = [&](const char* key) {
+            return QDateTime::fromString(hit.value(QString::fromLatin1(key)).toString(),
+                                         Qt::ISODateWithMs);
+        };
+        const QDateTime start = instant("start");
+        const QDateTime clipStart = instant("clip_start");
+        ASSERT_TRUE(start.isValid() && clipStart.isValid());
         const QDateTime put = QDateTime(Day, QTime(airing.fileName.mid(8, 2).toInt(), 0), amsterdam)
                                   .addMSecs(qint64(airing.offsetSeconds * 1000.0));
-        EXPECT_LE(std::abs(start.msecsTo(put)), 50)
-            << start.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_LE(std::abs(clipStart.msecsTo(put)), 50)
+            << clipStart.toString(Qt::ISODateWithMs).toStdString();
         EXPECT_EQ(hit.value(QStringLiteral("file")).toString(), airing.fileName);
-        EXPECT_NEAR(hit.value(QStringLiteral("length_seconds")).toDouble(), set->clipSeconds,
-                    0.001);
+        // What aired of the spot: all of it, or its middle 70 % (within half a second).
+        const double length = hit.value(QStringLiteral("length_seconds")).toDouble();
+        if (airing.change == synth::Change::Middle70Percent) {
+            EXPECT_NEAR(double(put.msecsTo(start)) / 1000, 0.15 * set->clipSeconds, 0.5);
+            EXPECT_NEAR(length, 0.7 * set->clipSeconds, 0.5);
+        } else {
+            EXPECT_EQ(start, clipStart);
+            EXPECT_NEAR(length, set->clipSeconds, 0.001);
+        }
     }
     EXPECT_EQ(
         run({QStringLiteral("-c"), QStringLiteral("bewijs.sha256")}, QStringLiteral("sha256sum"))

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The spots of the demo that ./run.sh makes: scripts/make-demo.sh into a folder of its own,
 then `zendarc-cli find` on each spot of demo/fragmenten over yesterday and today, whose hits
-must be the airings the README's table lists, each starting on its minute.
+must be the airings the README's table lists, each starting on its minute and as long as
+what aired of the spot.
     demo-spots-test.py <zendarc-cli> <source folder>"""
 import datetime
 import json
@@ -24,17 +25,20 @@ LATE = 0.1
 
 
 def readme_airings(source):
-    """Each spot's airings as the README's table gives them: (hh:mm, yesterday only)."""
+    """Each spot's airings as the README's table gives them: (hh:mm, yesterday only, the
+    seconds aired: the spot's length unless it was cut short)."""
     with open(os.path.join(source, "README.md"), encoding="utf-8") as file:
         text = file.read()
     airings = {}
-    for name, times in re.findall(r"^\| ([A-Z][^|]*?) \| \d+ s \| ([^|]*?) \|$", text, re.M):
+    for name, seconds, times in re.findall(r"^\| ([A-Z][^|]*?) \| (\d+) s \| ([^|]*?) \|$",
+                                           text, re.M):
         listed = []
         for part in re.split(r"[;,] ", times):
-            found = re.match(r"(\d\d:\d\d)( yesterday)?", part)
+            found = re.match(r"(\d\d:\d\d)( yesterday)?(?: cut short after (\d+) s)?", part)
             if not found:
                 sys.exit(f"FAIL: the README's airing {part!r} of {name} is not a time")
-            listed.append((found.group(1), found.group(2) is not None))
+            listed.append((found.group(1), found.group(2) is not None,
+                           float(found.group(3) or seconds)))
         airings[name] = listed
     if sorted(airings) != sorted(FILES):
         sys.exit(f"FAIL: the README's table names the spots {sorted(airings)}")
@@ -45,7 +49,7 @@ def expected(listed, yesterday, made_at):
     """The local moments a spot was heard: every airing yesterday, and today's in the hours
     the demo made (from 02:00 to the hour it was made in, not that one)."""
     moments = set()
-    for clock, yesterday_only in listed:
+    for clock, yesterday_only, _ in listed:
         hour, minute = (int(part) for part in clock.split(":"))
         moments.add(datetime.datetime.combine(yesterday, datetime.time(hour, minute)))
         today = yesterday + datetime.timedelta(days=1)
@@ -69,10 +73,12 @@ def found(cli, work, demo, clip, yesterday):
         sys.exit(f"FAIL: zendarc-cli find {clip} ended with {answer.returncode}: "
                  f"{answer.stderr}")
     starts = []
+    lengths = {}
     for hit in json.loads(answer.stdout)["hits"]:
         start = datetime.datetime.fromisoformat(hit["start"].replace("Z", "+00:00"))
         starts.append(start.astimezone().replace(tzinfo=None))
-    return starts
+        lengths[starts[-1].replace(second=0, microsecond=0)] = hit["length_seconds"]
+    return starts, lengths
 
 
 def main(cli):
@@ -89,8 +95,16 @@ def main(cli):
         yesterday = made_at.date() - datetime.timedelta(days=1)
         failures = 0
         for name, listed in airings.items():
-            starts = found(cli, work, demo, os.path.join(demo, "fragmenten", FILES[name]),
-                           yesterday)
+            starts, lengths = found(cli, work, demo,
+                                    os.path.join(demo, "fragmenten", FILES[name]), yesterday)
+            # Each hit is as long as what aired of the spot, within half a second.
+            for clock, _, aired in listed:
+                hour, minute = (int(part) for part in clock.split(":"))
+                moment = datetime.datetime.combine(yesterday, datetime.time(hour, minute))
+                if moment in lengths and abs(lengths[moment] - aired) > 0.5:
+                    print(f"FAIL: {name} at {moment} is {lengths[moment]:.3f} s long, "
+                          f"the README gives {aired:.0f} s")
+                    failures += 1
             heard = {start.replace(second=0, microsecond=0) for start in starts}
             want = expected(listed, yesterday, made_at)
             if heard != want or len(starts) != len(want):

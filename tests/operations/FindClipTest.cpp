@@ -106,6 +106,12 @@ protected:
                 control);
     }
 
+    // The stretch of the spot that an airing holds, in seconds of the spot.
+    static std::pair<double, double> airedPart(const synth::Airing& airing) {
+        const double cut = airing.change == synth::Change::Middle70Percent ? 0.15 : 0.0;
+        return {cut * set().clipSeconds, (1 - cut) * set().clipSeconds};
+    }
+
     static timeline::Instant expectedStart(const synth::Airing& airing) {
         const int hour = airing.fileName.mid(8, 2).toInt();
         return clock().hourStart(Day, hour) +
@@ -121,9 +127,11 @@ protected:
 QTemporaryDir* FindClipTest::archive_ = nullptr;
 std::optional<synth::BroadcastSet>* FindClipTest::set_ = nullptr;
 
-// Each airing of the spot, changed or not, is one hit: in its recording, its start within
-// 50 ms of where it was put, above the default score; the hour without it gives nothing.
-// The hits reported while the search ran are those of the summary.
+// Each airing of the spot, changed or not, is one hit: in its recording, the spot's start
+// within 50 ms of where it was put, the hit as long as what aired of it (the whole spot to
+// the millisecond, the middle 70 % within half a second), above the default score; the
+// hour without it gives nothing. The hits reported while the search ran are those of the
+// summary.
 TEST_F(FindClipTest, FindsEveryAiringWhereItStarts) {
     std::vector<FoundClip> reported;
     const auto summary = find(request(folder()), &reported);
@@ -137,8 +145,15 @@ TEST_F(FindClipTest, FindsEveryAiringWhereItStarts) {
         const FoundClip& hit = summary->hits[i];
         SCOPED_TRACE(synth::changeName(airing.change));
         EXPECT_EQ(hit.fileName, airing.fileName);
-        EXPECT_NEAR(double(hit.start - expectedStart(airing)) / 1e6, 0.0, 50.0);
-        EXPECT_NEAR(double(hit.offset) / 1e9, airing.offsetSeconds, 0.050);
+        EXPECT_NEAR(double(hit.clipStart - expectedStart(airing)) / 1e6, 0.0, 50.0);
+        const auto [from, to] = airedPart(airing);
+        if (from == 0) {
+            EXPECT_EQ(hit.start, hit.clipStart);
+            EXPECT_EQ(hit.length, summary->clipLength);
+        }
+        EXPECT_NEAR(double(hit.start - hit.clipStart) / 1e9, from, 0.5);
+        EXPECT_NEAR(double(hit.length) / 1e9, to - from, 0.5);
+        EXPECT_NEAR(double(hit.offset) / 1e9, airing.offsetSeconds + from, 0.5);
         EXPECT_EQ(hit.date, Day);
         EXPECT_GE(hit.score, operations::DefaultMinimumScore);
     }
@@ -174,6 +189,42 @@ TEST_F(FindClipTest, ARecordingChangedAfterIndexingIsFingerprintedAgain) {
     ASSERT_EQ(second->hits.size(), 1u);
     EXPECT_NEAR(double(second->hits[0].offset) / 1e9, 61.7, 0.050);
     EXPECT_TRUE(store.fingerprint(name, stampOf(path)));
+}
+
+// An airing of only a part of the spot, cut short or joined late, is one hit as long as what aired,
+// within half a second, and the spot's start lies where the part aired puts it.
+TEST_F(FindClipTest, AHitIsAsLongAsThePartOfTheClipThatAired) {
+    const double seconds = set().clipSeconds;
+    const std::vector<float> spot = synth::spot(12, seconds, 44100);
+    const auto part = [&](double from, double to) {
+        return synth::Aired{std::vector<float>(spot.begin() + std::ptrdiff_t(from * 44100),
+                                               spot.begin() + std::ptrdiff_t(to * 44100)),
+                            from};
+    };
+    struct Case {
+        const char* name;
+        double from; // the part of the spot aired, in seconds of it
+        double to;
+        double at; // where the spot's start lies in the recording
+    };
+    for (const Case& c :
+         {Case{"cut short", 0, 7.0, 31.3}, Case{"joined late", 4.5, seconds, 52.9}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir copy;
+        const QString recordings = copy.filePath(QStringLiteral("opnames"));
+        ASSERT_TRUE(QDir().mkpath(recordings));
+        ASSERT_TRUE(synth::BroadcastSet::makeRecording(
+            QDir(recordings).filePath(QStringLiteral("0403202610.mp3")), copy.path(), 90, 7,
+            {{part(c.from, c.to), c.at}}));
+        const auto summary = find(request(recordings));
+        ASSERT_TRUE(summary) << summary.message();
+        ASSERT_EQ(summary->hits.size(), 1u);
+        const FoundClip& hit = summary->hits[0];
+        EXPECT_NEAR(double(hit.length) / 1e9, c.to - c.from, 0.5);
+        EXPECT_NEAR(double(hit.start - hit.clipStart) / 1e9, c.from, 0.5);
+        EXPECT_NEAR(double(hit.clipStart - clock().hourStart(Day, 10)) / 1e9, c.at, 0.050);
+        EXPECT_EQ(hit.fileName, QStringLiteral("0403202610.mp3"));
+    }
 }
 
 // A file with a recording's name that is no audio is named as not searched, with why; the
@@ -311,8 +362,22 @@ TEST_F(FindClipTest, TheProofOfBroadcastStatesWhatTheFilesShow) {
         const QDateTime expected = QDateTime(Day, QTime(airing.fileName.mid(8, 2).toInt(), 0),
                                              QTimeZone("Europe/Amsterdam"))
                                        .addMSecs(qint64(airing.offsetSeconds * 1000));
-        EXPECT_LE(std::abs(start.msecsTo(expected)), 50);
-        EXPECT_NEAR(double(start.msecsTo(end)) / 1000, ffprobeSeconds(set().clip), 0.002);
+        // The range is what aired of the spot: all of it from where it was put, or the
+        // middle 70 % from within half a second of where that part began.
+        const auto [from, to] = airedPart(airing);
+        if (from == 0) {
+            EXPECT_LE(std::abs(start.msecsTo(expected)), 50);
+            EXPECT_NEAR(double(start.msecsTo(end)) / 1000, ffprobeSeconds(set().clip), 0.002);
+        }
+        EXPECT_NEAR(double(expected.msecsTo(start)) / 1000, from, 0.5);
+        EXPECT_NEAR(double(start.msecsTo(end)) / 1000, to - from, 0.5);
+        const QRegularExpression partOfClip(QStringLiteral(R"(^(\d+,\d{3}) s tot (\d+,\d{3}) s$)"));
+        const auto part = partOfClip.match(value(name + QStringLiteral(" deel van het fragment")));
+        ASSERT_TRUE(part.hasMatch());
+        const auto number = [](QString figure) { return figure.replace(u',', u'.').toDouble(); };
+        EXPECT_NEAR(number(part.captured(1)), from, 0.5);
+        EXPECT_NEAR(number(part.captured(2)) - number(part.captured(1)),
+                    double(start.msecsTo(end)) / 1000, 0.001);
         EXPECT_EQ(value(name + QStringLiteral(" opname")), airing.fileName);
         EXPECT_EQ(value(name + QStringLiteral(" opname SHA-256")),
                   sha256sumOf(QDir(folder()).filePath(airing.fileName)));
