@@ -6,6 +6,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QTimer>
 #include <algorithm>
@@ -42,6 +43,12 @@ Playback::~Playback() {
     const qint64 wait = retiredUntil_.remainingTime();
     if (wait > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    // A sink's destructor runs an event loop of its own (Qt's PulseAudio back end), which would
+    // hand what the producer posted here to an object whose own part is gone: the sinks go
+    // while this one is whole, and nothing posted to it is left behind.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    qDeleteAll(findChildren<QAudioSink*>(Qt::FindDirectChildrenOnly));
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
 }
 
 bool Playback::start(const QString& file, qint64 start, qint64 end, bool loop) {
