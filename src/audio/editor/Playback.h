@@ -63,7 +63,7 @@ public:
     qint64 changeHeardNanoseconds() const { return changeHeardNanoseconds_; }
 
     // The sound the sink is given at most ahead of what is heard.
-    static constexpr int SinkBufferMilliseconds = 80;
+    static constexpr int SinkBufferMilliseconds = 150;
 
 Q_SIGNALS:
     void positionChanged(qint64 frame);
