@@ -7,8 +7,9 @@
 //
 // A change of speed or of the silence skip while playing takes back what is queued and not yet
 // in the sink, and the thread plays on from the source frame where the sink's sound ends,
-// crossfaded with what was taken back. The sink holds little (SinkBufferMilliseconds), so the
-// change is heard at once.
+// crossfaded with what was taken back. The change is heard once the sink has played what it
+// holds (SinkBufferMilliseconds: enough that a busy user-interface thread, which feeds it, does
+// not let it run dry).
 #pragma once
 
 #include "audio/decode/PlaybackPipeline.h"
